@@ -1,0 +1,2 @@
+// KESTRAVO: entry point. Placeholder until the driver lands.
+int main() { return 0; }

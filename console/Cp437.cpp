@@ -1,0 +1,148 @@
+#include "console/Cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace kestravo::cp437 {
+namespace {
+
+// Glyphs of bytes 0x00 to 0x1F.
+constexpr std::array<char32_t, 32> kLow = {
+    U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
+    U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
+    U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
+};
+
+// Glyphs of bytes 0x80 to 0xFF.
+constexpr std::array<char32_t, 128> kHigh = {
+    // 0x80
+    U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
+    U'\u00EA', U'\u00EB', U'\u00E8', U'\u00EF', U'\u00EE', U'\u00EC', U'\u00C4', U'\u00C5',
+    // 0x90
+    U'\u00C9', U'\u00E6', U'\u00C6', U'\u00F4', U'\u00F6', U'\u00F2', U'\u00FB', U'\u00F9',
+    U'\u00FF', U'\u00D6', U'\u00DC', U'\u00A2', U'\u00A3', U'\u00A5', U'\u20A7', U'\u0192',
+    // 0xA0
+    U'\u00E1', U'\u00ED', U'\u00F3', U'\u00FA', U'\u00F1', U'\u00D1', U'\u00AA', U'\u00BA',
+    U'\u00BF', U'\u2310', U'\u00AC', U'\u00BD', U'\u00BC', U'\u00A1', U'\u00AB', U'\u00BB',
+    // 0xB0
+    U'\u2591', U'\u2592', U'\u2593', U'\u2502', U'\u2524', U'\u2561', U'\u2562', U'\u2556',
+    U'\u2555', U'\u2563', U'\u2551', U'\u2557', U'\u255D', U'\u255C', U'\u255B', U'\u2510',
+    // 0xC0
+    U'\u2514', U'\u2534', U'\u252C', U'\u251C', U'\u2500', U'\u253C', U'\u255E', U'\u255F',
+    U'\u255A', U'\u2554', U'\u2569', U'\u2566', U'\u2560', U'\u2550', U'\u256C', U'\u2567',
+    // 0xD0
+    U'\u2568', U'\u2564', U'\u2565', U'\u2559', U'\u2558', U'\u2552', U'\u2553', U'\u256B',
+    U'\u256A', U'\u2518', U'\u250C', U'\u2588', U'\u2584', U'\u258C', U'\u2590', U'\u2580',
+    // 0xE0
+    U'\u03B1', U'\u00DF', U'\u0393', U'\u03C0', U'\u03A3', U'\u03C3', U'\u00B5', U'\u03C4',
+    U'\u03A6', U'\u0398', U'\u03A9', U'\u03B4', U'\u221E', U'\u03C6', U'\u03B5', U'\u2229',
+    // 0xF0
+    U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
+    U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
+};
+
+// Code points 0x80 and up, sorted, with their bytes, for the reverse lookup.
+using ReverseTable = std::array<std::pair<char32_t, std::uint8_t>, 128 + 32 + 1>;
+
+ReverseTable makeReverse() {
+    ReverseTable table{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < kHigh.size(); ++i) table[n++] = {kHigh[i], std::uint8_t(0x80 + i)};
+    for (std::size_t i = 1; i < kLow.size(); ++i) table[n++] = {kLow[i], std::uint8_t(i)};
+    table[n++] = {U'\u2302', 0x7F};
+    table[n++] = {U'\uFFFF', 0};  // filler, never matched: sorts last
+    std::sort(table.begin(), table.end());
+    return table;
+}
+
+const ReverseTable& reverse() {
+    static const ReverseTable table = makeReverse();
+    return table;
+}
+
+}  // namespace
+
+char32_t toUnicode(std::uint8_t byte) {
+    if (byte < 0x20) return kLow[byte];
+    if (byte == 0x7F) return U'\u2302';
+    if (byte < 0x80) return byte;
+    return kHigh[byte - 0x80];
+}
+
+std::optional<std::uint8_t> fromUnicode(char32_t cp) {
+    if (cp < 0x80) return std::uint8_t(cp);
+    const auto& table = reverse();
+    auto it = std::lower_bound(table.begin(), table.end(), std::pair<char32_t, std::uint8_t>{cp, 0});
+    if (it != table.end() && it->first == cp && cp != U'\uFFFF') return it->second;
+    return std::nullopt;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+Utf8Step decodeUtf8(std::string_view in) {
+    if (in.empty()) return {0, 0};
+    const auto b0 = std::uint8_t(in[0]);
+    if (b0 < 0x80) return {b0, 1};
+    std::size_t len;
+    char32_t cp;
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        len = 2;
+        cp = b0 & 0x1F;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        len = 3;
+        cp = b0 & 0x0F;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        len = 4;
+        cp = b0 & 0x07;
+    } else {
+        return {U'\uFFFD', 1};
+    }
+    for (std::size_t i = 1; i < len; ++i) {
+        if (i >= in.size()) return {0, 0};
+        const auto b = std::uint8_t(in[i]);
+        if ((b & 0xC0) != 0x80) return {U'\uFFFD', 1};
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {U'\uFFFD', 1};
+    return {cp, len};
+}
+
+std::string fromUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        Utf8Step step = decodeUtf8(utf8);
+        if (step.length == 0) step = {U'\uFFFD', utf8.size()};
+        out += char(fromUnicode(step.codePoint).value_or('?'));
+        utf8.remove_prefix(step.length);
+    }
+    return out;
+}
+
+std::string toUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 3);
+    for (char c : bytes) appendUtf8(out, toUnicode(std::uint8_t(c)));
+    return out;
+}
+
+}  // namespace kestravo::cp437

@@ -1,0 +1,61 @@
+// The effects model: every figure the report screens show, as closed-form
+// scaling laws of the yield (and, for the fallout contours, the windspeed).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "model/Scenario.h"
+
+namespace kestravo {
+
+class Console;
+
+// One idealized dose-rate contour, in miles.
+struct FalloutContour {
+    float downwindMiles = 0;  // downwind extent
+    float widthMiles = 0;     // greatest crosswind width
+    float gzWidthMiles = 0;   // width at ground zero (the upwind part)
+};
+
+inline constexpr int kContourCount = 8;     // 3000, 1000, 300, 100, 30, 10, 3, 1 R/HR
+inline constexpr int kPromptDoseLevels = 12;  // 18000 rad down to 1 millirad
+
+struct EffectsResult {
+    float displayYield = 0;               // the yield in the unit of yieldUnitText
+    std::string yieldUnitText;            // " KILOTONS" or " MEGATONS"
+    float windFactor = 0;                 // applied to every contour dimension
+    std::array<FalloutContour, kContourCount> falloutContours{};
+    float fireballRadiusFt = 0;
+    float casualtyRadiusMiles = 0;
+    float noLocalFalloutHeightFt = 0;
+    float breakawayRadiusAirFt = 0;
+    float breakawayRadiusSurfaceFt = 0;
+    float onePsiMiles = 0;
+    float windAtOneMileMph = 0;
+    float secondDegreeBurnMiles = 0;
+    std::array<float, kPromptDoseLevels> promptDoseMiles{};
+    float cloudTopFt = 0;
+    float cloudBottomFt = 0;
+    float cloudRadiusFt = 0;
+};
+
+// Shows the "COMPUTING" notice and fills every field of the result.
+void computeEffects(Console& console, const Scenario& scenario, EffectsResult& result);
+
+// Every figure of the scenario, computed without any terminal.
+EffectsResult effectsOf(const Scenario& scenario);
+
+// Distance in miles at which the prompt dose (gamma and neutron combined)
+// equals doseRad for a yield of yieldKt.
+double promptDoseDistanceMiles(double doseRad, float yieldKt);
+
+// The crater and containment figures of a yield, whole numbers of feet.
+struct CraterFigures {
+    float diameterFt = 0;
+    float depthFt = 0;
+    float containmentDepthFt = 0;
+};
+CraterFigures craterFigures(float yieldKt);
+
+}  // namespace kestravo

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds KESTRAVO and runs every test. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+build=${KESTRAVO_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja ${KESTRAVO_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
