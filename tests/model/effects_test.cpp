@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console/Console.h"
+#include "console/FakePort.h"
+#include "model/Effects.h"
+
+namespace kestravo {
+namespace {
+
+// The value as a picture with two decimals shows it.
+double twoDecimals(float value) { return std::floor(double(value) * 100.0 + 0.5) / 100.0; }
+
+// Every scalar figure of a result, by name, for checks that run over all of them.
+struct NamedFigure {
+    const char* name;
+    float EffectsResult::*field;
+};
+constexpr NamedFigure kScalarFigures[] = {
+    {"fireballRadiusFt", &EffectsResult::fireballRadiusFt},
+    {"casualtyRadiusMiles", &EffectsResult::casualtyRadiusMiles},
+    {"noLocalFalloutHeightFt", &EffectsResult::noLocalFalloutHeightFt},
+    {"breakawayRadiusAirFt", &EffectsResult::breakawayRadiusAirFt},
+    {"breakawayRadiusSurfaceFt", &EffectsResult::breakawayRadiusSurfaceFt},
+    {"onePsiMiles", &EffectsResult::onePsiMiles},
+    {"windAtOneMileMph", &EffectsResult::windAtOneMileMph},
+    {"secondDegreeBurnMiles", &EffectsResult::secondDegreeBurnMiles},
+    {"cloudTopFt", &EffectsResult::cloudTopFt},
+    {"cloudBottomFt", &EffectsResult::cloudBottomFt},
+    {"cloudRadiusFt", &EffectsResult::cloudRadiusFt},
+};
+
+// Yields from far below a kiloton up to the largest accepted, evenly spread
+// on a logarithmic scale, with the exact ends included.
+std::vector<float> yieldSweep() {
+    std::vector<float> yields;
+    const double lo = std::log(1e-6), hi = std::log(199999.98);
+    constexpr int kSteps = 400;
+    for (int i = 0; i < kSteps; ++i) yields.push_back(float(std::exp(lo + (hi - lo) * i / kSteps)));
+    yields.push_back(1.0f);
+    yields.push_back(199999.98f);
+    return yields;
+}
+
+TEST(Effects, AtOneKilotonAndFifteenMphEachFigureIsItsCoefficient) {
+    const EffectsResult r = effectsOf({1.0f, 15.0f});
+    EXPECT_EQ(r.windFactor, 1.0f);
+
+    const float contours[kContourCount][3] = {
+        {0.95f, 0.0076f, 0.026f}, {1.8f, 0.036f, 0.06f}, {4.5f, 0.13f, 0.2f},
+        {8.9f, 0.38f, 0.39f},     {16.0f, 0.76f, 0.53f}, {24.0f, 1.4f, 0.68f},
+        {30.0f, 2.2f, 0.89f},     {40.0f, 3.3f, 1.5f},
+    };
+    for (int i = 0; i < kContourCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.falloutContours[i].downwindMiles, contours[i][0]);
+        EXPECT_EQ(r.falloutContours[i].widthMiles, contours[i][1]);
+        EXPECT_EQ(r.falloutContours[i].gzWidthMiles, contours[i][2]);
+    }
+
+    EXPECT_EQ(r.fireballRadiusFt, 150.0f);
+    EXPECT_EQ(r.noLocalFalloutHeightFt, 180.0f);
+    EXPECT_EQ(r.breakawayRadiusAirFt, 90.0f);
+    EXPECT_EQ(r.breakawayRadiusSurfaceFt, 145.0f);
+    EXPECT_EQ(r.casualtyRadiusMiles, float(1308.115356445312 / 1610.0));
+    EXPECT_EQ(r.onePsiMiles, float(1.4020357));
+    EXPECT_EQ(r.windAtOneMileMph, 47.52f);
+    EXPECT_EQ(r.secondDegreeBurnMiles, 0.5895426f);
+    EXPECT_EQ(r.cloudTopFt, float(14378.8379));
+    EXPECT_EQ(r.cloudBottomFt, 8226.051f);
+    EXPECT_EQ(r.cloudRadiusFt, 5121.6f);
+
+    const double prefactors[kPromptDoseLevels] = {0.16, 0.22, 0.34, 0.46, 0.51, 0.54,
+                                                  0.58, 0.67, 0.69, 0.93, 1.16, 1.87};
+    for (int k = 0; k < kPromptDoseLevels; ++k)
+        EXPECT_DOUBLE_EQ(twoDecimals(r.promptDoseMiles[k]), prefactors[k]) << "level " << k;
+}
+
+TEST(Effects, OneMegatonAtFortyFiveMphMatchesTheWorkedFigures) {
+    const EffectsResult r = effectsOf({1000.0f, 45.0f});
+    EXPECT_EQ(r.windFactor, 2.0f);
+    const FalloutContour& highest = r.falloutContours[0];
+    const FalloutContour& lowest = r.falloutContours[7];
+    EXPECT_DOUBLE_EQ(twoDecimals(highest.downwindMiles), 42.54);
+    EXPECT_DOUBLE_EQ(twoDecimals(highest.widthMiles), 5.78);
+    EXPECT_DOUBLE_EQ(twoDecimals(highest.gzWidthMiles), 2.86);
+    EXPECT_DOUBLE_EQ(twoDecimals(lowest.downwindMiles), 1790.98);
+    EXPECT_DOUBLE_EQ(twoDecimals(lowest.widthMiles), 181.78);
+    EXPECT_DOUBLE_EQ(twoDecimals(lowest.gzWidthMiles), 50.95);
+    EXPECT_NEAR(r.fireballRadiusFt, 1500.0f, 1500.0f * 1e-6f);
+    EXPECT_DOUBLE_EQ(twoDecimals(r.promptDoseMiles[4]), 1.65);
+}
+
+TEST(Effects, PromptDoseFitIsTheOneStoredForEachLevel) {
+    const double levels[kPromptDoseLevels] = {18000, 10000, 3000, 1000, 600, 450,
+                                              300,   125,   100,  10,   1,   double(0.001f)};
+    for (float yield : {0.01f, 20.0f, 1000.0f, 150000.0f}) {
+        const EffectsResult r = effectsOf({yield, 15.0f});
+        for (int k = 0; k < kPromptDoseLevels; ++k)
+            EXPECT_EQ(r.promptDoseMiles[k], float(promptDoseDistanceMiles(levels[k], yield)))
+                << "yield " << yield << " level " << k;
+    }
+    // The exponent of the yield grows with the dose, so the higher doses
+    // gain more from a larger weapon.
+    const double ratioHigh = promptDoseDistanceMiles(18000, 1000.0f) / promptDoseDistanceMiles(18000, 1.0f);
+    const double ratioLow = promptDoseDistanceMiles(0.001, 1000.0f) / promptDoseDistanceMiles(0.001, 1.0f);
+    EXPECT_NEAR(std::log(ratioHigh) / std::log(1000.0), 0.2047, 1e-4);
+    EXPECT_NEAR(std::log(ratioLow) / std::log(1000.0), 0.0831, 1e-4);
+}
+
+TEST(Effects, DisplayUnitSwitchesToMegatonsAtOneThousandKilotons) {
+    struct Case {
+        float yieldKt;
+        const char* unit;
+        float shown;
+    };
+    const Case cases[] = {
+        {0.5f, " KILOTONS", 0.5f},       {20.0f, " KILOTONS", 20.0f},
+        {999.99f, " KILOTONS", 999.99f}, {1000.0f, " MEGATONS", 1.0f},
+        {2500.0f, " MEGATONS", 2.5f},    {150000.0f, " MEGATONS", 150.0f},
+        {199999.98f, " MEGATONS", 199999.98f / 1000.0f},
+    };
+    for (const Case& c : cases) {
+        const EffectsResult r = effectsOf({c.yieldKt, 15.0f});
+        EXPECT_EQ(r.yieldUnitText, c.unit) << c.yieldKt;
+        EXPECT_EQ(r.displayYield, c.shown) << c.yieldKt;
+    }
+}
+
+TEST(Effects, WindFactorHasSlopeOneSixtiethUpToFifteenAndOneThirtiethAbove) {
+    struct Case {
+        float windMph;
+        float factor;
+    };
+    const Case cases[] = {
+        {8.0f, float(1.0 - 7.0 / 60.0)},  {14.0f, float(1.0 - 1.0 / 60.0)},
+        {15.0f, 1.0f},                    {16.0f, float(1.0 + 1.0 / 30.0)},
+        {30.0f, 1.5f},                    {45.0f, 2.0f},
+    };
+    for (const Case& c : cases) EXPECT_EQ(effectsOf({20.0f, c.windMph}).windFactor, c.factor) << c.windMph;
+    EXPECT_NEAR(effectsOf({20.0f, 8.0f}).windFactor, 0.8833333f, 1e-7f);
+}
+
+TEST(Effects, WindspeedChangesOnlyTheWindFactorAndTheContours) {
+    for (float yield : {0.2f, 20.0f, 5000.0f}) {
+        const EffectsResult calm = effectsOf({yield, 15.0f});
+        for (float wind : {8.0f, 11.5f, 45.0f}) {
+            SCOPED_TRACE(testing::Message() << "yield " << yield << " wind " << wind);
+            const EffectsResult windy = effectsOf({yield, wind});
+            EXPECT_EQ(windy.displayYield, calm.displayYield);
+            EXPECT_EQ(windy.yieldUnitText, calm.yieldUnitText);
+            for (const NamedFigure& f : kScalarFigures) EXPECT_EQ(windy.*f.field, calm.*f.field) << f.name;
+            EXPECT_EQ(windy.promptDoseMiles, calm.promptDoseMiles);
+            for (int i = 0; i < kContourCount; ++i) {
+                const FalloutContour& a = windy.falloutContours[i];
+                const FalloutContour& b = calm.falloutContours[i];
+                EXPECT_NEAR(a.downwindMiles, b.downwindMiles * windy.windFactor, b.downwindMiles * 1e-6);
+                EXPECT_NEAR(a.widthMiles, b.widthMiles * windy.windFactor, b.widthMiles * 1e-6);
+                EXPECT_NEAR(a.gzWidthMiles, b.gzWidthMiles * windy.windFactor, b.gzWidthMiles * 1e-6);
+            }
+        }
+    }
+}
+
+TEST(Effects, PromptDoseDistancesGrowStrictlyWithTheIndexForEveryAcceptedYield) {
+    for (float yield : yieldSweep()) {
+        const EffectsResult r = effectsOf({yield, 15.0f});
+        for (int k = 1; k < kPromptDoseLevels; ++k)
+            ASSERT_LT(r.promptDoseMiles[k - 1], r.promptDoseMiles[k]) << "yield " << yield << " level " << k;
+    }
+}
+
+// Largest value each figure may take and still fit the picture that shows it:
+// anything that rounds up to the next digit would widen the field.
+TEST(Effects, EveryFigureOfEveryAcceptedInputFitsItsPicture) {
+    constexpr double kFiveDigitsTwoDecimals = 99999.995;  // "#####.##"
+    constexpr double kThreeDigitsTwoDecimals = 999.995;   // "###.##"
+    constexpr double kFourDigitsTwoDecimals = 9999.995;   // "####.##"
+    constexpr double kFiveDigitsWhole = 99999.5;          // "#####." after rounding
+    constexpr double kSixDigitsWhole = 999999.5;          // "######"
+    const struct {
+        const char* name;
+        std::function<double(const EffectsResult&)> value;
+        double limit;
+    } pictures[] = {
+        {"fireball", [](const EffectsResult& r) { return r.fireballRadiusFt; }, kFiveDigitsWhole},
+        {"no local fallout", [](const EffectsResult& r) { return r.noLocalFalloutHeightFt; }, kFiveDigitsWhole},
+        {"1 psi", [](const EffectsResult& r) { return r.onePsiMiles; }, kFourDigitsTwoDecimals},
+        {"burns", [](const EffectsResult& r) { return r.secondDegreeBurnMiles; }, kFourDigitsTwoDecimals},
+        {"cloud top ft", [](const EffectsResult& r) { return r.cloudTopFt; }, kSixDigitsWhole},
+        {"cloud bottom ft", [](const EffectsResult& r) { return r.cloudBottomFt; }, kSixDigitsWhole},
+        {"cloud radius ft", [](const EffectsResult& r) { return r.cloudRadiusFt; }, kSixDigitsWhole},
+        {"cloud top mi", [](const EffectsResult& r) { return r.cloudTopFt / 5280.0f; }, kThreeDigitsTwoDecimals},
+        {"cloud bottom mi", [](const EffectsResult& r) { return r.cloudBottomFt / 5280.0f; }, kThreeDigitsTwoDecimals},
+        {"cloud radius mi", [](const EffectsResult& r) { return r.cloudRadiusFt / 5280.0f; }, kThreeDigitsTwoDecimals},
+        {"blast wind", [](const EffectsResult& r) { return r.windAtOneMileMph; }, kSixDigitsWhole},
+        {"casualties", [](const EffectsResult& r) { return r.casualtyRadiusMiles; }, kThreeDigitsTwoDecimals},
+    };
+    for (float yield : yieldSweep()) {
+        for (float wind : {8.0f, 45.0f}) {
+            const EffectsResult r = effectsOf({yield, wind});
+            for (const auto& p : pictures) {
+                const double v = p.value(r);
+                ASSERT_TRUE(v > 0 && v < p.limit) << p.name << " " << v << " at " << yield << " kt";
+            }
+            for (const FalloutContour& c : r.falloutContours)
+                for (float v : {c.downwindMiles, c.widthMiles, c.gzWidthMiles})
+                    ASSERT_TRUE(v > 0 && v < kFiveDigitsTwoDecimals) << v << " at " << yield << " kt, " << wind;
+            for (float v : r.promptDoseMiles)
+                ASSERT_TRUE(v > 0 && v < kThreeDigitsTwoDecimals) << v << " at " << yield << " kt";
+        }
+    }
+    // The largest contour dimension, at the ends of both inputs.
+    EXPECT_LT(effectsOf({199999.98f, 45.0f}).falloutContours[7].downwindMiles, 20000.0f);
+    EXPECT_LT(effectsOf({199999.98f, 15.0f}).promptDoseMiles[11], 6.0f);
+}
+
+TEST(Effects, YieldBelowOneKilotonGivesEveryFigureSmallerThanAtOne) {
+    for (float wind : {8.0f, 15.0f, 45.0f}) {
+        const EffectsResult one = effectsOf({1.0f, wind});
+        for (float yield : {0.999f, 0.5f, 0.001f, 1e-6f}) {
+            SCOPED_TRACE(testing::Message() << "yield " << yield << " wind " << wind);
+            const EffectsResult small = effectsOf({yield, wind});
+            EXPECT_LT(small.displayYield, one.displayYield);
+            for (const NamedFigure& f : kScalarFigures) {
+                EXPECT_GT(small.*f.field, 0.0f) << f.name;
+                EXPECT_LT(small.*f.field, one.*f.field) << f.name;
+            }
+            for (int i = 0; i < kContourCount; ++i) {
+                EXPECT_LT(small.falloutContours[i].downwindMiles, one.falloutContours[i].downwindMiles);
+                EXPECT_LT(small.falloutContours[i].widthMiles, one.falloutContours[i].widthMiles);
+                EXPECT_LT(small.falloutContours[i].gzWidthMiles, one.falloutContours[i].gzWidthMiles);
+            }
+            for (int k = 0; k < kPromptDoseLevels; ++k)
+                EXPECT_LT(small.promptDoseMiles[k], one.promptDoseMiles[k]) << k;
+        }
+    }
+}
+
+// Very large yields bend the idealized pattern; the figures are passed on as
+// the laws give them, not corrected.
+TEST(Effects, LargeYieldsKeepTheLawsWhereThePatternBends) {
+    const EffectsResult below = effectsOf({60000.0f, 15.0f});
+    EXPECT_GT(below.falloutContours[3].gzWidthMiles, below.falloutContours[2].gzWidthMiles);
+    const EffectsResult above = effectsOf({75000.0f, 15.0f});
+    EXPECT_LT(above.falloutContours[3].gzWidthMiles, above.falloutContours[2].gzWidthMiles);
+
+    const FalloutContour hot120 = effectsOf({120000.0f, 15.0f}).falloutContours[0];
+    EXPECT_LT(hot120.widthMiles, hot120.downwindMiles);
+    const FalloutContour hot140 = effectsOf({140000.0f, 15.0f}).falloutContours[0];
+    EXPECT_GT(hot140.widthMiles, hot140.downwindMiles);
+}
+
+TEST(CraterFigures, WholeFeetFromTheCubeRootOfTheYield) {
+    struct Case {
+        float yieldKt, diameter, depth, containment;
+    };
+    const Case cases[] = {
+        {1.0f, 100, 22, 400},
+        {8.0f, 200, 44, 800},
+        {1000.0f, 1000, 220, 4000},
+        {0.001f, 10, 2, 40},
+        {20.0f, 271, 60, 1086},  // 2.7144 -> 271.4, 59.7, 1085.8
+    };
+    for (const Case& c : cases) {
+        const CraterFigures f = craterFigures(c.yieldKt);
+        EXPECT_EQ(f.diameterFt, c.diameter) << c.yieldKt;
+        EXPECT_EQ(f.depthFt, c.depth) << c.yieldKt;
+        EXPECT_EQ(f.containmentDepthFt, c.containment) << c.yieldKt;
+    }
+}
+
+TEST(ComputeEffects, ShowsComputingAndFillsTheResult) {
+    FakePort port;
+    Console console(port);
+    console.print("left over from the dialogue", PrintEnd::Newline);
+    EffectsResult result;
+    computeEffects(console, {20.0f, 15.0f}, result);
+
+    const Screen& screen = console.screen();
+    EXPECT_EQ(screen.rowText(1), std::string(80, ' '));
+    EXPECT_EQ(screen.rowText(13), std::string(34, ' ') + "COMPUTING" + std::string(37, ' '));
+    EXPECT_EQ(screen.cursorRow(), 14);
+    EXPECT_EQ(screen.cursorCol(), 1);
+
+    const EffectsResult expected = effectsOf({20.0f, 15.0f});
+    EXPECT_EQ(result.yieldUnitText, expected.yieldUnitText);
+    EXPECT_EQ(result.displayYield, 20.0f);
+    EXPECT_EQ(result.fireballRadiusFt, expected.fireballRadiusFt);
+    EXPECT_EQ(result.promptDoseMiles, expected.promptDoseMiles);
+    EXPECT_EQ(result.falloutContours[5].widthMiles, expected.falloutContours[5].widthMiles);
+}
+
+TEST(ComputeEffects, ANewScenarioReplacesEveryFigure) {
+    FakePort port;
+    Console console(port);
+    EffectsResult result;
+    computeEffects(console, {5000.0f, 45.0f}, result);
+    computeEffects(console, {1.0f, 15.0f}, result);
+    EXPECT_EQ(result.yieldUnitText, " KILOTONS");
+    EXPECT_EQ(result.displayYield, 1.0f);
+    EXPECT_EQ(result.windFactor, 1.0f);
+    EXPECT_EQ(result.falloutContours[7].downwindMiles, 40.0f);
+    for (const NamedFigure& f : kScalarFigures) EXPECT_EQ(result.*f.field, effectsOf({1.0f, 15.0f}).*f.field) << f.name;
+}
+
+// A scenario the dialogue never lets through ends the program with a report
+// instead of showing a figure that is not a number.
+TEST(ComputeEffects, ArithmeticFaultEndsTheProgramWithItsReport) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Scenario scenario;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{0.0f, 15.0f}, "Illegal function call"},
+        {{-20.0f, 15.0f}, "Illegal function call"},
+        {{kNaN, 15.0f}, "Illegal function call"},
+        {{kInf, 15.0f}, "Overflow"},
+        {{20.0f, kNaN}, "Overflow"},
+        {{20.0f, kInf}, "Overflow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.scenario.yieldKt << " kt, " << c.scenario.windMph << " mph");
+        FakePort port(/*redirected=*/true);
+        Console console(port);
+        EffectsResult result;
+        result.fireballRadiusFt = 123.0f;
+        try {
+            computeEffects(console, c.scenario, result);
+            ADD_FAILURE() << "computed without a fault";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.status, 1);
+        }
+        EXPECT_EQ(port.exitStatus(), 1);
+        EXPECT_EQ(console.screen().rowText(13).substr(34, 9), "COMPUTING");
+        // The report starts on a row of its own below the notice.
+        const std::string report = console.screen().rowText(15);
+        EXPECT_EQ(report.rfind(std::string(c.message) + " in module KESTRAVO at address ", 0), 0u) << report;
+        EXPECT_EQ(result.fireballRadiusFt, 123.0f) << "the result is left alone";
+    }
+}
+
+}  // namespace
+}  // namespace kestravo
