@@ -96,6 +96,47 @@ TEST(Effects, OneMegatonAtFortyFiveMphMatchesTheWorkedFigures) {
     EXPECT_DOUBLE_EQ(twoDecimals(r.promptDoseMiles[4]), 1.65);
 }
 
+// The power of the yield each contour dimension grows with, read back from
+// two yields: downwind 0.45 for all, then the width's and the GZ width's own.
+TEST(Effects, ContourDimensionsGrowWithTheirOwnPowerOfTheYield) {
+    const double exponents[kContourCount][3] = {
+        {0.45, 0.86, 0.58}, {0.45, 0.76, 0.57}, {0.45, 0.66, 0.48}, {0.45, 0.6, 0.42},
+        {0.45, 0.56, 0.41}, {0.45, 0.53, 0.41}, {0.45, 0.5, 0.41},  {0.45, 0.48, 0.41},
+    };
+    const EffectsResult small = effectsOf({0.01f, 30.0f});
+    const EffectsResult large = effectsOf({10000.0f, 30.0f});
+    const auto exponentOf = [](float atSmall, float atLarge) {
+        return std::log(double(atLarge) / double(atSmall)) / std::log(1e6);
+    };
+    for (int i = 0; i < kContourCount; ++i) {
+        const FalloutContour& s = small.falloutContours[i];
+        const FalloutContour& l = large.falloutContours[i];
+        EXPECT_NEAR(exponentOf(s.downwindMiles, l.downwindMiles), exponents[i][0], 1e-6) << i;
+        EXPECT_NEAR(exponentOf(s.widthMiles, l.widthMiles), exponents[i][1], 1e-6) << i;
+        EXPECT_NEAR(exponentOf(s.gzWidthMiles, l.gzWidthMiles), exponents[i][2], 1e-6) << i;
+    }
+}
+
+TEST(Effects, OtherFiguresGrowWithTheirOwnPowerOfTheYield) {
+    const double oneThird = double(1.0f / 3.0f);
+    const double exponents[] = {oneThird, 0.4059277181243897, oneThird, oneThird, oneThird, 0.5134242,
+                                0.4734,   0.3908723,          0.224791, 0.23547,  0.42};
+    static_assert(std::size(exponents) == std::size(kScalarFigures));
+    const EffectsResult small = effectsOf({0.01f, 15.0f});
+    const EffectsResult large = effectsOf({10000.0f, 15.0f});
+    for (std::size_t n = 0; n < std::size(kScalarFigures); ++n) {
+        const NamedFigure& f = kScalarFigures[n];
+        const double grown = std::log(double(large.*f.field) / double(small.*f.field)) / std::log(1e6);
+        EXPECT_NEAR(grown, exponents[n], 1e-7) << f.name;
+    }
+    const double levels[kPromptDoseLevels] = {18000, 10000, 3000, 1000, 600, 450, 300, 125, 100, 10, 1, 0.001};
+    for (int k = 0; k < kPromptDoseLevels; ++k) {
+        const double grown =
+            std::log(double(large.promptDoseMiles[k]) / double(small.promptDoseMiles[k])) / std::log(1e6);
+        EXPECT_NEAR(grown, 0.12064716219902 * std::pow(levels[k], 0.053974319249392), 1e-7) << "level " << k;
+    }
+}
+
 TEST(Effects, PromptDoseFitIsTheOneStoredForEachLevel) {
     const double levels[kPromptDoseLevels] = {18000, 10000, 3000, 1000, 600, 450,
                                               300,   125,   100,  10,   1,   double(0.001f)};
