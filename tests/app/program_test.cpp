@@ -1,0 +1,282 @@
+// The whole program against the in-memory console: the start-up sequence,
+// the menu's drawing and every kind of menu answer, with scripted keys.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Menu.h"
+#include "app/Program.h"
+#include "console/Console.h"
+#include "console/FakePort.h"
+#include "model/Effects.h"
+#include "model/Scenario.h"
+
+namespace kestravo {
+namespace {
+
+// Keeps a copy of the screen each time the program starts waiting for the
+// user: a key wait or the first key of a line entry.
+class SnapshotPort : public FakePort {
+public:
+    void present(const Screen& screen, Moment moment) override {
+        FakePort::present(screen, moment);
+        if (moment == Moment::KeyWait || moment == Moment::EntryStart) snapshots.push_back(screen);
+    }
+    std::vector<Screen> snapshots;
+};
+
+bool shows(const Screen& screen, std::string_view text) {
+    for (int row = 1; row <= kRows; ++row) {
+        if (screen.rowText(row).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Names the screen by a line that only it has.
+std::string screenName(const Screen& s) {
+    struct Mark {
+        std::string_view text;
+        const char* name;
+    };
+    static constexpr Mark marks[] = {
+        {"║ KESTRAVO.EXE  ║", "title"},
+        {" THIS PROGRAM IS BASED ON A MILITARY PUBLICATION", "closing"},
+        {"│    [1]   INPUT YIELD AND WINDSPEED INFORMATION        │", "menu"},
+        {"EFFECTIVE WINDSPEED [8 TO 45 MPH] {DEFAULT 15MPH}", "windspeed"},
+        {"WHAT IS THE YIELD IN KILOTONS TO BE CALCULATED FOR", "yield"},
+        {"COMBINED GAMMA AND NEUTRON IN RADS", "prompt dose"},
+        {"EARLY FALLOUT FROM", "fallout"},
+        {"═OTHER PARAMETERS═", "other parameters"},
+        {"It is unlikely that a normalized H+1 doserate", "discussion 1"},
+        {"THE FOLLOWING IS ESTIMATES OF THE JAPAN WW2 CASUALTY", "discussion 2"},
+        {"A a weapon is detonated by bringing a mass", "discussion 3"},
+        {"The activation product gammas from a nuclear", "discussion 4"},
+    };
+    for (const Mark& m : marks) {
+        if (shows(s, m.text)) return m.name;
+    }
+    std::string dump = "unknown screen:";
+    for (int row = 1; row <= kRows; ++row) dump += "\n" + s.rowText(row);
+    return dump;
+}
+
+std::vector<std::string> screenNames(const SnapshotPort& port) {
+    std::vector<std::string> names;
+    for (const Screen& s : port.snapshots) names.push_back(screenName(s));
+    return names;
+}
+
+using Names = std::vector<std::string>;
+const Names kDiscussion = {"discussion 1", "discussion 2", "discussion 3", "discussion 4"};
+
+Names concat(std::initializer_list<Names> parts) {
+    Names all;
+    for (const Names& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Runs a program part that must end the program; checks the status is 0.
+template <typename Run>
+void expectNormalEnd(SnapshotPort& port, Run run) {
+    try {
+        run();
+        FAIL() << "returned instead of ending the program";
+    } catch (const ProgramExit& exit) {
+        EXPECT_EQ(exit.status, 0);
+    } catch (const FakeKeysExhausted&) {
+        FAIL() << "still waiting for keys; screens so far: " << ::testing::PrintToString(screenNames(port));
+    }
+    EXPECT_EQ(port.exitStatus(), 0);
+}
+
+const char* const kMenuLines[] = {
+    "          ┌───────────────────────────────────────────────────────┐",
+    "          │    [1]   INPUT YIELD AND WINDSPEED INFORMATION        │",
+    "          │    [2]   VIEW FALLOUT CONTOUR RAW DATA                │",
+    "          │    [3]   VIEW PROMPT DOSE RAW DATA                    │",
+    "          │    [4]   A BRIEF DISCUSSION OF WEAPON EFFECTS         │",
+    "          │    [5]   VIEW OTHER PARAMETERS                        │",
+    "          │                                                       │",
+    "          │                                                       │",
+    "          │                                                       │",
+    "          │    [Q]   QUIT AND RETURN TO DOS                       │",
+    "          └───────────────────────────────────────────────────────┘",
+};
+const std::string kPrompt = "    WHICH DO YOU SELECT 1-7 OR Q TO EXIT? ";
+const std::string kBlankRow(80, ' ');
+
+std::string padded(std::string text) {
+    // Pads UTF-8 text to 80 characters (box glyphs count as one).
+    std::size_t chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    return text + std::string(80 - chars, ' ');
+}
+
+void expectMenuBoxFrom(const Screen& s, int firstRow) {
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(s.rowText(firstRow + i), padded(kMenuLines[i])) << "row " << firstRow + i;
+    }
+}
+
+// --- the start-up sequence ----------------------------------------------------------
+
+TEST(Program, TypicalRunShowsEveryScreenInOrderAndQuitsThroughTheClosingScreen) {
+    SnapshotPort port;
+    port.type("x")           // title
+        .type("20\r\r")      // yield 20, windspeed by default
+        .type("xxx")         // prompt dose, fallout, other parameters
+        .type("xxxx")        // the four discussion pages
+        .type("2\r").type("x")  // the fallout screen again
+        .type("Q\r");        // quit; the closing wait then runs out
+    Console console(port);
+    expectNormalEnd(port, [&] { runProgram(console); });
+
+    EXPECT_EQ(screenNames(port),
+              concat({{"title", "yield", "windspeed", "prompt dose", "fallout", "other parameters"},
+                      kDiscussion,
+                      {"menu", "fallout", "menu", "closing"}}));
+    EXPECT_EQ(port.polls(), 8000);
+    EXPECT_EQ(port.keysLeft(), 0u);
+    // The default windspeed reached the fallout screen.
+    const Screen& fallout = port.snapshots[11];
+    EXPECT_TRUE(shows(fallout, "EARLY FALLOUT FROM 20  KILOTONS WITH WS OF  15   MPH")) << screenName(fallout);
+}
+
+// --- one menu pass on its own -------------------------------------------------------
+
+TEST(Menu, DrawsTheBoxOnRows6To16AndAsksOnRow24) {
+    SnapshotPort port;
+    port.type("2\r");
+    Console console(port);
+    drawMenu(console);
+    const std::string answer = readMenuAnswer(console);
+    EXPECT_EQ(answer, "2");
+
+    ASSERT_EQ(port.snapshots.size(), 1u);
+    const Screen& asking = port.snapshots[0];
+    for (int row : {1, 2, 3, 4, 5, 17, 18, 19, 20, 21, 22, 23, 25}) {
+        EXPECT_EQ(asking.rowText(row), kBlankRow) << "row " << row;
+    }
+    expectMenuBoxFrom(asking, 6);
+    EXPECT_EQ(asking.rowText(24), padded(std::string(23, ' ') + kPrompt));
+    EXPECT_EQ(asking.cursorRow(), 24);
+    EXPECT_EQ(asking.cursorCol(), 66);  // the answer is typed from column 66
+
+    // Right after Enter the window has scrolled once: the box on rows 5 to
+    // 15, the prompt and answer on row 23, row 24 blank.
+    const Screen& after = console.screen();
+    expectMenuBoxFrom(after, 5);
+    EXPECT_EQ(after.rowText(23), padded(std::string(23, ' ') + kPrompt + "2"));
+    EXPECT_EQ(after.rowText(24), kBlankRow);
+    EXPECT_EQ(after.rowText(25), kBlankRow);
+    EXPECT_EQ(after.cursorRow(), 24);
+    EXPECT_EQ(after.cursorCol(), 1);
+}
+
+TEST(Menu, RefusedEntryAsksAgainFromColumn1OfRow24BelowTheScrolledMenu) {
+    SnapshotPort port;
+    port.type("1,2\r5\r");
+    Console console(port);
+    drawMenu(console);
+    EXPECT_EQ(readMenuAnswer(console), "5");
+
+    ASSERT_EQ(port.snapshots.size(), 2u);
+    const Screen& again = port.snapshots[1];
+    expectMenuBoxFrom(again, 3);
+    EXPECT_EQ(again.rowText(21), padded(std::string(23, ' ') + kPrompt + "1,2"));
+    EXPECT_EQ(again.rowText(22), kBlankRow);
+    EXPECT_EQ(again.rowText(23), padded("Redo from start"));
+    EXPECT_EQ(again.rowText(24), padded(kPrompt));
+    EXPECT_EQ(again.cursorRow(), 24);
+    EXPECT_EQ(again.cursorCol(), int(kPrompt.size()) + 1);
+}
+
+TEST(Menu, AnswersAreComparedAsTextAfterTheEntrysOwnReading) {
+    struct Case {
+        std::string typed;
+        bool quits;
+        std::optional<MenuChoice> choice;
+    };
+    const Case cases[] = {
+        {"q", true, {}},       {"Q", true, {}},       {" Q", true, {}},
+        {"Q ", true, {}},      {"  q  ", true, {}},   {"\"Q\"", true, {}},
+        {"q1", false, {}},     {"QUIT", false, {}},   {"", false, {}},
+        {"0", false, {}},      {"6", false, {}},      {"7", false, {}},
+        {"02", false, {}},     {"2.0", false, {}},    {"\"2 \"", false, {}},
+        {"1", false, MenuChoice::NewScenario},        {"2", false, MenuChoice::Fallout},
+        {" 2", false, MenuChoice::Fallout},           {"3", false, MenuChoice::PromptDose},
+        {"4", false, MenuChoice::Discussion},         {"5", false, MenuChoice::OtherParameters},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("typed [" + c.typed + "]");
+        SnapshotPort port;
+        port.type(c.typed + "\r");
+        Console console(port);
+        drawMenu(console);
+        const std::string answer = readMenuAnswer(console);
+        EXPECT_EQ(isQuitAnswer(answer), c.quits);
+        EXPECT_EQ(menuChoiceOf(answer), c.choice);
+    }
+}
+
+// --- the menu loop ---------------------------------------------------------------------
+
+struct MenuRun {
+    std::string keys;  // everything typed from the first menu on
+    Names screens;     // every screen that waits, the first menu included
+};
+
+void expectMenuRun(const MenuRun& run) {
+    SCOPED_TRACE(::testing::PrintToString(run.keys));
+    SnapshotPort port;
+    port.type(run.keys);
+    Console console(port);
+    Scenario scenario{20, 15};
+    EffectsResult result = effectsOf(scenario);
+    expectNormalEnd(port, [&] { runMenu(console, scenario, result); });
+    EXPECT_EQ(screenNames(port), run.screens);
+    EXPECT_EQ(port.keysLeft(), 0u);
+}
+
+TEST(MenuLoop, QuitAnswersGoStraightToTheClosingScreen) {
+    for (const char* answer : {"q\r", "Q\r", " Q\r", "Q \r"}) {
+        expectMenuRun({answer, {"menu", "closing"}});
+    }
+}
+
+TEST(MenuLoop, AnyOtherAnswerDrawsTheMenuAgain) {
+    for (const char* answer : {"q1", "QUIT", "", "0", "6", "7", "02", "2.0"}) {
+        expectMenuRun({std::string(answer) + "\rQ\r", {"menu", "menu", "closing"}});
+    }
+}
+
+TEST(MenuLoop, EachChoiceShowsItsScreenAndComesBackToTheMenu) {
+    const MenuRun runs[] = {
+        {"2\rxQ\r", {"menu", "fallout", "menu", "closing"}},
+        {"3\rxQ\r", {"menu", "prompt dose", "menu", "closing"}},
+        {"4\rxxxxQ\r", concat({{"menu"}, kDiscussion, {"menu", "closing"}})},
+        {"5\rxQ\r", {"menu", "other parameters", "menu", "closing"}},
+        {"1\r20\r\rQ\r", {"menu", "yield", "windspeed", "menu", "closing"}},
+        {"1,2\r5\rxQ\r", {"menu", "menu", "other parameters", "menu", "closing"}},
+        {"0\r3\rx2\rxq\r", {"menu", "menu", "prompt dose", "menu", "fallout", "menu", "closing"}},
+    };
+    for (const MenuRun& run : runs) expectMenuRun(run);
+}
+
+TEST(MenuLoop, ANewScenarioReplacesTheOldOneForLaterScreens) {
+    SnapshotPort port;
+    port.type("1\r1000\r30\r2\rxQ\r");
+    Console console(port);
+    Scenario scenario{20, 15};
+    EffectsResult result = effectsOf(scenario);
+    expectNormalEnd(port, [&] { runMenu(console, scenario, result); });
+    ASSERT_EQ(screenNames(port), (Names{"menu", "yield", "windspeed", "menu", "fallout", "menu", "closing"}));
+    EXPECT_EQ(scenario.yieldKt, 1000.0f);
+    EXPECT_EQ(scenario.windMph, 30.0f);
+    EXPECT_EQ(result.yieldUnitText, " MEGATONS");
+    EXPECT_TRUE(shows(port.snapshots[4], "EARLY FALLOUT FROM 1  MEGATONS WITH WS OF  30")) << screenName(port.snapshots[4]);
+}
+
+}  // namespace
+}  // namespace kestravo
