@@ -10,10 +10,10 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/Key.h"
 
@@ -38,27 +38,33 @@ public:
     // The next complete key, or Key::none() when none is ready at time `now`.
     Key next(std::chrono::milliseconds now);
     // When held-back bytes (a lone Esc, an incomplete sequence) must be decided, if any are held back.
+    // A time not later than the last feed means a key is ready now. Without escape decoding, a
+    // partial character waits for its next byte or the end of input and has no deadline.
     std::optional<std::chrono::milliseconds> deadline() const;
     // End of input: whatever is held back is decided now (a pending Esc is just Esc).
     void finishInput();
 
 private:
-    // What the bytes at the front of the buffer amount to.
-    enum class Step { Key, Skip, NeedMore };
+    // What the bytes at the front amount to: a key, bytes to drop (an
+    // unknown sequence), or the start of something that needs more bytes.
+    enum class Step { Emit, Skip, NeedMore };
     struct Decoded {
         Step step;
         Key key;
         std::size_t length;
     };
 
-    Decoded decodeFront(bool decideNow) const;
+    std::size_t runFrom(std::size_t at) const;
+    Decoded decodeAt(std::size_t at, std::optional<std::chrono::milliseconds> now) const;
     Decoded decodeEscape(std::string_view in, bool decideNow) const;
     Decoded decodeCharacter(std::string_view in, bool decideNow) const;
+    void consume(std::size_t length);
 
     InputCharset charset_;
     bool decodeEscapes_;
-    std::string pending_;                         // bytes not yet turned into keys
-    std::chrono::milliseconds heldSince_{0};      // arrival of the byte that left pending_ incomplete
+    std::string bytes_;                            // bytes read, from start_ on not yet decoded
+    std::vector<std::chrono::milliseconds> arrived_;  // arrival time of each byte in bytes_
+    std::size_t start_ = 0;
     bool inputEnded_ = false;
 };
 
