@@ -1,0 +1,71 @@
+"""The built program with standard input redirected from a file of keys: the
+whole start-up sequence, the menu (with a refused answer and a redraw) and
+the closing screen, ending with status 0.
+
+Redirected input is read one character at a time: a carriage return ends an
+entry, and any character, a line feed included, is a key at a key wait, so
+the key file uses carriage returns only.
+
+    python3 test_program_redirected.py PATH_TO_BUILT_kestravo
+"""
+
+import os
+import shlex
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmuxlib  # noqa: E402
+
+TIMEOUT = 15.0
+
+KEYS = (
+    b"x"              # title
+    b"20\r"           # yield
+    b"\r"             # windspeed: the default 15
+    b"xxx"            # prompt dose, fallout, other parameters
+    b"xxxx"           # the four discussion pages
+    b"7\r"            # not a choice: the menu again
+    b"1,2\r"          # refused by the entry: Redo from start
+    b"2\r"            # the fallout screen
+    b"x"
+    b"q\r"            # quit
+)
+
+CLOSING_ROW_2 = " THIS PROGRAM IS BASED ON A MILITARY PUBLICATION THAT IS NOT CLASSIFIED"
+CLOSING_ROW_12 = " OF THEM."
+
+
+def run_in_terminal(binary, keys, name):
+    """Output to a real terminal, input from the key file."""
+    with tempfile.NamedTemporaryFile(prefix="kestravo-keys-", delete=False) as f:
+        f.write(keys)
+        path = f.name
+    try:
+        command = ["sh", "-c", "exec %s < %s" % (shlex.quote(binary), shlex.quote(path))]
+        with tmuxlib.Session(command, width=80, height=25) as s:
+            status = s.wait_exit(TIMEOUT)
+            rows = s.capture()
+            assert status == 0, "%s: exit status %d; screen:\n%s" % (name, status, "\n".join(rows))
+            assert rows[0] == "" and rows[1] == CLOSING_ROW_2 and rows[11] == CLOSING_ROW_12, \
+                "%s: the closing screen is not the last thing shown:\n%s" % (name, "\n".join(rows))
+            assert s.stty_after() == s.stty_before(), "%s: terminal settings changed" % name
+    finally:
+        os.unlink(path)
+    print("ok: %s" % name)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
+    tmuxlib.skip_unless_tmux()
+    binary = os.path.abspath(sys.argv[1])
+    # The input ends right after the quit answer: the closing wait's first
+    # poll meets the end of the input and ends the program.
+    run_in_terminal(binary, KEYS, "input ends at the closing wait")
+    # One more character waits: the closing wait takes it at its first poll.
+    run_in_terminal(binary, KEYS + b"x", "a key waits at the closing wait")
+
+
+if __name__ == "__main__":
+    main()
