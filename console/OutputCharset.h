@@ -1,0 +1,57 @@
+// The terminal's character sets: how a code page 437 cell is written to the
+// terminal, and how the bytes the keyboard sends become code page 437.
+//
+// Output goes as UTF-8 on a UTF-8 terminal. On any other terminal each cell
+// goes in the locale's own charset when that charset has the character as a
+// single byte, and otherwise as an ASCII stand-in, so the frames stay
+// readable everywhere: "-" and "=" for single and double horizontal lines,
+// "|" for vertical lines, "+" for corners and junctions, "#" for blocks and
+// shades, the base letter for an accented letter, "?" for anything else.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/KeyDecoder.h"
+
+namespace kestravo {
+
+class OutputCharset {
+public:
+    // UTF-8: every glyph as it stands.
+    static OutputCharset utf8();
+    // Plain ASCII: the stand-ins for everything beyond it.
+    static OutputCharset ascii();
+    // The charset named by `codeset` (as nl_langinfo(CODESET) names it),
+    // through iconv; ASCII stand-ins where it lacks a character.
+    static OutputCharset forCodeset(std::string_view codeset);
+    // The charset of the current locale (LC_CTYPE).
+    static OutputCharset fromLocale();
+
+    // The bytes that show the code page 437 character; never a control byte.
+    const std::string& encode(std::uint8_t cp437) const { return bytes_[cp437]; }
+    bool isUtf8() const { return utf8_; }
+
+private:
+    OutputCharset() = default;
+    std::array<std::string, 256> bytes_;
+    bool utf8_ = false;
+};
+
+// The ASCII stand-in for a code page 437 character (the character itself for
+// printable ASCII).
+char asciiStandIn(std::uint8_t cp437);
+
+// The name of the current locale's charset (LC_CTYPE).
+std::string localeCodeset();
+// True when the codeset name means UTF-8 ("UTF-8", "utf8" …).
+bool isUtf8Codeset(std::string_view codeset);
+
+// How keyboard bytes in the given codeset become code page 437: UTF-8 as it
+// is, a single-byte charset through a table built with iconv. Bytes of a
+// multi-byte charset other than UTF-8 beyond ASCII are refused.
+InputCharset inputCharsetForCodeset(std::string_view codeset);
+
+}  // namespace kestravo
