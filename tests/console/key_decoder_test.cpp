@@ -1,0 +1,338 @@
+#include "console/KeyDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/Cp437.h"
+
+namespace kestravo {
+
+void PrintTo(const Key& key, std::ostream* os) {
+    static const char* const kinds[] = {"none", "ch", "ext", "brk", "refused", "eof"};
+    *os << kinds[int(key.kind)] << "(" << int(key.code) << ")";
+}
+
+namespace {
+
+using namespace std::string_literals;
+using std::chrono::milliseconds;
+using Keys = std::vector<Key>;
+
+constexpr milliseconds ms(int n) { return milliseconds(n); }
+
+// Every key that is ready at `now`.
+Keys drain(KeyDecoder& decoder, milliseconds now) {
+    Keys keys;
+    for (Key key = decoder.next(now); key.kind != Key::Kind::None; key = decoder.next(now)) keys.push_back(key);
+    return keys;
+}
+
+// The keys of bytes that arrive together at t=0, including whatever the
+// timeout decides afterwards.
+Keys decode(const std::string& bytes, KeyDecoder decoder = KeyDecoder()) {
+    decoder.feed(bytes, ms(0));
+    Keys keys = drain(decoder, ms(0));
+    for (Key key : drain(decoder, ms(1000))) keys.push_back(key);
+    return keys;
+}
+
+Key ch(char c) { return Key::ch(std::uint8_t(c)); }
+Key ext(int code) { return Key::ext(std::uint8_t(code)); }
+
+struct Case {
+    const char* what;
+    std::string bytes;
+    Keys keys;
+};
+
+void expectCases(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(KeyDecoderCharacters, ControlAndPrintableBytes) {
+    expectCases({
+        {"printable", "aZ5 ~", {ch('a'), ch('Z'), ch('5'), ch(' '), ch('~')}},
+        {"Enter", "\r", {ch(13)}},
+        {"line feed stays Ctrl+J", "\n", {ch(10)}},
+        {"Backspace as DEL", "\x7F", {ch(8)}},
+        {"Backspace as BS", "\b", {ch(8)}},
+        {"Tab", "\t", {ch(9)}},
+        {"Ctrl+A, Ctrl+C, Ctrl+Z", "\x01\x03\x1A", {ch(1), ch(3), ch(26)}},
+        {"Ctrl+\\ stands in for Ctrl+Break", "\x1C", {Key::brk()}},
+        {"Ctrl+] and Ctrl+_", "\x1D\x1F", {ch(29), ch(31)}},
+        {"Ctrl+@ as the PC's Ctrl+2", "\0"s, {ext(3)}},
+    });
+}
+
+TEST(KeyDecoderSequences, XtermAndVte) {
+    expectCases({
+        {"arrows", "\x1B[A\x1B[B\x1B[C\x1B[D", {ext(scan::Up), ext(scan::Down), ext(scan::Right), ext(scan::Left)}},
+        {"arrows, application mode", "\x1BOA\x1BOB\x1BOC\x1BOD",
+         {ext(scan::Up), ext(scan::Down), ext(scan::Right), ext(scan::Left)}},
+        {"Home/End", "\x1B[H\x1B[F\x1BOH\x1BOF", {ext(scan::Home), ext(scan::End), ext(scan::Home), ext(scan::End)}},
+        {"Ins Del PgUp PgDn", "\x1B[2~\x1B[3~\x1B[5~\x1B[6~",
+         {ext(scan::Ins), ext(scan::Del), ext(scan::PgUp), ext(scan::PgDn)}},
+        {"F1-F4", "\x1BOP\x1BOQ\x1BOR\x1BOS", {ext(59), ext(60), ext(61), ext(62)}},
+        {"F5-F12", "\x1B[15~\x1B[17~\x1B[18~\x1B[19~\x1B[20~\x1B[21~\x1B[23~\x1B[24~",
+         {ext(63), ext(64), ext(65), ext(66), ext(67), ext(68), ext(scan::F11), ext(scan::F12)}},
+        {"Ctrl+Left/Right", "\x1B[1;5D\x1B[1;5C", {ext(scan::CtrlLeft), ext(scan::CtrlRight)}},
+        {"Ctrl+Home/End", "\x1B[1;5H\x1B[1;5F", {ext(scan::CtrlHome), ext(scan::CtrlEnd)}},
+        {"Ctrl+PgUp/PgDn", "\x1B[5;5~\x1B[6;5~", {ext(scan::CtrlPgUp), ext(scan::CtrlPgDn)}},
+        {"Shift+Tab", "\x1B[Z", {ext(scan::ShiftTab)}},
+    });
+}
+
+TEST(KeyDecoderSequences, TmuxScreenLinuxConsoleRxvtSt) {
+    expectCases({
+        {"tmux/screen Home/End", "\x1B[1~\x1B[4~", {ext(scan::Home), ext(scan::End)}},
+        {"rxvt Home/End", "\x1B[7~\x1B[8~", {ext(scan::Home), ext(scan::End)}},
+        {"rxvt F1-F4", "\x1B[11~\x1B[12~\x1B[13~\x1B[14~", {ext(59), ext(60), ext(61), ext(62)}},
+        {"rxvt Ctrl+Right/Left", "\x1BOc\x1BOd", {ext(scan::CtrlRight), ext(scan::CtrlLeft)}},
+        {"rxvt Ctrl+Up/Down", "\x1BOa\x1BOb", {ext(141), ext(145)}},
+        {"rxvt Ctrl+Home/End", "\x1B[7^\x1B[8^", {ext(scan::CtrlHome), ext(scan::CtrlEnd)}},
+        {"rxvt Ctrl+PgUp/PgDn", "\x1B[5^\x1B[6^", {ext(scan::CtrlPgUp), ext(scan::CtrlPgDn)}},
+        {"rxvt Shift+arrows and Shift+Ins", "\x1B[a\x1B[d\x1B[2$", {ext(scan::Up), ext(scan::Left), ext(scan::Ins)}},
+        {"rxvt Shift+F3, Shift+F10", "\x1B[25~\x1B[34~", {ext(86), ext(93)}},
+        {"Linux console F1-F5", "\x1B[[A\x1B[[B\x1B[[C\x1B[[D\x1B[[E", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
+        {"Linux console Shift+Tab", "\x1B\t", {ext(scan::ShiftTab)}},
+        {"st Delete, Insert, Ctrl+End", "\x1B[P\x1B[4h\x1B[J", {ext(scan::Del), ext(scan::Ins), ext(scan::CtrlEnd)}},
+        {"keypad mode Enter, 0, +", "\x1BOM\x1BOp\x1BOk", {ch(13), ch('0'), ch('+')}},
+    });
+}
+
+TEST(KeyDecoderSequences, ModifierParameters) {
+    expectCases({
+        {"Shift+arrow is the arrow", "\x1B[1;2A", {ext(scan::Up)}},
+        {"Shift+End is End", "\x1B[1;2F", {ext(scan::End)}},
+        {"Alt+Left", "\x1B[1;3D", {ext(155)}},
+        {"older form CSI 5D", "\x1B[5D\x1B[5C", {ext(scan::CtrlLeft), ext(scan::CtrlRight)}},
+        {"Ctrl+Shift: Ctrl wins", "\x1B[1;6C", {ext(scan::CtrlRight)}},
+        {"Ctrl+Alt: Alt wins", "\x1B[1;7C", {ext(157)}},
+        {"Meta counts as Alt", "\x1B[1;9A", {ext(152)}},
+        {"Shift/Ctrl/Alt+F1", "\x1B[1;2P\x1B[1;5P\x1B[1;3P", {ext(84), ext(94), ext(104)}},
+        {"SS3 with modifier", "\x1BO5P\x1BO1;5Q", {ext(94), ext(95)}},
+        {"Shift/Ctrl+F5", "\x1B[15;2~\x1B[15;5~", {ext(88), ext(98)}},
+        {"Ctrl+F11, Alt+F12", "\x1B[23;5~\x1B[24;3~", {ext(137), ext(140)}},
+        {"Ctrl+Ins, Ctrl+Del", "\x1B[2;5~\x1B[3;5~", {ext(146), ext(147)}},
+        {"Alt prefix before a sequence", "\x1B\x1B[A\x1B\x1B[5~", {ext(152), ext(153)}},
+    });
+}
+
+TEST(KeyDecoderSequences, AltWithMainKeys) {
+    expectCases({
+        {"top letter row", "\x1Bq\x1Bp", {ext(scan::AltQ), ext(25)}},
+        {"middle letter row", "\x1B" "a\x1Bl", {ext(30), ext(38)}},
+        {"bottom letter row", "\x1Bz\x1Bm", {ext(44), ext(scan::AltM)}},
+        {"upper case is the same key", "\x1BQ\x1BM", {ext(scan::AltQ), ext(scan::AltM)}},
+        {"digits", "\x1B" "1\x1B" "0", {ext(120), ext(129)}},
+        {"Alt+Backspace, Alt+Enter", "\x1B\x7F\x1B\r", {ext(14), ext(28)}},
+        {"no Alt code: Esc, then the key", "\x1B\x01", {ch(27), ch(1)}},
+    });
+}
+
+// Unknown or broken sequences go, and nothing typed after them.
+TEST(KeyDecoderSequences, UnknownSequencesAreDroppedWhole) {
+    expectCases({
+        {"paste marker", "\x1B[200~x", {ch('x')}},
+        {"private parameters", "\x1B[?1;2ca", {ch('a')}},
+        {"position report", "\x1B[12;40Rb", {ch('b')}},
+        {"three parameters", "\x1B[27;5;99~c", {ch('c')}},
+        {"intermediate byte", "\x1B[1 qd", {ch('d')}},
+        {"unknown SS3", "\x1BOze", {ch('e')}},
+        {"unknown numbered key", "\x1B[99~\x1B[A", {ext(scan::Up)}},
+        {"unknown Linux form", "\x1B[[Zf", {ch('f')}},
+        {"control byte inside", "\x1B[1\r", {ch(13)}},
+        {"control byte after the introducer", "\x1BO\r", {ext(24), ch(13)}},
+        {"modifier out of range", "\x1B[1;99Ag", {ch('g')}},
+        {"ESC inside a sequence", "\x1B[1\x1B[B", {ext(scan::Down)}},
+    });
+}
+
+TEST(KeyDecoderOrder, KeysTypedTogetherKeepTheirOrder) {
+    EXPECT_EQ(decode("ab\x1B[Dc\x1BOP\r\x1B[3~"),
+              (Keys{ch('a'), ch('b'), ext(scan::Left), ch('c'), ext(59), ch(13), ext(scan::Del)}));
+}
+
+// ---------------------------------------------------------------------------
+// Timing
+
+TEST(KeyDecoderTiming, LoneEscIsEscAfterTheTimeout) {
+    KeyDecoder decoder;
+    decoder.feed("\x1B", ms(0));
+    EXPECT_EQ(decoder.deadline(), ms(50));
+    EXPECT_EQ(decoder.next(ms(0)), Key::none());
+    EXPECT_EQ(decoder.next(ms(49)), Key::none());
+    EXPECT_EQ(decoder.next(ms(50)), ch(27));
+    EXPECT_EQ(decoder.next(ms(50)), Key::none());
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+}
+
+TEST(KeyDecoderTiming, BytesWithinTheTimeoutFormOneSequence) {
+    KeyDecoder decoder;
+    decoder.feed("\x1B", ms(0));
+    EXPECT_EQ(decoder.next(ms(30)), Key::none());
+    decoder.feed("[", ms(40));
+    EXPECT_EQ(decoder.deadline(), ms(90));
+    EXPECT_EQ(decoder.next(ms(60)), Key::none());
+    decoder.feed("A", ms(80));
+    EXPECT_EQ(decoder.next(ms(80)), ext(scan::Up));
+}
+
+TEST(KeyDecoderTiming, APauseSeparatesKeys) {
+    // The port may read late: arrival times, not the poll time, decide.
+    KeyDecoder decoder;
+    decoder.feed("\x1B", ms(0));
+    decoder.feed("a", ms(50));
+    EXPECT_EQ(drain(decoder, ms(50)), (Keys{ch(27), ch('a')}));
+
+    KeyDecoder late;
+    late.feed("\x1B", ms(0));
+    late.feed("[A", ms(70));
+    EXPECT_EQ(drain(late, ms(70)), (Keys{ch(27), ch('['), ch('A')}));
+}
+
+TEST(KeyDecoderTiming, UnfinishedSequencesAtTheDeadline) {
+    struct Held {
+        const char* what;
+        std::string bytes;
+        Keys keys;
+    };
+    const std::vector<Held> cases = {
+        {"CSI introducer alone is Alt+[", "\x1B[", {ext(26)}},
+        {"SS3 introducer alone is Alt+O", "\x1BO", {ext(24)}},
+        {"a cut-off sequence is dropped", "\x1B[1;5", {}},
+        {"two Esc presses", "\x1B\x1B", {ch(27), ch(27)}},
+        {"Esc before a cut-off introducer", "\x1B\x1B[", {ch(27), ext(26)}},
+        {"Linux form cut off", "\x1B[[", {}},
+        {"UTF-8 cut off", "\xC3", {Key::refused()}},
+    };
+    for (const Held& c : cases) {
+        KeyDecoder decoder;
+        decoder.feed(c.bytes, ms(100));
+        EXPECT_EQ(decoder.next(ms(149)), Key::none()) << c.what;
+        EXPECT_EQ(decoder.deadline(), ms(150)) << c.what;
+        EXPECT_EQ(drain(decoder, ms(150)), c.keys) << c.what;
+        // Whatever comes next is read as a key of its own.
+        decoder.feed("x", ms(200));
+        EXPECT_EQ(drain(decoder, ms(200)), Keys{ch('x')}) << c.what;
+    }
+}
+
+TEST(KeyDecoderTiming, DeadlineWhenAKeyIsReadyOrNothingIsHeld) {
+    KeyDecoder decoder;
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+    decoder.feed("a\x1B", ms(7));
+    EXPECT_EQ(decoder.deadline(), ms(7));  // 'a' is ready now
+    EXPECT_EQ(decoder.next(ms(7)), ch('a'));
+    EXPECT_EQ(decoder.deadline(), ms(57));
+    decoder.feed("[99~", ms(20));  // unknown sequence: nothing held back once complete
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+    EXPECT_EQ(decoder.next(ms(20)), Key::none());
+}
+
+TEST(KeyDecoderTiming, EndOfInputDecidesAtOnce) {
+    KeyDecoder decoder;
+    decoder.feed("\x1B", ms(0));
+    decoder.finishInput();
+    EXPECT_EQ(decoder.next(ms(0)), ch(27));
+
+    KeyDecoder cut;
+    cut.feed("\x1B[1;", ms(0));
+    cut.finishInput();
+    EXPECT_EQ(cut.next(ms(0)), Key::none());
+    EXPECT_EQ(cut.deadline(), std::nullopt);
+}
+
+// Split anywhere, and fed at any pace under the timeout, a byte stream gives
+// the same keys as in one piece.
+TEST(KeyDecoderTiming, SplitFeedsDecodeAsOnePiece) {
+    const std::string stream =
+        "a\x1B[1;5D\x1BOP\xC3\xA9\x1B[15;2~\x1B[[A\x1B[7^\x1B\x1B[A\x1Bq\x1B[200~z\x1B[Z\r\xE2\x94\x82";
+    const Keys whole = decode(stream);
+    ASSERT_EQ(whole.size(), 13u);
+    for (std::size_t cut = 1; cut < stream.size(); ++cut) {
+        KeyDecoder decoder;
+        decoder.feed(stream.substr(0, cut), ms(0));
+        Keys keys = drain(decoder, ms(10));
+        decoder.feed(stream.substr(cut), ms(20));
+        for (Key key : drain(decoder, ms(20))) keys.push_back(key);
+        EXPECT_EQ(keys, whole) << "cut at " << cut;
+    }
+    KeyDecoder trickle;
+    Keys keys;
+    for (std::size_t i = 0; i < stream.size(); ++i) {
+        trickle.feed(stream.substr(i, 1), ms(int(i) * 10));
+        for (Key key : drain(trickle, ms(int(i) * 10 + 5))) keys.push_back(key);
+    }
+    EXPECT_EQ(keys, whole);
+}
+
+// ---------------------------------------------------------------------------
+// Charsets
+
+TEST(KeyDecoderCharsets, Utf8Characters) {
+    expectCases({
+        {"e acute", "\xC3\xA9", {Key::ch(0x82)}},
+        {"u umlaut and box bar", "\xC3\xBC\xE2\x94\x82", {Key::ch(0x81), Key::ch(0xB3)}},
+        {"no such character", "\xE2\x82\xAC", {Key::refused()}},
+        {"glyph of a control byte", "\xE2\x99\xA5", {Key::refused()}},  // would be Ctrl+C
+        {"four-byte character", "\xF0\x9F\x98\x80", {Key::refused()}},
+        {"stray continuation bytes", "\x80\x80" "a", {Key::refused(), ch('a')}},
+        {"lead without continuation", "\xC3" "A", {Key::refused(), ch('A')}},
+        {"overlong form is one key", "\xE0\x80\x80" "b", {Key::refused(), ch('b')}},
+        {"invalid byte", "\xFF" "c", {Key::refused(), ch('c')}},
+        {"Alt+e acute as 8-bit meta", "\x1B\xC3\xA9", {ch(27), Key::ch(0x82)}},
+    });
+}
+
+TEST(KeyDecoderCharsets, SingleByteCharset) {
+    // ISO 8859-1: each byte is the code point of the same value.
+    std::array<std::int16_t, 256> latin1{};
+    for (int b = 0; b < 256; ++b) {
+        const auto cp437Byte = cp437::fromUnicode(char32_t(b));
+        latin1[b] = cp437Byte ? std::int16_t(*cp437Byte) : std::int16_t(-1);
+    }
+    const KeyDecoder decoder(InputCharset::singleByte(latin1));
+    EXPECT_EQ(decode("\xE9" "a\xA4\xFC\x1B[A", decoder),
+              (Keys{Key::ch(0x82), ch('a'), Key::refused(), Key::ch(0x81), ext(scan::Up)}));
+}
+
+// ---------------------------------------------------------------------------
+// Redirected input
+
+TEST(KeyDecoderRedirected, EveryCharacterIsItsOwnKeyAtOnce) {
+    KeyDecoder decoder(InputCharset::utf8Charset(), false);
+    decoder.feed("\x1B[A\x1B\x7F\x1C\xC3\xA9\r", ms(0));
+    EXPECT_EQ(drain(decoder, ms(0)),
+              (Keys{ch(27), ch('['), ch('A'), ch(27), ch(0x7F), ch(0x1C), Key::ch(0x82), ch(13)}));
+}
+
+TEST(KeyDecoderRedirected, ACharacterSplitAcrossReadsWaitsForItsRest) {
+    KeyDecoder decoder(InputCharset::utf8Charset(), false);
+    decoder.feed("\xC3", ms(0));
+    EXPECT_EQ(decoder.next(ms(5000)), Key::none());
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+    decoder.feed("\xA9\xC3", ms(6000));
+    EXPECT_EQ(decoder.next(ms(6000)), Key::ch(0x82));
+    decoder.finishInput();
+    EXPECT_EQ(drain(decoder, ms(6000)), Keys{Key::refused()});
+}
+
+TEST(KeyDecoderVolume, LongInputDecodesCompletely) {
+    KeyDecoder decoder;
+    std::string typed;
+    for (int i = 0; i < 3000; ++i) typed += "x\x1B[C";
+    decoder.feed(typed, ms(0));
+    const Keys keys = drain(decoder, ms(0));
+    ASSERT_EQ(keys.size(), 6000u);
+    EXPECT_EQ(keys[4998], ch('x'));
+    EXPECT_EQ(keys[4999], ext(scan::Right));
+}
+
+}  // namespace
+}  // namespace kestravo
