@@ -39,7 +39,7 @@ void markRows(Console& console) {
     }
 }
 
-// The row the text would fill when written from column 1, split into rows.
+// The text as written from column 1 of an empty row: its 80-column rows.
 std::vector<std::string> laidOut(const std::string& text) {
     std::vector<std::string> rows;
     for (std::size_t i = 0; i < text.size(); i += 80) rows.push_back(padded(text.substr(i, 80)));
