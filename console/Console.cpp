@@ -65,7 +65,7 @@ void Console::clear() {
     setCursor(1, 1);
 }
 
-void Console::locate(int row, int col, std::source_location where) {
+void Console::locate(int row, int col, SourceLocation where) {
     const int lastRow = keyLabelsOn_ ? kWindowRows : kRows;
     if (row < 1 || row > lastRow || col < 1 || col > kCols) {
         fatalError(*this, "Illegal function call", where);
@@ -191,20 +191,20 @@ namespace {
 
 // The location of a failure, in the segment:offset form of the report: the
 // segment names the source file, the offset is the line.
-std::string failureAddress(const std::source_location& where) {
-    std::string_view file = where.file_name();
+std::string failureAddress(const SourceLocation& where) {
+    std::string_view file = where.fileName;
     if (auto slash = file.find_last_of('/'); slash != std::string_view::npos) file.remove_prefix(slash + 1);
     std::uint32_t hash = 2166136261u;
     for (char c : file) hash = (hash ^ std::uint8_t(c)) * 16777619u;
     char text[16];
     std::snprintf(text, sizeof text, "%04X:%04X", unsigned((hash ^ (hash >> 16)) & 0xFFFF),
-                  unsigned(where.line() & 0xFFFF));
+                  unsigned(where.line & 0xFFFF));
     return text;
 }
 
 }  // namespace
 
-void fatalError(Console& console, std::string_view message, std::source_location where) {
+void fatalError(Console& console, std::string_view message, SourceLocation where) {
     console.setCursorShape(CursorShape::Hidden);
     console.newline();
     console.writeBytes(cp437::fromUtf8(message));

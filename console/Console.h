@@ -13,7 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <source_location>
+#include "console/SourceLocation.h"
 #include <string>
 #include <string_view>
 
@@ -49,7 +49,7 @@ public:
     // Moves the cursor: rows 1 to 24 (25 while the key labels are off),
     // columns 1 to 80. Anything else is a fatal "Illegal function call".
     void locate(int row, int col,
-                std::source_location where = std::source_location::current());
+                SourceLocation where = SourceLocation::current());
     // Places the text by the fit rule, writes it, then ends it.
     void print(std::string_view text, PrintEnd end);
     // Takes one waiting key without waiting: "" when none waits, one
@@ -65,7 +65,7 @@ public:
     // Each value through the picture ("###.##"), written from the cursor with
     // no fit rule; `end` is Newline or Stay.
     void printUsing(std::string_view picture, std::initializer_list<float> values, PrintEnd end,
-                    std::source_location where = std::source_location::current());
+                    SourceLocation where = SourceLocation::current());
 
     // --- line entry ---------------------------------------------------------
     // Writes the prompt, "?" and a blank, runs the line editor and reads the
@@ -120,7 +120,7 @@ void promptAnyKey(Console& console);
 // <location>"), waits for a key unless input is redirected, and ends the
 // program with status 1.
 [[noreturn]] void fatalError(Console& console, std::string_view message,
-                             std::source_location where = std::source_location::current());
+                             SourceLocation where = SourceLocation::current());
 // The normal end: key labels blanked, cursor shown, status 0.
 [[noreturn]] void endProgram(Console& console);
 // Ends the program with the given status after the terminal is given back.

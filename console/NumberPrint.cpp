@@ -14,7 +14,7 @@ void Console::printNumber(float value, PrintEnd end) {
 }
 
 void Console::printUsing(std::string_view picture, std::initializer_list<float> values, PrintEnd end,
-                         std::source_location where) {
+                         SourceLocation where) {
     const std::optional<std::string> text =
         formatUsing(picture, std::span<const float>(values.begin(), values.size()));
     // A bad picture stops the program before anything of it is written.

@@ -1,0 +1,49 @@
+"""Installation: `cmake --install` into a temporary prefix puts the program in
+bin/ and its manual page in share/man/man1/, the page renders with `man -l`,
+and `cpack` builds a Debian package holding both."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def run(*args, **kw):
+    return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    build = os.path.dirname(binary)
+    failures = []
+    with tempfile.TemporaryDirectory() as prefix:
+        run("cmake", "--install", build, "--prefix", prefix)
+        installed = os.path.join(prefix, "bin", "kestravo")
+        page = os.path.join(prefix, "share", "man", "man1", "kestravo.1")
+        if not os.access(installed, os.X_OK):
+            failures.append("bin/kestravo missing or not executable")
+        if not os.path.isfile(page):
+            failures.append("share/man/man1/kestravo.1 missing")
+        elif shutil.which("man"):
+            text = run("man", "-l", page, env={**os.environ, "MANPAGER": "cat", "MANWIDTH": "80"}).stdout
+            for word in ("KESTRAVO", "EXIT STATUS", "Ctrl+C", "kilotons"):
+                if word not in text:
+                    failures.append(f"rendered manual page lacks {word!r}")
+    with tempfile.TemporaryDirectory() as out:
+        run("cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", out)
+        debs = [f for f in os.listdir(out) if f.endswith(".deb")]
+        if len(debs) != 1:
+            failures.append(f"cpack made {debs}")
+        else:
+            listing = run("dpkg-deb", "-c", os.path.join(out, debs[0])).stdout
+            for path in ("./usr/bin/kestravo", "./usr/share/man/man1/kestravo.1"):
+                if path not in listing:
+                    failures.append(f"package lacks {path}")
+    for failure in failures:
+        print("FAIL:", failure)
+    print("install test:", "failed" if failures else "passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
