@@ -228,10 +228,8 @@ void fatalError(Console& console, std::string_view message, SourceLocation where
 }
 
 void endProgram(Console& console) {
-    if (console.keyLabelsOn()) {
-        // The labels go, the flag stays: nothing runs after this.
-        console.setKeyLabels(false);
-    }
+    // Row 25 is left blank behind the program.
+    if (console.keyLabelsOn()) console.setKeyLabels(false);
     exitProgram(console, 0);
 }
 

@@ -7,8 +7,9 @@
 // printing. It writes nothing to a terminal itself: a Port turns the model
 // into bytes whenever the program is about to wait for the user.
 //
-// Texts given to and returned by the Console are UTF-8 holding only
+// Texts given to the Console and returned by inputText are UTF-8 holding only
 // characters that code page 437 has; a cell holds the code page 437 byte.
+// inkey returns raw key codes (a code page 437 byte, or 0 and a scan code).
 #pragma once
 
 #include <cstdint>
