@@ -4,8 +4,8 @@ A Session runs one command in a detached tmux pane of a given size, on a
 private tmux server. A wrapper shell script around the command records the
 terminal settings (`stty -g`) before and after the run, the program's process
 id and its exit status, so a test can check that the terminal was given back
-as it was found. The pane stays after the program ends, so its last screen can
-still be read.
+as it was found. The pane stays after the program ends, untouched, so its
+last screen can still be read.
 
     with Session([binary], width=80, height=25) as s:
         s.wait_for("HIT ANY KEY")
@@ -76,6 +76,9 @@ class Session:
             "echo $? > %s" % q(self._path("status.tmp")),
             "stty -g > %s" % q(self._path("stty-after")),
             "mv %s %s" % (q(self._path("status.tmp")), q(self._path("status"))),
+            # The pane lives on, silent, so the program's last screen stays as
+            # it left it (a dead pane's notice would scroll it by a row).
+            "exec sleep 1000000",
         ]
         path = self._path("run.sh")
         with open(path, "w") as f:
