@@ -1,0 +1,408 @@
+// The terminal port.
+//
+// Escape sequences written to the terminal (CSI is ESC [):
+//   CSI ? 7 l / CSI ? 7 h     autowrap off while running / on again at exit
+//   CSI ? 25 l / CSI ? 25 h   hide / show the cursor
+//   CSI 4 SP q                underline cursor (overwrite mode)
+//   CSI 2 SP q                block cursor (insert mode: the closest to a half block)
+//   CSI 0 SP q                the terminal's default cursor shape, at exit
+//   CSI ? 2 c, CSI ? 4 c,     the same three shapes on the Linux console
+//   CSI ? 0 c                 (TERM=linux): underline, lower half, default
+//   CSI 6 n                   ask where the cursor stands (answer CSI row ; col R)
+//   CSI 1 ; 24 r              scroll region rows 1 to 24 (fewer in a smaller window)
+//   LF                        at the region's bottom row: scroll the region up one row
+//   ESC 7 CSI r ESC 8         whole-window scroll region again, cursor kept, at exit
+//   CSI row ; col H, CSI H    move the cursor
+//   CSI n C, CR, BS           move the cursor along the row
+//   CSI K                     erase to end of line (windows up to 80 columns wide)
+//   CSI n X                   erase n cells (wider windows: columns past 80 stay)
+//   BEL                       the bell
+// Nothing else: no alternate screen, no clear at start, no colours.
+#include "console/TerminalPort.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "console/Console.h"
+#include "console/TerminalSignals.h"
+
+namespace kestravo {
+namespace {
+
+namespace sig = terminal_signals;
+using std::chrono::milliseconds;
+
+constexpr int kCursorQueryMs = 200;
+
+milliseconds now() {
+    return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+CursorShapeDialect dialectFromTerm() {
+    const char* term = std::getenv("TERM");
+    if (term && std::strncmp(term, "linux", 5) == 0) return CursorShapeDialect::LinuxConsole;
+    return CursorShapeDialect::Decscusr;
+}
+
+// The raw mode: every key byte comes as it is typed, nothing is echoed and
+// no key acts on the process.
+termios rawMode(termios mode) {
+    mode.c_iflag &= ~tcflag_t(BRKINT);  // a break condition sends no SIGINT
+    mode.c_iflag &= ~tcflag_t(ICRNL);   // Enter stays 13
+    mode.c_iflag &= ~tcflag_t(INPCK);   // no parity checking
+    mode.c_iflag &= ~tcflag_t(ISTRIP);  // all 8 bits of each byte
+    mode.c_iflag &= ~tcflag_t(IXON);    // Ctrl+S and Ctrl+Q are keys, not flow control
+    mode.c_oflag &= ~tcflag_t(OPOST);   // bytes go out as written: LF is a plain line feed
+    mode.c_cflag |= tcflag_t(CS8);      // 8-bit characters
+    mode.c_lflag &= ~tcflag_t(ECHO);    // the program echoes what it wants itself
+    mode.c_lflag &= ~tcflag_t(ICANON);  // bytes come at once, not a line at a time
+    mode.c_lflag &= ~tcflag_t(IEXTEN);  // Ctrl+V and Ctrl+O are keys
+    mode.c_lflag &= ~tcflag_t(ISIG);    // Ctrl+C and Ctrl+Z are keys (3 and 26), not signals
+    mode.c_cc[VMIN] = 1;                // a read returns once a byte is there (after poll says so)
+    mode.c_cc[VTIME] = 0;
+    return mode;
+}
+
+// A terminal used for output only (keys come from redirected input): typing
+// on it must not garble the screen, and Ctrl+C still interrupts.
+termios quietMode(termios mode) {
+    mode.c_lflag &= ~tcflag_t(ECHO);
+    mode.c_lflag &= ~tcflag_t(ICANON);
+    return mode;
+}
+
+// Writes every byte, across partial writes and interruptions. False with
+// errno set when the output has failed.
+bool writeFully(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(std::size_t(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd pfd{fd, POLLOUT, 0};
+            ::poll(&pfd, 1, -1);
+        } else {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Finds a cursor position report (ESC [ row ; col R) in `bytes`, removes it
+// and returns the position.
+std::optional<std::pair<int, int>> takeCursorReport(std::string& bytes) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+        std::size_t i = at + 2;
+        int numbers[2] = {0, 0};
+        bool ok = true;
+        for (int k = 0; k < 2 && ok; ++k) {
+            const std::size_t digitsFrom = i;
+            while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - digitsFrom < 5) {
+                numbers[k] = numbers[k] * 10 + (bytes[i] - '0');
+                ++i;
+            }
+            ok = i > digitsFrom && i < bytes.size() && bytes[i] == (k == 0 ? ';' : 'R');
+            ++i;
+        }
+        if (ok) {
+            bytes.erase(at, i - at);
+            return std::pair{numbers[0], numbers[1]};
+        }
+    }
+    return std::nullopt;
+}
+
+// The window's rows and columns; 25x80 when the terminal does not say.
+std::pair<int, int> windowSizeOf(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        return {size.ws_row, size.ws_col};
+    }
+    return {kRows, kCols};
+}
+
+Renderer makeRenderer(int outFd, bool outTty) {
+    if (!outTty) return Renderer(OutputCharset::utf8());
+    const auto [rows, cols] = windowSizeOf(outFd);
+    return Renderer(OutputCharset::fromLocale(), dialectFromTerm(), rows, cols);
+}
+
+}  // namespace
+
+TerminalPort::TerminalPort(int inFd, int outFd)
+    : in_(inFd),
+      out_(outFd),
+      inTty_(isatty(inFd) == 1),
+      outTty_(isatty(outFd) == 1),
+      inputCharset_(inputCharsetForCodeset(localeCodeset())),
+      decoder_(inputCharset_, inTty_),
+      renderer_(makeRenderer(outFd, outTty_)) {
+    sig::ignoreBrokenPipe();
+    if (inTty_) {
+        ttyFd_ = in_;
+    } else if (outTty_) {
+        ttyFd_ = out_;
+    }
+    if (ttyFd_ >= 0 && tcgetattr(ttyFd_, &original_) == 0) {
+        haveOriginal_ = true;
+        running_ = inTty_ ? rawMode(original_) : quietMode(original_);
+    }
+    if (ttyFd_ >= 0) sig::install();
+    if (outTty_) {
+        pushSetting("\x1b[?7l", "\x1b[?7h");
+        pushSetting("\x1b[?25l", "\x1b[?25h");
+        pushSetting("", Renderer::shapeSequence(CursorShape::Hidden, dialectFromTerm()));
+        pushSetting("", "\x1b" "7" "\x1b[r" "\x1b" "8");
+    }
+    enterTerminal();
+}
+
+TerminalPort::~TerminalPort() {
+    if (!finished_) leaveTerminal();
+}
+
+// ---------------------------------------------------------------------------
+// Terminal settings
+// ---------------------------------------------------------------------------
+
+void TerminalPort::pushSetting(std::string apply, std::string undo) {
+    settings_.push_back({std::move(apply), std::move(undo)});
+}
+
+std::string TerminalPort::undoBytes() const {
+    std::string bytes;
+    for (auto it = settings_.rbegin(); it != settings_.rend(); ++it) bytes += it->undo;
+    return bytes;
+}
+
+void TerminalPort::enterTerminal() {
+    if (haveOriginal_) tcsetattr(ttyFd_, TCSADRAIN, &running_);
+    std::string bytes;
+    for (const Setting& setting : settings_) bytes += setting.apply;
+    sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? out_ : -1, undoBytes());
+    entered_ = true;
+    if (!bytes.empty()) writeAll(bytes);
+}
+
+// Undoes every setting, newest first. `writeUndo` is false once the output
+// has failed: only the terminal modes can still be given back.
+void TerminalPort::leaveTerminal(bool writeUndo) {
+    if (!entered_) return;
+    entered_ = false;
+    if (writeUndo && outTty_) writeFully(out_, undoBytes());
+    if (haveOriginal_) tcsetattr(ttyFd_, TCSADRAIN, &original_);
+    sig::setCrashRestore(-1, nullptr, -1, {});
+}
+
+// ---------------------------------------------------------------------------
+// Output
+// ---------------------------------------------------------------------------
+
+void TerminalPort::writeAll(std::string_view bytes) {
+    if (!writeFully(out_, bytes)) outputFailed(errno);
+}
+
+// The output is gone. A closed pipe (the reader had enough) is a quiet end;
+// any other failure ends the program as failed.
+void TerminalPort::outputFailed(int error) {
+    leaveTerminal(false);
+    finished_ = true;
+    if (error == EPIPE) throw ProgramExit{0};
+    const std::string message = std::string("kestravo: output failed: ") + std::strerror(error) + "\n";
+    writeFully(2, message);
+    throw ProgramExit{1};
+}
+
+std::pair<int, int> TerminalPort::windowSize() const { return windowSizeOf(out_); }
+
+void TerminalPort::draw(const Screen& screen) {
+    buffer_.clear();
+    renderer_.render(screen, buffer_);
+    if (!buffer_.empty()) writeAll(buffer_);
+}
+
+void TerminalPort::present(const Screen& screen, Moment moment) {
+    shown_ = screen;
+    presented_ = true;
+    if (outTty_) {
+        draw(screen);
+    } else if (moment == Moment::KeyWait || moment == Moment::EntryStart || moment == Moment::Exit) {
+        snapshotIfChanged(screen);
+    }
+}
+
+// A transcript snapshot: the 25 rows without their trailing blanks, then a
+// line holding a form feed.
+void TerminalPort::snapshotIfChanged(const Screen& screen) {
+    bool changed = false;
+    for (int r = 1; r <= kRows && !changed; ++r) changed = screen.rowBytes(r) != snapshot_.rowBytes(r);
+    if (!changed) return;
+    snapshot_ = screen;
+    std::string text;
+    for (int r = 1; r <= kRows; ++r) {
+        std::string row = screen.rowText(r);
+        row.erase(row.find_last_not_of(' ') + 1);
+        text += row;
+        text += '\n';
+    }
+    text += "\f\n";
+    writeAll(text);
+}
+
+void TerminalPort::bell() {
+    if (outTty_) writeAll("\a");
+}
+
+void TerminalPort::finish(const Screen& screen, int /*status*/) {
+    if (finished_) return;
+    finishing_ = true;
+    try {
+        if (outTty_) {
+            draw(screen);
+        } else {
+            snapshotIfChanged(screen);
+        }
+    } catch (const ProgramExit&) {
+        // The output failed at the very end: the terminal is given back already.
+    }
+    leaveTerminal();
+    finished_ = true;
+}
+
+// ---------------------------------------------------------------------------
+// Input
+// ---------------------------------------------------------------------------
+
+std::pair<int, int> TerminalPort::initialCursor() {
+    if (!cursorAsked_) {
+        cursorAsked_ = true;
+        if (inTty_ && outTty_) initialCursor_ = queryCursor();
+    }
+    return initialCursor_;
+}
+
+// Asks the terminal where its cursor stands. Keys typed meanwhile are kept.
+std::pair<int, int> TerminalPort::queryCursor() {
+    writeAll("\x1b[6n");
+    const milliseconds deadline = now() + milliseconds(kCursorQueryMs);
+    std::string bytes;
+    std::optional<std::pair<int, int>> position;
+    while (!position) {
+        const milliseconds left = deadline - now();
+        if (left.count() <= 0) break;
+        pollfd pfd{in_, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        char chunk[256];
+        const ssize_t n = ::read(in_, chunk, sizeof chunk);
+        if (n <= 0) break;
+        bytes.append(chunk, std::size_t(n));
+        position = takeCursorReport(bytes);
+    }
+    if (!bytes.empty()) decoder_.feed(bytes, now());
+    return position.value_or(std::pair{1, 1});
+}
+
+void TerminalPort::handleSignals() {
+    const sig::Pending pending = sig::take();
+    if (pending.endSignal != 0) {
+        leaveTerminal();
+        sig::endBy(pending.endSignal);
+    }
+    bool redraw = pending.resized || pending.resumed;
+    if (pending.stop) {
+        leaveTerminal();
+        sig::stopSelf();
+        const sig::Pending meanwhile = sig::take();  // its SIGCONT is this resumption
+        if (meanwhile.endSignal != 0) sig::endBy(meanwhile.endSignal);
+        redraw = true;
+    }
+    if (!redraw) return;
+    // Back from a stop, or continued after one the port could not see (SIGSTOP):
+    // the settings go on again, and the window may have changed meanwhile.
+    if (pending.stop || pending.resumed) enterTerminal();
+    redrawAfterSignal();
+}
+
+void TerminalPort::redrawAfterSignal() {
+    if (!outTty_) return;
+    const auto [rows, cols] = windowSize();
+    renderer_.resize(rows, cols);
+    if (presented_) draw(shown_);
+}
+
+// Waits until input can be read or a signal arrives; true when input can be read.
+bool TerminalPort::waitReadable(int timeoutMs) {
+    pollfd fds[2] = {{in_, POLLIN, 0}, {sig::wakeFd(), POLLIN, 0}};
+    const int count = sig::wakeFd() >= 0 ? 2 : 1;
+    const int ready = ::poll(fds, nfds_t(count), timeoutMs);
+    if (ready <= 0) return false;  // timed out, or interrupted by a signal
+    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+void TerminalPort::readInput() {
+    char chunk[4096];
+    const ssize_t n = ::read(in_, chunk, sizeof chunk);
+    if (n > 0) {
+        decoder_.feed(std::string_view(chunk, std::size_t(n)), now());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+        // The end of redirected input, or a terminal that hung up.
+        inputEnded_ = true;
+        decoder_.finishInput();
+    }
+}
+
+Key TerminalPort::poll() {
+    // Redirected input: each poll takes the stream's next character, so the
+    // run is the same however fast the stream arrives.
+    if (!inTty_) return wait();
+    handleSignals();
+    if (!inputEnded_ && waitReadable(0)) readInput();
+    handleSignals();
+    const Key key = decoder_.next(now());
+    if (key.kind == Key::Kind::None && inputEnded_) return Key::endOfInput();
+    return key;
+}
+
+Key TerminalPort::wait() {
+    for (;;) {
+        handleSignals();
+        const Key key = decoder_.next(now());
+        if (key.kind != Key::Kind::None) return key;
+        if (inputEnded_) return Key::endOfInput();
+        int timeoutMs = -1;
+        if (const auto deadline = decoder_.deadline()) {
+            timeoutMs = int(std::max<milliseconds::rep>(0, (*deadline - now()).count()) + 1);
+        }
+        if (waitReadable(timeoutMs)) readInput();
+    }
+}
+
+void TerminalPort::discardTyped() {
+    if (!inTty_) return;  // a stream's later characters were not typed ahead
+    tcflush(in_, TCIFLUSH);
+    decoder_ = KeyDecoder(inputCharset_, true);
+}
+
+void TerminalPort::pause(milliseconds duration) {
+    const milliseconds until = now() + duration;
+    for (milliseconds left = duration; left.count() > 0; left = until - now()) {
+        handleSignals();
+        pollfd pfd{sig::wakeFd(), POLLIN, 0};
+        ::poll(&pfd, pfd.fd >= 0 ? 1 : 0, int(left.count()));
+    }
+    handleSignals();
+}
+
+}  // namespace kestravo

@@ -1,0 +1,100 @@
+// The port that runs the Console on the process's standard input and output.
+//
+// Standard output a terminal: the screen model is drawn into the top-left
+// 80x25 cells of the window, only what changed, in one buffered write per
+// present. Standard output anything else: plain UTF-8 snapshots of the screen
+// (a transcript), taken whenever the program starts to wait for the user.
+//
+// Standard input a terminal: raw mode, escape sequences decoded into keys,
+// non-blocking polls. Standard input redirected: every character of the
+// stream is one key, and its end is the end of input.
+//
+// Every terminal setting the port makes is undone on every way out: the
+// normal end, a fatal error, the signals that end or stop the process, and
+// a crash.
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "console/KeyDecoder.h"
+#include "console/OutputCharset.h"
+#include "console/Port.h"
+#include "console/Renderer.h"
+
+namespace kestravo {
+
+class TerminalPort : public Port {
+public:
+    TerminalPort(int inFd = 0, int outFd = 1);
+    ~TerminalPort() override;
+    TerminalPort(const TerminalPort&) = delete;
+    TerminalPort& operator=(const TerminalPort&) = delete;
+
+    std::pair<int, int> initialCursor() override;
+    void present(const Screen& screen, Moment moment) override;
+    void bell() override;
+    Key poll() override;
+    Key wait() override;
+    void discardTyped() override;
+    void pause(std::chrono::milliseconds duration) override;
+    bool inputRedirected() const override { return !inTty_; }
+    void finish(const Screen& screen, int status) override;
+
+private:
+    // One terminal setting: the bytes that make it and the bytes that undo it.
+    struct Setting {
+        std::string apply;
+        std::string undo;
+    };
+
+    void enterTerminal();
+    void leaveTerminal(bool writeUndo = true);
+    void pushSetting(std::string apply, std::string undo);
+    std::string undoBytes() const;
+
+    void writeAll(std::string_view bytes);
+    [[noreturn]] void outputFailed(int error);
+    void draw(const Screen& screen);
+    void snapshotIfChanged(const Screen& screen);
+    std::pair<int, int> windowSize() const;
+
+    void handleSignals();
+    void redrawAfterSignal();
+    bool waitReadable(int timeoutMs);
+    void readInput();
+    std::pair<int, int> queryCursor();
+
+    int in_;
+    int out_;
+    bool inTty_;
+    bool outTty_;
+    int ttyFd_ = -1;  // the terminal whose settings the port changes, if any
+    bool haveOriginal_ = false;
+    bool entered_ = false;
+    bool finished_ = false;
+    bool finishing_ = false;
+    termios original_{};
+    termios running_{};
+    std::vector<Setting> settings_;  // oldest first; undone newest first
+
+    InputCharset inputCharset_;
+    KeyDecoder decoder_;
+    bool inputEnded_ = false;
+    std::string heldInput_;  // bytes read while asking for the cursor position
+
+    Renderer renderer_;
+    std::string buffer_;
+    Screen shown_;         // the screen as last presented
+    bool presented_ = false;
+    Screen snapshot_;      // the screen as last written to a transcript
+    bool cursorAsked_ = false;
+    std::pair<int, int> initialCursor_{1, 1};
+};
+
+}  // namespace kestravo

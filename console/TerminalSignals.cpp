@@ -1,0 +1,155 @@
+#include "console/TerminalSignals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace kestravo::terminal_signals {
+namespace {
+
+int pipeFds[2] = {-1, -1};
+volatile sig_atomic_t endSignal = 0;
+volatile sig_atomic_t stopFlag = 0;
+volatile sig_atomic_t resumedFlag = 0;
+volatile sig_atomic_t resizedFlag = 0;
+
+// What the crash handler restores, prepared beforehand.
+char crashBytes[256];
+volatile sig_atomic_t crashLength = 0;
+termios crashTermios;
+volatile sig_atomic_t crashTtyFd = -1;
+volatile sig_atomic_t crashOutFd = -1;
+
+// A stack of its own for the crash handler, so that even a stack overflow
+// gets the terminal back.
+alignas(16) char crashStack[64 * 1024];
+
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void wake() {
+    const int savedErrno = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t n = write(pipeFds[1], &byte, 1);  // a full pipe is awake already
+    errno = savedErrno;
+}
+
+void onEnd(int sig) {
+    endSignal = sig;
+    wake();
+}
+void onStop(int) {
+    stopFlag = 1;
+    wake();
+}
+void onResume(int) {
+    resumedFlag = 1;
+    wake();
+}
+void onResize(int) {
+    resizedFlag = 1;
+    wake();
+}
+
+void onCrash(int sig) {
+    // The action is back to the default already (SA_RESETHAND).
+    if (crashOutFd >= 0 && crashLength > 0) {
+        [[maybe_unused]] const ssize_t n = write(crashOutFd, crashBytes, std::size_t(crashLength));
+    }
+    if (crashTtyFd >= 0) tcsetattr(crashTtyFd, TCSANOW, &crashTermios);
+    raise(sig);  // SA_NODEFER: delivered at once, with the default action
+}
+
+void setHandler(int sig, void (*handler)(int), int flags) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(sig, &action, nullptr);
+}
+
+void unblock(int sig) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+}  // namespace
+
+void ignoreBrokenPipe() { setHandler(SIGPIPE, SIG_IGN, 0); }
+
+void install() {
+    if (pipeFds[0] >= 0) return;
+    if (pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) pipeFds[0] = pipeFds[1] = -1;
+    for (int sig : kEndSignals) setHandler(sig, onEnd, SA_RESTART);
+    setHandler(SIGTSTP, onStop, SA_RESTART);
+    setHandler(SIGCONT, onResume, SA_RESTART);
+    setHandler(SIGWINCH, onResize, SA_RESTART);
+
+    stack_t stack;
+    std::memset(&stack, 0, sizeof stack);
+    stack.ss_sp = crashStack;
+    stack.ss_size = sizeof crashStack;
+    sigaltstack(&stack, nullptr);
+    for (int sig : kCrashSignals) setHandler(sig, onCrash, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+}
+
+int wakeFd() { return pipeFds[0]; }
+
+Pending take() {
+    char buffer[64];
+    if (pipeFds[0] >= 0) {
+        while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
+        }
+    }
+    Pending pending;
+    pending.endSignal = endSignal;
+    pending.stop = stopFlag != 0;
+    pending.resumed = resumedFlag != 0;
+    pending.resized = resizedFlag != 0;
+    endSignal = 0;
+    stopFlag = 0;
+    resumedFlag = 0;
+    resizedFlag = 0;
+    return pending;
+}
+
+void setCrashRestore(int fd, const termios* original, int outFd, std::string_view bytes) {
+    crashLength = 0;
+    crashTtyFd = -1;
+    crashOutFd = -1;
+    const std::size_t length = std::min(bytes.size(), sizeof crashBytes);
+    std::memcpy(crashBytes, bytes.data(), length);
+    if (original) {
+        crashTermios = *original;
+        crashTtyFd = fd;
+    }
+    crashOutFd = outFd;
+    crashLength = sig_atomic_t(length);
+}
+
+void endBy(int sig) {
+    setHandler(sig, SIG_DFL, 0);
+    unblock(sig);
+    raise(sig);
+    // A signal whose default action does not end the process ends it here.
+    _exit(128 + sig);
+}
+
+void stopSelf() {
+    setHandler(SIGTSTP, SIG_DFL, 0);
+    unblock(SIGTSTP);
+    resumedFlag = 0;
+    raise(SIGTSTP);  // stops here until SIGCONT
+    if (!resumedFlag) raise(SIGSTOP);
+    setHandler(SIGTSTP, onStop, SA_RESTART);
+}
+
+}  // namespace kestravo::terminal_signals
