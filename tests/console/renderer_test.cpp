@@ -1,0 +1,450 @@
+// The renderer's bytes, played into a small terminal emulator: what the
+// terminal ends up showing must be the screen model, in the window's top-left
+// corner, with nothing written outside the window, and in few bytes.
+#include "console/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/Cp437.h"
+
+namespace kestravo {
+namespace {
+
+// A terminal that understands exactly the sequences the renderer may write,
+// with autowrap off. Anything else, and any write or move outside the
+// window, is recorded as a fault.
+class Terminal {
+public:
+    Terminal(int rows, int cols, char32_t fill = U' ') : rows_(rows), cols_(cols) {
+        cells_.assign(std::size_t(rows), std::u32string(std::size_t(cols), fill));
+        bottom_ = rows;
+    }
+
+    void resize(int rows, int cols) {
+        cells_.resize(std::size_t(rows), std::u32string(std::size_t(cols), U' '));
+        for (auto& row : cells_) row.resize(std::size_t(cols), U' ');
+        rows_ = rows;
+        cols_ = cols;
+        top_ = 1;
+        bottom_ = rows;
+        row_ = std::min(row_, rows);
+        col_ = std::min(col_, cols);
+    }
+
+    void feed(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const auto b = std::uint8_t(bytes[0]);
+            if (b == 0x1b) {
+                bytes.remove_prefix(escape(bytes));
+            } else if (b < 0x20 || b == 0x7f) {
+                control(b);
+                bytes.remove_prefix(1);
+            } else {
+                const auto step = cp437::decodeUtf8(bytes);
+                if (step.length == 0 || step.codePoint == U'\uFFFD') fault("malformed UTF-8");
+                put(step.codePoint);
+                bytes.remove_prefix(std::max<std::size_t>(step.length, 1));
+            }
+        }
+    }
+
+    std::string rowText(int row) const {
+        std::string out;
+        for (char32_t c : cells_[std::size_t(row - 1)]) cp437::appendUtf8(out, c);
+        return out;
+    }
+    char32_t cell(int row, int col) const { return cells_[std::size_t(row - 1)][std::size_t(col - 1)]; }
+    int cursorRow() const { return row_; }
+    int cursorCol() const { return col_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    int shape() const { return shape_; }
+    const std::vector<std::string>& faults() const { return faults_; }
+
+private:
+    void fault(const std::string& what) { faults_.push_back(what); }
+
+    void put(char32_t c) {
+        if (row_ > rows_ || col_ > cols_) {
+            fault("write outside the window at " + std::to_string(row_) + "," + std::to_string(col_));
+            return;
+        }
+        cells_[std::size_t(row_ - 1)][std::size_t(col_ - 1)] = c;
+        ++col_;  // past the last column: the next write would be outside
+    }
+
+    void control(std::uint8_t b) {
+        switch (b) {
+        case '\r': col_ = 1; break;
+        case '\b': col_ = std::max(1, std::min(col_, cols_) - 1); break;
+        case '\n':
+            if (row_ == bottom_) {
+                cells_.erase(cells_.begin() + (top_ - 1));
+                cells_.insert(cells_.begin() + (bottom_ - 1), std::u32string(std::size_t(cols_), U' '));
+            } else if (row_ < rows_) {
+                ++row_;
+            }
+            break;
+        case '\a': ++bells_; break;
+        default: fault("control byte " + std::to_string(b));
+        }
+    }
+
+    // Returns the length of the sequence at the front.
+    std::size_t escape(std::string_view in) {
+        if (in.size() < 2) {
+            fault("lone ESC");
+            return in.size();
+        }
+        if (in[1] != '[') {
+            fault("unknown ESC sequence");
+            return 2;
+        }
+        std::size_t i = 2;
+        bool privateMode = false;
+        if (i < in.size() && in[i] == '?') {
+            privateMode = true;
+            ++i;
+        }
+        std::vector<int> params{0};
+        bool any = false;
+        for (; i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';'); ++i) {
+            if (in[i] == ';') {
+                params.push_back(0);
+            } else {
+                params.back() = params.back() * 10 + (in[i] - '0');
+                any = true;
+            }
+        }
+        bool space = false;
+        if (i < in.size() && in[i] == ' ') {
+            space = true;
+            ++i;
+        }
+        if (i >= in.size()) {
+            fault("unfinished CSI");
+            return in.size();
+        }
+        csi(in[i], params, any, privateMode, space);
+        return i + 1;
+    }
+
+    void csi(char final, const std::vector<int>& p, bool any, bool privateMode, bool space) {
+        const auto param = [&](std::size_t k, int dflt) { return k < p.size() && p[k] != 0 ? p[k] : dflt; };
+        if (privateMode) {
+            if (final == 'l' && p[0] == 25) cursorVisible_ = false;
+            else if (final == 'h' && p[0] == 25) cursorVisible_ = true;
+            else if ((final == 'l' || final == 'h') && p[0] == 7) autowrap_ = final == 'h';
+            else fault("unknown private sequence");
+            return;
+        }
+        if (space) {
+            if (final == 'q') shape_ = p[0];
+            else fault("unknown sequence with intermediate");
+            return;
+        }
+        switch (final) {
+        case 'H': {
+            const int r = param(0, 1), c = param(1, 1);
+            if (r > rows_ || c > cols_) fault("cursor moved outside the window");
+            row_ = std::min(r, rows_);
+            col_ = std::min(c, cols_);
+            break;
+        }
+        case 'C': col_ = std::min(std::min(col_, cols_) + param(0, 1), cols_); break;
+        case 'K':
+            if (any && p[0] != 0) fault("EL with a parameter");
+            for (int c = col_; c <= cols_; ++c) cells_[std::size_t(row_ - 1)][std::size_t(c - 1)] = U' ';
+            break;
+        case 'X':
+            for (int c = col_; c < col_ + param(0, 1) && c <= cols_; ++c) {
+                cells_[std::size_t(row_ - 1)][std::size_t(c - 1)] = U' ';
+            }
+            break;
+        case 'r': {
+            const int t = param(0, 1), b = param(1, rows_);
+            if (b > rows_ || t >= b) fault("bad scroll region");
+            top_ = t;
+            bottom_ = std::min(b, rows_);
+            row_ = col_ = 1;
+            break;
+        }
+        default: fault(std::string("unknown CSI final ") + final);
+        }
+    }
+
+    int rows_, cols_;
+    std::vector<std::u32string> cells_;
+    int row_ = 1, col_ = 1;
+    int top_ = 1, bottom_;
+    bool cursorVisible_ = true;
+    bool autowrap_ = true;
+    int shape_ = -1;
+    int bells_ = 0;
+    std::vector<std::string> faults_;
+};
+
+// Fills the model's rows with UTF-8 texts (each up to 80 characters).
+void fill(Screen& screen, int row, std::string_view text, int col = 1) {
+    for (char c : cp437::fromUtf8(text)) screen.setCell(row, col++, std::uint8_t(c));
+}
+
+std::string repeated(std::string_view piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// The model's rows cut to the window, as the terminal should show them.
+void expectShows(const Terminal& term, const Screen& screen, int rows, int cols) {
+    for (int r = 1; r <= std::min(rows, kRows); ++r) {
+        std::string expected;
+        for (int c = 1; c <= std::min(cols, kCols); ++c) {
+            cp437::appendUtf8(expected, cp437::toUnicode(screen.cell(r, c)));
+        }
+        std::string shown;
+        for (int c = 1; c <= std::min(cols, kCols); ++c) cp437::appendUtf8(shown, term.cell(r, c));
+        EXPECT_EQ(shown, expected) << "row " << r;
+    }
+    EXPECT_TRUE(term.faults().empty()) << term.faults().front();
+}
+
+std::string render(Renderer& renderer, const Screen& screen) {
+    std::string out;
+    renderer.render(screen, out);
+    return out;
+}
+
+// The least any renderer can write: the UTF-8 of every non-blank cell, and
+// one cursor move to the first non-blank cell of each row that has one.
+std::size_t lowerBound(const Screen& screen) {
+    std::size_t bytes = 0;
+    for (int r = 1; r <= kRows; ++r) {
+        int first = 0;
+        for (int c = 1; c <= kCols; ++c) {
+            if (screen.cell(r, c) == ' ') continue;
+            if (first == 0) first = c;
+            std::string glyph;
+            cp437::appendUtf8(glyph, cp437::toUnicode(screen.cell(r, c)));
+            bytes += glyph.size();
+        }
+        if (first != 0) bytes += ("\x1b[" + std::to_string(r) + ";" + std::to_string(first) + "H").size();
+    }
+    return bytes;
+}
+
+Screen boxScreen() {
+    Screen screen;
+    fill(screen, 1, "╔" + repeated("═", 78) + "╗");
+    for (int r = 2; r <= 23; ++r) fill(screen, r, "║" + repeated("─┼", 39) + "║");
+    fill(screen, 24, "╚" + repeated("═", 78) + "╝");
+    fill(screen, 25, repeated("█▓", 40));
+    return screen;
+}
+
+Screen reportScreen() {
+    Screen screen;
+    fill(screen, 1, " ╔════════════════════DISTANCES ARE IN MILES FROM GROUND ZERO═════════════════╗");
+    for (int r = 2; r <= 20; ++r) {
+        fill(screen, r, " ║ 18000 RAD │ IMMEDIATE PERMANENT INCAPACITATION          │  0.30  ║");
+    }
+    fill(screen, 22, "    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION");
+    fill(screen, 24, "HIT ANY KEY TO CONTINUE", 24);
+    return screen;
+}
+
+TEST(Renderer, DrawsFullScreensCloseToTheLeastBytesAndNothingWhenUnchanged) {
+    const struct {
+        const char* name;
+        Screen screen;
+    } cases[] = {{"box characters", boxScreen()}, {"report", reportScreen()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Renderer renderer(OutputCharset::utf8());
+        Terminal term(25, 80);
+        const std::string first = render(renderer, c.screen);
+        term.feed(first);
+        expectShows(term, c.screen, 25, 80);
+        EXPECT_LE(double(first.size()), 1.3 * double(lowerBound(c.screen)));
+        EXPECT_EQ(render(renderer, c.screen), "");
+    }
+}
+
+TEST(Renderer, RewritesOnlyChangedCellsAndErasesTailsThatGoBlank) {
+    Renderer renderer(OutputCharset::utf8());
+    Terminal term(25, 80);
+    Screen screen = reportScreen();
+    term.feed(render(renderer, screen));
+
+    fill(screen, 5, "X", 40);
+    const std::string oneCell = render(renderer, screen);
+    term.feed(oneCell);
+    EXPECT_LE(oneCell.size(), 12u) << "a move, the cell, the cursor back";
+
+    for (int c = 10; c <= kCols; ++c) screen.setCell(22, c, ' ');
+    const std::string tail = render(renderer, screen);
+    term.feed(tail);
+    EXPECT_NE(tail.find("\x1b[K"), std::string::npos);
+    EXPECT_LE(tail.size(), 16u);
+    expectShows(term, screen, 25, 80);
+}
+
+TEST(Renderer, TurnsWindowScrollsIntoTerminalScrollsAndKeepsRow25) {
+    Renderer renderer(OutputCharset::utf8());
+    Terminal term(25, 80);
+    Screen screen = boxScreen();
+    term.feed(render(renderer, screen));
+
+    for (int n = 1; n <= 3; ++n) {
+        screen.scrollWindow();
+        fill(screen, 24, "NEW LINE " + std::to_string(n));
+    }
+    const std::string out = render(renderer, screen);
+    term.feed(out);
+    EXPECT_NE(out.find("\x1b[1;24r"), std::string::npos);
+    EXPECT_NE(out.find("\n\n\n"), std::string::npos);
+    EXPECT_LT(out.size(), 120u) << "a scroll costs tens of bytes, not a repaint";
+    expectShows(term, screen, 25, 80);
+}
+
+TEST(Renderer, ClearErasesOldContentWhileTheStartLeavesIt) {
+    // The terminal's content from before the program: kept where the
+    // program has not drawn, until the program clears the screen.
+    Terminal term(25, 80, U'o');
+    Renderer renderer(OutputCharset::utf8());
+    Screen screen;
+    fill(screen, 3, "HELLO", 5);
+    term.feed(render(renderer, screen));
+    EXPECT_EQ(term.rowText(3), "oooo" "HELLO" + std::string(71, 'o'));
+    EXPECT_EQ(term.cell(1, 1), U'o');
+
+    screen.clearWindow();
+    fill(screen, 2, "AFTER THE CLEAR");
+    term.feed(render(renderer, screen));
+    for (int r = 1; r <= 24; ++r) {
+        EXPECT_EQ(term.rowText(r), std::string(cp437::toUtf8(screen.rowBytes(r)))) << "row " << r;
+    }
+    EXPECT_EQ(term.cell(25, 1), U'o') << "row 25 is not part of the window's clear";
+}
+
+TEST(Renderer, ClipsToASmallWindowAndRepaintsWhenItGrowsBack) {
+    Renderer renderer(OutputCharset::utf8());
+    Terminal term(25, 80);
+    Screen screen = boxScreen();
+    screen.setCursor(23, 70);
+    screen.setCursorShape(CursorShape::Underline);
+    term.feed(render(renderer, screen));
+
+    term.resize(20, 60);
+    renderer.resize(20, 60);
+    fill(screen, 10, "CHANGED WHILE SMALL");
+    term.feed(render(renderer, screen));
+    expectShows(term, screen, 20, 60);
+    EXPECT_FALSE(term.cursorVisible()) << "the cursor's cell is outside the window";
+
+    term.resize(25, 80);
+    renderer.resize(25, 80);
+    term.feed(render(renderer, screen));
+    expectShows(term, screen, 25, 80);
+    EXPECT_TRUE(term.cursorVisible());
+    EXPECT_EQ(term.cursorRow(), 23);
+    EXPECT_EQ(term.cursorCol(), 70);
+}
+
+TEST(Renderer, LeavesEverythingPastTheCornerOfAWiderWindowAlone) {
+    Terminal term(30, 100, U'z');
+    Renderer renderer(OutputCharset::utf8(), CursorShapeDialect::Decscusr, 30, 100);
+    renderer.invalidate();  // a repaint: every row of the corner is erased first
+    Screen screen = reportScreen();
+    term.feed(render(renderer, screen));
+    expectShows(term, screen, 25, 80);
+    for (int r = 1; r <= 30; ++r) {
+        for (int c = (r <= 25 ? 81 : 1); c <= 100; ++c) ASSERT_EQ(term.cell(r, c), U'z') << r << "," << c;
+    }
+}
+
+TEST(Renderer, ShowsTheCursorOnlyWhenAskedWithItsShape) {
+    const struct {
+        CursorShape shape;
+        CursorShapeDialect dialect;
+        const char* sequence;
+    } cases[] = {
+        {CursorShape::Underline, CursorShapeDialect::Decscusr, "\x1b[4 q\x1b[?25h"},
+        {CursorShape::HalfBlock, CursorShapeDialect::Decscusr, "\x1b[2 q\x1b[?25h"},
+        {CursorShape::Underline, CursorShapeDialect::LinuxConsole, "\x1b[?2c\x1b[?25h"},
+        {CursorShape::HalfBlock, CursorShapeDialect::LinuxConsole, "\x1b[?4c\x1b[?25h"},
+    };
+    for (const auto& c : cases) {
+        Renderer renderer(OutputCharset::utf8(), c.dialect);
+        Screen screen;
+        EXPECT_EQ(render(renderer, screen), "\x1b[H\x1b[?25l");
+        screen.setCursor(10, 81);  // past the end of the row: shown in column 80
+        screen.setCursorShape(c.shape);
+        EXPECT_EQ(render(renderer, screen), std::string("\x1b[10;80H") + c.sequence);
+        screen.setCursorShape(CursorShape::Hidden);
+        EXPECT_EQ(render(renderer, screen), "\x1b[?25l");
+    }
+}
+
+TEST(Renderer, WritesAsciiStandInsForBoxCharacters) {
+    Renderer renderer(OutputCharset::ascii());
+    Terminal term(25, 80);
+    Screen screen;
+    fill(screen, 1, "╔══╗┌──┐");
+    fill(screen, 2, "║░▒│█▄ é");
+    fill(screen, 3, "╚═╩╝└┴┼┘");
+    term.feed(render(renderer, screen));
+    EXPECT_EQ(term.rowText(1).substr(0, 8), "+==++--+");
+    EXPECT_EQ(term.rowText(2).substr(0, 8), "|##|## e");
+    EXPECT_EQ(term.rowText(3).substr(0, 8), "+=+++++" "+");
+}
+
+// Random edits, scrolls, clears and resizes: after every render the terminal
+// shows the model.
+TEST(Renderer, KeepsTheTerminalEqualToTheModelThroughRandomChanges) {
+    std::mt19937 random(20240607);
+    const char* pieces[] = {"═", "║", "A", "x", " ", "█", "é", "─"};
+    Renderer renderer(OutputCharset::utf8());
+    Terminal term(25, 80);
+    Screen screen;
+    int rows = 25, cols = 80;
+    for (int step = 0; step < 400; ++step) {
+        const int action = int(random() % 20);
+        if (action < 12) {
+            const int r = 1 + int(random() % 25), c = 1 + int(random() % 80);
+            const int length = 1 + int(random() % 30);
+            for (int i = 0; i < length && c + i <= 80; ++i) fill(screen, r, pieces[random() % 8], c + i);
+        } else if (action < 15) {
+            for (int n = int(random() % 4); n >= 0; --n) screen.scrollWindow();
+        } else if (action == 15) {
+            screen.clearWindow();
+        } else if (action == 16) {
+            for (int c = 1 + int(random() % 80); c <= 80; ++c) screen.setCell(1 + int(random() % 25), c, ' ');
+        } else if (action == 17) {
+            rows = 10 + int(random() % 20);
+            cols = 30 + int(random() % 70);
+            term.resize(rows, cols);
+            renderer.resize(rows, cols);
+        }
+        screen.setCursor(1 + int(random() % 25), 1 + int(random() % 81));
+        screen.setCursorShape(CursorShape(random() % 3));
+        term.feed(render(renderer, screen));
+        SCOPED_TRACE("step " + std::to_string(step));
+        expectShows(term, screen, rows, cols);
+        if (::testing::Test::HasFailure()) return;
+        const bool inside = screen.cursorRow() <= rows && std::min(screen.cursorCol(), 80) <= cols;
+        if (screen.cursorShape() != CursorShape::Hidden && inside) {
+            ASSERT_TRUE(term.cursorVisible());
+            ASSERT_EQ(term.cursorRow(), screen.cursorRow());
+            ASSERT_EQ(term.cursorCol(), std::min(screen.cursorCol(), 80));
+        } else {
+            ASSERT_FALSE(term.cursorVisible());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestravo
