@@ -11,11 +11,13 @@ the key file uses carriage returns only.
 
 import os
 import shlex
+import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
+from test_program_tmux import final_rows  # noqa: E402
 
 TIMEOUT = 15.0
 
@@ -43,9 +45,9 @@ def run_in_terminal(binary, keys, name):
         path = f.name
     try:
         command = ["sh", "-c", "exec %s < %s" % (shlex.quote(binary), shlex.quote(path))]
-        with tmuxlib.Session(command, width=80, height=25) as s:
+        with tmuxlib.Session(command, width=80, height=25, env={"LC_ALL": "C.UTF-8"}) as s:
             status = s.wait_exit(TIMEOUT)
-            rows = s.capture()
+            rows = final_rows(s)
             assert status == 0, "%s: exit status %d; screen:\n%s" % (name, status, "\n".join(rows))
             assert rows[0] == "" and rows[1] == CLOSING_ROW_2 and rows[11] == CLOSING_ROW_12, \
                 "%s: the closing screen is not the last thing shown:\n%s" % (name, "\n".join(rows))
@@ -55,11 +57,57 @@ def run_in_terminal(binary, keys, name):
     print("ok: %s" % name)
 
 
+# A line that only the named screen shows.
+MARKS = [
+    ("title", "║ KESTRAVO.EXE  ║"),
+    ("closing", " THIS PROGRAM IS BASED ON A MILITARY PUBLICATION"),
+    ("menu", "[1]   INPUT YIELD AND WINDSPEED INFORMATION"),
+    ("windspeed", "EFFECTIVE WINDSPEED [8 TO 45 MPH]"),
+    ("yield", "WHAT IS THE YIELD IN KILOTONS"),
+    ("prompt dose", "COMBINED GAMMA AND NEUTRON IN RADS"),
+    ("fallout", "EARLY FALLOUT FROM"),
+    ("other parameters", "═OTHER PARAMETERS═"),
+    ("discussion 1", "It is unlikely that a normalized H+1 doserate"),
+    ("discussion 2", "THE FOLLOWING IS ESTIMATES OF THE JAPAN WW2"),
+    ("discussion 3", "A a weapon is detonated by bringing a mass"),
+    ("discussion 4", "The activation product gammas from a nuclear"),
+]
+
+SCREENS = ["title", "yield", "windspeed", "prompt dose", "fallout", "other parameters",
+           "discussion 1", "discussion 2", "discussion 3", "discussion 4",
+           "menu", "fallout", "menu", "closing"]
+
+
+def screen_name(snapshot):
+    for name, mark in MARKS:
+        if mark in snapshot:
+            return name
+    return None
+
+
+def run_with_output_piped(binary, keys, name):
+    """Neither end a terminal: the program writes a transcript of the screens
+    it waited on, separated by form feeds."""
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    r = subprocess.run([binary], input=keys, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       env=env, timeout=TIMEOUT)
+    assert r.returncode == 0, "%s: exit status %d: %s" % (name, r.returncode, r.stderr.decode())
+    names = []
+    for snapshot in r.stdout.decode("utf-8").split("\f"):
+        current = screen_name(snapshot)
+        if current and (not names or names[-1] != current):
+            names.append(current)
+    assert names == SCREENS, "%s: screens in this order:\n  %s\nexpected:\n  %s" % (
+        name, names, SCREENS)
+    print("ok: %s" % name)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
-    tmuxlib.skip_unless_tmux()
     binary = os.path.abspath(sys.argv[1])
+    run_with_output_piped(binary, KEYS, "output piped too: every screen in order")
+    tmuxlib.skip_unless_tmux()
     # The input ends right after the quit answer: the closing wait's first
     # poll meets the end of the input and ends the program.
     run_in_terminal(binary, KEYS, "input ends at the closing wait")

@@ -16,6 +16,7 @@ import tmuxlib  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 FIXTURES = os.path.join(HERE, "..", "app", "fixtures")
 TIMEOUT = 15.0
+UTF8 = {"LC_ALL": "C.UTF-8"}  # the box characters need a UTF-8 terminal
 
 
 def fixture_rows(name):
@@ -103,6 +104,17 @@ MENU[24] = MENU_PROMPT
 CLOSING = {row: text for row, text in enumerate(fixture_rows("closing_screen.txt")[:13], start=1)}
 
 
+def final_rows(session):
+    """The screen as the program left it. Once the program has ended, tmux
+    writes its "Pane is dead" note on a new bottom row, which scrolls the
+    pane up by one row; the row pushed off is read back from the history."""
+    rows = session.capture()
+    if not rows[-1].startswith("Pane is dead"):
+        return rows
+    text = session.tmux("capture-pane", "-p", "-t", "main", "-S", "-1", "-E", str(len(rows) - 2))
+    return [r.rstrip() for r in text.split("\n")[:len(rows)]]
+
+
 def mismatches(rows, expected):
     return [(row, rows[row - 1], text) for row, text in sorted(expected.items())
             if rows[row - 1] != text]
@@ -125,7 +137,7 @@ def expect_screen(session, name, expected, cursor=None):
 
 
 def typical_run(binary):
-    with tmuxlib.Session([binary], width=80, height=25) as s:
+    with tmuxlib.Session([binary], width=80, height=25, env=UTF8) as s:
         expect_screen(s, "title screen", TITLE)
         s.send_text("x")
         expect_screen(s, "yield question", YIELD_QUESTION, cursor=(10, 60))
@@ -151,7 +163,9 @@ def typical_run(binary):
         status = s.wait_exit(TIMEOUT)
         assert status == 0, "exit status %d" % status
         # The closing text stays on the screen after the program has ended.
-        expect_screen(s, "closing screen", CLOSING)
+        wrong = mismatches(final_rows(s), CLOSING)
+        assert not wrong, "closing screen: rows differ: %r" % wrong
+        print("ok: closing screen")
         assert s.stty_after() == s.stty_before(), \
             "terminal settings changed:\n  before %s\n  after  %s" % (s.stty_before(), s.stty_after())
         print("ok: exit status 0, terminal settings restored")
