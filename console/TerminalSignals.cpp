@@ -126,7 +126,7 @@ void setCrashRestore(int fd, const termios* original, int outFd, std::string_vie
     crashTtyFd = -1;
     crashOutFd = -1;
     const std::size_t length = std::min(bytes.size(), sizeof crashBytes);
-    std::memcpy(crashBytes, bytes.data(), length);
+    if (length > 0) std::memcpy(crashBytes, bytes.data(), length);
     if (original) {
         crashTermios = *original;
         crashTtyFd = fd;
