@@ -53,6 +53,12 @@ def test_prompt_entry_and_end(demo):
         check(s.stty_now() != s.stty_before(), "raw mode while running")
         check(not flags(s)["autowrap"], "autowrap off while running")
 
+        # A lone Esc is decided by its timeout, with no further key: it erases the entry.
+        s.send_text("junk")
+        s.wait_for(PROMPT + " junk")
+        s.send_keys("Escape")
+        s.wait_until(lambda rows: rows[19] == PROMPT, what="the entry erased by Esc")
+
         s.send_text("hello")
         s.send_keys("Left", "Left", "Insert")
         s.send_text("X")
