@@ -104,10 +104,11 @@ class Session:
 
     def tmux(self, *args):
         """Runs a tmux command on this session's server; returns its output."""
+        # tmux and the programs it starts run in a UTF-8 locale whatever the
+        # caller's is (a Session's env can still set another for its program).
         env = dict(os.environ)
-        env.setdefault("LANG", "C.UTF-8")
-        if "UTF-8" not in env.get("LC_ALL", "UTF-8"):
-            env["LC_ALL"] = "C.UTF-8"
+        env["LANG"] = "C.UTF-8"
+        env["LC_ALL"] = "C.UTF-8"
         r = subprocess.run(["tmux", "-L", self.socket] + list(args), env=env,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if r.returncode != 0:
