@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets, one directory per target,
+from the cases the unit tests use.
+
+    python3 make_seeds.py OUT_DIR
+"""
+
+import hashlib
+import os
+import struct
+import sys
+
+NUMBER_ENTRIES = [
+    "", "1e3", "-.5", "&H10", " 1 5 ", "20 KT", "1,2", "abc", "1E39", "- 1 . 5 e 1", "\t7\t",
+    "1E - 2", "+5", "2d2", "2D-2", "1.5E+3", "1E", "3e-", "-0.000", "1.2.3", "1e3e3", "15 mph",
+    "16777217.0000000019", "3.40282356e38", "3.40282357e38", "1e-45", "1e-99999999999999999999",
+    "199999.995", "1!", "2#", "12%", "32767%", "32768%", "-32768%", "70000&", "1.5%", "1e2%",
+    "&O17", "&777", "&HFFFF", "&H FF", "&h7fffffff&", "&o", "20", "15", "0.5", "200001",
+    "\"20\"", "20,", "1" + "0" * 30,
+]
+TEXT_ENTRIES = [
+    "  q  ", "Q", "1,2", "\"1,2\"", "\"1,2\" x", "\"  a  \"", "\"open", "q1", "QUIT", "2.0", "\t\tx",
+]
+FREE_VALUES = [20, 1.5, 0.5, -3, 1234567, 12345678, 10000000, 0.0001, 0.00000001, 0, 2.675,
+               99.995, 9999999.5, 1e-45, 3.4e38, -1e-30, 199999.98]
+PICTURES = ["###.##", "#####.##     ", "#####.", "####.##", "######", ".##", "X#.#X", "#" * 25]
+PICTURE_VALUES = [12.345, 0.5, 0, -12.3, -0.001, 99.995, 1234.5, -123.4, 12345678, 0.005, 1234.6, 123.5]
+KEY_BYTES = [
+    b"\x1b[A\x1b[B\x1b[C\x1b[D", b"\x1bOA\x1bOH\x1bOF", b"\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
+    b"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", b"\x1bOP\x1bOQ\x1b[15~\x1b[24~", b"\x1b[[A\x1b[[E",
+    b"\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F", b"\x1bOd\x1bOc\x1b[7^\x1b[8^", b"\x1b[Z\x1b\t",
+    b"\x1ba\x1bq\x1b1", "\u00e1\u2591\u2550".encode(), b"\x7f\x08\x03\x1c\x00", b"\x1b", b"\x1b\x1b[A",
+    b"\x1b[99;99X", b"\xc3", b"\xff\xfe", b"20\r\r",
+]
+# Line editor and whole-program streams (0xFE s: extended key s, 0xFD: break).
+LEFT, RIGHT, HOME, END, INS, DEL, CLEFT, CRIGHT = 75, 77, 71, 79, 82, 83, 115, 116
+EDITOR_STREAMS = [
+    b"hello world" + bytes([0xFE, HOME, 0xFE, CRIGHT, 0xFE, INS]) + b"XY" + bytes([0xFE, DEL]) + b"\r",
+    b"abc\x08\x08\x08\x08\t\tz" + bytes([0xFE, RIGHT, 0xFE, RIGHT]) + b"\x12q\x05\x1b",
+    b"one two three" + bytes([0xFE, CLEFT, 0xFE, CLEFT]) + b"\x02\x06\x0b\x0e\x15\x14\x07\x0c\x0a",
+    b"x" * 260,
+]
+TYPICAL_RUN = b"x" + b"20\r" + b"\r" + b"xxx" + b"xxxx" + b"2\r" + b"x" + b"q\r"
+PROGRAM_STREAMS = [
+    b"\x00\x00" + TYPICAL_RUN,
+    b"\x18\x00" + TYPICAL_RUN + b"x",
+    b"\x00\x00" + b"x" + b"abc\r" + b"1E39\r" + b"0\r" + b"300000\r" + b"250000\r" + b"20\r" + b"7\r",
+    b"\x00\x00" + b"x" + b"200001\r" + b"\r" + b"100\r" + b"50\r" + b"30\r" + b"xxxxxxx" + b"1,2\r" + b"5\rx" +
+    b"1\r" + b"0.5\r" + b"8\r" + b"4\rxxxx3\rx" + b"Q\r",
+    b"\x00\x00" + b"x" + b"2\x14" + b"0\r\r" + b"xxxxxxx" + b"7\r\x14Q\r",
+    b"\x00\x00" + b"x" + b"20" + bytes([0xFD]) + b"x",
+    b"\x00\x00" + b"x20\r\rxxxxxxx" + b"q" + b"\x03",
+    b"\x00\x00" + b"x" + b"9" * 300 + b"\r",
+]
+
+
+def write_corpus(root, name, items):
+    directory = os.path.join(root, name)
+    os.makedirs(directory, exist_ok=True)
+    for item in items:
+        digest = hashlib.sha1(item).hexdigest()[:16]
+        with open(os.path.join(directory, digest), "wb") as f:
+            f.write(item)
+
+
+def picture_input(picture, values):
+    encoded = bytes([len(picture)] + ["####..  X:=".index(c) for c in picture])
+    return encoded + b"".join(struct.pack("<f", v) for v in values)
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: make_seeds.py OUT_DIR")
+    root = sys.argv[1]
+    write_corpus(root, "entry_reading", [e.encode("latin-1") for e in NUMBER_ENTRIES + TEXT_ENTRIES])
+    formats = [picture_input("###.##", [v]) for v in FREE_VALUES]
+    formats += [picture_input(p, PICTURE_VALUES[i:i + 3]) for p in PICTURES
+                for i in range(0, len(PICTURE_VALUES), 3)]
+    write_corpus(root, "number_format", formats)
+    decoder = []
+    for flags in (0, 1, 2):
+        decoder += [bytes([flags]) + b for b in KEY_BYTES]
+    # Split sequences with pauses under and over the Esc timeout.
+    decoder += [b"\x00\x1b\xf2[\xf4A", b"\x00\x1b\xfe[A", b"\x00\x1b[1;\xf35D"]
+    write_corpus(root, "key_decoder", decoder)
+    write_corpus(root, "line_editor", [b"\x00" + s for s in EDITOR_STREAMS] +
+                 [b"\x01\x0f\x80" + s for s in EDITOR_STREAMS] + [b"\x03\x0f\xff" + b"ab"])
+    write_corpus(root, "program", PROGRAM_STREAMS)
+
+
+if __name__ == "__main__":
+    main()
