@@ -16,10 +16,8 @@ void appendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 }  // namespace
 
-Renderer::Renderer(OutputCharset charset, CursorShapeDialect dialect)
-    : charset_(std::move(charset)), dialect_(dialect) {
-    // The terminal's old content stays until the program first clears the
-    // screen, so what it shows counts as blank from the start.
+Renderer::Renderer(OutputCharset charset, CursorShapeDialect dialect, int rows, int cols)
+    : charset_(std::move(charset)), dialect_(dialect), rows_(std::max(rows, 0)), cols_(std::max(cols, 0)) {
     for (auto& row : front_) row.fill(' ');
     rowKnown_.fill(true);
 }

@@ -28,7 +28,10 @@ enum class CursorShapeDialect {
 
 class Renderer {
 public:
-    explicit Renderer(OutputCharset charset, CursorShapeDialect dialect = CursorShapeDialect::Decscusr);
+    // The window starts at the given size, and what it shows counts as blank:
+    // the terminal's old content stays until the program clears the screen.
+    explicit Renderer(OutputCharset charset, CursorShapeDialect dialect = CursorShapeDialect::Decscusr,
+                      int rows = kRows, int cols = kCols);
 
     // The window's size in rows and columns. The terminal keeps nothing
     // trustworthy over a resize, so the next render repaints every row.
