@@ -176,12 +176,17 @@ def test_output_closed_early_keyboard(binary):
             shlex.quote(binary), shlex.quote(status_file))
         with tmuxlib.Session(["bash", "-c", script]) as s:
             deadline = time.monotonic() + 10
+            s.pid()
+            while s.stty_now() == s.stty_before() and not s.exited():
+                check(time.monotonic() < deadline, "the program never took the keyboard", s)
+                time.sleep(0.02)
             while not s.exited():
                 check(time.monotonic() < deadline, "the program did not end with its output closed", s)
                 send_bytes(s, b"x")
                 time.sleep(0.1)
             check_given_back(s, "keyboard input, output closed early")
-            check(s.screen_text().strip() == "", "messages on a closed output", s)
+            # A key sent as the program ends may be echoed by the terminal.
+            check(s.screen_text().replace("x", "").strip() == "", "messages on a closed output", s)
         with open(status_file) as f:
             status = f.read().strip()
     check(status == "0", "the program's status in the pipeline is %s, not 0" % status)
