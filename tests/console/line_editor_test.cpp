@@ -137,6 +137,9 @@ TEST(LineEditor, IgnoredKeysChangeNothing) {
         Key::ext(scan::F1), Key::ext(scan::F10), Key::ext(scan::F11), Key::ext(scan::F12),
         Key::ext(scan::PgUp), Key::ext(scan::PgDn), Key::ext(scan::ShiftTab), ctrlKey('J'),
         Key::none(),
+        // Alt with a key that is not a letter: Alt+[ and Alt+] (26, 27),
+        // Alt+Enter (28), Alt+; (39), Alt+\ (43), Alt+1 (120).
+        Key::ext(26), Key::ext(27), Key::ext(28), Key::ext(39), Key::ext(43), Key::ext(120),
     };
     for (const Key& key : ignored) {
         SCOPED_TRACE(testing::Message() << "key kind " << int(key.kind) << " code " << int(key.code));
@@ -151,8 +154,8 @@ TEST(LineEditor, IgnoredKeysChangeNothing) {
 TEST(LineEditor, BellKeysChangeNothing) {
     const std::vector<Key> refused = {
         Key::ext(scan::Up), Key::ext(scan::Down), Key::ext(scan::CtrlHome), Key::ext(scan::CtrlPgDn),
-        ctrlKey('G'), ctrlKey('L'), Key::ext(scan::AltQ), Key::ext(30) /* Alt+A */, Key::ext(scan::AltM),
-        Key::refused(),
+        ctrlKey('G'), ctrlKey('L'), Key::ext(scan::AltQ), Key::ext(25) /* Alt+P */, Key::ext(30) /* Alt+A */,
+        Key::ext(38) /* Alt+L */, Key::ext(44) /* Alt+Z */, Key::ext(scan::AltM), Key::refused(),
     };
     for (const Key& key : refused) {
         SCOPED_TRACE(testing::Message() << "key kind " << int(key.kind) << " code " << int(key.code));
