@@ -1,0 +1,210 @@
+// Benchmarks of the program's hot paths against the in-memory console: a
+// whole typical run, rendering screens into terminal bytes, decoding keys and
+// the line editor.
+//
+//   kestravo_bench [benchmark flags]   the benchmarks
+//   kestravo_bench --lower-bound       the least bytes any renderer needs for
+//                                      the screens of the typical run (used by
+//                                      bench/measure.py), then exits
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Program.h"
+#include "console/Console.h"
+#include "console/Cp437.h"
+#include "console/FakePort.h"
+#include "console/KeyDecoder.h"
+#include "console/LineEditor.h"
+#include "console/OutputCharset.h"
+#include "console/Renderer.h"
+
+namespace {
+
+using namespace kestravo;
+
+// The typical run: the title's key, 20 kt, the default windspeed, the seven
+// start-up screens, menu 2 and its key, Q, and a key for the closing wait.
+constexpr std::string_view kTypicalRun = "x20\r\rxxxxxxx2\rxq\rx";
+
+// A port that keeps every screen the program brought up to date.
+class RecordingPort : public FakePort {
+public:
+    RecordingPort() : FakePort(/*redirected=*/true) {}
+    void present(const Screen& screen, Moment moment) override {
+        screens.push_back(screen);
+        FakePort::present(screen, moment);
+    }
+    std::vector<Screen> screens;
+};
+
+int runTypical(FakePort& port) {
+    port.type(kTypicalRun);
+    try {
+        Console console(port);
+        runProgram(console);
+    } catch (const ProgramExit& exit) {
+        return exit.status;
+    }
+}
+
+const std::vector<Screen>& typicalScreens() {
+    static const std::vector<Screen> screens = [] {
+        RecordingPort port;
+        runTypical(port);
+        return port.screens;
+    }();
+    return screens;
+}
+
+// A full screen of double-line boxes and text, every row in use.
+Screen boxScreen() {
+    Screen screen;
+    for (int row = 1; row <= kRows; ++row) {
+        for (int col = 1; col <= kCols; ++col) {
+            std::uint8_t c = 0xCD;  // ═
+            if (col == 1 || col == kCols) c = 0xBA;  // ║
+            else if ((row + col) % 5 == 0) c = std::uint8_t('A' + (row * col) % 26);
+            screen.setCell(row, col, c);
+        }
+    }
+    return screen;
+}
+
+void BM_TypicalRun(benchmark::State& state) {
+    for (auto _ : state) {
+        FakePort port(/*redirected=*/true);
+        benchmark::DoNotOptimize(runTypical(port));
+    }
+}
+BENCHMARK(BM_TypicalRun)->Unit(benchmark::kMicrosecond);
+
+// A full screen from nothing known (as after a clear of a fresh terminal).
+void BM_RenderFullScreen(benchmark::State& state) {
+    const Screen screen = boxScreen();
+    Renderer renderer(OutputCharset::utf8());
+    std::string out;
+    for (auto _ : state) {
+        renderer.invalidate();
+        out.clear();
+        renderer.render(screen, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = double(out.size());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(out.size()));
+}
+BENCHMARK(BM_RenderFullScreen);
+
+// The same screen once more: nothing to write.
+void BM_RenderUnchangedScreen(benchmark::State& state) {
+    const Screen screen = boxScreen();
+    Renderer renderer(OutputCharset::utf8());
+    std::string out;
+    renderer.render(screen, out);
+    for (auto _ : state) {
+        out.clear();
+        renderer.render(screen, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = double(out.size());
+}
+BENCHMARK(BM_RenderUnchangedScreen);
+
+// Every screen of the typical run, one after the other, as the terminal port
+// writes them.
+void BM_RenderTypicalRun(benchmark::State& state) {
+    const std::vector<Screen>& screens = typicalScreens();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Renderer renderer(OutputCharset::utf8());
+        std::string out;
+        for (const Screen& screen : screens) renderer.render(screen, out);
+        bytes = out.size();
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = double(bytes);
+    state.counters["screens"] = double(screens.size());
+}
+BENCHMARK(BM_RenderTypicalRun)->Unit(benchmark::kMicrosecond);
+
+// Keys as terminals send them: typing, cursor and editing keys, function
+// keys with modifiers, UTF-8 characters.
+void BM_DecodeKeys(benchmark::State& state) {
+    std::string bytes;
+    for (int i = 0; i < 64; ++i) {
+        bytes += "20\r\x7f\x1b[A\x1b[1;5D\x1b[3~\x1bOP\x1b[15;2~";
+        bytes += "\xC3\xA9\xE2\x95\x90";  // é ═
+    }
+    std::size_t keys = 0;
+    for (auto _ : state) {
+        KeyDecoder decoder;
+        decoder.feed(bytes, std::chrono::milliseconds(0));
+        for (Key key = decoder.next(std::chrono::milliseconds(0)); key.kind != Key::Kind::None;
+             key = decoder.next(std::chrono::milliseconds(0))) {
+            ++keys;
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(keys));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_DecodeKeys);
+
+// An entry typed, edited and erased.
+void BM_LineEditor(benchmark::State& state) {
+    std::vector<Key> keys;
+    for (char c : std::string_view("12345 KILOTONS")) keys.push_back(Key::ch(std::uint8_t(c)));
+    for (Key k : {Key::ext(scan::Home), Key::ext(scan::CtrlRight), Key::ext(scan::Ins), Key::ch('9'),
+                  Key::ext(scan::Del), Key::ch(8), Key::ext(scan::End), Key::ch(9), Key::ch(27)})
+        keys.push_back(k);
+    for (auto _ : state) {
+        LineEditor editor;
+        for (Key k : keys) benchmark::DoNotOptimize(editor.press(k));
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(keys.size()));
+}
+BENCHMARK(BM_LineEditor);
+
+// --- the least bytes for the typical run's screens -----------------------------
+
+// Every screen that was shown before the next clear, once: its non-blank
+// cells in UTF-8 and one cursor move (ESC [ row ; col H) per row that has any.
+// No renderer can show those screens with fewer bytes.
+int printLowerBound() {
+    const std::vector<Screen>& screens = typicalScreens();
+    std::size_t bytes = 0, shown = 0;
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        const bool lastOfItsClear =
+            i + 1 == screens.size() || screens[i + 1].clearCount() != screens[i].clearCount();
+        if (!lastOfItsClear) continue;
+        ++shown;
+        for (int row = 1; row <= kRows; ++row) {
+            int first = 0;
+            for (int col = 1; col <= kCols; ++col) {
+                const std::uint8_t c = screens[i].cell(row, col);
+                if (c == ' ' || c == 0) continue;
+                if (first == 0) first = col;
+                std::string glyph;
+                cp437::appendUtf8(glyph, cp437::toUnicode(c));
+                bytes += glyph.size();
+            }
+            if (first != 0) bytes += ("\x1b[" + std::to_string(row) + ";" + std::to_string(first) + "H").size();
+        }
+    }
+    std::printf("lower_bound_bytes %zu\nscreens %zu\npresents %zu\n", bytes, shown, screens.size());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--lower-bound") == 0) return printLowerBound();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

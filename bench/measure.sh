@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds an optimised KESTRAVO with its benchmark program, runs the
+# benchmarks, then measures the program in a pseudo-terminal (bytes written,
+# CPU while waiting, start-up and whole-run time, peak memory, echo latency).
+#
+#   bench/measure.sh            (build directory: build-bench, or $KESTRAVO_BENCH_BUILD_DIR)
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+source_dir="$(dirname "$here")"
+build="${KESTRAVO_BENCH_BUILD_DIR:-$source_dir/build-bench}"
+
+cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DKESTRAVO_BENCH=ON -DKESTRAVO_TESTS=OFF >/dev/null
+ninja -C "$build" kestravo kestravo_bench >/dev/null
+
+echo "== benchmarks (in-memory console) =="
+"$build/kestravo_bench" --benchmark_min_time=0.2
+echo
+echo "== the program in a terminal =="
+python3 "$here/measure.py" "$build"
