@@ -36,6 +36,9 @@ public:
     int polls() const { return polls_; }
     int presents() const { return int(moments_.size()); }
     const std::vector<Moment>& moments() const { return moments_; }
+    // The screen as it stood each time the program began to wait for the
+    // user: a key wait, or the first key of a line entry.
+    const std::vector<Screen>& waitScreens() const { return waitScreens_; }
     const std::vector<int>& pausesMs() const { return pausesMs_; }
     int discards() const { return discards_; }
     std::optional<int> exitStatus() const { return exitStatus_; }
@@ -57,6 +60,7 @@ private:
     std::pair<int, int> initialCursor_{1, 1};
     Screen shown_;
     std::vector<Moment> moments_;
+    std::vector<Screen> waitScreens_;
     std::vector<int> pausesMs_;
     int bells_ = 0;
     int polls_ = 0;

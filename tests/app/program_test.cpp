@@ -15,16 +15,6 @@
 namespace kestravo {
 namespace {
 
-// Keeps a copy of the screen each time the program starts waiting for the
-// user: a key wait or the first key of a line entry.
-class SnapshotPort : public FakePort {
-public:
-    void present(const Screen& screen, Moment moment) override {
-        FakePort::present(screen, moment);
-        if (moment == Moment::KeyWait || moment == Moment::EntryStart) snapshots.push_back(screen);
-    }
-    std::vector<Screen> snapshots;
-};
 
 bool shows(const Screen& screen, std::string_view text) {
     for (int row = 1; row <= kRows; ++row) {
@@ -61,9 +51,9 @@ std::string screenName(const Screen& s) {
     return dump;
 }
 
-std::vector<std::string> screenNames(const SnapshotPort& port) {
+std::vector<std::string> screenNames(const FakePort& port) {
     std::vector<std::string> names;
-    for (const Screen& s : port.snapshots) names.push_back(screenName(s));
+    for (const Screen& s : port.waitScreens()) names.push_back(screenName(s));
     return names;
 }
 
@@ -78,7 +68,7 @@ Names concat(std::initializer_list<Names> parts) {
 
 // Runs a program part that must end the program; checks the status is 0.
 template <typename Run>
-void expectNormalEnd(SnapshotPort& port, Run run) {
+void expectNormalEnd(FakePort& port, Run run) {
     try {
         run();
         FAIL() << "returned instead of ending the program";
@@ -122,7 +112,7 @@ void expectMenuBoxFrom(const Screen& s, int firstRow) {
 // --- the start-up sequence ----------------------------------------------------------
 
 TEST(Program, TypicalRunShowsEveryScreenInOrderAndQuitsThroughTheClosingScreen) {
-    SnapshotPort port;
+    FakePort port;
     port.type("x")           // title
         .type("20\r\r")      // yield 20, windspeed by default
         .type("xxx")         // prompt dose, fallout, other parameters
@@ -139,22 +129,22 @@ TEST(Program, TypicalRunShowsEveryScreenInOrderAndQuitsThroughTheClosingScreen) 
     EXPECT_EQ(port.polls(), 8000);
     EXPECT_EQ(port.keysLeft(), 0u);
     // The default windspeed reached the fallout screen.
-    const Screen& fallout = port.snapshots[11];
+    const Screen& fallout = port.waitScreens()[11];
     EXPECT_TRUE(shows(fallout, "EARLY FALLOUT FROM 20  KILOTONS WITH WS OF  15   MPH")) << screenName(fallout);
 }
 
 // --- one menu pass on its own -------------------------------------------------------
 
 TEST(Menu, DrawsTheBoxOnRows6To16AndAsksOnRow24) {
-    SnapshotPort port;
+    FakePort port;
     port.type("2\r");
     Console console(port);
     drawMenu(console);
     const std::string answer = readMenuAnswer(console);
     EXPECT_EQ(answer, "2");
 
-    ASSERT_EQ(port.snapshots.size(), 1u);
-    const Screen& asking = port.snapshots[0];
+    ASSERT_EQ(port.waitScreens().size(), 1u);
+    const Screen& asking = port.waitScreens()[0];
     for (int row : {1, 2, 3, 4, 5, 17, 18, 19, 20, 21, 22, 23, 25}) {
         EXPECT_EQ(asking.rowText(row), kBlankRow) << "row " << row;
     }
@@ -175,14 +165,14 @@ TEST(Menu, DrawsTheBoxOnRows6To16AndAsksOnRow24) {
 }
 
 TEST(Menu, RefusedEntryAsksAgainFromColumn1OfRow24BelowTheScrolledMenu) {
-    SnapshotPort port;
+    FakePort port;
     port.type("1,2\r5\r");
     Console console(port);
     drawMenu(console);
     EXPECT_EQ(readMenuAnswer(console), "5");
 
-    ASSERT_EQ(port.snapshots.size(), 2u);
-    const Screen& again = port.snapshots[1];
+    ASSERT_EQ(port.waitScreens().size(), 2u);
+    const Screen& again = port.waitScreens()[1];
     expectMenuBoxFrom(again, 3);
     EXPECT_EQ(again.rowText(21), padded(std::string(23, ' ') + kPrompt + "1,2"));
     EXPECT_EQ(again.rowText(22), kBlankRow);
@@ -210,7 +200,7 @@ TEST(Menu, AnswersAreComparedAsTextAfterTheEntrysOwnReading) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("typed [" + c.typed + "]");
-        SnapshotPort port;
+        FakePort port;
         port.type(c.typed + "\r");
         Console console(port);
         drawMenu(console);
@@ -229,7 +219,7 @@ struct MenuRun {
 
 void expectMenuRun(const MenuRun& run) {
     SCOPED_TRACE(::testing::PrintToString(run.keys));
-    SnapshotPort port;
+    FakePort port;
     port.type(run.keys);
     Console console(port);
     Scenario scenario{20, 15};
@@ -265,7 +255,7 @@ TEST(MenuLoop, EachChoiceShowsItsScreenAndComesBackToTheMenu) {
 }
 
 TEST(MenuLoop, ANewScenarioReplacesTheOldOneForLaterScreens) {
-    SnapshotPort port;
+    FakePort port;
     port.type("1\r1000\r30\r2\rxQ\r");
     Console console(port);
     Scenario scenario{20, 15};
@@ -275,7 +265,7 @@ TEST(MenuLoop, ANewScenarioReplacesTheOldOneForLaterScreens) {
     EXPECT_EQ(scenario.yieldKt, 1000.0f);
     EXPECT_EQ(scenario.windMph, 30.0f);
     EXPECT_EQ(result.yieldUnitText, " MEGATONS");
-    EXPECT_TRUE(shows(port.snapshots[4], "EARLY FALLOUT FROM 1  MEGATONS WITH WS OF  30")) << screenName(port.snapshots[4]);
+    EXPECT_TRUE(shows(port.waitScreens()[4], "EARLY FALLOUT FROM 1  MEGATONS WITH WS OF  30")) << screenName(port.waitScreens()[4]);
 }
 
 }  // namespace

@@ -14,24 +14,14 @@
 namespace kestravo {
 namespace {
 
-// Keeps the screen shown at every key wait, and how often the window had
-// scrolled by then.
-class SnapshotPort : public FakePort {
-public:
-    void present(const Screen& screen, Moment moment) override {
-        FakePort::present(screen, moment);
-        if (moment == Moment::KeyWait) shots.push_back(screen);
-    }
-    std::vector<Screen> shots;
-};
 
 std::vector<Screen> showPages() {
-    SnapshotPort port;
+    FakePort port;
     port.type("abcd");
     Console console(port);
     showDiscussionScreens(console);
     EXPECT_EQ(port.keysLeft(), 0u);
-    return port.shots;
+    return port.waitScreens();
 }
 
 std::string cols(const Screen& screen, int row, int from, int to) {
@@ -96,16 +86,16 @@ TEST(DiscussionScreens, FramedLinesKeepFrameAndIndentation) {
 }
 
 TEST(DiscussionScreens, PagesUseTheirRowsAndNeverScroll) {
-    SnapshotPort port;
+    FakePort port;
     port.type("abcd");
     Console console(port);
     const std::uint64_t scrollsBefore = console.screen().scrollCount();
     showDiscussionScreens(console);
     EXPECT_EQ(console.screen().scrollCount(), scrollsBefore);
-    ASSERT_EQ(port.shots.size(), 4u);
+    ASSERT_EQ(port.waitScreens().size(), 4u);
     const std::string blank(80, ' ');
     for (int page = 1; page <= 4; ++page) {
-        const Screen& s = port.shots[std::size_t(page - 1)];
+        const Screen& s = port.waitScreens()[std::size_t(page - 1)];
         SCOPED_TRACE("page " + std::to_string(page));
         for (int row = 1; row < kLayouts[page - 1].topRow; ++row) EXPECT_EQ(s.rowText(row), blank) << "row " << row;
         EXPECT_EQ(s.rowText(25), blank);

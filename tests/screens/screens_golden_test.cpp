@@ -119,26 +119,17 @@ std::string caseName(const ::testing::TestParamInfo<GoldenCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReportGolden, ::testing::ValuesIn(kGoldenCases), caseName);
 
-// Keeps the screen shown at every key wait, one per discussion page.
-class SnapshotPort : public FakePort {
-public:
-    void present(const Screen& screen, Moment moment) override {
-        FakePort::present(screen, moment);
-        if (moment == Moment::KeyWait) shots.push_back(screen);
-    }
-    std::vector<Screen> shots;
-};
 
 TEST(DiscussionGolden, EachPageMatchesFixture) {
-    SnapshotPort port;
+    FakePort port;
     port.type("abcd");
     Console console(port);
     scribble(console);
     showDiscussionScreens(console);
-    ASSERT_EQ(port.shots.size(), 4u);
+    ASSERT_EQ(port.waitScreens().size(), 4u);
     for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
-        expectScreenMatches(port.shots[std::size_t(page - 1)],
+        expectScreenMatches(port.waitScreens()[std::size_t(page - 1)],
                             "discussion-page" + std::to_string(page) + ".txt");
     }
 }
