@@ -428,6 +428,9 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter(std::string_view in, bool decide
         // Malformed: the bad byte and the continuation bytes after it are one refused key.
         std::size_t length = 1;
         while (length < in.size() && length < 4 && (std::uint8_t(in[length]) & 0xC0) == 0x80) ++length;
+        // The run may go on in bytes not read yet: wait for them, so the key
+        // is the same however the bytes were split between reads.
+        if (length == in.size() && length < 4 && !decideNow) return {Step::NeedMore, {}, 0};
         return {Step::Emit, Key::refused(), length};
     }
     return {Step::Emit, asKey(cp437::fromUnicode(step.codePoint)), step.length};

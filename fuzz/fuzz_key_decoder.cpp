@@ -65,27 +65,6 @@ void finish(KeyDecoder& decoder, milliseconds now, Run& run) {
 
 bool sameKeys(const std::vector<Key>& a, const std::vector<Key>& b) { return a == b; }
 
-// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates).
-bool wellFormedUtf8(std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto b = std::uint8_t(bytes[i]);
-        std::size_t length = 0;
-        std::uint8_t low = 0x80, high = 0xBF;
-        if (b < 0x80) length = 1;
-        else if (b >= 0xC2 && b <= 0xDF) length = 2;
-        else if (b >= 0xE0 && b <= 0xEF) { length = 3; if (b == 0xE0) low = 0xA0; if (b == 0xED) high = 0x9F; }
-        else if (b >= 0xF0 && b <= 0xF4) { length = 4; if (b == 0xF0) low = 0x90; if (b == 0xF4) high = 0x8F; }
-        else return false;
-        if (i + length > bytes.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto c = std::uint8_t(bytes[i + k]);
-            if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -129,11 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     whole.feed(run.bytes, milliseconds(0));
     drain(whole, milliseconds(0), atOnce);
     finish(whole, milliseconds(0), atOnce);
-    // Malformed UTF-8 is left out: a run of stray continuation bytes is one
-    // refused key or several, depending on how many had come when it was
-    // decoded (a known limit of the decoder's handling of broken text).
-    const bool comparable = !charset.utf8 || wellFormedUtf8(run.bytes);
-    if (comparable && (!decodeEscapes || now - first < KeyDecoder::kEscTimeout)) {
+    if ((!decodeEscapes || now - first < KeyDecoder::kEscTimeout)) {
         check(sameKeys(run.keys, atOnce.keys), "the pieces bytes come in do not change the keys", [&] { return std::string(quoted(run.bytes)); });
     }
 

@@ -252,9 +252,9 @@ TEST(KeyDecoderTiming, EndOfInputDecidesAtOnce) {
 // the same keys as in one piece.
 TEST(KeyDecoderTiming, SplitFeedsDecodeAsOnePiece) {
     const std::string stream =
-        "a\x1B[1;5D\x1BOP\xC3\xA9\x1B[15;2~\x1B[[A\x1B[7^\x1B\x1B[A\x1Bq\x1B[200~z\x1B[Z\r\xE2\x94\x82";
+        "a\xB7\xB7\xB7\x1B[1;5D\x1BOP\xC3\xA9\x1B[15;2~\x1B[[A\x1B[7^\x1B\x1B[A\x1Bq\x1B[200~z\x1B[Z\r\xE2\x94\x82";
     const Keys whole = decode(stream);
-    ASSERT_EQ(whole.size(), 13u);
+    ASSERT_EQ(whole.size(), 14u);  // the three stray continuation bytes are one refused key
     for (std::size_t cut = 1; cut < stream.size(); ++cut) {
         KeyDecoder decoder;
         decoder.feed(stream.substr(0, cut), ms(0));
