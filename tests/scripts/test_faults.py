@@ -24,6 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
+from tmuxlib import check, pane_flags  # noqa: E402
 
 SEED = 7031
 TITLE_TEXT = "HIT RETURN TO CONTINUE"
@@ -33,13 +34,6 @@ CLOSING_TEXT = " OF THEM."
 END_OF_INPUT = "Input past end of file"
 START_UP = b"x" + b"20\r" + b"\r" + b"xxxxxxx"  # title, yield, windspeed, seven screens
 TYPICAL_RUN = START_UP + b"2\r" + b"x" + b"q\r"
-
-
-def check(condition, message, s=None):
-    if not condition:
-        if s is not None:
-            message += "\nscreen:\n" + s.screen_text()
-        raise AssertionError(message)
 
 
 class KeyFile:
@@ -57,11 +51,6 @@ class KeyFile:
     def __exit__(self, *exc):
         os.unlink(self.path)
         return False
-
-
-def pane_flags(s):
-    wrap, cursor = s.tmux("display-message", "-p", "-t", "main", "#{wrap_flag} #{cursor_flag}").split()
-    return wrap == "1", cursor == "1"
 
 
 def check_given_back(s, what):

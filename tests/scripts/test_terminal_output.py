@@ -10,6 +10,8 @@ import subprocess
 import sys
 import tempfile
 
+import tmuxlib
+
 FRAME_TOP = "╔" + "═" * 78 + "╗"
 TIMEOUT = 15
 
@@ -82,11 +84,7 @@ def test_closed_pipe(demo):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
-    demo = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "console_demo")
-    if not os.path.exists(demo):
-        sys.exit("console_demo is not built next to %s" % sys.argv[1])
+    demo = tmuxlib.console_demo_path(sys.argv)
     test_transcript(demo)
     test_input_ends_during_an_entry(demo)
     test_closed_pipe(demo)

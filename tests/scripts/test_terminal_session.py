@@ -15,6 +15,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
+from tmuxlib import check  # noqa: E402
 
 FRAME_TOP = "╔" + "═" * 78 + "╗"
 ROW_25 = "ROW 25 STAYS " + "─" * 67
@@ -22,15 +23,8 @@ PROMPT = "TYPE A WORD?"
 
 
 def flags(s):
-    wrap, cursor = s.tmux("display-message", "-p", "-t", "main", "#{wrap_flag} #{cursor_flag}").split()
-    return {"autowrap": wrap == "1", "cursor": cursor == "1"}
-
-
-def check(condition, message, s=None):
-    if not condition:
-        if s is not None:
-            message += "\nscreen:\n" + s.screen_text()
-        raise AssertionError(message)
+    wrap, cursor = tmuxlib.pane_flags(s)
+    return {"autowrap": wrap, "cursor": cursor}
 
 
 def finish_demo(s):
@@ -183,12 +177,8 @@ def test_keyboard_with_output_to_a_file(demo):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
+    demo = tmuxlib.console_demo_path(sys.argv)
     tmuxlib.skip_unless_tmux()
-    demo = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "console_demo")
-    if not os.path.exists(demo):
-        sys.exit("console_demo is not built next to %s" % sys.argv[1])
     test_prompt_entry_and_end(demo)
     test_break(demo)
     test_resize(demo)

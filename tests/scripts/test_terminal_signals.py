@@ -14,21 +14,10 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
+from tmuxlib import check, pane_flags  # noqa: E402
 
 FRAME_TOP = "╔" + "═" * 78 + "╗"
 PROMPT = "TYPE A WORD?"
-
-
-def check(condition, message, s=None):
-    if not condition:
-        if s is not None:
-            message += "\nscreen:\n" + s.screen_text()
-        raise AssertionError(message)
-
-
-def pane_flags(s):
-    wrap, cursor = s.tmux("display-message", "-p", "-t", "main", "#{wrap_flag} #{cursor_flag}").split()
-    return wrap == "1", cursor == "1"
 
 
 def process_state(pid):
@@ -98,12 +87,8 @@ def test_stop_and_continue(demo):
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
+    demo = tmuxlib.console_demo_path(sys.argv)
     tmuxlib.skip_unless_tmux()
-    demo = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "console_demo")
-    if not os.path.exists(demo):
-        sys.exit("console_demo is not built next to %s" % sys.argv[1])
     for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT,
                    signal.SIGSEGV, signal.SIGABRT):
         test_ending_signal(demo, signum)

@@ -226,6 +226,30 @@ class Session:
         return r.stdout.decode().strip()
 
 
+def check(condition, message, s=None):
+    """Fails the test with the message, and the pane's screen when given one."""
+    if not condition:
+        if s is not None:
+            message += "\nscreen:\n" + s.screen_text()
+        raise AssertionError(message)
+
+
+def pane_flags(s):
+    """Whether the pane has autowrap on and the cursor shown: (wrap, cursor)."""
+    wrap, cursor = s.tmux("display-message", "-p", "-t", "main", "#{wrap_flag} #{cursor_flag}").split()
+    return wrap == "1", cursor == "1"
+
+
+def console_demo_path(argv):
+    """The console demo built next to the program named on the command line."""
+    if len(argv) != 2:
+        raise SystemExit("usage: %s PATH_TO_kestravo" % argv[0])
+    demo = os.path.join(os.path.dirname(os.path.abspath(argv[1])), "console_demo")
+    if not os.path.exists(demo):
+        raise SystemExit("console_demo is not built next to %s" % argv[1])
+    return demo
+
+
 def skip_unless_tmux():
     """Ends the test script as passed (with a note) when tmux is missing."""
     if not tmux_available():
