@@ -309,6 +309,11 @@ Key KeyDecoder::next(milliseconds now) {
     while (start_ < bytes_.size()) {
         const Decoded decoded = decodeAt(start_, now);
         if (decoded.step == Step::NeedMore) return Key::none();
+        if (cursorReportOwed_ && isCursorReportAt(start_)) {
+            cursorReportOwed_ = false;
+            consume(decoded.length);
+            continue;
+        }
         consume(decoded.length);
         if (decoded.step == Step::Emit) return decoded.key;
     }
@@ -434,6 +439,21 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter(std::string_view in, bool decide
         return {Step::Emit, Key::refused(), length};
     }
     return {Step::Emit, asKey(cp437::fromUnicode(step.codePoint)), step.length};
+}
+
+// ESC [ digits ; digits R at `at`, as a terminal answers a position query.
+bool KeyDecoder::isCursorReportAt(std::size_t at) const {
+    if (!decodeEscapes_) return false;
+    const std::string_view in = std::string_view(bytes_).substr(at, runFrom(at));
+    if (in.size() < 6 || in[0] != kEsc || in[1] != '[') return false;
+    std::size_t i = 2;
+    for (int part = 0; part < 2; ++part) {
+        const std::size_t digitsFrom = i;
+        while (i < in.size() && in[i] >= '0' && in[i] <= '9') ++i;
+        if (i == digitsFrom || i == in.size() || in[i] != (part == 0 ? ';' : 'R')) return false;
+        ++i;
+    }
+    return true;
 }
 
 void KeyDecoder::consume(std::size_t length) {

@@ -43,6 +43,11 @@ public:
     std::optional<std::chrono::milliseconds> deadline() const;
     // End of input: whatever is held back is decided now (a pending Esc is just Esc).
     void finishInput();
+    // The terminal still owes the answer to a cursor position query (it came
+    // too late to be waited for): the next ESC [ row ; col R is that answer
+    // and is dropped, not taken as a key (ESC [ 1 ; 5 R is also Ctrl+F3).
+    void expectCursorReport() { cursorReportOwed_ = true; }
+    bool cursorReportOwed() const { return cursorReportOwed_; }
 
 private:
     // What the bytes at the front amount to: a key, bytes to drop (an
@@ -59,6 +64,7 @@ private:
     Decoded decodeEscape(std::string_view in, bool decideNow) const;
     Decoded decodeCharacter(std::string_view in, bool decideNow) const;
     void consume(std::size_t length);
+    bool isCursorReportAt(std::size_t at) const;
 
     InputCharset charset_;
     bool decodeEscapes_;
@@ -66,6 +72,7 @@ private:
     std::vector<std::chrono::milliseconds> arrived_;  // arrival time of each byte in bytes_
     std::size_t start_ = 0;
     bool inputEnded_ = false;
+    bool cursorReportOwed_ = false;
 };
 
 }  // namespace kestravo

@@ -311,6 +311,8 @@ std::pair<int, int> TerminalPort::queryCursor() {
         position = takeCursorReport(bytes);
     }
     if (!bytes.empty()) decoder_.feed(bytes, now());
+    // A terminal that answers late must not have its answer taken as keys.
+    if (!position) decoder_.expectCursorReport();
     return position.value_or(std::pair{1, 1});
 }
 
@@ -392,7 +394,9 @@ Key TerminalPort::wait() {
 void TerminalPort::discardTyped() {
     if (!inTty_) return;  // a stream's later characters were not typed ahead
     tcflush(in_, TCIFLUSH);
+    const bool reportOwed = decoder_.cursorReportOwed();
     decoder_ = KeyDecoder(inputCharset_, true);
+    if (reportOwed) decoder_.expectCursorReport();
 }
 
 void TerminalPort::pause(milliseconds duration) {

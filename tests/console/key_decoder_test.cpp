@@ -158,6 +158,40 @@ TEST(KeyDecoderOrder, KeysTypedTogetherKeepTheirOrder) {
               (Keys{ch('a'), ch('b'), ext(scan::Left), ch('c'), ext(59), ch(13), ext(scan::Del)}));
 }
 
+// A late answer to the start's cursor position query: ESC [ 1 ; 5 R is also
+// Ctrl+F3, so only while an answer is owed is one such sequence dropped.
+TEST(KeyDecoderCursorReport, AnOwedAnswerIsDroppedOnce) {
+    struct Read {
+        int atMs;
+        std::string bytes;
+    };
+    struct ReportCase {
+        const char* what;
+        std::vector<Read> reads;
+        Keys keys;
+    };
+    const std::vector<ReportCase> cases = {
+        {"answer that looks like Ctrl+F3", {{0, "\x1B[1;5R"}}, {}},
+        {"answer from a lower row", {{0, "\x1B[24;1R"}}, {}},
+        {"keys around the answer", {{0, "a\x1B[1;5Rb"}}, {ch('a'), ch('b')}},
+        {"answer split across reads", {{0, "\x1B[1;"}, {10, "5R"}}, {}},
+        {"only the first one: a later Ctrl+F3 is a key", {{0, "\x1B[1;5R"}, {100, "\x1B[1;5R"}}, {ext(96)}},
+        {"other keys are not an answer", {{0, "\x1B[1;5D\x1B[R"}}, {ext(scan::CtrlLeft), ext(61)}},
+    };
+    for (const ReportCase& c : cases) {
+        KeyDecoder decoder;
+        decoder.expectCursorReport();
+        Keys keys;
+        for (const Read& read : c.reads) {
+            decoder.feed(read.bytes, ms(read.atMs));
+            for (Key key : drain(decoder, ms(read.atMs))) keys.push_back(key);
+        }
+        for (Key key : drain(decoder, ms(1000))) keys.push_back(key);
+        EXPECT_EQ(keys, c.keys) << c.what;
+    }
+    EXPECT_EQ(decode("\x1B[1;5R"), Keys{ext(96)}) << "no answer owed: Ctrl+F3";
+}
+
 // ---------------------------------------------------------------------------
 // Timing
 
