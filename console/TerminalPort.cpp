@@ -20,6 +20,7 @@
 // Nothing else: no alternate screen, no clear at start, no colours.
 #include "console/TerminalPort.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -148,6 +149,12 @@ TerminalPort::TerminalPort(int inFd, int outFd)
       decoder_(inputCharset_, inTty_),
       renderer_(makeRenderer(outFd, outTty_)) {
     sig::ignoreBrokenPipe();
+    // A closed standard input has no keys to give: it is at its end at once
+    // (and its number may soon belong to another file, such as the self-pipe).
+    if (fcntl(in_, F_GETFD) < 0) {
+        inputEnded_ = true;
+        decoder_.finishInput();
+    }
     if (inTty_) {
         ttyFd_ = in_;
     } else if (outTty_) {
@@ -350,7 +357,8 @@ bool TerminalPort::waitReadable(int timeoutMs) {
     const int count = sig::wakeFd() >= 0 ? 2 : 1;
     const int ready = ::poll(fds, nfds_t(count), timeoutMs);
     if (ready <= 0) return false;  // timed out, or interrupted by a signal
-    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    // An invalid descriptor counts as readable too: the read then reports it.
+    return (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void TerminalPort::readInput() {

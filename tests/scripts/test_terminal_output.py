@@ -83,11 +83,27 @@ def test_closed_pipe(demo):
     print("ok: a closed output pipe ends the program quietly with status 0")
 
 
+def test_closed_input(program, demo):
+    # Standard input closed (`<&-`): no key will ever come, so the input is at
+    # its end at once, the same as an empty file.
+    for binary, status, last_line in ((program, 0, None), (demo, 1, "Input past end of file")):
+        proc = subprocess.run(["sh", "-c", 'exec "$0" <&-', binary], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=TIMEOUT)
+        name = os.path.basename(binary)
+        check(proc.returncode == status, "%s: exit status %d with input closed" % (name, proc.returncode))
+        shots = snapshots(proc.stdout)
+        check(shots, "%s: no snapshot with input closed" % name)
+        if last_line:
+            check(last_line in "\n".join(shots[-1]), "%s: the end of input reported" % name)
+    print("ok: a closed standard input is the end of input at once")
+
+
 def main():
     demo = tmuxlib.console_demo_path(sys.argv)
     test_transcript(demo)
     test_input_ends_during_an_entry(demo)
     test_closed_pipe(demo)
+    test_closed_input(sys.argv[1], demo)
 
 
 if __name__ == "__main__":
