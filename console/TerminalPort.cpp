@@ -335,6 +335,7 @@ void TerminalPort::handleSignals() {
         sig::stopSelf();
         const sig::Pending meanwhile = sig::take();  // its SIGCONT is this resumption
         if (meanwhile.endSignal != 0) sig::endBy(meanwhile.endSignal);
+        adoptCurrentSettings();
         redraw = true;
     }
     if (!redraw) return;
@@ -342,6 +343,15 @@ void TerminalPort::handleSignals() {
     // the settings go on again, and the window may have changed meanwhile.
     if (pending.stop || pending.resumed) enterTerminal();
     redrawAfterSignal();
+}
+
+// Back from a stop, the terminal holds what the shell left there, perhaps
+// changed by the user meanwhile: those are now the settings to give back.
+void TerminalPort::adoptCurrentSettings() {
+    termios current{};
+    if (!haveOriginal_ || tcgetattr(ttyFd_, &current) != 0) return;
+    original_ = current;
+    running_ = inTty_ ? rawMode(original_) : quietMode(original_);
 }
 
 void TerminalPort::redrawAfterSignal() {

@@ -65,6 +65,7 @@ private:
     std::pair<int, int> windowSize() const;
 
     void handleSignals();
+    void adoptCurrentSettings();
     void redrawAfterSignal();
     bool waitReadable(int timeoutMs);
     void readInput();

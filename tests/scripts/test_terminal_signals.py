@@ -9,6 +9,7 @@ and repaint the whole screen.
 
 import os
 import signal
+import subprocess
 import sys
 import time
 
@@ -86,6 +87,33 @@ def test_stop_and_continue(demo):
     print("ok: SIGTSTP gives the terminal back and stops; SIGCONT takes it again and repaints")
 
 
+def test_settings_changed_while_stopped(demo):
+    # While the program is stopped the user changes a setting in the shell
+    # (here the erase character). Continued, the program takes the settings it
+    # finds as the ones to give back: its end keeps the change.
+    with tmuxlib.Session([demo]) as s:
+        s.wait_for(PROMPT)
+        pid = s.pid()
+        s.signal(signal.SIGTSTP)
+        wait_state(pid, "T")
+        r = subprocess.run(["stty", "-F", s.pane_tty(), "erase", "^H"], stderr=subprocess.PIPE)
+        check(r.returncode == 0, "stty failed: %r" % r.stderr)
+        changed = s.stty_now()
+        check(changed != s.stty_before(), "the setting changed")
+        s.signal(signal.SIGCONT)
+        wait_state(pid, "SR")
+        s.send_text("go")
+        s.send_keys("Enter")
+        s.wait_for("HIT ANY KEY")
+        s.send_keys("x")
+        s.wait_for("A NUMBER?")
+        s.send_keys("Enter")
+        status = s.wait_exit()
+        check(status == 0, "exit status %d" % status, s)
+        check(s.stty_after() == changed, "the settings found at the resumption not given back")
+    print("ok: settings changed while stopped are the ones given back")
+
+
 def main():
     demo = tmuxlib.console_demo_path(sys.argv)
     tmuxlib.skip_unless_tmux()
@@ -93,6 +121,7 @@ def main():
                    signal.SIGSEGV, signal.SIGABRT):
         test_ending_signal(demo, signum)
     test_stop_and_continue(demo)
+    test_settings_changed_while_stopped(demo)
 
 
 if __name__ == "__main__":
