@@ -1,0 +1,71 @@
+"""The program in a pseudo-terminal whose answer to the start's cursor
+position query comes late, after the program has stopped waiting for it. The
+late answer (ESC [ 1 ; 1 R, from a cursor on row 1) reads like F3, so taken as
+a key it would end the title screen's key wait on its own; it must be dropped,
+and the keys typed after it must still work.
+
+    python3 test_terminal_late_answer.py PATH_TO_BUILT_kestravo
+"""
+
+import os
+import pty
+import select
+import signal
+import sys
+import time
+
+YIELD_PROMPT = b"WHAT IS THE YIELD IN KILOTONS"
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def read_for(fd, seconds, until=None):
+    """Bytes from the terminal for that long, or until `until` shows up."""
+    data = b""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline and not (until and until in data):
+        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+        if not ready:
+            continue
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        data += chunk
+    return data
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit("usage: %s PATH_TO_kestravo" % sys.argv[0])
+    program = sys.argv[1]
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.environ.update({"TERM": "xterm", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
+        os.execv(program, [program])
+    try:
+        start = read_for(fd, 5.0, until=b"\x1b[6n")
+        check(b"\x1b[6n" in start, "the program never asked where the cursor stands")
+        time.sleep(0.5)  # well past the program's wait for the answer
+        os.write(fd, b"\x1b[1;1R")
+        after = read_for(fd, 1.0)
+        check(YIELD_PROMPT not in after, "the late answer was taken as a key: the title screen ended")
+        os.write(fd, b"x")
+        after = read_for(fd, 5.0, until=YIELD_PROMPT)
+        check(YIELD_PROMPT in after, "a key typed after the late answer did not end the title screen")
+    finally:
+        os.kill(pid, signal.SIGTERM)
+        _, status = os.waitpid(pid, 0)
+        os.close(fd)
+    check(os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGTERM,
+          "the program did not end by SIGTERM: status %r" % status)
+    print("ok: a late answer to the cursor position query is not a key")
+
+
+if __name__ == "__main__":
+    main()
