@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -122,15 +123,18 @@ Pending take() {
 }
 
 void setCrashRestore(int fd, const termios* original, int outFd, std::string_view bytes) {
+    // The handler may run between any two of these stores: the fences keep
+    // the compiler from moving the plain copies past the flags that publish
+    // them, so it never uses half-copied bytes or settings.
     crashLength = 0;
     crashTtyFd = -1;
     crashOutFd = -1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     const std::size_t length = std::min(bytes.size(), sizeof crashBytes);
     if (length > 0) std::memcpy(crashBytes, bytes.data(), length);
-    if (original) {
-        crashTermios = *original;
-        crashTtyFd = fd;
-    }
+    if (original) crashTermios = *original;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (original) crashTtyFd = fd;
     crashOutFd = outFd;
     crashLength = sig_atomic_t(length);
 }
