@@ -361,6 +361,20 @@ TEST(ConsoleText, InkeyKeepsTypingOrderAndDropsCtrlBreak) {
     EXPECT_EQ(console.inkey(), "");
 }
 
+// A typed character that code page 437 lacks is still a key press: the
+// closing screen's poll and every "any key" wait must see it, or the user's
+// key would be ignored.
+TEST(ConsoleText, InkeyReportsAKeyWithoutACp437CharacterAsPressed) {
+    FakePort port;
+    Console console(port);
+    port.key(Key::refused()).type("a");
+    const std::string pressed = console.inkey();
+    EXPECT_EQ(pressed.size(), 1u);
+    EXPECT_NE(pressed, "a");
+    EXPECT_EQ(console.inkey(), "a");
+    EXPECT_EQ(console.inkey(), "");
+}
+
 TEST(ConsoleText, EndOfRedirectedInputEndsTheProgramNormally) {
     FakePort port(/*redirected=*/true);
     Console console(port);
