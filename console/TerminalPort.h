@@ -87,7 +87,6 @@ private:
     InputCharset inputCharset_;
     KeyDecoder decoder_;
     bool inputEnded_ = false;
-    std::string heldInput_;  // bytes read while asking for the cursor position
 
     Renderer renderer_;
     std::string buffer_;
