@@ -137,6 +137,35 @@ TEST(Effects, OtherFiguresGrowWithTheirOwnPowerOfTheYield) {
     }
 }
 
+// Whether a constant is held in single or double precision shows in the
+// stored figure. Each expected value below was worked out separately from the
+// law, evaluated in double with its constants held as the model holds them;
+// at each yield chosen, holding the exponent (or the cube root's third) in
+// the other precision stores a different single-precision value. None of the
+// values lies near a rounding boundary of the stored float.
+TEST(Effects, EachLawHoldsItsConstantsInTheirOwnPrecision) {
+    struct Case {
+        const char* name;
+        float yieldKt, windMph;
+        std::function<float(const EffectsResult&)> figure;
+        float expected;
+    };
+    const Case cases[] = {
+        {"fireball, single third", 20, 15, [](const EffectsResult& r) { return r.fireballRadiusFt; }, 407.162659f},
+        {"1 psi, single exponent", 1000, 15, [](const EffectsResult& r) { return r.onePsiMiles; }, 48.6442757f},
+        {"blast wind", 50, 15, [](const EffectsResult& r) { return r.windAtOneMileMph; }, 302.809021f},
+        {"burns", 20, 15, [](const EffectsResult& r) { return r.secondDegreeBurnMiles; }, 1.90130508f},
+        {"cloud top, single exponent", 1000, 15, [](const EffectsResult& r) { return r.cloudTopFt; }, 67935.5078f},
+        {"cloud bottom", 20, 15, [](const EffectsResult& r) { return r.cloudBottomFt; }, 16655.0098f},
+        {"cloud radius", 1000, 15, [](const EffectsResult& r) { return r.cloudRadiusFt; }, 93197.7891f},
+        {"1 R/HR downwind", 1000, 45,
+         [](const EffectsResult& r) { return r.falloutContours[7].downwindMiles; }, 1790.97681f},
+        {"1 R/HR width", 20, 45, [](const EffectsResult& r) { return r.falloutContours[7].widthMiles; }, 27.7995853f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.figure(effectsOf({c.yieldKt, c.windMph})), c.expected) << c.name << " at " << c.yieldKt << " kt";
+}
+
 TEST(Effects, PromptDoseFitIsTheOneStoredForEachLevel) {
     const double levels[kPromptDoseLevels] = {18000, 10000, 3000, 1000, 600, 450,
                                               300,   125,   100,  10,   1,   double(0.001f)};
