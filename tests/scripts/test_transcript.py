@@ -33,6 +33,37 @@ def readable(transcript):
     return lines
 
 
+# Snapshots of the checked transcript that must equal the golden screens
+# worked out on their own (tests/screens/fixtures, tests/app/fixtures), so the
+# transcript cannot drift from them when it is checked again.
+ANCHORS = {
+    1: "app/fixtures/title_screen.txt",
+    4: "screens/fixtures/promptdose-20kt-15mph.txt",
+    5: "screens/fixtures/fallout-20kt-15mph.txt",
+    6: "screens/fixtures/otherparams-20kt-15mph.txt",
+    7: "screens/fixtures/discussion-page1.txt",
+    8: "screens/fixtures/discussion-page2.txt",
+    9: "screens/fixtures/discussion-page3.txt",
+    10: "screens/fixtures/discussion-page4.txt",
+    12: "screens/fixtures/fallout-20kt-15mph.txt",
+    14: "app/fixtures/closing_screen.txt",
+}
+
+
+def rows(text):
+    return [line.rstrip(" ") for line in text.rstrip("\n").split("\n")]
+
+
+def check_anchors(expected):
+    shots = expected.split("\f\n")
+    tests_dir = os.path.dirname(HERE)
+    for number, fixture in ANCHORS.items():
+        with open(os.path.join(tests_dir, fixture), encoding="utf-8") as f:
+            golden = rows(f.read())
+        if number > len(shots) or rows(shots[number - 1]) != golden:
+            sys.exit("snapshot %d of the checked transcript is not %s" % (number, fixture))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
@@ -44,6 +75,7 @@ def main():
         sys.exit("exit status %d; stderr: %r" % (result.returncode, result.stderr))
     with open(os.path.join(FIXTURES, "typical_run.transcript"), "rb") as f:
         expected = f.read()
+    check_anchors(expected.decode("utf-8"))
     if result.stdout != expected:
         diff = difflib.unified_diff(readable(expected.decode("utf-8")),
                                     readable(result.stdout.decode("utf-8", errors="replace")),
