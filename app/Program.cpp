@@ -3,7 +3,7 @@
 
 #include "app/Menu.h"
 #include "app/Program.h"
-#include "app/ScreenScript.h"
+#include "screens/ScreenScript.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
 #include "screens/ReportScreens.h"

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "app/Program.h"
-#include "app/ScreenScript.h"
+#include "screens/ScreenScript.h"
 
 namespace kestravo {
 

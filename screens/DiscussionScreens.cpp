@@ -9,6 +9,7 @@
 #include "console/Console.h"
 #include "screens/Frame.h"
 #include "screens/ReportScreens.h"
+#include "screens/ScreenScript.h"
 
 namespace kestravo {
 namespace {
@@ -102,19 +103,26 @@ constexpr std::array<std::string_view, 20> kPage4Text{{
     " rather than by a series of reflected waves.",
 }};
 
-// The casualty table under page 2's box, printed as it stands.
-constexpr std::array<std::string_view, 11> kCasualtyTable{{
-    " ZONE          │ POPULATION   KILLED   INJURED   │ POPULATION   KILLED   INJURED",
-    "───────────────┼─────────────────────────────────┼──────────────────────────────",
-    "0-0.6 MILES    │      31,200   26,700     3,000  │    30,900    27,300     1,900",
-    "0.6-1.6 MILES  │     144,800   39,600    53,000  │    27,700     9,500     8,100",
-    "1.6-3.1 MILES  │      80,300    1,700    20,000  │   115,200     1,300    11,000",
-    "───────────────┼─────────────────────────────────┼──────────────────────────────",
-    "TOTAL          │     256,300   68,000    76,000  │   173,000    38,000    21,000",
-    "───────────────┴─────────────────────────────────┴──────────────────────────────",
-    "SURVIVOR INJURY DISTRIBUTION",
-    " BLAST 70%                   BURNS 65%                    PROMPT RADIATION 30%",
-    "        MULTIPLE TYPES OF INJURY IN THE MAJORITY OF SURVIVORS                 ",
+// Page 2 below its box: the heading, the column titles with their two place
+// names over the POPULATION columns (set by print zones: columns 15 and 43),
+// the table and the survivor lines.
+constexpr std::array<ScriptLine, 16> kCasualtyTable{{
+    {0, 0, "THE FOLLOWING IS ESTIMATES OF THE JAPAN WW2 CASUALTY EFFECTS (ABOUT 20KT):   "},
+    {0, 0, "", PrintEnd::NextZone},
+    {0, 0, " │ HIROSHIMA", PrintEnd::NextZone},
+    {0, 0, "", PrintEnd::NextZone},
+    {0, 0, "       │ NAGASAKI"},
+    {0, 0, " ZONE          │ POPULATION   KILLED   INJURED   │ POPULATION   KILLED   INJURED"},
+    {0, 0, "───────────────┼─────────────────────────────────┼──────────────────────────────"},
+    {0, 0, "0-0.6 MILES    │      31,200   26,700     3,000  │    30,900    27,300     1,900"},
+    {0, 0, "0.6-1.6 MILES  │     144,800   39,600    53,000  │    27,700     9,500     8,100"},
+    {0, 0, "1.6-3.1 MILES  │      80,300    1,700    20,000  │   115,200     1,300    11,000"},
+    {0, 0, "───────────────┼─────────────────────────────────┼──────────────────────────────"},
+    {0, 0, "TOTAL          │     256,300   68,000    76,000  │   173,000    38,000    21,000"},
+    {0, 0, "───────────────┴─────────────────────────────────┴──────────────────────────────"},
+    {0, 0, "SURVIVOR INJURY DISTRIBUTION"},
+    {0, 0, " BLAST 70%                   BURNS 65%                    PROMPT RADIATION 30%"},
+    {0, 0, "        MULTIPLE TYPES OF INJURY IN THE MAJORITY OF SURVIVORS                 "},
 }};
 
 // The key prompt that stands in column 1 of row 24 under pages 1, 3 and 4.
@@ -141,32 +149,18 @@ void waitBelowBox(Console& console) {
     waitForKey(console);
 }
 
-// Page 2's heading, the table with its two place names over the POPULATION
-// columns (set by print zones: columns 15 and 43), and the survivor lines.
-void drawCasualtyTable(Console& console) {
-    console.print("THE FOLLOWING IS ESTIMATES OF THE JAPAN WW2 CASUALTY EFFECTS (ABOUT 20KT):   ",
-                  PrintEnd::Newline);
-    console.print("", PrintEnd::NextZone);
-    console.print(" │ HIROSHIMA", PrintEnd::NextZone);
-    console.print("", PrintEnd::NextZone);
-    console.print("       │ NAGASAKI", PrintEnd::Newline);
-    for (std::string_view line : kCasualtyTable) console.print(line, PrintEnd::Newline);
-}
-
 struct Page {
     int topRow;
     std::span<const std::string_view> fields;
-    void (*drawBelowBox)(Console&);
+    std::span<const ScriptLine> belowBox;
     void (*awaitKey)(Console&);
 };
 
-void drawNothing(Console&) {}
-
 const std::array<Page, 4> kPages{{
-    {3, kPage1Text, drawNothing, waitBelowBox},
-    {2, kPage2Text, drawCasualtyTable, promptAnyKey},
-    {2, kPage3Text, drawNothing, waitBelowBox},
-    {2, kPage4Text, drawNothing, waitBelowBox},
+    {3, kPage1Text, {}, waitBelowBox},
+    {2, kPage2Text, kCasualtyTable, promptAnyKey},
+    {2, kPage3Text, {}, waitBelowBox},
+    {2, kPage4Text, {}, waitBelowBox},
 }};
 
 }  // namespace
@@ -175,7 +169,7 @@ void showDiscussionScreens(Console& console) {
     for (const Page& page : kPages) {
         console.clear();
         drawBox(console, page.topRow, page.fields);
-        page.drawBelowBox(console);
+        runScript(console, page.belowBox);
         page.awaitKey(console);
     }
 }

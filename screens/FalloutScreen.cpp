@@ -9,6 +9,7 @@
 #include "model/Scenario.h"
 #include "screens/Frame.h"
 #include "screens/ReportScreens.h"
+#include "screens/ScreenScript.h"
 
 namespace kestravo {
 namespace {
@@ -44,19 +45,30 @@ void drawTitle(Console& console, const Scenario& scenario, const EffectsResult& 
     console.print(" MPH╠══════════════╗", PrintEnd::Newline);
 }
 
-void drawColumnHeadings(Console& console) {
-    console.print("║         ╚═══════════════════════════════╦══════════╦═════════╝              ║",
-                  PrintEnd::Newline);
-    console.print("╠═══════════════════════════╤═════════════╣", PrintEnd::Stay);
-    console.print(" IN MILES ", PrintEnd::Stay);
-    console.print("╠════════════════════════╣", PrintEnd::Newline);
-    console.print("║  NORMALIZED TO H+1 HOUR   │  DOWNWIND   ╚══════════╝  UPWIND                ║",
-                  PrintEnd::Newline);
-    console.print("║      DOSERATES            │  DISTANCE AND  WIDTH      GZ WIDTH              ║",
-                  PrintEnd::Newline);
-    console.print("╠═══════════════════════════╪═════════════════════════════════════════════════╣",
-                  PrintEnd::Newline);
-}
+// Rows 4 to 7: the title box's bottom, the " IN MILES " box and the headings.
+constexpr std::array<ScriptLine, 7> kColumnHeadings{{
+    {0, 0, "║         ╚═══════════════════════════════╦══════════╦═════════╝              ║"},
+    {0, 0, "╠═══════════════════════════╤═════════════╣", PrintEnd::Stay},
+    {0, 0, " IN MILES ", PrintEnd::Stay},
+    {0, 0, "╠════════════════════════╣"},
+    {0, 0, "║  NORMALIZED TO H+1 HOUR   │  DOWNWIND   ╚══════════╝  UPWIND                ║"},
+    {0, 0, "║      DOSERATES            │  DISTANCE AND  WIDTH      GZ WIDTH              ║"},
+    {0, 0, "╠═══════════════════════════╪═════════════════════════════════════════════════╣"},
+}};
+
+// The table's bottom and the notes box. The box's bottom line lands on row
+// 24, so its newline scrolls the whole drawing up one row and leaves row 24
+// free for the key prompt.
+constexpr std::array<ScriptLine, 8> kNotes{{
+    {0, 0, "╚═══════════════════════════╧═════════════════════════════════════════════════╝"},
+    {0, 0, frame::kTopBorder},
+    {0, 0, "║  THE DOSERATES CAN BE DOWNSCALED PROPORTIONAL TO FUSION PERCENTAGE OF YIELD ║"},
+    {0, 0, "║    FISSION YIELD DIVIDED BY TOTAL YIELD MULTIPLIED TIMES ABOVE DOSERATES    ║"},
+    {0, 0, "╠═════════════════════════════════════════════════════════════════════════════╣"},
+    {0, 0, "║    NEUTRON ACTIVATION OF SOIL PRODUCTS WILL CONTRIBUTE TO LOCAL DOSERATES   ║"},
+    {0, 0, "║  IN THE IMMEDIATE AREA OF GROUND ZERO SOMEWHAT PROPORTIONAL TO PROMPT DOSE  ║"},
+    {0, 0, frame::kBottomBorder},
+}};
 
 void drawContourRows(Console& console, const EffectsResult& result) {
     for (int i = 0; i < kContourCount; ++i) {
@@ -69,31 +81,14 @@ void drawContourRows(Console& console, const EffectsResult& result) {
     }
 }
 
-// The table's bottom and the notes box. The box's bottom line lands on row
-// 24, so its newline scrolls the whole drawing up one row and leaves row 24
-// free for the key prompt.
-void drawNotes(Console& console) {
-    static constexpr std::array<std::string_view, 8> kLines{{
-        "╚═══════════════════════════╧═════════════════════════════════════════════════╝",
-        frame::kTopBorder,
-        "║  THE DOSERATES CAN BE DOWNSCALED PROPORTIONAL TO FUSION PERCENTAGE OF YIELD ║",
-        "║    FISSION YIELD DIVIDED BY TOTAL YIELD MULTIPLIED TIMES ABOVE DOSERATES    ║",
-        "╠═════════════════════════════════════════════════════════════════════════════╣",
-        "║    NEUTRON ACTIVATION OF SOIL PRODUCTS WILL CONTRIBUTE TO LOCAL DOSERATES   ║",
-        "║  IN THE IMMEDIATE AREA OF GROUND ZERO SOMEWHAT PROPORTIONAL TO PROMPT DOSE  ║",
-        frame::kBottomBorder,
-    }};
-    for (std::string_view line : kLines) console.print(line, PrintEnd::Newline);
-}
-
 }  // namespace
 
 void showFalloutScreen(Console& console, const Scenario& scenario, const EffectsResult& result) {
     console.clear();
     drawTitle(console, scenario, result);
-    drawColumnHeadings(console);
+    runScript(console, kColumnHeadings);
     drawContourRows(console, result);
-    drawNotes(console);
+    runScript(console, kNotes);
     promptAnyKey(console);
 }
 

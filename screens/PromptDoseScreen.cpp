@@ -8,6 +8,7 @@
 #include "model/Effects.h"
 #include "screens/Frame.h"
 #include "screens/ReportScreens.h"
+#include "screens/ScreenScript.h"
 
 namespace kestravo {
 namespace {
@@ -39,20 +40,36 @@ constexpr int kRowsAboveDeathLine = 3;
 
 constexpr std::string_view kDistancePicture = "###.##";
 
-void drawHeading(Console& console) {
-    console.locate(2, 1);
-    console.print(" ╔════════════════════DISTANCES ARE IN", PrintEnd::Stay);
-    console.print(" MILES", PrintEnd::Stay);
-    console.print(" FROM GROUND ZERO═════════════════╗", PrintEnd::Newline);
-    console.print(" ║                      COMBINED GAMMA AND NEUTRON IN RADS                    ║",
-                  PrintEnd::Newline);
-    console.print(" ║───────────┬──────────────────────PROMPT DOSE──────────────────────┬────────║",
-                  PrintEnd::Newline);
-    console.print(" ║   DOSE    │              EFFECT ON HEALTHY ADULTS                 │ MILES  ║",
-                  PrintEnd::Newline);
-    console.print(" ║───────────┼───────────────────────────────────────────────────────┼────────║",
-                  PrintEnd::Newline);
-}
+// Rows 2 to 6: the frame's top with the title, the headings and the rules.
+constexpr std::array<ScriptLine, 7> kHeading{{
+    {2, 1, " ╔════════════════════DISTANCES ARE IN", PrintEnd::Stay},
+    {0, 0, " MILES", PrintEnd::Stay},
+    {0, 0, " FROM GROUND ZERO═════════════════╗", PrintEnd::Newline},
+    {0, 0, " ║                      COMBINED GAMMA AND NEUTRON IN RADS                    ║"},
+    {0, 0, " ║───────────┬──────────────────────PROMPT DOSE──────────────────────┬────────║"},
+    {0, 0, " ║   DOSE    │              EFFECT ON HEALTHY ADULTS                 │ MILES  ║"},
+    {0, 0, " ║───────────┼───────────────────────────────────────────────────────┼────────║"},
+}};
+
+// Rows 10 to 12: the box across the effect column, with the table's rule
+// through its middle.
+constexpr std::array<ScriptLine, 9> kDeathLine{{
+    {0, 0, " ║           │", PrintEnd::Stay},
+    {0, 0, "╔═════════════════════════════════════════════════════╗", PrintEnd::Stay},
+    {0, 0, "│        ║", PrintEnd::Newline},
+    {0, 0, " ║───────────┤", PrintEnd::Stay},
+    {0, 0, "│DEATH IS INEVITABLE OUTCOME AT DOSES ABOVE THIS POINT│", PrintEnd::Stay},
+    {0, 0, "├────────╢", PrintEnd::Newline},
+    {0, 0, " ║           │", PrintEnd::Stay},
+    {0, 0, "╚═════════════════════════════════════════════════════╝", PrintEnd::Stay},
+    {0, 0, "│        ║", PrintEnd::Newline},
+}};
+
+// Rows 22 and 23: the frame's bottom and the footnote.
+constexpr std::array<ScriptLine, 2> kFooter{{
+    {0, 0, " ╚═══════════╧═══════════════════════════════════════════════════════╧════════╝"},
+    {0, 0, "    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION     "},
+}};
 
 // Label, distance, then the right border drawn on its own.
 void drawDoseRow(Console& console, const DoseRow& row, float miles) {
@@ -65,39 +82,15 @@ void drawDoseRows(Console& console, const EffectsResult& result, int first, int 
     for (int k = first; k < last; ++k) drawDoseRow(console, kDoseRows[k], result.promptDoseMiles[k]);
 }
 
-// The box across the effect column, with the table's rule through its middle.
-void drawDeathLine(Console& console) {
-    struct Line {
-        std::string_view left, box, right;
-    };
-    static constexpr std::array<Line, 3> kLines{{
-        {" ║           │", "╔═════════════════════════════════════════════════════╗", "│        ║"},
-        {" ║───────────┤", "│DEATH IS INEVITABLE OUTCOME AT DOSES ABOVE THIS POINT│", "├────────╢"},
-        {" ║           │", "╚═════════════════════════════════════════════════════╝", "│        ║"},
-    }};
-    for (const Line& line : kLines) {
-        console.print(line.left, PrintEnd::Stay);
-        console.print(line.box, PrintEnd::Stay);
-        console.print(line.right, PrintEnd::Newline);
-    }
-}
-
-void drawFooter(Console& console) {
-    console.print(" ╚═══════════╧═══════════════════════════════════════════════════════╧════════╝",
-                  PrintEnd::Newline);
-    console.print("    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION     ",
-                  PrintEnd::Newline);
-}
-
 }  // namespace
 
 void showPromptDoseScreen(Console& console, const EffectsResult& result) {
     console.clear();
-    drawHeading(console);
+    runScript(console, kHeading);
     drawDoseRows(console, result, 0, kRowsAboveDeathLine);
-    drawDeathLine(console);
+    runScript(console, kDeathLine);
     drawDoseRows(console, result, kRowsAboveDeathLine, kPromptDoseLevels);
-    drawFooter(console);
+    runScript(console, kFooter);
     promptAnyKey(console);
 }
 

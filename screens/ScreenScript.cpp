@@ -1,4 +1,4 @@
-#include "app/ScreenScript.h"
+#include "screens/ScreenScript.h"
 
 namespace kestravo {
 
