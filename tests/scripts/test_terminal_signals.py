@@ -75,16 +75,21 @@ def test_stop_and_continue(demo):
         check(s.cursor() == (20, 14, True), "the cursor back at the entry: %r" % (s.cursor(),), s)
         check(not pane_flags(s)[0], "autowrap off again", s)
 
-        s.send_text("go")
-        s.send_keys("Enter")
-        s.wait_for("HIT ANY KEY")
-        s.send_keys("x")
-        s.wait_for("A NUMBER?")
-        s.send_keys("Enter")
-        status = s.wait_exit()
-        check(status == 0, "exit status %d" % status, s)
+        finish_from_the_word(s)
         check(s.stty_after() == s.stty_before(), "terminal settings not restored at the end")
     print("ok: SIGTSTP gives the terminal back and stops; SIGCONT takes it again and repaints")
+
+
+def finish_from_the_word(s):
+    """From the demo's word entry to its normal end, status 0."""
+    s.send_text("go")
+    s.send_keys("Enter")
+    s.wait_for("HIT ANY KEY")
+    s.send_keys("x")
+    s.wait_for("A NUMBER?")
+    s.send_keys("Enter")
+    status = s.wait_exit()
+    check(status == 0, "exit status %d" % status, s)
 
 
 def test_settings_changed_while_stopped(demo):
@@ -102,14 +107,7 @@ def test_settings_changed_while_stopped(demo):
         check(changed != s.stty_before(), "the setting changed")
         s.signal(signal.SIGCONT)
         wait_state(pid, "SR")
-        s.send_text("go")
-        s.send_keys("Enter")
-        s.wait_for("HIT ANY KEY")
-        s.send_keys("x")
-        s.wait_for("A NUMBER?")
-        s.send_keys("Enter")
-        status = s.wait_exit()
-        check(status == 0, "exit status %d" % status, s)
+        finish_from_the_word(s)
         check(s.stty_after() == changed, "the settings found at the resumption not given back")
     print("ok: settings changed while stopped are the ones given back")
 
