@@ -2,7 +2,6 @@
 // closing screen's bounded wait.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,29 +9,15 @@
 #include "console/Console.h"
 #include "console/Cp437.h"
 #include "console/FakePort.h"
+#include "support/ConsoleTesting.h"
 
 namespace kestravo {
 namespace {
 
-std::string trimRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
+using namespace kestravo::testing;
 
-// A fixture holds the 25 rows of a finished screen, UTF-8, one per line.
-std::vector<std::string> goldenRows(const std::string& name) {
-    std::ifstream in(std::string(KESTRAVO_SOURCE_DIR) + "/tests/app/fixtures/" + name);
-    std::vector<std::string> rows;
-    for (std::string line; std::getline(in, line);) rows.push_back(trimRight(line));
-    return rows;
-}
 
-void expectRows(const Screen& screen, const std::vector<std::string>& golden) {
-    ASSERT_EQ(golden.size(), std::size_t(kRows));
-    for (int row = 1; row <= kRows; ++row) {
-        EXPECT_EQ(trimRight(screen.rowText(row)), golden[row - 1]) << "row " << row;
-    }
-}
+
 
 std::uint8_t glyph(const char* utf8) { return std::uint8_t(cp437::fromUtf8(utf8).at(0)); }
 
@@ -58,7 +43,7 @@ TEST(TitleScreen, DrawsTheGoldenRowsWithoutScrollingAndWaitsForAKey) {
 
     // What the user saw while the wait was on.
     EXPECT_EQ(port.moments().back(), Moment::KeyWait);
-    expectRows(port.screen(), goldenRows("title_screen.txt"));
+    expectGoldenScreen(port.screen(), "app/fixtures/title_screen.txt");
     EXPECT_EQ(port.keysLeft(), 0u);
     EXPECT_EQ(console.screen().cursorRow(), 24);
     EXPECT_EQ(console.screen().cursorCol(), 47);
@@ -144,8 +129,8 @@ TEST(ClosingScreen, DrawsTheGoldenRowsAndEndsWithThemOnScreen) {
     console.print("something from the menu", PrintEnd::Newline);
     runClosing(console, port);
 
-    const std::vector<std::string> golden = goldenRows("closing_screen.txt");
-    expectRows(port.screen(), golden);
+    const std::vector<std::string> golden = goldenRows("app/fixtures/closing_screen.txt");
+    expectGoldenScreen(port.screen(), "app/fixtures/closing_screen.txt");
     // The statement lines: one leading blank, at most 77 characters, upper case.
     for (int row = 3; row <= 12; ++row) {
         const std::string& line = golden[row - 1];
@@ -172,7 +157,7 @@ TEST(ClosingScreen, WaitEndsAtTheFirstKeyOrAfterExactly8000Polls) {
         {"key at the last poll", 7999, true, 8000, 0},
         {"key one poll too late", 8000, true, 8000, 1},
     };
-    const std::vector<std::string> golden = goldenRows("closing_screen.txt");
+    const std::vector<std::string> golden = goldenRows("app/fixtures/closing_screen.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePort port;

@@ -1,53 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <regex>
 #include <string>
 
 #include "console/Console.h"
 #include "console/FakePort.h"
+#include "support/ConsoleTesting.h"
 
 namespace kestravo {
 namespace {
 
-struct Cursor {
-    int row;
-    int col;
-    friend bool operator==(const Cursor&, const Cursor&) = default;
-};
+using namespace kestravo::testing;
 
-void PrintTo(const Cursor& c, std::ostream* os) { *os << "(" << c.row << "," << c.col << ")"; }
 
-Cursor cursorOf(const Console& console) {
-    return {console.screen().cursorRow(), console.screen().cursorCol()};
-}
 
-std::string trimmedRow(const Console& console, int row) {
-    std::string text = console.screen().rowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 
-// Runs `action`, which must end the program, and gives the exit status it
-// carried (nullopt if it returned).
-std::optional<int> exitStatusOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const ProgramExit& exit) {
-        return exit.status;
-    }
-    return std::nullopt;
-}
 
-// Rows 1 to 24 hold "row 1" to "row 24".
-void labelRows(Console& console) {
-    console.clear();
-    for (int row = 1; row <= kWindowRows; ++row) {
-        console.locate(row, 1);
-        console.print("row " + std::to_string(row), PrintEnd::Stay);
-    }
-}
+
 
 const std::regex kReportLine(
     "(.*) in module KESTRAVO at address [0-9A-F]{4}:[0-9A-F]{4}");

@@ -5,9 +5,12 @@
 
 #include "console/Console.h"
 #include "console/FakePort.h"
+#include "support/ConsoleTesting.h"
 
 namespace kestravo {
 namespace {
+
+using namespace kestravo::testing;
 
 // A fake port that keeps every screen it was shown, so a test can look at
 // the display (cursor and shape included) at each key wait of an entry.
@@ -30,14 +33,6 @@ const std::string kBlankRow(80, ' ');
 
 Key ctrlKey(char letter) { return Key::ch(std::uint8_t(letter - 'A' + 1)); }
 
-// Rows 1 to 24 hold "row 1" ... "row 24", so scrolling shows.
-void markRows(Console& console) {
-    console.clear();
-    for (int r = 1; r <= 24; ++r) {
-        console.locate(r, 1);
-        console.print("row " + std::to_string(r), PrintEnd::Stay);
-    }
-}
 
 // The text as written from column 1 of an empty row: its 80-column rows.
 std::vector<std::string> laidOut(const std::string& text) {
@@ -46,23 +41,7 @@ std::vector<std::string> laidOut(const std::string& text) {
     return rows;
 }
 
-int exitStatusOf(auto&& run) {
-    try {
-        run();
-    } catch (const ProgramExit& exit) {
-        return exit.status;
-    }
-    ADD_FAILURE() << "the program did not end";
-    return -1;
-}
 
-struct Placed {
-    int row;
-    int col;
-};
-Placed cursorOf(const Screen& screen) { return {screen.cursorRow(), screen.cursorCol()}; }
-bool operator==(Placed a, Placed b) { return a.row == b.row && a.col == b.col; }
-std::ostream& operator<<(std::ostream& out, Placed p) { return out << "(" << p.row << "," << p.col << ")"; }
 
 // ---------------------------------------------------------------------------
 // The dialogue
@@ -77,7 +56,7 @@ TEST(LineEntry, AcceptedNumberLeavesTheCursorBelowTheEntry) {
     EXPECT_EQ(console.inputNumber("YIELD"), 20.0f);
     EXPECT_EQ(console.screen().rowText(10), padded("    YIELD? 20"));
     EXPECT_EQ(console.screen().rowText(11), kBlankRow);
-    EXPECT_EQ(cursorOf(console.screen()), (Placed{11, 1}));
+    EXPECT_EQ(cursorOf(console.screen()), (Cursor{11, 1}));
     EXPECT_EQ(console.screen().cursorShape(), CursorShape::Hidden);
     EXPECT_EQ(port.bells(), 0);
     EXPECT_EQ(port.keysLeft(), 0u);
@@ -121,7 +100,7 @@ TEST(LineEntry, RefusedNumberEntriesAskAgainBelow) {
         }
         EXPECT_EQ(s.rowText(row++), padded("Redo from start"));
         EXPECT_EQ(s.rowText(row++), padded("N? 7"));
-        EXPECT_EQ(cursorOf(s), (Placed{row, 1}));
+        EXPECT_EQ(cursorOf(s), (Cursor{row, 1}));
     }
 }
 
@@ -156,7 +135,7 @@ TEST(LineEntry, PromptOnRow24ScrollsAtEachNewline) {
     FakePort port;
     port.type("x\r1\r");
     Console console(port);
-    markRows(console);
+    labelRows(console);
     console.locate(24, 1);
     EXPECT_EQ(console.inputNumber("CHOICE"), 1.0f);
     const Screen& s = console.screen();
@@ -169,14 +148,14 @@ TEST(LineEntry, PromptOnRow24ScrollsAtEachNewline) {
     EXPECT_EQ(s.rowText(23), padded("CHOICE? 1"));
     EXPECT_EQ(s.rowText(24), kBlankRow);
     EXPECT_EQ(s.rowText(25), kBlankRow);
-    EXPECT_EQ(cursorOf(s), (Placed{24, 1}));
+    EXPECT_EQ(cursorOf(s), (Cursor{24, 1}));
 }
 
 TEST(LineEntry, PromptOnRow24ComesBackAtColumnOneOfRow24) {
     RecordingPort port;
     port.type("x\r1\r");
     Console console(port);
-    markRows(console);
+    labelRows(console);
     console.locate(24, 1);
     console.inputNumber("CHOICE");
     // The display at the first key wait of the second entry.
@@ -187,7 +166,7 @@ TEST(LineEntry, PromptOnRow24ComesBackAtColumnOneOfRow24) {
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[1]->rowText(24), padded("CHOICE? "));
     EXPECT_EQ(starts[1]->rowText(23), padded("Redo from start"));
-    EXPECT_EQ(cursorOf(*starts[1]), (Placed{24, 9}));
+    EXPECT_EQ(cursorOf(*starts[1]), (Cursor{24, 9}));
 }
 
 // ---------------------------------------------------------------------------
@@ -204,14 +183,14 @@ TEST(LineEntry, CursorIsShownOnlyWhileWaitingWithTheShapeOfTheMode) {
     EXPECT_EQ(port.moments()[0], Moment::EntryStart);
     EXPECT_EQ(port.moments()[1], Moment::EntryKey);
     EXPECT_EQ(port.shown[0].cursorShape(), CursorShape::Underline);
-    EXPECT_EQ(cursorOf(port.shown[0]), (Placed{1, 4}));
+    EXPECT_EQ(cursorOf(port.shown[0]), (Cursor{1, 4}));
     EXPECT_EQ(port.shown[3].rowText(1), padded("T? abc"));
-    EXPECT_EQ(cursorOf(port.shown[3]), (Placed{1, 7}));
-    EXPECT_EQ(cursorOf(port.shown[5]), (Placed{1, 5}));
+    EXPECT_EQ(cursorOf(port.shown[3]), (Cursor{1, 7}));
+    EXPECT_EQ(cursorOf(port.shown[5]), (Cursor{1, 5}));
     EXPECT_EQ(port.shown[5].cursorShape(), CursorShape::Underline);
     EXPECT_EQ(port.shown[6].cursorShape(), CursorShape::HalfBlock);
     EXPECT_EQ(port.shown[7].rowText(1), padded("T? aXbc"));
-    EXPECT_EQ(cursorOf(port.shown[7]), (Placed{1, 6}));
+    EXPECT_EQ(cursorOf(port.shown[7]), (Cursor{1, 6}));
     EXPECT_EQ(console.screen().cursorShape(), CursorShape::Hidden);
 }
 
@@ -242,9 +221,9 @@ TEST(LineEntry, EntryReachingColumn80WrapsOnTheNextCharacter) {
     const Screen& full = port.shown[77];
     EXPECT_EQ(full.rowText(10), "P? " + first);
     EXPECT_EQ(full.rowText(11), kBlankRow);
-    EXPECT_EQ(cursorOf(full), (Placed{10, 81}));
+    EXPECT_EQ(cursorOf(full), (Cursor{10, 81}));
     EXPECT_EQ(console.screen().rowText(11), padded("b"));
-    EXPECT_EQ(cursorOf(console.screen()), (Placed{12, 1}));
+    EXPECT_EQ(cursorOf(console.screen()), (Cursor{12, 1}));
 }
 
 TEST(LineEntry, EntryEndingInColumn80NeedsOneNewline) {
@@ -254,7 +233,7 @@ TEST(LineEntry, EntryEndingInColumn80NeedsOneNewline) {
     console.clear();
     console.locate(10, 1);
     console.inputText("P");
-    EXPECT_EQ(cursorOf(console.screen()), (Placed{11, 1}));
+    EXPECT_EQ(cursorOf(console.screen()), (Cursor{11, 1}));
 }
 
 TEST(LineEntry, PromptEndingInColumn80StartsTheEntryOnTheNextRow) {
@@ -265,10 +244,10 @@ TEST(LineEntry, PromptEndingInColumn80StartsTheEntryOnTheNextRow) {
     console.locate(3, 1);
     const std::string prompt(78, 'Q');
     EXPECT_EQ(console.inputNumber(prompt), 5.0f);
-    EXPECT_EQ(cursorOf(port.shown[0]), (Placed{3, 81}));
+    EXPECT_EQ(cursorOf(port.shown[0]), (Cursor{3, 81}));
     EXPECT_EQ(console.screen().rowText(3), prompt + "? ");
     EXPECT_EQ(console.screen().rowText(4), padded("5"));
-    EXPECT_EQ(cursorOf(console.screen()), (Placed{5, 1}));
+    EXPECT_EQ(cursorOf(console.screen()), (Cursor{5, 1}));
 }
 
 TEST(LineEntry, WrappingEntryOnRow24ScrollsAndStaysCorrectWhileEdited) {
@@ -280,7 +259,7 @@ TEST(LineEntry, WrappingEntryOnRow24ScrollsAndStaysCorrectWhileEdited) {
     port.key(Key::ext(scan::End)).key(Key::ch(8)).key(Key::ch(8));           // two fewer at the end
     port.key(Key::ext(scan::Home)).key(Key::ext(scan::Right)).type("\r");    // Enter away from the end
     Console console(port);
-    markRows(console);
+    labelRows(console);
     console.locate(24, 1);
     const std::string entry = "XY" + std::string(76, 'a') + "01234567";
     EXPECT_EQ(console.inputText("P"), entry);
@@ -290,20 +269,20 @@ TEST(LineEntry, WrappingEntryOnRow24ScrollsAndStaysCorrectWhileEdited) {
     EXPECT_EQ(typedIn.rowText(22), padded("row 23"));
     EXPECT_EQ(typedIn.rowText(23), "P? " + std::string(77, 'a'));
     EXPECT_EQ(typedIn.rowText(24), padded("0123456789"));
-    EXPECT_EQ(cursorOf(typedIn), (Placed{24, 11}));
+    EXPECT_EQ(cursorOf(typedIn), (Cursor{24, 11}));
 
     // Del at the start pulls the rest back across the row end and blanks the freed cell.
     const Screen& deleted = port.shown[typed.size() + 2];
     EXPECT_EQ(deleted.rowText(23), "P? " + std::string(76, 'a') + "0");
     EXPECT_EQ(deleted.rowText(24), padded("123456789"));
-    EXPECT_EQ(cursorOf(deleted), (Placed{23, 4}));
+    EXPECT_EQ(cursorOf(deleted), (Cursor{23, 4}));
 
     // Inserting pushes the rest on, with no further scroll.
     const Screen& inserted = port.shown[typed.size() + 5];
     EXPECT_EQ(inserted.rowText(22), padded("row 23"));
     EXPECT_EQ(inserted.rowText(23), "P? XY" + std::string(75, 'a'));
     EXPECT_EQ(inserted.rowText(24), padded("a0123456789"));
-    EXPECT_EQ(cursorOf(inserted), (Placed{23, 6}));
+    EXPECT_EQ(cursorOf(inserted), (Cursor{23, 6}));
 
     // Enter with the cursor on the entry's first row: the newline comes from
     // the entry's last row, and the window scrolls once more.
@@ -312,7 +291,7 @@ TEST(LineEntry, WrappingEntryOnRow24ScrollsAndStaysCorrectWhileEdited) {
     EXPECT_EQ(s.rowText(22), "P? XY" + std::string(75, 'a'));
     EXPECT_EQ(s.rowText(23), padded("a01234567"));
     EXPECT_EQ(s.rowText(24), kBlankRow);
-    EXPECT_EQ(cursorOf(s), (Placed{24, 1}));
+    EXPECT_EQ(cursorOf(s), (Cursor{24, 1}));
 }
 
 TEST(LineEntry, ErasingAWrappedEntryBlanksEveryCell) {
@@ -324,7 +303,7 @@ TEST(LineEntry, ErasingAWrappedEntryBlanksEveryCell) {
     EXPECT_EQ(console.inputNumber("N"), 1.0f);
     EXPECT_EQ(console.screen().rowText(5), padded("N? 1"));
     EXPECT_EQ(console.screen().rowText(6), kBlankRow);
-    EXPECT_EQ(cursorOf(console.screen()), (Placed{6, 1}));
+    EXPECT_EQ(cursorOf(console.screen()), (Cursor{6, 1}));
 }
 
 TEST(LineEntry, The256thCharacterIsRefusedWithTheBell) {
@@ -339,7 +318,7 @@ TEST(LineEntry, The256thCharacterIsRefusedWithTheBell) {
     const std::string shown = "P? " + full;
     const std::vector<std::string> rows = laidOut(shown);
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(console.screen().rowText(2 + int(i)), rows[i]);
-    EXPECT_EQ(cursorOf(console.screen()), (Placed{2 + int(rows.size()), 1}));
+    EXPECT_EQ(cursorOf(console.screen()), (Cursor{2 + int(rows.size()), 1}));
 }
 
 TEST(LineEntry, BellKeysRingAndEnterNothing) {
@@ -394,7 +373,7 @@ TEST(LineEntry, BreakKeysEndTheProgramAfterAKey) {
         const Screen& s = port.screen();
         EXPECT_EQ(s.rowText(10), padded("N? 12*Break*"));
         EXPECT_EQ(s.rowText(11), padded("Hit any key to return to system"));
-        EXPECT_EQ(cursorOf(s), (Placed{12, 1}));
+        EXPECT_EQ(cursorOf(s), (Cursor{12, 1}));
         EXPECT_EQ(port.exitStatus(), 0);
         EXPECT_EQ(port.discards(), 2);
         EXPECT_EQ(port.pausesMs(), std::vector<int>{Console::kFinalPauseMs});

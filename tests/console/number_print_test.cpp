@@ -5,28 +5,16 @@
 
 #include "console/Console.h"
 #include "console/FakePort.h"
+#include "support/ConsoleTesting.h"
 
 namespace kestravo {
 namespace {
 
-// The row's text with the trailing blanks cut off.
-std::string trimmedRow(const Console& console, int row) {
-    std::string text = console.screen().rowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+using namespace kestravo::testing;
 
-struct Cursor {
-    int row;
-    int col;
-    friend bool operator==(const Cursor&, const Cursor&) = default;
-};
 
-Cursor cursorOf(const Console& console) {
-    return {console.screen().cursorRow(), console.screen().cursorCol()};
-}
 
-void PrintTo(const Cursor& c, std::ostream* os) { *os << "(" << c.row << "," << c.col << ")"; }
+
 
 TEST(PrintNumber, WholeNumberTextIsPlacedByTheFitRule) {
     struct Case {

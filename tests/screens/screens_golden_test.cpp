@@ -5,7 +5,6 @@
 // captured from the program.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,31 +13,15 @@
 #include "model/Effects.h"
 #include "model/Scenario.h"
 #include "screens/ReportScreens.h"
+#include "support/ConsoleTesting.h"
 
 namespace kestravo {
 namespace {
 
-std::vector<std::string> loadFixture(const std::string& name) {
-    const std::string path = std::string(KESTRAVO_SOURCE_DIR) + "/tests/screens/fixtures/" + name;
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using namespace kestravo::testing;
 
-std::string trimmed(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
 
-void expectScreenMatches(const Screen& screen, const std::string& fixture) {
-    const std::vector<std::string> expected = loadFixture(fixture);
-    ASSERT_EQ(expected.size(), std::size_t(kRows)) << "fixture " << fixture << " is missing or short";
-    for (int row = 1; row <= kRows; ++row) {
-        EXPECT_EQ(trimmed(screen.rowText(row)), expected[std::size_t(row - 1)])
-            << fixture << ", row " << row;
-    }
-}
+
 
 // Leaves something on every row, so a screen that forgets to clear shows it.
 void scribble(Console& console) {
@@ -83,9 +66,9 @@ TEST_P(ReportGolden, WholeScreenMatchesFixture) {
     scribble(console);
     showReport(console, c.report, scenario, result);
     EXPECT_EQ(port.keysLeft(), 0u);
-    expectScreenMatches(console.screen(), c.fixture);
+    expectGoldenScreen(console.screen(), "screens/fixtures/" + std::string(c.fixture));
     // What the user saw while the screen waited is the same screen.
-    expectScreenMatches(port.screen(), c.fixture);
+    expectGoldenScreen(port.screen(), "screens/fixtures/" + std::string(c.fixture));
 }
 
 constexpr GoldenCase kGoldenCases[] = {
@@ -129,8 +112,8 @@ TEST(DiscussionGolden, EachPageMatchesFixture) {
     ASSERT_EQ(port.waitScreens().size(), 4u);
     for (int page = 1; page <= 4; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
-        expectScreenMatches(port.waitScreens()[std::size_t(page - 1)],
-                            "discussion-page" + std::to_string(page) + ".txt");
+        expectGoldenScreen(port.waitScreens()[std::size_t(page - 1)],
+                           "screens/fixtures/discussion-page" + std::to_string(page) + ".txt");
     }
 }
 
