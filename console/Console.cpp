@@ -204,6 +204,17 @@ std::string failureAddress(const SourceLocation& where) {
 
 }  // namespace
 
+void finalKeyWait(Console& console) {
+    console.writeBytes("Hit any key to return to system");
+    console.present(Moment::KeyWait);
+    console.port().pause(std::chrono::milliseconds(Console::kFinalPauseMs));
+    console.port().discardTyped();
+    for (Key key = console.port().wait(); key.kind == Key::Kind::None || key.kind == Key::Kind::Break;
+         key = console.port().wait()) {
+    }
+    console.newline();
+}
+
 void fatalError(Console& console, std::string_view message, SourceLocation where) {
     console.setCursorShape(CursorShape::Hidden);
     console.newline();
@@ -213,15 +224,7 @@ void fatalError(Console& console, std::string_view message, SourceLocation where
     console.newline();
     if (!console.port().inputRedirected()) {
         console.newline();
-        console.writeBytes("Hit any key to return to system");
-        console.present(Moment::KeyWait);
-        console.port().pause(std::chrono::milliseconds(Console::kFinalPauseMs));
-        console.port().discardTyped();
-        for (Key key = console.nextKey(Moment::KeyWait);
-             key.kind == Key::Kind::None || key.kind == Key::Kind::Break;
-             key = console.port().wait()) {
-        }
-        console.newline();
+        finalKeyWait(console);
     }
     // A fatal error is a failure, and the exit status says so.
     exitProgram(console, 1);

@@ -117,6 +117,10 @@ private:
 void waitForKey(Console& console);
 // "HIT ANY KEY TO CONTINUE" at row 24, column 24, then waitForKey.
 void promptAnyKey(Console& console);
+// "Hit any key to return to system", a short pause, every key typed so far
+// dropped, then one key (Ctrl+Break does not count) and a newline: the last
+// wait before the program gives the terminal back.
+void finalKeyWait(Console& console);
 // Writes the fatal error report ("<message> in module KESTRAVO at address
 // <location>"), waits for a key unless input is redirected, and ends the
 // program with status 1.

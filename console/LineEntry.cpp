@@ -2,7 +2,6 @@
 // finished line and the "Redo from start" dialogue, and the break keys.
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -118,18 +117,10 @@ private:
     // Ctrl+C or Ctrl+Break: "*Break*" after the entry, a final key, the end.
     [[noreturn]] void breakOut(std::size_t length) {
         placeCursor(length);
-        Port& port = console_.port();
-        port.discardTyped();
+        console_.port().discardTyped();
         console_.writeBytes("*Break*");
         console_.newline();
-        console_.writeBytes("Hit any key to return to system");
-        console_.present(Moment::KeyWait);
-        port.pause(std::chrono::milliseconds(Console::kFinalPauseMs));
-        port.discardTyped();
-        for (Key key = port.wait(); key.kind == Key::Kind::None || key.kind == Key::Kind::Break;
-             key = port.wait()) {
-        }
-        console_.newline();
+        finalKeyWait(console_);
         endProgram(console_);
     }
 
