@@ -34,7 +34,6 @@ public:
     const Screen& screen() const { return shown_; }
     int bells() const { return bells_; }
     int polls() const { return polls_; }
-    int presents() const { return int(moments_.size()); }
     const std::vector<Moment>& moments() const { return moments_; }
     // The screen as it stood each time the program began to wait for the
     // user: a key wait, or the first key of a line entry.
