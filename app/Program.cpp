@@ -4,8 +4,8 @@
 #include "app/Menu.h"
 #include "app/Program.h"
 #include "screens/ScreenScript.h"
-#include "model/Effects.h"
-#include "model/Scenario.h"
+#include "model/ComputeEffects.h"
+#include "model/ScenarioDialogue.h"
 #include "screens/ReportScreens.h"
 
 namespace kestravo {

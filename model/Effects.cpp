@@ -11,27 +11,18 @@
 
 #include <cfloat>
 #include <cmath>
-
-#include "console/Console.h"
+#include <utility>
 
 namespace kestravo {
 
 namespace {
-
-// What went wrong while evaluating the laws, if anything. The dialogue never
-// lets a scenario through that causes either.
-enum class Fault {
-    None,
-    Domain,    // the logarithm of a base that is not positive
-    Overflow,  // a figure beyond the single-precision range, or not a number
-};
 
 // Evaluates the laws and keeps the first fault met.
 class Evaluator {
 public:
     // x^y as exp(y * ln x), for x > 0.
     double power(double x, double y) {
-        if (!(x > 0.0)) note(Fault::Domain);
+        if (!(x > 0.0)) note(EffectsFault::IllegalFunctionCall);
         return std::exp(y * std::log(x));
     }
 
@@ -39,23 +30,23 @@ public:
     // the single range is stored as an infinity and noted as an overflow.
     float store(double x) {
         if (std::isnan(x) || std::fabs(x) > double(FLT_MAX)) {
-            note(Fault::Overflow);
+            note(EffectsFault::Overflow);
             if (std::isnan(x)) return NAN;
             return x > 0 ? INFINITY : -INFINITY;
         }
         const float stored = float(x);
-        if (std::isinf(stored)) note(Fault::Overflow);  // rounded up past the largest float
+        if (std::isinf(stored)) note(EffectsFault::Overflow);  // rounded up past the largest float
         return stored;
     }
 
-    Fault fault() const { return fault_; }
+    EffectsFault fault() const { return fault_; }
 
 private:
-    void note(Fault fault) {
-        if (fault_ == Fault::None) fault_ = fault;
+    void note(EffectsFault fault) {
+        if (fault_ == EffectsFault::None) fault_ = fault;
     }
 
-    Fault fault_ = Fault::None;
+    EffectsFault fault_ = EffectsFault::None;
 };
 
 // One third as held in single precision, the exponent of the cube-root laws.
@@ -176,30 +167,20 @@ EffectsResult effectsOf(const Scenario& scenario) {
     return evaluate(scenario, eval);
 }
 
-void computeEffects(Console& console, const Scenario& scenario, EffectsResult& result) {
-    console.clear();
-    console.locate(13, 35);
-    console.print("COMPUTING", PrintEnd::Newline);
-
+EffectsOutcome evaluateEffects(const Scenario& scenario) {
     Evaluator eval;
-    EffectsResult computed = evaluate(scenario, eval);
-    switch (eval.fault()) {
-    case Fault::Domain:
-        fatalError(console, "Illegal function call");
-    case Fault::Overflow:
-        fatalError(console, "Overflow");
-    case Fault::None:
-        break;
-    }
-    result = std::move(computed);
+    EffectsResult result = evaluate(scenario, eval);
+    return {std::move(result), eval.fault()};
 }
 
 CraterFigures craterFigures(float yieldKt) {
     const double c = std::exp(double(kOneThird) * std::log(double(yieldKt)));
-    const auto wholeFeet = [c](float coefficient) {
-        return float(std::floor(double(coefficient) * c + 0.5));
-    };
-    return {wholeFeet(100.0f), wholeFeet(22.0f), wholeFeet(400.0f)};
+    const auto feet = [c](float coefficient) { return wholeNumber(double(coefficient) * c); };
+    return {feet(100.0f), feet(22.0f), feet(400.0f)};
+}
+
+float wholeNumber(double value) {
+    return float(std::floor(value + 0.5));
 }
 
 }  // namespace kestravo

@@ -1,5 +1,6 @@
 // The effects model: every figure the report screens show, as closed-form
 // scaling laws of the yield (and, for the fallout contours, the windspeed).
+// Pure arithmetic: nothing here draws, reads a key or ends the program.
 #pragma once
 
 #include <array>
@@ -8,8 +9,6 @@
 #include "model/Scenario.h"
 
 namespace kestravo {
-
-class Console;
 
 // One idealized dose-rate contour, in miles.
 struct FalloutContour {
@@ -40,10 +39,23 @@ struct EffectsResult {
     float cloudRadiusFt = 0;
 };
 
-// Shows the "COMPUTING" notice and fills every field of the result.
-void computeEffects(Console& console, const Scenario& scenario, EffectsResult& result);
+// What went wrong while evaluating the laws. No accepted scenario causes
+// either; the program reports them as its fatal errors of those names.
+enum class EffectsFault {
+    None,
+    IllegalFunctionCall,  // the logarithm of a base that is not positive
+    Overflow,             // a figure beyond the single-precision range, or not a number
+};
 
-// Every figure of the scenario, computed without any terminal.
+struct EffectsOutcome {
+    EffectsResult result;
+    EffectsFault fault = EffectsFault::None;  // the first fault met, if any
+};
+
+// Every figure of the scenario, and the first arithmetic fault met.
+EffectsOutcome evaluateEffects(const Scenario& scenario);
+// Every figure of the scenario (faults, which no accepted scenario causes,
+// leave their figures as computed: an infinity or not a number).
 EffectsResult effectsOf(const Scenario& scenario);
 
 // Distance in miles at which the prompt dose (gamma and neutron combined)
@@ -57,5 +69,8 @@ struct CraterFigures {
     float containmentDepthFt = 0;
 };
 CraterFigures craterFigures(float yieldKt);
+
+// The nearest whole number, halves up: how the whole-foot figures are shown.
+float wholeNumber(double value);
 
 }  // namespace kestravo

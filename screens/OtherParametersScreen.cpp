@@ -1,7 +1,6 @@
 // The other parameters screen: fireball, burst height, shock breakaway,
 // blast, thermal, cloud, crater, containment and casualty figures of the
 // scenario on one framed page.
-#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -20,10 +19,6 @@ using frame::picture;
 using frame::text;
 
 constexpr float kFeetPerMile = 5280.0f;
-
-// A figure rounded to the nearest whole number, exact halves going up, held
-// in single precision.
-float wholeNumber(float value) { return float(std::floor(double(value) + 0.5)); }
 
 // One row of the page: its pieces, how the last one ends, and whether the
 // right border is drawn on its own afterwards (a complete framed line

@@ -8,7 +8,7 @@
 
 #include "console/Console.h"
 #include "console/FakePort.h"
-#include "model/Effects.h"
+#include "model/ComputeEffects.h"
 
 namespace kestravo {
 namespace {

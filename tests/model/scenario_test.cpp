@@ -7,7 +7,7 @@
 
 #include "console/Console.h"
 #include "console/FakePort.h"
-#include "model/Scenario.h"
+#include "model/ScenarioDialogue.h"
 
 namespace kestravo {
 namespace {

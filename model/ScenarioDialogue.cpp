@@ -1,7 +1,7 @@
 // The input dialogue: the yield first, then the windspeed, each asked again
 // until the answer is one the model can treat. Every comparison is made on
 // the value as stored, in single precision.
-#include "model/Scenario.h"
+#include "model/ScenarioDialogue.h"
 
 #include <string_view>
 
@@ -15,30 +15,7 @@ constexpr std::string_view kYieldPrompt =
     "      WHAT IS THE YIELD IN KILOTONS TO BE CALCULATED FOR ";
 constexpr std::string_view kWindPrompt =
     "       EFFECTIVE WINDSPEED [8 TO 45 MPH] {DEFAULT 15MPH}";
-
-constexpr std::string_view kFusionWarning =
-    "WEAPON MUST HAVE A FUSION COMPONENT FALLOUT WILL BE SEVERELY OVERESTIMATED     ";
-constexpr std::string_view kBeyondModelLines[] = {
-    "   A SINGLE YIELD OF THIS MAGNITUDE WOULD CHANGE CLIMATE FOR GENERATIONS       ",
-    "     FOR A LARGE SECTION OF THE EARTH THERE WOULD BE NO NEW GENERATIONS        ",
-    "ATTEMPTING TO USE THIS MODEL WOULD BE MEANINGLESS, FALLOUT COVERS 1 HEMISPHERE ",
-};
 constexpr std::string_view kPausePrompt = "     HIT RETURN     ";
-
-constexpr std::string_view kWindTooHigh =
-    " SORRY THAT'S BEYOND PARAMETERS OF THIS PROGRAM-- A HIGHLY UNLIKELY CONDITION ";
-constexpr std::string_view kWindTooLowLines[] = {
-    "(LOW WINDSPEED)  SORRY THAT'S BEYOND PARAMETERS OF THIS MODEL  (RANGE 8-45)   ",
-    " EXTREMELY LOW WINDSPEEDS RESULT FROM EXTREMES IN WINDSHEAR THE PLUME MAY EVEN",
-    " SPLIT INTO 2 OR MORE PLUMES OR CONSOLIDATE INTO A CIRCULAR PATTERN THIS WOULD",
-    " BE IMPOSSIBLE TO PREDICT WITHOUT EXTENSIVE UPPER AIR DATA AND ITS EVALUATION ",
-};
-
-constexpr float kWarningYieldKt = 200.0f;     // above this the fallout is overestimated
-constexpr float kLargestYieldKt = 200000.0f;  // from this on the model means nothing
-constexpr float kDefaultWindMph = 15.0f;
-constexpr float kLowestWindMph = 8.0f;
-constexpr float kHighestWindMph = 45.0f;
 
 void printLine(Console& console, std::string_view text) {
     console.print(text, PrintEnd::Newline);
@@ -72,9 +49,10 @@ void readYield(Console& console, Scenario& scenario) {
         scenario.windMph = kDefaultWindMph;
         console.locate(10, 1);
         scenario.yieldKt = console.inputNumber(kYieldPrompt);
-        if (scenario.yieldKt <= 0.0f) continue;
-        if (scenario.yieldKt > kWarningYieldKt) warnFusionComponent(console);
-        if (scenario.yieldKt >= kLargestYieldKt) {
+        const YieldVerdict verdict = judgeYield(scenario.yieldKt);
+        if (verdict == YieldVerdict::NotPositive) continue;
+        if (verdict != YieldVerdict::Accepted) warnFusionComponent(console);
+        if (verdict == YieldVerdict::Refused) {
             refuseYield(console);
             continue;
         }
@@ -86,18 +64,18 @@ void readYield(Console& console, Scenario& scenario) {
 // 0 (also an empty answer) means the default of 15 mph.
 void readWind(Console& console, Scenario& scenario) {
     for (;;) {
-        scenario.windMph = console.inputNumber(kWindPrompt);
-        if (scenario.windMph == 0.0f) scenario.windMph = kDefaultWindMph;
-        if (scenario.windMph > kHighestWindMph) {
+        scenario.windMph = windWithDefault(console.inputNumber(kWindPrompt));
+        switch (judgeWind(scenario.windMph)) {
+        case WindVerdict::TooHigh:
             printLine(console, kWindTooHigh);
             continue;
-        }
-        if (scenario.windMph < kLowestWindMph) {
+        case WindVerdict::TooLow:
             printEmptyLine(console);
             for (std::string_view line : kWindTooLowLines) printLine(console, line);
             continue;
+        case WindVerdict::Accepted:
+            return;
         }
-        return;
     }
 }
 
