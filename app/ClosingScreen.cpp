@@ -1,8 +1,9 @@
 // The closing screen: a short statement on what the model is and is not
 // meant for, then a brief wait for a key, after which the program ends.
+#include "app/ClosingScreen.h"
+
 #include <array>
 
-#include "app/Program.h"
 #include "screens/ScreenScript.h"
 
 namespace kestravo {

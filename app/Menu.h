@@ -1,4 +1,5 @@
-// The main menu's pieces, apart so that one pass can be driven on its own.
+// The main menu: the loop, and its pieces apart so that one pass can be
+// driven on its own.
 #pragma once
 
 #include <optional>
@@ -8,6 +9,8 @@
 namespace kestravo {
 
 class Console;
+struct Scenario;
+struct EffectsResult;
 
 // The menu choices that lead somewhere other than the closing screen.
 enum class MenuChoice {
@@ -26,5 +29,8 @@ std::string readMenuAnswer(Console& console);
 bool isQuitAnswer(std::string_view answer);
 // The choice an answer names, compared as text: "1" to "5" only.
 std::optional<MenuChoice> menuChoiceOf(std::string_view answer);
+
+// Menu passes for ever; the closing screen ends the program.
+[[noreturn]] void runMenu(Console& console, Scenario& scenario, EffectsResult& result);
 
 }  // namespace kestravo

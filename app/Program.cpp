@@ -1,89 +1,18 @@
-// The program driver and the main menu.
-#include <array>
+// The program driver: the title screen, the first scenario, every report
+// screen and the discussion pages in the start-up order, then the menu.
+#include "app/Program.h"
 
 #include "app/Menu.h"
-#include "app/Program.h"
-#include "screens/ScreenScript.h"
+#include "app/TitleScreen.h"
 #include "model/ComputeEffects.h"
 #include "model/ScenarioDialogue.h"
 #include "screens/ReportScreens.h"
 
 namespace kestravo {
 
-namespace {
-
-// Eleven lines of 67 characters: ten blanks, then the box in columns 11 to 67.
-constexpr std::array<ScriptLine, 11> kMenuLines{{
-    {6, 1, "          ┌───────────────────────────────────────────────────────┐"},
-    {0, 0, "          │    [1]   INPUT YIELD AND WINDSPEED INFORMATION        │"},
-    {0, 0, "          │    [2]   VIEW FALLOUT CONTOUR RAW DATA                │"},
-    {0, 0, "          │    [3]   VIEW PROMPT DOSE RAW DATA                    │"},
-    {0, 0, "          │    [4]   A BRIEF DISCUSSION OF WEAPON EFFECTS         │"},
-    {0, 0, "          │    [5]   VIEW OTHER PARAMETERS                        │"},
-    {0, 0, "          │                                                       │"},
-    {0, 0, "          │                                                       │"},
-    {0, 0, "          │                                                       │"},
-    {0, 0, "          │    [Q]   QUIT AND RETURN TO DOS                       │"},
-    {0, 0, "          └───────────────────────────────────────────────────────┘"},
-}};
-
-// The prompt names 1-7, though only 1 to 5 and Q lead anywhere.
-constexpr std::string_view kMenuPrompt = "    WHICH DO YOU SELECT 1-7 OR Q TO EXIT";
-
 void obtainScenario(Console& console, Scenario& scenario, EffectsResult& result) {
     readScenario(console, scenario);
     computeEffects(console, scenario, result);
-}
-
-void dispatch(MenuChoice choice, Console& console, Scenario& scenario, EffectsResult& result) {
-    switch (choice) {
-    case MenuChoice::NewScenario:
-        obtainScenario(console, scenario, result);
-        break;
-    case MenuChoice::Fallout:
-        showFalloutScreen(console, scenario, result);
-        break;
-    case MenuChoice::PromptDose:
-        showPromptDoseScreen(console, result);
-        break;
-    case MenuChoice::Discussion:
-        showDiscussionScreens(console);
-        break;
-    case MenuChoice::OtherParameters:
-        showOtherParametersScreen(console, scenario, result);
-        break;
-    }
-}
-
-}  // namespace
-
-void drawMenu(Console& console) {
-    console.clear();
-    runScript(console, kMenuLines);
-}
-
-std::string readMenuAnswer(Console& console) {
-    console.locate(24, 24);
-    return console.inputText(kMenuPrompt);
-}
-
-bool isQuitAnswer(std::string_view answer) { return answer == "Q" || answer == "q"; }
-
-std::optional<MenuChoice> menuChoiceOf(std::string_view answer) {
-    if (answer.size() != 1 || answer[0] < '1' || answer[0] > '5') return std::nullopt;
-    return MenuChoice(answer[0] - '0');
-}
-
-void runMenu(Console& console, Scenario& scenario, EffectsResult& result) {
-    for (;;) {
-        drawMenu(console);
-        const std::string answer = readMenuAnswer(console);
-        if (isQuitAnswer(answer)) showClosingScreen(console);
-        const std::optional<MenuChoice> choice = menuChoiceOf(answer);
-        if (!choice) continue;  // anything else: the menu again, with no message
-        console.clear();
-        dispatch(*choice, console, scenario, result);
-    }
 }
 
 void runProgram(Console& console) {

@@ -1,4 +1,4 @@
-// The program driver, the main menu and the title and closing screens.
+// The program driver: the start-up sequence, then the menu.
 #pragma once
 
 namespace kestravo {
@@ -9,11 +9,7 @@ struct EffectsResult;
 
 // The start-up sequence, then the menu; ends the program inside the menu.
 [[noreturn]] void runProgram(Console& console);
-// Menu passes for ever; the closing screen ends the program.
-[[noreturn]] void runMenu(Console& console, Scenario& scenario, EffectsResult& result);
-
-void showTitleScreen(Console& console);
-// The closing statement and the bounded closing wait; ends the program.
-[[noreturn]] void showClosingScreen(Console& console);
+// The input dialogue and then the computing step: a new scenario and its figures.
+void obtainScenario(Console& console, Scenario& scenario, EffectsResult& result);
 
 }  // namespace kestravo

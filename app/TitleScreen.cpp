@@ -1,8 +1,9 @@
 // The title screen: a framed page that names the program, says what it gives
 // and under which conditions its figures hold, and waits for a key.
+#include "app/TitleScreen.h"
+
 #include <array>
 
-#include "app/Program.h"
 #include "screens/ScreenScript.h"
 
 namespace kestravo {

@@ -6,7 +6,7 @@
 
 #include "app/Program.h"
 #include "console/Console.h"
-#include "console/TerminalPort.h"
+#include "terminal/TerminalPort.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "app/Program.h"
 #include "console/Console.h"
 #include "console/Cp437.h"
-#include "console/FakePort.h"
-#include "console/KeyDecoder.h"
+#include "support/FakePort.h"
+#include "terminal/KeyDecoder.h"
 #include "console/LineEditor.h"
-#include "console/OutputCharset.h"
-#include "console/Renderer.h"
+#include "terminal/Charset.h"
+#include "terminal/Renderer.h"
 
 namespace {
 

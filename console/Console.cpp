@@ -4,6 +4,8 @@
 #include <string>
 
 #include "console/Cp437.h"
+#include "console/EntryDialogue.h"
+#include "console/NumberFormat.h"
 
 namespace kestravo {
 
@@ -106,6 +108,35 @@ void Console::print(std::string_view text, PrintEnd end) {
     writeBytes(bytes);
     endItem(end);
 }
+
+// ---------------------------------------------------------------------------
+// Number printing
+// ---------------------------------------------------------------------------
+
+void Console::printNumber(float value, PrintEnd end) {
+    const std::string text = formatFree(value);
+    fitItem(text.size());
+    writeBytes(text);
+    endItem(end);
+}
+
+void Console::printUsing(std::string_view picture, std::initializer_list<float> values, PrintEnd end,
+                         SourceLocation where) {
+    const std::optional<std::string> text =
+        formatUsing(picture, std::span<const float>(values.begin(), values.size()));
+    // A bad picture stops the program before anything of it is written.
+    if (!text) fatalError(*this, "Illegal function call", where);
+    writeBytes(cp437::fromUtf8(*text));
+    endItem(end);
+}
+
+// ---------------------------------------------------------------------------
+// Line entry
+// ---------------------------------------------------------------------------
+
+float Console::inputNumber(std::string_view prompt) { return askNumber(*this, prompt); }
+
+std::string Console::inputText(std::string_view prompt) { return askText(*this, prompt); }
 
 // ---------------------------------------------------------------------------
 // Key label line
@@ -230,13 +261,11 @@ void fatalError(Console& console, std::string_view message, SourceLocation where
     exitProgram(console, 1);
 }
 
-void endProgram(Console& console) {
-    // Row 25 is left blank behind the program.
-    if (console.keyLabelsOn()) console.setKeyLabels(false);
-    exitProgram(console, 0);
-}
+void endProgram(Console& console) { exitProgram(console, 0); }
 
 void exitProgram(Console& console, int status) {
+    // Row 25 is left blank behind the program, however it ends.
+    if (console.keyLabelsOn()) console.setKeyLabels(false);
     console.present(Moment::Exit);
     console.port().finish(console.screen(), status);
     throw ProgramExit{status};

@@ -14,13 +14,14 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include "console/SourceLocation.h"
 #include <string>
 #include <string_view>
 
 #include "console/Key.h"
 #include "console/Port.h"
+#include "console/ProgramExit.h"
 #include "console/Screen.h"
+#include "console/SourceLocation.h"
 
 namespace kestravo {
 
@@ -29,13 +30,6 @@ enum class PrintEnd {
     Newline,   // a newline after the item
     Stay,      // the cursor stays right after the item
     NextZone,  // the cursor goes to the start of the next 14-column print zone
-};
-
-// Thrown by the program's ends (endProgram, the break keys, fatalError) once
-// the terminal has been given back; the program's main catches it and exits
-// with its status. Nothing else ever catches it.
-struct ProgramExit {
-    int status;
 };
 
 class Console {
@@ -105,7 +99,6 @@ private:
     void drawKeyLabels();
     void endItem(PrintEnd end);
     void fitItem(std::size_t length);
-    friend class LineEntry;
 
     Port& port_;
     Screen screen_;
@@ -126,9 +119,10 @@ void finalKeyWait(Console& console);
 // program with status 1.
 [[noreturn]] void fatalError(Console& console, std::string_view message,
                              SourceLocation where = SourceLocation::current());
-// The normal end: key labels blanked, cursor shown, status 0.
+// The normal end: status 0.
 [[noreturn]] void endProgram(Console& console);
-// Ends the program with the given status after the terminal is given back.
+// Ends the program with the given status: the key labels blanked, the
+// display final, the terminal given back.
 [[noreturn]] void exitProgram(Console& console, int status);
 
 }  // namespace kestravo

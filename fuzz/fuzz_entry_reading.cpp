@@ -15,7 +15,7 @@
 #include <string>
 
 #include "FuzzBytes.h"
-#include "console/EntryReading.h"
+#include "console/EntryReader.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "FuzzBytes.h"
 #include "console/Cp437.h"
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "FuzzBytes.h"
-#include "console/EntryReading.h"
+#include "console/EntryReader.h"
 #include "console/NumberFormat.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "FuzzBytes.h"
 #include "app/Program.h"
 #include "console/Console.h"
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 
 namespace {
 

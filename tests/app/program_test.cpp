@@ -8,7 +8,7 @@
 #include "app/Menu.h"
 #include "app/Program.h"
 #include "console/Console.h"
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/ClosingScreen.h"
 #include "app/Program.h"
+#include "app/TitleScreen.h"
 #include "console/Console.h"
 #include "console/Cp437.h"
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 #include "support/ConsoleTesting.h"
 
 namespace kestravo {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 #include "support/ConsoleTesting.h"
 
 namespace kestravo {

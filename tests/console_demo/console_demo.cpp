@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "console/TerminalPort.h"
+#include "terminal/TerminalPort.h"
 
 namespace {
 

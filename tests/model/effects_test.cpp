@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 #include "model/ComputeEffects.h"
 
 namespace kestravo {

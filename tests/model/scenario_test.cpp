@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/Console.h"
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 #include "model/ScenarioDialogue.h"
 
 namespace kestravo {

@@ -8,7 +8,7 @@
 
 #include "console/Console.h"
 #include "console/Cp437.h"
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 #include "screens/ReportScreens.h"
 
 namespace kestravo {

@@ -10,7 +10,7 @@
 
 #include "console/Console.h"
 #include "console/Cp437.h"
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
 #include "screens/ReportScreens.h"

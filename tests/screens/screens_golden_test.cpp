@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/Console.h"
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
 #include "screens/ReportScreens.h"

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/OutputCharset.h"
+#include "terminal/Charset.h"
 #include "console/Screen.h"
 
 namespace kestravo {

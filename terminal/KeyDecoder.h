@@ -16,17 +16,9 @@
 #include <vector>
 
 #include "console/Key.h"
+#include "terminal/Charset.h"
 
 namespace kestravo {
-
-// How typed characters are encoded: UTF-8, or a single-byte charset given as a
-// table from byte to code page 437 byte (-1: code page 437 has no such character).
-struct InputCharset {
-    bool utf8 = true;
-    std::array<std::int16_t, 256> toCp437{};  // used when !utf8
-    static InputCharset utf8Charset();
-    static InputCharset singleByte(const std::array<std::int16_t, 256>& table);
-};
 
 class KeyDecoder {
 public:

@@ -1,4 +1,4 @@
-#include "console/EntryReading.h"
+#include "console/EntryReader.h"
 
 #include <charconv>
 #include <cstdint>

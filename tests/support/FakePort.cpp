@@ -1,4 +1,4 @@
-#include "console/FakePort.h"
+#include "support/FakePort.h"
 
 #include "console/Cp437.h"
 

@@ -1,5 +1,6 @@
 // The terminal's character sets: how a code page 437 cell is written to the
-// terminal, and how the bytes the keyboard sends become code page 437.
+// terminal (OutputCharset), and how the bytes the keyboard sends become code
+// page 437 (InputCharset).
 //
 // Output goes as UTF-8 on a UTF-8 terminal. On any other terminal each cell
 // goes in the locale's own charset when that charset has the character as a
@@ -14,9 +15,17 @@
 #include <string>
 #include <string_view>
 
-#include "console/KeyDecoder.h"
 
 namespace kestravo {
+
+// How typed characters are encoded: UTF-8, or a single-byte charset given as a
+// table from byte to code page 437 byte (-1: code page 437 has no such character).
+struct InputCharset {
+    bool utf8 = true;
+    std::array<std::int16_t, 256> toCp437{};  // used when !utf8
+    static InputCharset utf8Charset();
+    static InputCharset singleByte(const std::array<std::int16_t, 256>& table);
+};
 
 class OutputCharset {
 public:

@@ -1,4 +1,4 @@
-#include "console/KeyDecoder.h"
+#include "terminal/KeyDecoder.h"
 
 #include <algorithm>
 #include <utility>
@@ -281,15 +281,6 @@ std::optional<Key> keyOf(const Sequence& seq, unsigned extraMods) {
 // ---------------------------------------------------------------------------
 // Charsets
 // ---------------------------------------------------------------------------
-
-InputCharset InputCharset::utf8Charset() { return InputCharset{}; }
-
-InputCharset InputCharset::singleByte(const std::array<std::int16_t, 256>& table) {
-    InputCharset charset;
-    charset.utf8 = false;
-    charset.toCp437 = table;
-    return charset;
-}
 
 // ---------------------------------------------------------------------------
 // Decoder

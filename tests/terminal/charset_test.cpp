@@ -1,6 +1,6 @@
 // How code page 437 cells are written for each kind of terminal, and how
 // keyboard bytes of a single-byte locale become code page 437.
-#include "console/OutputCharset.h"
+#include "terminal/Charset.h"
 
 #include <gtest/gtest.h>
 

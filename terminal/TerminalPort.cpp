@@ -18,7 +18,7 @@
 //   CSI n X                   erase n cells (wider windows: columns past 80 stay)
 //   BEL                       the bell
 // Nothing else: no alternate screen, no clear at start, no colours.
-#include "console/TerminalPort.h"
+#include "terminal/TerminalPort.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -31,8 +31,8 @@
 #include <cstring>
 #include <optional>
 
-#include "console/Console.h"
-#include "console/TerminalSignals.h"
+#include "console/ProgramExit.h"
+#include "terminal/TerminalSignals.h"
 
 namespace kestravo {
 namespace {

@@ -1,5 +1,7 @@
-// Line entry: the prompt, the line editor on the screen, the reading of the
-// finished line and the "Redo from start" dialogue, and the break keys.
+// Line entry on the screen: the prompt, the line editor's text drawn as it
+// changes, the reading of the finished line and the "Redo from start"
+// dialogue, and the break keys.
+#include "console/EntryDialogue.h"
 
 #include <algorithm>
 #include <string>
@@ -7,7 +9,7 @@
 
 #include "console/Console.h"
 #include "console/Cp437.h"
-#include "console/EntryReading.h"
+#include "console/EntryReader.h"
 #include "console/LineEditor.h"
 
 namespace kestravo {
@@ -16,15 +18,13 @@ namespace {
 
 constexpr std::string_view kPromptEnd = "? ";
 
-}  // namespace
-
 // One entry on the screen: where it starts, which screen row each of its
 // 80-column lines is on (the window may scroll under it as it grows), and how
 // many of its cells are drawn. Every cell is written through the Console, so
 // the screen model stays the one truth of what is shown.
-class LineEntry {
+class EntryOnScreen {
 public:
-    explicit LineEntry(Console& console)
+    explicit EntryOnScreen(Console& console)
         : console_(console),
           startCol_(console.screen().cursorCol()),
           lineRows_{console.screen().cursorRow()} {}
@@ -130,8 +130,6 @@ private:
     std::size_t drawn_ = 0;      // entry cells currently drawn
 };
 
-namespace {
-
 // The entry dialogue: prompt, "? ", the editor, a newline, then the reading.
 // `read` gives the refusal message ("" for none) or stores the value and
 // returns nullptr when the entry is valid.
@@ -141,7 +139,7 @@ void runEntryDialogue(Console& console, std::string_view prompt, Read read) {
     for (;;) {
         console.writeBytes(promptBytes);
         console.writeBytes(kPromptEnd);
-        const std::string entry = LineEntry(console).edit();
+        const std::string entry = EntryOnScreen(console).edit();
         const char* refusal = read(entry);
         if (refusal == nullptr) return;
         if (*refusal != '\0') {
@@ -170,9 +168,9 @@ const char* numberRefusal(NumberReading::Outcome outcome) {
 
 }  // namespace
 
-float Console::inputNumber(std::string_view prompt) {
+float askNumber(Console& console, std::string_view prompt) {
     float value = 0;
-    runEntryDialogue(*this, prompt, [&value](const std::string& entry) {
+    runEntryDialogue(console, prompt, [&value](const std::string& entry) {
         const NumberReading reading = readNumberEntry(entry);
         value = reading.value;
         return numberRefusal(reading.outcome);
@@ -180,9 +178,9 @@ float Console::inputNumber(std::string_view prompt) {
     return value;
 }
 
-std::string Console::inputText(std::string_view prompt) {
+std::string askText(Console& console, std::string_view prompt) {
     std::string value;
-    runEntryDialogue(*this, prompt, [&value](const std::string& entry) -> const char* {
+    runEntryDialogue(console, prompt, [&value](const std::string& entry) -> const char* {
         TextReading reading = readTextEntry(entry);
         if (!reading.accepted) return "";
         value = cp437::toUtf8(reading.value);

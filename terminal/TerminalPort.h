@@ -22,10 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "console/KeyDecoder.h"
-#include "console/OutputCharset.h"
+#include "terminal/KeyDecoder.h"
+#include "terminal/Charset.h"
 #include "console/Port.h"
-#include "console/Renderer.h"
+#include "terminal/Renderer.h"
 
 namespace kestravo {
 

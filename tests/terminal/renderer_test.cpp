@@ -1,7 +1,7 @@
 // The renderer's bytes, played into a small terminal emulator: what the
 // terminal ends up showing must be the screen model, in the window's top-left
 // corner, with nothing written outside the window, and in few bytes.
-#include "console/Renderer.h"
+#include "terminal/Renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/EntryReading.h"
+#include "console/EntryReader.h"
 
 namespace kestravo {
 namespace {

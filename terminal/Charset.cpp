@@ -1,4 +1,4 @@
-#include "console/OutputCharset.h"
+#include "terminal/Charset.h"
 
 #include <iconv.h>
 #include <langinfo.h>
@@ -131,6 +131,15 @@ std::string localeCodeset() {
 OutputCharset OutputCharset::fromLocale() { return forCodeset(localeCodeset()); }
 
 bool isUtf8Codeset(std::string_view codeset) { return normalizedCodeset(codeset) == "utf8"; }
+
+InputCharset InputCharset::utf8Charset() { return InputCharset{}; }
+
+InputCharset InputCharset::singleByte(const std::array<std::int16_t, 256>& table) {
+    InputCharset charset;
+    charset.utf8 = false;
+    charset.toCp437 = table;
+    return charset;
+}
 
 InputCharset inputCharsetForCodeset(std::string_view codeset) {
     if (isUtf8Codeset(codeset)) return InputCharset::utf8Charset();
