@@ -414,6 +414,18 @@ TEST(LineEntry, EndOfRedirectedInputIsAFatalError) {
     EXPECT_TRUE(port.pausesMs().empty());
 }
 
+TEST(LineEntry, EndOfInputWithKeyLabelsOnLeavesRowTwentyFiveBlank) {
+    FakePort port(true);
+    port.type(" 1\x14" "234");  // Ctrl+T switches the key labels on mid-entry
+    Console console(port);
+    console.clear();
+    console.locate(10, 1);
+    EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), 1);
+    EXPECT_FALSE(console.keyLabelsOn());
+    EXPECT_EQ(port.screen().rowText(11).rfind("Input past end of file", 0), 0u);
+    EXPECT_EQ(port.screen().rowText(25), kBlankRow);
+}
+
 TEST(LineEntry, RedirectedInputEndsEntriesAtCarriageReturnAndSkipsLineFeeds) {
     FakePort port(true);
     port.type("x\r\n20\r\n");

@@ -102,12 +102,53 @@ def run_with_output_piped(binary, keys, name):
     print("ok: %s" % name)
 
 
+# The key labels switched on (Ctrl+T) during an entry that the end of the
+# input cuts short: the fatal error report ends the program, and row 25 is
+# left blank behind it as at every other end. (A transcript takes no page
+# while an entry is being typed, so only its last page shows the end.)
+LABELS_THEN_END = b"x 1\x14234"
+FATAL_REPORT = "Input past end of file in module KESTRAVO at address "
+
+
+def labels_cleared_in_transcript(binary):
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    r = subprocess.run([binary], input=LABELS_THEN_END, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, env=env, timeout=TIMEOUT)
+    assert r.returncode == 1, "exit status %d" % r.returncode
+    # Each page: 25 rows, each ended by a newline, then a form feed line.
+    pages = r.stdout.decode("utf-8").split("\f\n")
+    assert pages[-1] == "", "the transcript does not end with a whole page"
+    last = pages[-2].split("\n")[:-1]
+    assert any(row.startswith(FATAL_REPORT) for row in last), "\n".join(last)
+    assert len(last) == 25 and last[24] == "", "row 25 at the end: %r" % last[24:]
+    print("ok: the key labels are gone after the fatal error report (transcript)")
+
+
+def labels_cleared_in_terminal(binary):
+    with tempfile.NamedTemporaryFile(prefix="kestravo-keys-", delete=False) as f:
+        f.write(LABELS_THEN_END)
+        path = f.name
+    try:
+        command = ["sh", "-c", "exec %s < %s" % (shlex.quote(binary), shlex.quote(path))]
+        with tmuxlib.Session(command, width=80, height=25, env={"LC_ALL": "C.UTF-8"}) as s:
+            status = s.wait_exit(TIMEOUT)
+            rows = final_rows(s)
+            assert status == 1, "exit status %d; screen:\n%s" % (status, "\n".join(rows))
+            assert any(row.startswith(FATAL_REPORT) for row in rows), "\n".join(rows)
+            assert rows[24] == "", "row 25 at the end: %r" % rows[24]
+    finally:
+        os.unlink(path)
+    print("ok: the key labels are gone after the fatal error report (terminal)")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
     binary = os.path.abspath(sys.argv[1])
     run_with_output_piped(binary, KEYS, "output piped too: every screen in order")
+    labels_cleared_in_transcript(binary)
     tmuxlib.skip_unless_tmux()
+    labels_cleared_in_terminal(binary)
     # The input ends right after the quit answer: the closing wait's first
     # poll meets the end of the input and ends the program.
     run_in_terminal(binary, KEYS, "input ends at the closing wait")
