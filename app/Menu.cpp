@@ -17,17 +17,17 @@ namespace {
 
 // Eleven lines of 67 characters: ten blanks, then the box in columns 11 to 67.
 constexpr std::array<ScriptLine, 11> kMenuLines{{
-    {6, 1, "          ┌───────────────────────────────────────────────────────┐"},
-    {0, 0, "          │    [1]   INPUT YIELD AND WINDSPEED INFORMATION        │"},
-    {0, 0, "          │    [2]   VIEW FALLOUT CONTOUR RAW DATA                │"},
-    {0, 0, "          │    [3]   VIEW PROMPT DOSE RAW DATA                    │"},
-    {0, 0, "          │    [4]   A BRIEF DISCUSSION OF WEAPON EFFECTS         │"},
-    {0, 0, "          │    [5]   VIEW OTHER PARAMETERS                        │"},
-    {0, 0, "          │                                                       │"},
-    {0, 0, "          │                                                       │"},
-    {0, 0, "          │                                                       │"},
-    {0, 0, "          │    [Q]   QUIT AND RETURN TO DOS                       │"},
-    {0, 0, "          └───────────────────────────────────────────────────────┘"},
+    at(6, 1, "          ┌───────────────────────────────────────────────────────┐"),
+    {"          │    [1]   INPUT YIELD AND WINDSPEED INFORMATION        │"},
+    {"          │    [2]   VIEW FALLOUT CONTOUR RAW DATA                │"},
+    {"          │    [3]   VIEW PROMPT DOSE RAW DATA                    │"},
+    {"          │    [4]   A BRIEF DISCUSSION OF WEAPON EFFECTS         │"},
+    {"          │    [5]   VIEW OTHER PARAMETERS                        │"},
+    {"          │                                                       │"},
+    {"          │                                                       │"},
+    {"          │                                                       │"},
+    {"          │    [Q]   QUIT AND RETURN TO DOS                       │"},
+    {"          └───────────────────────────────────────────────────────┘"},
 }};
 
 // The prompt names 1-7, though only 1 to 5 and Q lead anywhere.

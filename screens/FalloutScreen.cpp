@@ -47,27 +47,27 @@ void drawTitle(Console& console, const Scenario& scenario, const EffectsResult& 
 
 // Rows 4 to 7: the title box's bottom, the " IN MILES " box and the headings.
 constexpr std::array<ScriptLine, 7> kColumnHeadings{{
-    {0, 0, "║         ╚═══════════════════════════════╦══════════╦═════════╝              ║"},
-    {0, 0, "╠═══════════════════════════╤═════════════╣", PrintEnd::Stay},
-    {0, 0, " IN MILES ", PrintEnd::Stay},
-    {0, 0, "╠════════════════════════╣"},
-    {0, 0, "║  NORMALIZED TO H+1 HOUR   │  DOWNWIND   ╚══════════╝  UPWIND                ║"},
-    {0, 0, "║      DOSERATES            │  DISTANCE AND  WIDTH      GZ WIDTH              ║"},
-    {0, 0, "╠═══════════════════════════╪═════════════════════════════════════════════════╣"},
+    {"║         ╚═══════════════════════════════╦══════════╦═════════╝              ║"},
+    {"╠═══════════════════════════╤═════════════╣", PrintEnd::Stay},
+    {" IN MILES ", PrintEnd::Stay},
+    {"╠════════════════════════╣"},
+    {"║  NORMALIZED TO H+1 HOUR   │  DOWNWIND   ╚══════════╝  UPWIND                ║"},
+    {"║      DOSERATES            │  DISTANCE AND  WIDTH      GZ WIDTH              ║"},
+    {"╠═══════════════════════════╪═════════════════════════════════════════════════╣"},
 }};
 
 // The table's bottom and the notes box. The box's bottom line lands on row
 // 24, so its newline scrolls the whole drawing up one row and leaves row 24
 // free for the key prompt.
 constexpr std::array<ScriptLine, 8> kNotes{{
-    {0, 0, "╚═══════════════════════════╧═════════════════════════════════════════════════╝"},
-    {0, 0, frame::kTopBorder},
-    {0, 0, "║  THE DOSERATES CAN BE DOWNSCALED PROPORTIONAL TO FUSION PERCENTAGE OF YIELD ║"},
-    {0, 0, "║    FISSION YIELD DIVIDED BY TOTAL YIELD MULTIPLIED TIMES ABOVE DOSERATES    ║"},
-    {0, 0, "╠═════════════════════════════════════════════════════════════════════════════╣"},
-    {0, 0, "║    NEUTRON ACTIVATION OF SOIL PRODUCTS WILL CONTRIBUTE TO LOCAL DOSERATES   ║"},
-    {0, 0, "║  IN THE IMMEDIATE AREA OF GROUND ZERO SOMEWHAT PROPORTIONAL TO PROMPT DOSE  ║"},
-    {0, 0, frame::kBottomBorder},
+    {"╚═══════════════════════════╧═════════════════════════════════════════════════╝"},
+    {frame::kTopBorder},
+    {"║  THE DOSERATES CAN BE DOWNSCALED PROPORTIONAL TO FUSION PERCENTAGE OF YIELD ║"},
+    {"║    FISSION YIELD DIVIDED BY TOTAL YIELD MULTIPLIED TIMES ABOVE DOSERATES    ║"},
+    {"╠═════════════════════════════════════════════════════════════════════════════╣"},
+    {"║    NEUTRON ACTIVATION OF SOIL PRODUCTS WILL CONTRIBUTE TO LOCAL DOSERATES   ║"},
+    {"║  IN THE IMMEDIATE AREA OF GROUND ZERO SOMEWHAT PROPORTIONAL TO PROMPT DOSE  ║"},
+    {frame::kBottomBorder},
 }};
 
 void drawContourRows(Console& console, const EffectsResult& result) {

@@ -42,33 +42,33 @@ constexpr std::string_view kDistancePicture = "###.##";
 
 // Rows 2 to 6: the frame's top with the title, the headings and the rules.
 constexpr std::array<ScriptLine, 7> kHeading{{
-    {2, 1, " ╔════════════════════DISTANCES ARE IN", PrintEnd::Stay},
-    {0, 0, " MILES", PrintEnd::Stay},
-    {0, 0, " FROM GROUND ZERO═════════════════╗", PrintEnd::Newline},
-    {0, 0, " ║                      COMBINED GAMMA AND NEUTRON IN RADS                    ║"},
-    {0, 0, " ║───────────┬──────────────────────PROMPT DOSE──────────────────────┬────────║"},
-    {0, 0, " ║   DOSE    │              EFFECT ON HEALTHY ADULTS                 │ MILES  ║"},
-    {0, 0, " ║───────────┼───────────────────────────────────────────────────────┼────────║"},
+    at(2, 1, " ╔════════════════════DISTANCES ARE IN", PrintEnd::Stay),
+    {" MILES", PrintEnd::Stay},
+    {" FROM GROUND ZERO═════════════════╗", PrintEnd::Newline},
+    {" ║                      COMBINED GAMMA AND NEUTRON IN RADS                    ║"},
+    {" ║───────────┬──────────────────────PROMPT DOSE──────────────────────┬────────║"},
+    {" ║   DOSE    │              EFFECT ON HEALTHY ADULTS                 │ MILES  ║"},
+    {" ║───────────┼───────────────────────────────────────────────────────┼────────║"},
 }};
 
 // Rows 10 to 12: the box across the effect column, with the table's rule
 // through its middle.
 constexpr std::array<ScriptLine, 9> kDeathLine{{
-    {0, 0, " ║           │", PrintEnd::Stay},
-    {0, 0, "╔═════════════════════════════════════════════════════╗", PrintEnd::Stay},
-    {0, 0, "│        ║", PrintEnd::Newline},
-    {0, 0, " ║───────────┤", PrintEnd::Stay},
-    {0, 0, "│DEATH IS INEVITABLE OUTCOME AT DOSES ABOVE THIS POINT│", PrintEnd::Stay},
-    {0, 0, "├────────╢", PrintEnd::Newline},
-    {0, 0, " ║           │", PrintEnd::Stay},
-    {0, 0, "╚═════════════════════════════════════════════════════╝", PrintEnd::Stay},
-    {0, 0, "│        ║", PrintEnd::Newline},
+    {" ║           │", PrintEnd::Stay},
+    {"╔═════════════════════════════════════════════════════╗", PrintEnd::Stay},
+    {"│        ║", PrintEnd::Newline},
+    {" ║───────────┤", PrintEnd::Stay},
+    {"│DEATH IS INEVITABLE OUTCOME AT DOSES ABOVE THIS POINT│", PrintEnd::Stay},
+    {"├────────╢", PrintEnd::Newline},
+    {" ║           │", PrintEnd::Stay},
+    {"╚═════════════════════════════════════════════════════╝", PrintEnd::Stay},
+    {"│        ║", PrintEnd::Newline},
 }};
 
 // Rows 22 and 23: the frame's bottom and the footnote.
 constexpr std::array<ScriptLine, 2> kFooter{{
-    {0, 0, " ╚═══════════╧═══════════════════════════════════════════════════════╧════════╝"},
-    {0, 0, "    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION     "},
+    {" ╚═══════════╧═══════════════════════════════════════════════════════╧════════╝"},
+    {"    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION     "},
 }};
 
 // Label, distance, then the right border drawn on its own.
