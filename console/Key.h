@@ -1,15 +1,23 @@
 // One key as the console sees it, after the terminal's bytes are decoded.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
 
 namespace kestravo {
 
 // PC keyboard scan codes of the extended keys (the second character of a
-// two-character key text).
+// two-character key text). Every code the program makes or tests is named
+// here; the decoder and the editor use these names only.
 namespace scan {
+inline constexpr std::uint8_t AltEsc = 1;
+inline constexpr std::uint8_t Ctrl2 = 3;  // Ctrl+2 (Ctrl+@): the NUL key
+inline constexpr std::uint8_t AltBackspace = 14;
 inline constexpr std::uint8_t ShiftTab = 15;
-inline constexpr std::uint8_t AltQ = 16;  // Alt with a letter: the letter's scan code, 16 to 50
+inline constexpr std::uint8_t AltQ = 16;  // Alt with a letter: see kMainKeyRows
+inline constexpr std::uint8_t AltEnter = 28;
 inline constexpr std::uint8_t AltM = 50;
 inline constexpr std::uint8_t F1 = 59;  // F1 to F10: 59 to 68
 inline constexpr std::uint8_t F10 = 68;
@@ -23,15 +31,65 @@ inline constexpr std::uint8_t Down = 80;
 inline constexpr std::uint8_t PgDn = 81;
 inline constexpr std::uint8_t Ins = 82;
 inline constexpr std::uint8_t Del = 83;
+inline constexpr std::uint8_t ShiftF1 = 84;  // Shift+F1 to Shift+F10: 84 to 93
+inline constexpr std::uint8_t CtrlF1 = 94;   // Ctrl+F1 to Ctrl+F10: 94 to 103
+inline constexpr std::uint8_t AltF1 = 104;   // Alt+F1 to Alt+F10: 104 to 113
 inline constexpr std::uint8_t CtrlLeft = 115;
 inline constexpr std::uint8_t CtrlRight = 116;
 inline constexpr std::uint8_t CtrlEnd = 117;
 inline constexpr std::uint8_t CtrlPgDn = 118;
 inline constexpr std::uint8_t CtrlHome = 119;
+inline constexpr std::uint8_t Alt1 = 120;  // Alt with the digit row: see kMainKeyRows
 inline constexpr std::uint8_t CtrlPgUp = 132;
 inline constexpr std::uint8_t F11 = 133;
 inline constexpr std::uint8_t F12 = 134;
+inline constexpr std::uint8_t ShiftF11 = 135;
+inline constexpr std::uint8_t ShiftF12 = 136;
+inline constexpr std::uint8_t CtrlF11 = 137;
+inline constexpr std::uint8_t CtrlF12 = 138;
+inline constexpr std::uint8_t AltF11 = 139;
+inline constexpr std::uint8_t AltF12 = 140;
+inline constexpr std::uint8_t CtrlUp = 141;
+inline constexpr std::uint8_t CtrlDown = 145;
+inline constexpr std::uint8_t CtrlIns = 146;
+inline constexpr std::uint8_t CtrlDel = 147;
+inline constexpr std::uint8_t AltHome = 151;
+inline constexpr std::uint8_t AltUp = 152;
+inline constexpr std::uint8_t AltPgUp = 153;
+inline constexpr std::uint8_t AltLeft = 155;
+inline constexpr std::uint8_t AltRight = 157;
+inline constexpr std::uint8_t AltEnd = 159;
+inline constexpr std::uint8_t AltDown = 160;
+inline constexpr std::uint8_t AltPgDn = 161;
+inline constexpr std::uint8_t AltIns = 162;
+inline constexpr std::uint8_t AltDel = 163;
 }  // namespace scan
+
+// The PC keyboard's main rows: Alt with a key of a row gives the row's first
+// code plus the key's place in it. Alt with the digit row has codes of its
+// own (Alt+1 is 120); the letter rows' codes are the keys' own scan codes.
+struct MainKeyRow {
+    std::string_view plain, shifted;
+    std::uint8_t firstAltCode;
+};
+inline constexpr MainKeyRow kMainKeyRows[] = {
+    {"1234567890-=", "!@#$%^&*()_+", scan::Alt1},
+    {"qwertyuiop[]", "QWERTYUIOP{}", scan::AltQ},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
+};
+
+// True for the code of Alt with a letter (Alt+Q is 16, Alt+A 30, Alt+M 50);
+// the codes between them are Alt with punctuation or Enter.
+constexpr bool isAltLetter(std::uint8_t code) {
+    for (std::size_t r = 1; r < std::size(kMainKeyRows); ++r) {
+        const MainKeyRow& row = kMainKeyRows[r];
+        if (code < row.firstAltCode || code >= row.firstAltCode + row.plain.size()) continue;
+        const char c = row.plain[code - row.firstAltCode];
+        return c >= 'a' && c <= 'z';
+    }
+    return false;
+}
 
 struct Key {
     enum class Kind : std::uint8_t {

@@ -42,15 +42,6 @@ bool isWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-// Alt with a letter arrives as the letter's scan code: the letter rows of
-// the PC keyboard are 16 to 25 (Q to P), 30 to 38 (A to L) and 44 to 50
-// (Z to M). The codes between them are Alt with punctuation or Enter, which
-// the editor ignores like any other extended key it has no use for.
-bool isAltLetter(std::uint8_t code) {
-    return (code >= scan::AltQ && code <= 25) || (code >= 30 && code <= 38) ||
-           (code >= 44 && code <= scan::AltM);
-}
-
 }  // namespace
 
 LineEditor::LineEditor(std::string text, std::size_t position, bool insertMode)
@@ -142,6 +133,8 @@ LineEditor::Outcome LineEditor::pressScan(std::uint8_t code) {
     default:
         break;
     }
+    // Alt with a letter rings the bell; Alt with punctuation or Enter is
+    // ignored like any other extended key the editor has no use for.
     if (isAltLetter(code)) return kBell;
     // F1 to F12, PgUp, PgDn, Shift+Tab and any other extended key: ignored.
     return kNothing;
