@@ -22,6 +22,10 @@ enum class Moment {
     Exit,        // the program ends
 };
 
+// True when the program starts to wait for the user: the moments a
+// transcript or a test takes the screen at.
+constexpr bool beginsWait(Moment moment) { return moment == Moment::KeyWait || moment == Moment::EntryStart; }
+
 class Port {
 public:
     virtual ~Port() = default;

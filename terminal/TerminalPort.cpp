@@ -243,7 +243,7 @@ void TerminalPort::present(const Screen& screen, Moment moment) {
     presented_ = true;
     if (outTty_) {
         draw(screen);
-    } else if (moment == Moment::KeyWait || moment == Moment::EntryStart || moment == Moment::Exit) {
+    } else if (beginsWait(moment) || moment == Moment::Exit) {
         snapshotIfChanged(screen);
     }
 }

@@ -22,7 +22,7 @@ FakePort& FakePort::idle(int polls) {
 void FakePort::present(const Screen& screen, Moment moment) {
     shown_ = screen;
     moments_.push_back(moment);
-    if (moment == Moment::KeyWait || moment == Moment::EntryStart) waitScreens_.push_back(screen);
+    if (beginsWait(moment)) waitScreens_.push_back(screen);
 }
 
 Key FakePort::poll() {
