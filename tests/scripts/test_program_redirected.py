@@ -38,8 +38,9 @@ CLOSING_ROW_2 = " THIS PROGRAM IS BASED ON A MILITARY PUBLICATION THAT IS NOT CL
 CLOSING_ROW_12 = " OF THEM."
 
 
-def run_in_terminal(binary, keys, name):
-    """Output to a real terminal, input from the key file."""
+def in_terminal(binary, keys):
+    """Output to a real terminal, input from the key file: the exit status,
+    the final rows, and whether the terminal's settings came back."""
     with tempfile.NamedTemporaryFile(prefix="kestravo-keys-", delete=False) as f:
         f.write(keys)
         path = f.name
@@ -47,13 +48,17 @@ def run_in_terminal(binary, keys, name):
         command = ["sh", "-c", "exec %s < %s" % (shlex.quote(binary), shlex.quote(path))]
         with tmuxlib.Session(command, width=80, height=25, env={"LC_ALL": "C.UTF-8"}) as s:
             status = s.wait_exit(TIMEOUT)
-            rows = final_rows(s)
-            assert status == 0, "%s: exit status %d; screen:\n%s" % (name, status, "\n".join(rows))
-            assert rows[0] == "" and rows[1] == CLOSING_ROW_2 and rows[11] == CLOSING_ROW_12, \
-                "%s: the closing screen is not the last thing shown:\n%s" % (name, "\n".join(rows))
-            assert s.stty_after() == s.stty_before(), "%s: terminal settings changed" % name
+            return status, final_rows(s), s.stty_after() == s.stty_before()
     finally:
         os.unlink(path)
+
+
+def run_in_terminal(binary, keys, name):
+    status, rows, restored = in_terminal(binary, keys)
+    assert status == 0, "%s: exit status %d; screen:\n%s" % (name, status, "\n".join(rows))
+    assert rows[0] == "" and rows[1] == CLOSING_ROW_2 and rows[11] == CLOSING_ROW_12, \
+        "%s: the closing screen is not the last thing shown:\n%s" % (name, "\n".join(rows))
+    assert restored, "%s: terminal settings changed" % name
     print("ok: %s" % name)
 
 
@@ -125,19 +130,11 @@ def labels_cleared_in_transcript(binary):
 
 
 def labels_cleared_in_terminal(binary):
-    with tempfile.NamedTemporaryFile(prefix="kestravo-keys-", delete=False) as f:
-        f.write(LABELS_THEN_END)
-        path = f.name
-    try:
-        command = ["sh", "-c", "exec %s < %s" % (shlex.quote(binary), shlex.quote(path))]
-        with tmuxlib.Session(command, width=80, height=25, env={"LC_ALL": "C.UTF-8"}) as s:
-            status = s.wait_exit(TIMEOUT)
-            rows = final_rows(s)
-            assert status == 1, "exit status %d; screen:\n%s" % (status, "\n".join(rows))
-            assert any(row.startswith(FATAL_REPORT) for row in rows), "\n".join(rows)
-            assert rows[24] == "", "row 25 at the end: %r" % rows[24]
-    finally:
-        os.unlink(path)
+    status, rows, restored = in_terminal(binary, LABELS_THEN_END)
+    assert status == 1, "exit status %d; screen:\n%s" % (status, "\n".join(rows))
+    assert any(row.startswith(FATAL_REPORT) for row in rows), "\n".join(rows)
+    assert rows[24] == "", "row 25 at the end: %r" % rows[24]
+    assert restored, "terminal settings changed"
     print("ok: the key labels are gone after the fatal error report (terminal)")
 
 
