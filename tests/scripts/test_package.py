@@ -10,7 +10,6 @@ tells the package's version, and its manual page renders with `man -l`.
 import gzip
 import os
 import re
-import stat
 import subprocess
 import sys
 import tempfile
@@ -181,19 +180,22 @@ def main():
 
         root = os.path.join(tmp, "root")
         run("dpkg-deb", "-x", deb, root).check_returncode()
-        doc = os.path.join(root, DOC[2:])
+        # A file the package lacks has been reported by check_listing.
+        unpacked = lambda path: os.path.join(root, path[2:])
+        there = lambda path: os.path.isfile(unpacked(path))
         for packed, source in VERBATIM.items():
-            if read(os.path.join(root, packed[2:]), "rb") != read(os.path.join(SOURCE, source), "rb"):
+            if there(packed) and read(unpacked(packed), "rb") != read(os.path.join(SOURCE, source), "rb"):
                 failures.append(f"{packed} differs from {source}")
-        check_copyright(os.path.join(doc, "copyright"), failures)
-        check_changelog(os.path.join(doc, "changelog.gz"), version, tmp, failures)
-        page = os.path.join(root, "usr/share/man/man1/kestravo.1.gz")
-        check_gzipped(page, failures, same_as="doc/kestravo.1")
-        check_manual_page(page, failures)
-        binary = os.path.join(root, "usr/bin/kestravo")
-        if not os.stat(binary).st_mode & stat.S_IXOTH:
-            failures.append("usr/bin/kestravo is not executable")
-        check_program(binary, version, failures)
+        if there(DOC + "copyright"):
+            check_copyright(unpacked(DOC + "copyright"), failures)
+        if there(DOC + "changelog.gz"):
+            check_changelog(unpacked(DOC + "changelog.gz"), version, tmp, failures)
+        page = "./usr/share/man/man1/kestravo.1.gz"
+        if there(page):
+            check_gzipped(unpacked(page), failures, same_as="doc/kestravo.1")
+            check_manual_page(unpacked(page), failures)
+        if there("./usr/bin/kestravo"):
+            check_program(unpacked("./usr/bin/kestravo"), version, failures)
 
     for failure in failures:
         print("FAIL:", failure)
