@@ -154,13 +154,13 @@ def main():
     arch = run("dpkg", "--print-architecture").stdout.strip()
     failures = []
     with tempfile.TemporaryDirectory(prefix="kestravo-package-test-") as tmp:
-        # A build of its own, at a parallelism that leaves room for the
-        # tests that run beside it.
+        # A build of its own, at a low priority and parallelism that leave
+        # room for the timed tests that run beside it.
         env = {**os.environ,
                "KESTRAVO_PACKAGE_BUILD_DIR": os.path.join(tmp, "build"),
                "KESTRAVO_PACKAGE_DIST_DIR": os.path.join(tmp, "dist"),
                "CMAKE_BUILD_PARALLEL_LEVEL": "4"}
-        built = run(os.path.join(SOURCE, "scripts", "package.sh"), env=env)
+        built = run("nice", "-n", "10", os.path.join(SOURCE, "scripts", "package.sh"), env=env)
         lines = built.stdout.splitlines()
         deb = lines[-1] if lines else ""
         expected = os.path.join(tmp, "dist", f"kestravo_{version}_{arch}.deb")
