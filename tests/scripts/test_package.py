@@ -159,7 +159,7 @@ def main():
         env = {**os.environ,
                "KESTRAVO_PACKAGE_BUILD_DIR": os.path.join(tmp, "build"),
                "KESTRAVO_PACKAGE_DIST_DIR": os.path.join(tmp, "dist"),
-               "CMAKE_BUILD_PARALLEL_LEVEL": "4"}
+               "CMAKE_BUILD_PARALLEL_LEVEL": "2"}
         built = run("nice", "-n", "10", os.path.join(SOURCE, "scripts", "package.sh"), env=env)
         lines = built.stdout.splitlines()
         deb = lines[-1] if lines else ""
