@@ -24,3 +24,12 @@ file(GLOB_RECURSE pages "${root}/${CPACK_KESTRAVO_MANDIR}/man*/*.[1-9]")
 foreach(file IN LISTS pages ITEMS "${doc}/changelog")
   run(gzip -9nf "${file}")
 endforeach()
+
+# The directories were made with the caller's umask.
+file(GLOB_RECURSE entries LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(entry IN LISTS entries)
+  if(IS_DIRECTORY "${entry}")
+    file(CHMOD "${entry}" PERMISSIONS
+      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endforeach()

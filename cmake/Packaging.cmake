@@ -4,11 +4,6 @@
 
 set(KESTRAVO_MAINTAINER "KESTRAVO developers <kestravo@users.noreply.invalid>")
 
-# Directories that installing creates are 0755 whatever the umask, as a
-# package's must be.
-set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-
 install(FILES README.md doc/model-notes.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The files only the package carries, made from the project's own at
@@ -49,7 +44,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # After CPack has installed the files into its staging tree: strip the
 # programs, compress the manual pages, add the copyright file and the
-# compressed changelog.
+# compressed changelog, make every directory 0755.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianStaging.cmake)
 set(CPACK_KESTRAVO_DEBIAN_FILES ${CMAKE_BINARY_DIR}/debian)
 set(CPACK_KESTRAVO_STRIP ${CMAKE_STRIP})

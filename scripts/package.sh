@@ -11,6 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exec 3>&1 1>&2
+# Whatever the caller's umask, what the build and CPack make is readable by all.
+umask 022
 scripts/install-deps.sh package
 build="${KESTRAVO_PACKAGE_BUILD_DIR:-build-package}"
 dist="${KESTRAVO_PACKAGE_DIST_DIR:-dist}"
