@@ -14,6 +14,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from failures import report  # noqa: E402
+
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DOC = "./usr/share/doc/kestravo/"
 FILES = {
@@ -197,10 +200,7 @@ def main():
         if there("./usr/bin/kestravo"):
             check_program(unpacked("./usr/bin/kestravo"), version, failures)
 
-    for failure in failures:
-        print("FAIL:", failure)
-    print("package test:", "failed" if failures else "passed")
-    return 1 if failures else 0
+    return report("package", failures)
 
 
 if __name__ == "__main__":
