@@ -8,6 +8,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(dirname "$here")"
+"$source_dir/scripts/install-deps.sh" bench
 build="${KESTRAVO_BENCH_BUILD_DIR:-$source_dir/build-bench}"
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

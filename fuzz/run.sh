@@ -16,6 +16,7 @@ shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(entry_reading number_format key_decoder line_editor program)
 build="${KESTRAVO_FUZZ_BUILD_DIR:-$source_dir/build-fuzz}"
+"$source_dir/scripts/install-deps.sh" fuzz
 
 if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja \

@@ -1,18 +1,62 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, what the tests, the fuzz targets and the
-# benchmarks need. Does nothing for what is already there.
+# Installs, from Debian's packages, what one kind of work needs; does nothing
+# for what is already there.
+#
+#   scripts/install-deps.sh GROUP...
+#     test     the build and every test (scripts/test.sh), the package test too
+#     fuzz     the libFuzzer targets (fuzz/run.sh)
+#     bench    the benchmarks and the measuring script (bench/measure.sh)
+#     package  the Debian package (scripts/package.sh)
 set -euo pipefail
+[ $# -gt 0 ] || { sed -n '2,9s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+
 need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v ninja >/dev/null || need+=(ninja-build)
-command -v tmux >/dev/null || need+=(tmux)
-command -v python3 >/dev/null || need+=(python3)
-[ -e /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
-[ -e /usr/include/benchmark/benchmark.h ] || need+=(libbenchmark-dev)
-command -v clang++ >/dev/null || need+=(clang)
-ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need+=(libclang-rt-dev)
-command -v dpkg-deb >/dev/null || need+=(dpkg)
+# need_command COMMAND PACKAGE: PACKAGE unless COMMAND is on the PATH.
+need_command() { command -v "$1" >/dev/null || need+=("$2"); }
+# need_file PATTERN PACKAGE: PACKAGE unless a file matches PATTERN.
+need_file() { compgen -G "$1" >/dev/null || need+=("$2"); }
+
+build_tools() {
+  need_command cmake cmake
+  need_command ninja ninja-build
+  need_command g++ g++
+  need_command python3 python3
+}
+
+for group in "$@"; do
+  case "$group" in
+    test)
+      build_tools
+      need_command tmux tmux
+      need_file /usr/include/gtest/gtest.h libgtest-dev
+      # The install and package tests: packing, checking, the manual page.
+      need_command dpkg-shlibdeps dpkg-dev
+      need_command lintian lintian
+      need_command man man-db
+      ;;
+    fuzz)
+      build_tools
+      need_command clang++ clang
+      need_file '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-*.a' libclang-rt-dev
+      ;;
+    bench)
+      build_tools
+      need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
+      ;;
+    package)
+      build_tools
+      need_command dpkg-shlibdeps dpkg-dev
+      ;;
+    *)
+      echo "install-deps.sh: unknown group '$group' (test, fuzz, bench, package)" >&2
+      exit 2
+      ;;
+  esac
+done
+
 if [ ${#need[@]} -gt 0 ]; then
+  # Each package once, in the order first asked for.
+  mapfile -t need < <(printf '%s\n' "${need[@]}" | awk '!seen[$0]++')
   if [ "$(id -u)" = 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
   else

@@ -7,6 +7,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from failures import report  # noqa: E402
+
 
 def run(*args, **kw):
     return subprocess.run(args, check=True, capture_output=True, text=True, **kw)
@@ -39,10 +42,7 @@ def main():
             for path in ("./usr/bin/kestravo", "./usr/share/man/man1/kestravo.1"):
                 if path not in listing:
                     failures.append(f"package lacks {path}")
-    for failure in failures:
-        print("FAIL:", failure)
-    print("install test:", "failed" if failures else "passed")
-    return 1 if failures else 0
+    return report("install", failures)
 
 
 if __name__ == "__main__":

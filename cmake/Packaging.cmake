@@ -1,0 +1,54 @@
+# The documentation every installation gets, and the Debian package made by
+# CPack's DEB generator (scripts/package.sh builds it from a clean Release
+# build). The package's version is the project's, from project().
+
+set(KESTRAVO_MAINTAINER "KESTRAVO developers <kestravo@users.noreply.invalid>")
+
+install(FILES README.md doc/model-notes.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The files only the package carries, made from the project's own at
+# configure time: the copyright file, in the machine-readable format, from
+# LICENSE (its copyright line, and its text after that as the licence
+# paragraph); and the changelog, whose newest entry is the project's version.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE license_text)
+if(NOT license_text MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*)$")
+  message(FATAL_ERROR "LICENSE: no 'Copyright (c) ...' line followed by the licence text")
+endif()
+set(KESTRAVO_COPYRIGHT "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" license_text)
+# Continuation lines of a field start with a blank; an empty line is " .".
+string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
+string(REPLACE "\n" "\n " license_text "${license_text}")
+set(KESTRAVO_LICENSE_TEXT " ${license_text}")
+configure_file(cmake/debian/copyright.in ${CMAKE_BINARY_DIR}/debian/copyright @ONLY)
+configure_file(cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @ONLY)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME kestravo)
+set(CPACK_PACKAGE_CONTACT "${KESTRAVO_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Text-mode calculator of idealized nuclear detonation effects")
+set(CPACK_PACKAGE_DESCRIPTION [[
+KESTRAVO asks for a weapon yield in kilotons and an effective windspeed in
+miles per hour, and shows on fixed 80x25 terminal screens, drawn with box
+characters, the idealized early-fallout dose-rate contours, the distances at
+which twelve prompt-dose levels are received, and fireball, blast, thermal,
+cloud and crater figures, all by fixed scaling laws of the yield.
+
+A menu lets the user enter new inputs, view any result screen again, read
+four pages of explanatory text, or quit. With its input or output redirected
+it reads keys from a file and writes plain-text snapshots of its screens.]])
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# After CPack has installed the files into its staging tree: strip the
+# programs, compress the manual pages, add the copyright file and the
+# compressed changelog, make every directory 0755.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/DebianStaging.cmake)
+set(CPACK_KESTRAVO_DEBIAN_FILES ${CMAKE_BINARY_DIR}/debian)
+set(CPACK_KESTRAVO_STRIP ${CMAKE_STRIP})
+set(CPACK_KESTRAVO_BINDIR ${CMAKE_INSTALL_BINDIR})
+set(CPACK_KESTRAVO_MANDIR ${CMAKE_INSTALL_MANDIR})
+set(CPACK_KESTRAVO_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+include(CPack)
