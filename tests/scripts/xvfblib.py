@@ -7,8 +7,7 @@ events from xdotool, and the screen is read back through the terminal's own
 text dump (xterm's print-immediate() on Super+F12, st's print key).
 
     with Display() as d, Terminal(d, "xterm", ["sh", "run.sh"]) as t:
-        t.keys("x", "Return")
-        t.type("20")
+        t.keys("x", "2", "0", "Return")
         rows = t.screen()          # 25 rows, trailing blanks removed
 
 Tools missing on the machine end the caller with an error: a test that needs
@@ -157,11 +156,6 @@ class Terminal:
         rc, out = self.display.xdotool("key", "--delay", delay, *names)
         if rc != 0:
             raise XError("xdotool key %s failed: %s" % (" ".join(names), out))
-
-    def type(self, text):
-        rc, out = self.display.xdotool("type", "--delay", 30, text)
-        if rc != 0:
-            raise XError("xdotool type failed: " + out)
 
     # --- the screen -----------------------------------------------------
     def screen(self):
