@@ -7,14 +7,23 @@
 #     fuzz     the libFuzzer targets (fuzz/run.sh)
 #     bench    the benchmarks and the measuring script (bench/measure.sh)
 #     package  the Debian package (scripts/package.sh)
+#     record   the key recordings of real terminals (tests/terminal/keys/record.sh)
 set -euo pipefail
-[ $# -gt 0 ] || { sed -n '2,9s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 
 need=()
 # need_command COMMAND PACKAGE: PACKAGE unless COMMAND is on the PATH.
 need_command() { command -v "$1" >/dev/null || need+=("$2"); }
 # need_file PATTERN PACKAGE: PACKAGE unless a file matches PATTERN.
 need_file() { compgen -G "$1" >/dev/null || need+=("$2"); }
+
+real_terminals() {
+  need_command Xvfb xvfb
+  need_command xdotool xdotool
+  need_command xterm xterm
+  need_command stterm stterm
+  need_command screen screen
+}
 
 build_tools() {
   need_command cmake cmake
@@ -33,6 +42,16 @@ for group in "$@"; do
       need_command dpkg-shlibdeps dpkg-dev
       need_command lintian lintian
       need_command man man-db
+      # The plume drawings: rendered to pixels and looked at.
+      need_command rsvg-convert librsvg2-bin
+      # The program in real terminal emulators (tests/scripts/test_real_terminals.py):
+      # an X server without a screen, X key events, xterm, st and GNU screen.
+      real_terminals
+      ;;
+    record)
+      # The key recordings (tests/terminal/keys/record.sh) also take urxvt.
+      real_terminals
+      need_command urxvt rxvt-unicode
       ;;
     fuzz)
       build_tools
@@ -48,7 +67,7 @@ for group in "$@"; do
       need_command dpkg-shlibdeps dpkg-dev
       ;;
     *)
-      echo "install-deps.sh: unknown group '$group' (test, fuzz, bench, package)" >&2
+      echo "install-deps.sh: unknown group '$group' (test, fuzz, bench, package, record)" >&2
       exit 2
       ;;
   esac

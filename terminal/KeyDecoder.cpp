@@ -120,6 +120,11 @@ constexpr FixedKey kFixedKeys[] = {
     {'[', "", 'P', Key::ext(scan::Del)},      // st outside keypad mode
     {'[', "4", 'h', Key::ext(scan::Ins)},     // st
     {'[', "", 'J', Key::ext(scan::CtrlEnd)},  // st
+    {'[', "2", 'J', Key::ext(scan::Home)},    // st Shift+Home
+    {'[', "", 'K', Key::ext(scan::End)},      // st Shift+End
+    {'[', "2", 'K', Key::ext(scan::Del)},     // st Shift+Del
+    {'[', "", 'L', Key::ext(kIns.ctrl)},      // st Ctrl+Ins
+    {'[', "", 'M', Key::ext(kDel.ctrl)},      // st Ctrl+Del
     {'O', "", 'M', Key::ch('\r')},            // keypad Enter in keypad mode
     {'O', "", 'X', Key::ch('=')},
 };

@@ -6,8 +6,8 @@
 //   CSI 4 SP q                underline cursor (overwrite mode)
 //   CSI 2 SP q                block cursor (insert mode: the closest to a half block)
 //   CSI 0 SP q                the terminal's default cursor shape, at exit
-//   CSI ? 2 c, CSI ? 4 c,     the same three shapes on the Linux console
-//   CSI ? 0 c                 (TERM=linux): underline, lower half, default
+//   CSI ? 2 c, CSI ? 4 c,     the same three shapes on a Linux virtual console
+//   CSI ? 0 c                 (KDGKBTYPE works there): underline, lower half, default
 //   CSI 6 n                   ask where the cursor stands (answer CSI row ; col R)
 //   CSI 1 ; 24 r              scroll region rows 1 to 24 (fewer in a smaller window)
 //   LF                        at the region's bottom row: scroll the region up one row
@@ -21,13 +21,13 @@
 #include "terminal/TerminalPort.h"
 
 #include <fcntl.h>
+#include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -41,14 +41,19 @@ namespace sig = terminal_signals;
 using std::chrono::milliseconds;
 
 constexpr int kCursorQueryMs = 200;
+constexpr int kOwedAnswerMs = 100;  // the longest wait at exit for an answer still owed
 
 milliseconds now() {
     return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-CursorShapeDialect dialectFromTerm() {
-    const char* term = std::getenv("TERM");
-    if (term && std::strncmp(term, "linux", 5) == 0) return CursorShapeDialect::LinuxConsole;
+// The Linux console's own cursor forms only on a Linux virtual console, which
+// alone answers the keyboard type request. TERM says nothing for sure: other
+// terminals run with TERM=linux too, and take CSI ? N c for a device
+// attributes request whose answer would reach the shell after the program.
+CursorShapeDialect cursorDialectOf(int fd) {
+    char keyboardType = 0;
+    if (ioctl(fd, KDGKBTYPE, &keyboardType) == 0) return CursorShapeDialect::LinuxConsole;
     return CursorShapeDialect::Decscusr;
 }
 
@@ -135,7 +140,7 @@ std::pair<int, int> windowSizeOf(int fd) {
 Renderer makeRenderer(int outFd, bool outTty) {
     if (!outTty) return Renderer(OutputCharset::utf8());
     const auto [rows, cols] = windowSizeOf(outFd);
-    return Renderer(OutputCharset::fromLocale(), dialectFromTerm(), rows, cols);
+    return Renderer(OutputCharset::fromLocale(), cursorDialectOf(outFd), rows, cols);
 }
 
 }  // namespace
@@ -168,7 +173,7 @@ TerminalPort::TerminalPort(int inFd, int outFd)
     if (outTty_) {
         pushSetting("\x1b[?7l", "\x1b[?7h");
         pushSetting("\x1b[?25l", "\x1b[?25h");
-        pushSetting("", Renderer::shapeSequence(CursorShape::Hidden, dialectFromTerm()));
+        pushSetting("", Renderer::shapeSequence(CursorShape::Hidden, cursorDialectOf(out_)));
         pushSetting("", "\x1b" "7" "\x1b[r" "\x1b" "8");
     }
     enterTerminal();
@@ -207,8 +212,27 @@ void TerminalPort::leaveTerminal(bool writeUndo) {
     if (!entered_) return;
     entered_ = false;
     if (writeUndo && outTty_) writeFully(out_, undoBytes());
+    awaitOwedAnswer();
     if (haveOriginal_) tcsetattr(ttyFd_, TCSADRAIN, &original_);
     sig::setCrashRestore(-1, nullptr, -1, {});
+}
+
+// An answer the terminal still owes (to the cursor position query) would
+// reach whatever reads the terminal after the program: it is waited for,
+// briefly, and read here. Keys typed meanwhile go with it.
+void TerminalPort::awaitOwedAnswer() {
+    if (!inTty_ || inputEnded_ || !decoder_.cursorReportOwed()) return;
+    const milliseconds deadline = now() + milliseconds(kOwedAnswerMs);
+    for (milliseconds left = deadline - now(); left.count() > 0; left = deadline - now()) {
+        pollfd pfd{in_, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return;
+        readInput();
+        while (decoder_.next(now()).kind != Key::Kind::None) {
+        }
+        if (inputEnded_ || !decoder_.cursorReportOwed()) return;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -55,6 +55,7 @@ private:
 
     void enterTerminal();
     void leaveTerminal(bool writeUndo = true);
+    void awaitOwedAnswer();
     void pushSetting(std::string apply, std::string undo);
     std::string undoBytes() const;
 

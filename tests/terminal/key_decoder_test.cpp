@@ -101,6 +101,10 @@ TEST(KeyDecoderSequences, TmuxScreenLinuxConsoleRxvtSt) {
         {"Linux console F1-F5", "\x1B[[A\x1B[[B\x1B[[C\x1B[[D\x1B[[E", {ext(59), ext(60), ext(61), ext(62), ext(63)}},
         {"Linux console Shift+Tab", "\x1B\t", {ext(scan::ShiftTab)}},
         {"st Delete, Insert, Ctrl+End", "\x1B[P\x1B[4h\x1B[J", {ext(scan::Del), ext(scan::Ins), ext(scan::CtrlEnd)}},
+        // Shift with an editing key is the plain key; Ctrl+Ins and Ctrl+Del are 146 and 147.
+        {"st Shift+Home, Shift+End, Shift+Del", "\x1B[2J\x1B[K\x1B[2K",
+         {ext(scan::Home), ext(scan::End), ext(scan::Del)}},
+        {"st Ctrl+Ins, Ctrl+Del", "\x1B[L\x1B[M", {ext(146), ext(147)}},
         {"keypad mode Enter, 0, +", "\x1BOM\x1BOp\x1BOk", {ch(13), ch('0'), ch('+')}},
     });
 }

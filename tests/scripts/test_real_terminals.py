@@ -1,0 +1,302 @@
+"""The built program in real terminal emulators: xterm and st on a private
+Xvfb display with real key events from xdotool, and GNU screen inside a tmux
+pane. In each:
+
+- the typical run, every screen read back through the terminal's own text
+  dump and compared with the golden transcript of the same run;
+- four editor key sequences at the yield question (Home, End, Delete,
+  Backspace, Left, Insert, Ctrl+Left, Ctrl+End, Shift+Home, Shift+End,
+  Ctrl+U), each checked on the screen;
+- a break and exit with TERM=linux, which such terminals must not be sent
+  the Linux console's cursor forms for (st answers them into the shell);
+- every run ends with status 0, the terminal settings (`stty -g`) as they
+  were, nothing left in the input and a clean shell line after the program.
+
+The three terminals run side by side. Missing tools fail the test.
+
+    python3 test_real_terminals.py PATH_TO_BUILT_kestravo
+"""
+
+import concurrent.futures
+import os
+import shlex
+import shutil
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tmuxlib  # noqa: E402
+import xvfblib  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TRANSCRIPT = os.path.join(HERE, "fixtures", "typical_run.transcript")
+TIMEOUT = 8.0
+SHELL_PROMPT = "SHELL>"
+
+
+def golden_screens():
+    """The typical run's screens, in order, 25 rows each."""
+    with open(TRANSCRIPT, encoding="utf-8") as f:
+        snapshots = f.read().split("\f\n")
+    screens = []
+    for snap in snapshots:
+        if not snap:
+            continue
+        rows = snap.split("\n")[:25]
+        screens.append(rows + [""] * (25 - len(rows)))
+    return screens
+
+
+SCREENS = golden_screens()
+(TITLE, YIELD_Q, WIND_Q, PROMPT_DOSE, FALLOUT, OTHER, DISC1, DISC2, DISC3, DISC4, MENU,
+ FALLOUT_AGAIN, MENU_AGAIN, CLOSING) = SCREENS
+YIELD_ROW = 10
+
+# The editor sequences: keys pressed at an empty yield entry, the entry they
+# leave. X key names; Ctrl+U erases the entry after each.
+EDITOR_SEQUENCES = [
+    ("Home, Delete, End, Backspace",
+     ["1", "2", "3", "4", "Home", "Delete", "End", "BackSpace"], "23"),
+    ("Left, Insert, typing, Insert",
+     ["2", "5", "Left", "Insert", "0", "Insert", "End", "9"], "2059"),
+    ("Ctrl+Left, Ctrl+End", ["1", "2", "space", "3", "4", "ctrl+Left", "ctrl+End"], "12"),
+    ("Shift+Home, Shift+End", ["9", "shift+Home", "2", "shift+End", "0"], "20"),
+]
+
+
+class Failure(AssertionError):
+    pass
+
+
+def check(condition, message, rows=None):
+    if not condition:
+        if rows is not None:
+            message += "\nscreen:\n" + "\n".join(rows)
+        raise Failure(message)
+
+
+class Run:
+    """The program behind a wrapper that records, in a directory of its own,
+    the terminal settings before and after, the exit status, and what input
+    is left for the shell; then it prints a shell prompt and stays."""
+
+    def __init__(self, binary, env):
+        self.dir = tempfile.mkdtemp(prefix="kestravo-real-")
+        q = shlex.quote
+        path = lambda name: q(os.path.join(self.dir, name))  # noqa: E731
+        lines = ["#!/bin/sh"]
+        lines += ["export %s=%s" % (k, q(v)) for k, v in env.items()]
+        lines += [
+            "stty -g > %s" % path("stty-before"),
+            q(binary),
+            "echo $? > %s" % path("status.tmp"),
+            "stty -g > %s" % path("stty-after"),
+            # A late answer from the terminal arrives meanwhile and is echoed
+            # here, on the shell's line, as it would be for a shell.
+            "sleep 0.3",
+            "stty raw -echo min 0 time 1",
+            "dd bs=256 count=1 2>/dev/null > %s" % path("left"),
+            "stty \"$(cat %s)\"" % path("stty-after"),
+            "printf %s" % q(SHELL_PROMPT),
+            "mv %s %s" % (path("status.tmp"), path("status")),
+            "exec sleep 100000",
+        ]
+        self.script = os.path.join(self.dir, "run.sh")
+        with open(self.script, "w") as f:
+            f.write("\n".join(lines) + "\n")
+
+    def read(self, name, mode="r"):
+        try:
+            with open(os.path.join(self.dir, name), mode) as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def wait_done(self, screen):
+        try:
+            xvfblib.wait_until(lambda: self.read("status") is not None, TIMEOUT, "the program to end")
+        except xvfblib.XError as e:
+            raise Failure("%s; screen:\n%s" % (e, "\n".join(screen.rows())))
+
+    def close(self):
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class XScreen:
+    """A terminal on Xvfb, seen through its dump."""
+
+    def __init__(self, terminal):
+        self.t = terminal
+
+    def keys(self, *names):
+        self.t.keys(*names)
+
+    def rows(self):
+        return self.t.screen()
+
+
+class TmuxScreen:
+    """GNU screen in a tmux pane, seen through the pane."""
+
+    KEYS = {"Return": "Enter", "BackSpace": "BSpace", "Delete": "DC", "Insert": "IC",
+            "space": "Space", "ctrl+Left": "C-Left", "ctrl+End": "C-End", "ctrl+c": "C-c",
+            "ctrl+u": "C-u", "shift+Home": "S-Home", "shift+End": "S-End"}
+
+    def __init__(self, session):
+        self.s = session
+
+    def keys(self, *names):
+        for name in names:
+            self.s.send_keys(self.KEYS.get(name, name))
+            time.sleep(0.03)
+
+    def rows(self):
+        return self.s.capture()
+
+
+def expect(screen, name, expected, log):
+    """Waits until the screen shows exactly the expected rows."""
+    rows = []
+    deadline = time.monotonic() + TIMEOUT
+    while time.monotonic() < deadline:
+        rows = screen.rows()
+        if rows == expected:
+            log.append("ok: " + name)
+            return
+        time.sleep(0.05)
+    diff = ["  row %d\n    got  %r\n    want %r" % (i + 1, g, w)
+            for i, (g, w) in enumerate(zip(rows, expected)) if g != w]
+    raise Failure("%s: rows differ\n%s" % (name, "\n".join(diff)))
+
+
+def with_row(screen_rows, row, text):
+    rows = list(screen_rows)
+    rows[row - 1] = text
+    return rows
+
+
+def typical_run(screen, log):
+    expect(screen, "title screen", TITLE, log)
+    screen.keys("x")
+    expect(screen, "yield question", YIELD_Q, log)
+    for what, keys, entry in EDITOR_SEQUENCES:
+        screen.keys(*keys)
+        expect(screen, "editor: " + what,
+               with_row(YIELD_Q, YIELD_ROW, YIELD_Q[YIELD_ROW - 1] + " " + entry), log)
+        screen.keys("ctrl+u")
+    expect(screen, "entry erased", YIELD_Q, log)
+    screen.keys("2", "0", "Return")
+    expect(screen, "windspeed question", WIND_Q, log)
+    screen.keys("Return")
+    for name, rows in [("prompt dose", PROMPT_DOSE), ("fallout", FALLOUT), ("other parameters", OTHER),
+                       ("discussion page 1", DISC1), ("discussion page 2", DISC2),
+                       ("discussion page 3", DISC3), ("discussion page 4", DISC4)]:
+        expect(screen, name, rows, log)
+        screen.keys("x")
+    expect(screen, "menu", MENU, log)
+    screen.keys("2", "Return")
+    expect(screen, "fallout from the menu", FALLOUT_AGAIN, log)
+    screen.keys("x")
+    expect(screen, "menu again", MENU_AGAIN, log)
+    screen.keys("Q", "Return")
+
+
+def break_run(screen, log):
+    """The title screen, a key, Ctrl+C at the yield question, a key."""
+    xvfblib.wait_until(lambda: TITLE[1] in screen.rows(), TIMEOUT, "the title screen")
+    screen.keys("x")
+    xvfblib.wait_until(lambda: YIELD_Q[YIELD_ROW - 1] in screen.rows(), TIMEOUT, "the yield question")
+    screen.keys("ctrl+c")
+    xvfblib.wait_until(lambda: any("Hit any key" in r for r in screen.rows()), TIMEOUT,
+                       "the break's last key wait")
+    time.sleep(0.35)  # keys typed within the break's pause are dropped
+    screen.keys("x")
+
+
+def check_after(run, screen, what, log, closing=None):
+    """Status 0, settings given back, nothing left for the shell, a clean
+    shell line; with `closing`, the program's last screen stays above it."""
+    run.wait_done(screen)
+    status = int(run.read("status"))
+    check(status == 0, "%s: exit status %d" % (what, status))
+    check(run.read("stty-after") == run.read("stty-before"),
+          "%s: terminal settings changed\n  before %s  after  %s"
+          % (what, run.read("stty-before"), run.read("stty-after")))
+    left = run.read("left", "rb")
+    check(left == b"", "%s: input left for the shell: %r" % (what, left))
+    rows = xvfblib.wait_until(lambda: (lambda r: r if any(SHELL_PROMPT in x for x in r) else None)(
+        screen.rows()), TIMEOUT, "the shell prompt")
+    line = [r for r in rows if SHELL_PROMPT in r][-1]
+    check(line == SHELL_PROMPT, "%s: the shell line after the program reads %r" % (what, line), rows)
+    if closing is not None:
+        at = rows.index(line)
+        check(rows[:at] == closing[:at], "%s: the closing screen did not stay" % what, rows)
+    log.append("ok: %s: status 0, settings restored, clean shell line" % what)
+
+
+def in_x_terminal(binary, kind, log):
+    with xvfblib.Display() as display:
+        for what, env, body, closing in [
+                ("typical run", {}, typical_run, CLOSING),
+                ("TERM=linux", {"TERM": "linux"}, break_run, None)]:
+            run = Run(binary, env)
+            try:
+                with xvfblib.Terminal(display, kind, ["sh", run.script]) as t:
+                    screen = XScreen(t)
+                    body(screen, log)
+                    check_after(run, screen, what, log, closing)
+            finally:
+                run.close()
+
+
+def in_screen_in_tmux(binary, log):
+    xvfblib.require("screen", "tmux")
+    rc_dir = tempfile.mkdtemp(prefix="kestravo-screenrc-")
+    rc = os.path.join(rc_dir, "screenrc")
+    with open(rc, "w") as f:
+        f.write("startup_message off\n")
+    try:
+        for what, env, body, closing in [
+                ("typical run", {}, typical_run, CLOSING),
+                ("TERM=linux", {"TERM": "linux"}, break_run, None)]:
+            run = Run(binary, env)
+            try:
+                with tmuxlib.Session(["screen", "-c", rc, "sh", run.script], width=80, height=25,
+                                     env={"LC_ALL": "C.UTF-8", "SCREENDIR": rc_dir}) as s:
+                    screen = TmuxScreen(s)
+                    body(screen, log)
+                    check_after(run, screen, what, log, closing)
+            finally:
+                run.close()
+    finally:
+        shutil.rmtree(rc_dir, ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        raise SystemExit("usage: %s PATH_TO_kestravo" % sys.argv[0])
+    binary = os.path.abspath(sys.argv[1])
+    cases = {
+        "xterm": lambda log: in_x_terminal(binary, "xterm", log),
+        "st": lambda log: in_x_terminal(binary, "st", log),
+        "GNU screen in tmux": lambda log: in_screen_in_tmux(binary, log),
+    }
+    logs = {name: [] for name in cases}
+    failed = []
+    with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
+        futures = {name: pool.submit(case, logs[name]) for name, case in cases.items()}
+        for name, future in futures.items():
+            error = future.exception()
+            for line in logs[name]:
+                print("%s: %s" % (name, line))
+            if error is not None:
+                failed.append(name)
+                print("FAILED: %s\n%s" % (name, "".join(traceback.format_exception(error))))
+    if failed:
+        raise SystemExit("failed in: " + ", ".join(failed))
+
+
+if __name__ == "__main__":
+    main()

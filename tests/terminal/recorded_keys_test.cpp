@@ -1,0 +1,293 @@
+// The key decoder over what real terminals sent for each key (recorded with
+// tests/terminal/keys/record.py into tests/terminal/fixtures/keys/). Every
+// recorded key must decode to the PC key the key's name stands for, by the
+// PC keyboard's own codes written out below; the few keys a terminal sends in
+// a form that cannot be told from another key are listed as exceptions, with
+// what the program gets instead (doc/keys.md lists them for users).
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/Cp437.h"
+#include "console/Key.h"
+#include "terminal/KeyDecoder.h"
+
+namespace kestravo {
+
+void PrintTo(const Key& key, std::ostream* os) {
+    static const char* const kinds[] = {"none", "ch", "ext", "brk", "refused", "eof"};
+    *os << kinds[int(key.kind)] << "(" << int(key.code) << ")";
+}
+
+namespace {
+
+using std::chrono::milliseconds;
+using Keys = std::vector<Key>;
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(KESTRAVO_SOURCE_DIR) / "tests/terminal/fixtures/keys";
+
+Key ch(int c) { return Key::ch(std::uint8_t(c)); }
+Key ext(int code) { return Key::ext(std::uint8_t(code)); }
+
+// ---------------------------------------------------------------------------
+// The PC keyboard: what each key gives alone, with Shift, with Ctrl, with Alt.
+// ---------------------------------------------------------------------------
+
+struct PcCodes {
+    int plain, shift, ctrl, alt;
+};
+
+// The grey cursor and editing keys: Shift leaves their codes as they are.
+const std::map<std::string, PcCodes> kEditingKeys = {
+    {"Up", {72, 72, 141, 152}},      {"Down", {80, 80, 145, 160}},   {"Left", {75, 75, 115, 155}},
+    {"Right", {77, 77, 116, 157}},   {"Home", {71, 71, 119, 151}},   {"End", {79, 79, 117, 159}},
+    {"Insert", {82, 82, 146, 162}},  {"Delete", {83, 83, 147, 163}}, {"Prior", {73, 73, 132, 153}},
+    {"Next", {81, 81, 118, 161}},
+};
+
+PcCodes functionKeyCodes(int n) {
+    if (n == 11) return {133, 135, 137, 139};
+    if (n == 12) return {134, 136, 138, 140};
+    return {58 + n, 83 + n, 93 + n, 103 + n};
+}
+
+// Alt with a letter gives the letter key's scan code.
+int letterScanCode(char c) {
+    const std::string rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    const int first[] = {16, 30, 44};
+    for (int r = 0; r < 3; ++r)
+        if (auto at = rows[r].find(c); at != std::string::npos) return first[r] + int(at);
+    return -1;
+}
+
+struct Name {
+    bool shift = false, ctrl = false, alt = false;
+    std::string base;
+};
+
+Name parse(std::string name) {
+    Name n;
+    if (name.rfind("app:", 0) == 0) name.erase(0, 4);  // the other cursor-key mode: the same keys
+    for (;;) {
+        if (name.rfind("shift+", 0) == 0) { n.shift = true; name.erase(0, 6); continue; }
+        if (name.rfind("ctrl+", 0) == 0) { n.ctrl = true; name.erase(0, 5); continue; }
+        if (name.rfind("alt+", 0) == 0) { n.alt = true; name.erase(0, 4); continue; }
+        break;
+    }
+    n.base = name;
+    return n;
+}
+
+int pick(const PcCodes& codes, const Name& n) {
+    if (n.alt) return codes.alt;  // Alt before Ctrl, Ctrl before Shift
+    if (n.ctrl) return codes.ctrl;
+    if (n.shift) return codes.shift;
+    return codes.plain;
+}
+
+// The PC key the README's key table gives for a key named as xdotool names it.
+Keys expectedFor(const std::string& keyName) {
+    const Name n = parse(keyName);
+    const std::string& b = n.base;
+    if (auto it = kEditingKeys.find(b); it != kEditingKeys.end()) return {ext(pick(it->second, n))};
+    if (b.size() >= 2 && b[0] == 'F' && std::isdigit(static_cast<unsigned char>(b[1])))
+        return {ext(pick(functionKeyCodes(std::stoi(b.substr(1))), n))};
+    if (b == "Return" || b == "KP_Enter") return {n.alt ? ext(28) : ch(13)};
+    if (b == "BackSpace") return {n.alt ? ext(14) : ch(8)};
+    if (b == "Tab") return {n.shift ? ext(15) : ch(9)};
+    if (b == "Escape") return {ch(27)};
+    if (b == "backslash" && n.ctrl) return {Key::brk()};
+    if ((b == "space" || b == "2") && n.ctrl) return {ext(3)};
+    if (b == "1" && n.alt) return {ext(120)};
+    if (b == "0" && n.alt) return {ext(129)};
+    if (b.size() == 1 && b[0] >= 'a' && b[0] <= 'z') {
+        if (n.ctrl) return {ch(b[0] - 'a' + 1)};
+        if (n.alt) return {ext(letterScanCode(b[0]))};
+    }
+    ADD_FAILURE() << "no expectation for the key " << keyName;
+    return {};
+}
+
+// ---------------------------------------------------------------------------
+// Keys the terminals send in a form the program cannot tell apart
+// ---------------------------------------------------------------------------
+
+struct Exception {
+    std::string terminal;  // "xterm" also covers the multiplexers recorded in xterm
+    std::set<std::string> keys;
+    Keys arrives;          // empty: the terminal sends nothing
+    std::string why;
+};
+
+const std::vector<Exception> kExceptions = {
+    {"st", {"ctrl+Home"}, {ext(71)}, "st sends CSI H for Ctrl+Home, the bytes of Home"},
+    {"st", {"app:ctrl+Home"}, {ext(71)}, "st sends CSI 1 ~ for Ctrl+Home in keypad mode, as for Home"},
+    {"st", {"alt+Home"}, {ext(71)}, "st sends Alt with an editing key as the plain key"},
+    {"st", {"alt+End"}, {ext(79)}, "st sends Alt with an editing key as the plain key"},
+    {"st", {"alt+Insert"}, {ext(82)}, "st sends Alt with an editing key as the plain key"},
+    {"st", {"alt+Delete"}, {ext(83)}, "st sends Alt with an editing key as the plain key"},
+    {"st", {"alt+Prior"}, {ext(73)}, "st sends Alt with an editing key as the plain key"},
+    {"st", {"alt+Next"}, {ext(81)}, "st sends Alt with an editing key as the plain key"},
+    {"st", {"shift+Insert", "app:shift+Insert"}, {}, "st pastes on Shift+Insert"},
+    {"urxvt", {"shift+F1"}, {ext(133)}, "urxvt sends the bytes of F11 (CSI 23 ~) for Shift+F1"},
+    {"urxvt", {"shift+F2"}, {ext(134)}, "urxvt sends the bytes of F12 (CSI 24 ~) for Shift+F2"},
+    {"urxvt", {"shift+Insert", "app:shift+Insert"}, {}, "urxvt pastes on Shift+Insert"},
+    {"urxvt", {"shift+Prior", "shift+Next", "app:shift+Prior", "app:shift+Next"}, {},
+     "urxvt scrolls its window on Shift+Page Up/Down"},
+    {"xterm", {"shift+Insert", "app:shift+Insert"}, {}, "xterm pastes on Shift+Insert"},
+    {"xterm", {"shift+Prior", "shift+Next", "app:shift+Prior", "app:shift+Next"}, {},
+     "xterm scrolls its window on Shift+Page Up/Down"},
+    {"xterm", {"alt+Return"}, {}, "xterm switches to full screen on Alt+Enter"},
+    {"tmux", {"KP_Enter"}, {ch(10)}, "tmux sends keypad Enter as a line feed, the byte of Ctrl+J"},
+};
+
+// xterm's default eightBitInput: Alt sets the top bit of the key's character
+// (Alt+a arrives as U+00E1, "á"), which the program takes as that character.
+bool xtermEightBitAlt(const std::string& keyName, Keys& arrives) {
+    const Name n = parse(keyName);
+    if (!n.alt || n.ctrl || n.shift) return false;
+    char c = 0;
+    if (n.base.size() == 1) c = n.base[0];
+    if (n.base == "BackSpace") c = 0x7F;
+    if (c == 0) return false;
+    const auto cp437 = cp437::fromUnicode(char32_t(std::uint8_t(c) | 0x80));
+    arrives = {cp437 ? ch(*cp437) : Key::refused()};
+    return true;
+}
+
+bool recordedInXterm(const std::string& terminal) {
+    return terminal.rfind("xterm-", 0) == 0 || terminal.find("-in-xterm-") != std::string::npos;
+}
+
+const Exception* exceptionFor(const std::string& terminal, const std::string& keyName) {
+    for (const Exception& e : kExceptions) {
+        const bool applies = e.terminal == "xterm" ? recordedInXterm(terminal)
+                                                   : terminal.rfind(e.terminal + "-", 0) == 0;
+        if (applies && e.keys.count(keyName)) return &e;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Recordings
+// ---------------------------------------------------------------------------
+
+std::string unescape(const std::string& text) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            bytes += text[i];
+            continue;
+        }
+        const char e = text.at(++i);
+        switch (e) {
+        case 'e': bytes += '\x1B'; break;
+        case 'r': bytes += '\r'; break;
+        case 'n': bytes += '\n'; break;
+        case 't': bytes += '\t'; break;
+        case '\\': bytes += '\\'; break;
+        case 'x': bytes += char(std::stoi(text.substr(i + 1, 2), nullptr, 16)); i += 2; break;
+        default: ADD_FAILURE() << "bad escape in " << text; break;
+        }
+    }
+    return bytes;
+}
+
+struct Recording {
+    std::string terminal;                                   // the file's name without .keys
+    std::vector<std::pair<std::string, std::string>> keys;  // key name, bytes
+};
+
+std::vector<Recording> recordings() {
+    std::vector<Recording> all;
+    for (const auto& entry : fs::directory_iterator(kFixtures)) {
+        if (entry.path().extension() != ".keys") continue;
+        Recording r{entry.path().stem().string(), {}};
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            const auto tab = line.find('\t');
+            if (tab == std::string::npos) {
+                ADD_FAILURE() << r.terminal << ": no tab in " << line;
+                continue;
+            }
+            r.keys.emplace_back(line.substr(0, tab), unescape(line.substr(tab + 1)));
+        }
+        all.push_back(std::move(r));
+    }
+    return all;
+}
+
+Keys decode(const std::string& bytes) {
+    KeyDecoder decoder;
+    decoder.feed(bytes, milliseconds(0));
+    Keys keys;
+    for (int at : {0, 1000})
+        for (Key k = decoder.next(milliseconds(at)); k.kind != Key::Kind::None; k = decoder.next(milliseconds(at)))
+            keys.push_back(k);
+    return keys;
+}
+
+// Every key of the README's table, in both cursor-key modes where they differ.
+std::vector<std::string> keysOfTheTable() {
+    std::vector<std::string> names = {"Return", "KP_Enter", "BackSpace", "Tab", "shift+Tab", "Escape",
+                                      "ctrl+backslash", "ctrl+space", "ctrl+2", "alt+1", "alt+0",
+                                      "alt+BackSpace", "alt+Return", "app:KP_Enter"};
+    for (char c = 'a'; c <= 'z'; ++c) {
+        names.push_back(std::string("ctrl+") + c);
+        names.push_back(std::string("alt+") + c);
+    }
+    for (const std::string mod : {"", "shift+", "ctrl+", "alt+"}) {
+        for (const auto& [key, codes] : kEditingKeys) {
+            names.push_back(mod + key);
+            if (mod != "alt+") names.push_back("app:" + mod + key);
+        }
+        for (int n = 1; n <= 12; ++n) names.push_back(mod + "F" + std::to_string(n));
+    }
+    return names;
+}
+
+TEST(RecordedKeys, EveryTerminalIsRecordedForEveryKeyOfTheTable) {
+    const auto all = recordings();
+    std::set<std::string> terminals;
+    for (const Recording& r : all) terminals.insert(r.terminal.substr(0, r.terminal.find('-')));
+    EXPECT_EQ(terminals, (std::set<std::string>{"screen", "st", "tmux", "urxvt", "xterm"}));
+    for (const Recording& r : all) {
+        std::set<std::string> recorded;
+        for (const auto& [name, bytes] : r.keys) recorded.insert(name);
+        for (const std::string& name : keysOfTheTable())
+            EXPECT_TRUE(recorded.count(name)) << r.terminal << " has no recording of " << name;
+    }
+}
+
+TEST(RecordedKeys, EachKeyDecodesAsThePcKeyOrAsItsListedException) {
+    std::set<std::pair<std::string, std::string>> exceptionsSeen;
+    for (const Recording& r : recordings()) {
+        for (const auto& [name, bytes] : r.keys) {
+            Keys expected = expectedFor(name);
+            std::string why = "the README's mapping";
+            if (const Exception* e = exceptionFor(r.terminal, name)) {
+                expected = e->arrives;
+                why = "known exception: " + e->why;
+                exceptionsSeen.insert({e->terminal, e->why});
+            } else if (recordedInXterm(r.terminal) && xtermEightBitAlt(name, expected)) {
+                why = "known exception: xterm sends Alt with a key as an accented character";
+            }
+            EXPECT_EQ(decode(bytes), expected) << r.terminal << " " << name << " (" << why << ")";
+        }
+    }
+    // An exception no recording shows any more is stale: drop it here and in doc/keys.md.
+    for (const Exception& e : kExceptions)
+        EXPECT_TRUE(exceptionsSeen.count({e.terminal, e.why})) << "unused exception: " << e.why;
+}
+
+}  // namespace
+}  // namespace kestravo
