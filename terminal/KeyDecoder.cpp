@@ -301,6 +301,22 @@ void KeyDecoder::feed(std::string_view bytes, milliseconds now) {
 
 void KeyDecoder::finishInput() { inputEnded_ = true; }
 
+std::optional<CursorReport> cursorReportAt(std::string_view in) {
+    if (in.size() < 6 || in[0] != kEsc || in[1] != '[') return std::nullopt;
+    std::size_t i = 2;
+    int numbers[2] = {0, 0};
+    for (int part = 0; part < 2; ++part) {
+        const std::size_t digitsFrom = i;
+        while (i < in.size() && in[i] >= '0' && in[i] <= '9' && i - digitsFrom < 5) {
+            numbers[part] = numbers[part] * 10 + (in[i] - '0');
+            ++i;
+        }
+        if (i == digitsFrom || i == in.size() || in[i] != (part == 0 ? ';' : 'R')) return std::nullopt;
+        ++i;
+    }
+    return CursorReport{numbers[0], numbers[1], i};
+}
+
 Key KeyDecoder::next(milliseconds now) {
     while (start_ < bytes_.size()) {
         const Decoded decoded = decodeAt(start_, now);
@@ -437,19 +453,8 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter(std::string_view in, bool decide
     return {Step::Emit, asKey(cp437::fromUnicode(step.codePoint)), step.length};
 }
 
-// ESC [ digits ; digits R at `at`, as a terminal answers a position query.
 bool KeyDecoder::isCursorReportAt(std::size_t at) const {
-    if (!decodeEscapes_) return false;
-    const std::string_view in = std::string_view(bytes_).substr(at, runFrom(at));
-    if (in.size() < 6 || in[0] != kEsc || in[1] != '[') return false;
-    std::size_t i = 2;
-    for (int part = 0; part < 2; ++part) {
-        const std::size_t digitsFrom = i;
-        while (i < in.size() && in[i] >= '0' && in[i] <= '9') ++i;
-        if (i == digitsFrom || i == in.size() || in[i] != (part == 0 ? ';' : 'R')) return false;
-        ++i;
-    }
-    return true;
+    return decodeEscapes_ && cursorReportAt(std::string_view(bytes_).substr(at, runFrom(at))).has_value();
 }
 
 void KeyDecoder::consume(std::size_t length) {

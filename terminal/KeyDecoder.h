@@ -20,6 +20,15 @@
 
 namespace kestravo {
 
+// A terminal's answer to a cursor position query, ESC [ row ; col R, at the
+// front of the bytes: its row, column and length in bytes.
+struct CursorReport {
+    int row = 0;
+    int col = 0;
+    std::size_t length = 0;
+};
+std::optional<CursorReport> cursorReportAt(std::string_view bytes);
+
 class KeyDecoder {
 public:
     static constexpr std::chrono::milliseconds kEscTimeout{50};

@@ -108,21 +108,9 @@ bool writeFully(int fd, std::string_view bytes) {
 // and returns the position.
 std::optional<std::pair<int, int>> takeCursorReport(std::string& bytes) {
     for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
-        std::size_t i = at + 2;
-        int numbers[2] = {0, 0};
-        bool ok = true;
-        for (int k = 0; k < 2 && ok; ++k) {
-            const std::size_t digitsFrom = i;
-            while (i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' && i - digitsFrom < 5) {
-                numbers[k] = numbers[k] * 10 + (bytes[i] - '0');
-                ++i;
-            }
-            ok = i > digitsFrom && i < bytes.size() && bytes[i] == (k == 0 ? ';' : 'R');
-            ++i;
-        }
-        if (ok) {
-            bytes.erase(at, i - at);
-            return std::pair{numbers[0], numbers[1]};
+        if (const std::optional<CursorReport> report = cursorReportAt(std::string_view(bytes).substr(at))) {
+            bytes.erase(at, report->length);
+            return std::pair{report->row, report->col};
         }
     }
     return std::nullopt;
