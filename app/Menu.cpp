@@ -8,7 +8,10 @@
 #include "app/Program.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
-#include "screens/ReportScreens.h"
+#include "screens/DiscussionScreens.h"
+#include "screens/FalloutScreen.h"
+#include "screens/OtherParametersScreen.h"
+#include "screens/PromptDoseScreen.h"
 #include "screens/ScreenScript.h"
 
 namespace kestravo {

@@ -6,7 +6,10 @@
 #include "app/TitleScreen.h"
 #include "model/ComputeEffects.h"
 #include "model/ScenarioDialogue.h"
-#include "screens/ReportScreens.h"
+#include "screens/DiscussionScreens.h"
+#include "screens/FalloutScreen.h"
+#include "screens/OtherParametersScreen.h"
+#include "screens/PromptDoseScreen.h"
 
 namespace kestravo {
 

@@ -1,6 +1,8 @@
 // The four discussion pages: fixed explanatory text on weapon effects, shown
 // one after the other, each waiting for a key. Page 2 also carries the
 // casualty estimates for the two wartime bombings of Japan.
+#include "screens/DiscussionScreens.h"
+
 #include <array>
 #include <span>
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "console/Console.h"
 #include "screens/Frame.h"
-#include "screens/ReportScreens.h"
 #include "screens/ScreenScript.h"
 
 namespace kestravo {

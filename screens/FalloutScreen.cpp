@@ -1,6 +1,8 @@
 // The early fallout screen: the eight idealized H+1 dose-rate contours of the
 // scenario (downwind distance, width, and width at ground zero, in miles),
 // under a title naming the yield and the windspeed, and two boxed notes.
+#include "screens/FalloutScreen.h"
+
 #include <array>
 #include <string_view>
 
@@ -8,7 +10,6 @@
 #include "model/Effects.h"
 #include "model/Scenario.h"
 #include "screens/Frame.h"
-#include "screens/ReportScreens.h"
 #include "screens/ScreenScript.h"
 
 namespace kestravo {

@@ -1,6 +1,8 @@
 // The other parameters screen: fireball, burst height, shock breakaway,
 // blast, thermal, cloud, crater, containment and casualty figures of the
 // scenario on one framed page.
+#include "screens/OtherParametersScreen.h"
+
 #include <string_view>
 #include <vector>
 
@@ -8,7 +10,6 @@
 #include "model/Effects.h"
 #include "model/Scenario.h"
 #include "screens/Frame.h"
-#include "screens/ReportScreens.h"
 
 namespace kestravo {
 namespace {

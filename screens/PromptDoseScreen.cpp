@@ -1,13 +1,14 @@
 // The prompt dose screen: how far from ground zero the combined gamma and
 // neutron prompt dose reaches each of twelve levels, with the effect of each
 // level on healthy adults, and the boxed line above which death is certain.
+#include "screens/PromptDoseScreen.h"
+
 #include <array>
 #include <string_view>
 
 #include "console/Console.h"
 #include "model/Effects.h"
 #include "screens/Frame.h"
-#include "screens/ReportScreens.h"
 #include "screens/ScreenScript.h"
 
 namespace kestravo {

@@ -9,7 +9,7 @@
 #include "console/Console.h"
 #include "console/Cp437.h"
 #include "support/FakePort.h"
-#include "screens/ReportScreens.h"
+#include "screens/DiscussionScreens.h"
 
 namespace kestravo {
 namespace {

@@ -13,7 +13,10 @@
 #include "support/FakePort.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
-#include "screens/ReportScreens.h"
+#include "screens/DiscussionScreens.h"
+#include "screens/FalloutScreen.h"
+#include "screens/OtherParametersScreen.h"
+#include "screens/PromptDoseScreen.h"
 
 namespace kestravo {
 namespace {
