@@ -23,6 +23,8 @@ class TranscriptPort : public Port {
 public:
     // The pages so far, in the order the waits came.
     const std::vector<std::string>& pages() const { return pages_; }
+    // The message of the fatal error report, once there was one.
+    const std::string& fatalMessage() const { return fatalMessage_; }
 
     std::pair<int, int> initialCursor() override { return {1, 1}; }
     void present(const Screen& screen, Moment moment) override;
@@ -32,10 +34,12 @@ public:
     void discardTyped() override {}
     void pause(std::chrono::milliseconds) override {}
     bool inputRedirected() const override { return true; }
+    void fatalErrorReported(std::string_view message) override { fatalMessage_ = message; }
     void finish(const Screen&, int) override {}
 
 private:
     std::vector<std::string> pages_;
+    std::string fatalMessage_;
 };
 
 }  // namespace kestravo
