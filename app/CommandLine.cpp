@@ -102,18 +102,23 @@ std::string shortName(int value) { return std::string("-") + char(value); }
 
 std::string_view untilEquals(std::string_view argument) { return argument.substr(0, argument.find('=')); }
 
-// A number by the dialogue's entry rules, in single precision.
+UsageError badValue(std::string_view option, std::string_view text, std::string_view why) {
+    return {"bad " + std::string(option) + " value " + quoted(text) + ": " + std::string(why)};
+}
+
+// A number by the dialogue's entry rules, in single precision; a refusal
+// says what the dialogue would have written before "Redo from start".
 float entryNumber(std::string_view option, std::string_view text) {
     const NumberReading reading = readNumberEntry(text);
     switch (reading.outcome) {
     case NumberReading::Outcome::Value:
         return reading.value;
     case NumberReading::Outcome::Redo:
-        throw UsageError{"bad " + std::string(option) + " value " + quoted(text) + ": not a number"};
+        throw badValue(option, text, "not a number");
     case NumberReading::Outcome::Overflow:
-        throw UsageError{"bad " + std::string(option) + " value " + quoted(text) + ": Overflow"};
+        throw badValue(option, text, "Overflow");
     case NumberReading::Outcome::TypeMismatch:
-        throw UsageError{"bad " + std::string(option) + " value " + quoted(text) + ": Type mismatch"};
+        throw badValue(option, text, "Type mismatch");
     }
     return 0;
 }
@@ -127,7 +132,7 @@ double decimalDegrees(std::string_view option, std::string_view whole, std::stri
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(value))
-        throw UsageError{"bad " + std::string(option) + " value " + quoted(whole) + ": not a number"};
+        throw badValue(option, whole, "not a number");
     return value;
 }
 
@@ -238,7 +243,7 @@ Values valuesOf(const GivenOptions& given) {
     const std::string_view at = *given.at;
     const std::size_t comma = at.find(',');
     if (comma == std::string_view::npos || at.find(',', comma + 1) != std::string_view::npos)
-        throw UsageError{"bad --at value " + quoted(at) + ": LAT,LON wanted"};
+        throw badValue("--at", at, "LAT,LON wanted");
     const std::string_view latText = at.substr(0, comma);
     const std::string_view lonText = at.substr(comma + 1);
     GroundZero& gz = request.groundZero;
