@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "app/Json.h"
+#include "app/PlumeGeoJson.h"
+#include "app/PlumeSvg.h"
 #include "console/Console.h"
 #include "console/Transcript.h"
 #include "screens/ReportScreens.h"
@@ -157,10 +159,9 @@ Report makeReport(const ReportRequest& request) {
     case ReportFormat::Csv:
         return {csvReport(figures), {}};
     case ReportFormat::Svg:
+        return {plumeSvg(figures.front().scenario, figures.front().effects), {}};
     case ReportFormat::GeoJson:
-        // The drawing and the map come with the plume pictures, which this
-        // build does not have yet.
-        return {{}, "this build cannot write --format svg or geojson yet"};
+        return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero), {}};
     }
     return {};
 }

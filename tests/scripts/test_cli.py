@@ -32,6 +32,7 @@ sys.path.insert(0, FIXTURES)
 sys.path.insert(0, HERE)
 import make_fixtures  # noqa: E402  the figures behind the golden screens
 import tmuxlib  # noqa: E402
+import xml.etree.ElementTree as ElementTree  # noqa: E402
 
 TRY = "Try 'kestravo --help' for more information."
 FUSION = "WEAPON MUST HAVE A FUSION COMPONENT FALLOUT WILL BE SEVERELY OVERESTIMATED"
@@ -289,6 +290,25 @@ def test_closed_early(binary):
     print("ok: standard output closed early ends a report quietly with status 0")
 
 
+def test_pictures(binary):
+    """The drawing and the map are reached from the command line with its
+    values (their content has tests of its own)."""
+    r = run(binary, "-y", "20", "-w", "30", "--format=svg")
+    check(r.returncode == 0 and r.stderr == b"", "svg: status %d, %r" % (r.returncode, r.stderr))
+    root = ElementTree.fromstring(r.stdout)
+    check(root.tag == "{http://www.w3.org/2000/svg}svg", "svg root %s" % root.tag)
+    check(b"30 miles per hour" in r.stdout, "svg title lacks the windspeed")
+    r = run(binary, "-y", "20", "-f", "geojson", "--at", "-33.9,151.2", "--bearing", "200")
+    check(r.returncode == 0 and r.stderr == b"", "geojson: status %d, %r" % (r.returncode, r.stderr))
+    collection = json.loads(r.stdout)
+    check(collection.get("type") == "FeatureCollection", "geojson type %r" % collection.get("type"))
+    points = [f for f in collection["features"] if f["geometry"]["type"] == "Point"]
+    check(len(points) == 1 and points[0]["geometry"]["coordinates"] == [151.2, -33.9],
+          "geojson ground zero %r" % [p["geometry"] for p in points])
+    check(points and points[0]["properties"].get("yield_kt") == 20, "geojson ground zero's yield")
+    print("ok: --format svg and geojson write the drawing and the map of the values given")
+
+
 # --- the fatal error report -------------------------------------------------
 
 END_IN_ENTRY = b"x"  # the title's key, then input ends in the yield entry
@@ -349,6 +369,7 @@ def main():
     test_csv(binary)
     test_text(binary)
     test_errors(binary)
+    test_pictures(binary)
     test_help_and_version(binary)
     test_no_terminal_no_input(binary)
     test_closed_early(binary)
