@@ -1,10 +1,20 @@
-// KESTRAVO: the program's entry. Sets the locale, opens the terminal port and
-// the console, runs the program and turns its end into the exit status.
+// KESTRAVO: the program's entry. Sets the locale; with no arguments opens the
+// terminal port and the console, runs the program and turns its end into the
+// exit status; with arguments answers the command line on standard output
+// without ever touching the terminal.
+#include <cerrno>
+#include <csignal>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
+#include "app/CommandLine.h"
 #include "app/Program.h"
+#include "app/Reports.h"
+#include "app/Version.h"
 #include "console/Console.h"
 #include "terminal/TerminalPort.h"
 
@@ -37,10 +47,60 @@ int run(Console& console) {
     }
 }
 
+void writeError(std::string_view line) {
+    const std::string text = std::string(line) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// Writes the text on standard output. A closed pipe (the reader had enough)
+// is a quiet end, as in the interactive program; any other failure a failed
+// one.
+int writeOutput(std::string_view text) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) == 0 && written) return 0;
+    if (errno == EPIPE) return 0;
+    writeError(std::string("kestravo: output failed: ") + std::strerror(errno));
+    return 1;
+}
+
+int runCommandLine(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    const kestravo::CommandLineReading reading = kestravo::readCommandLine(argc, argv);
+    if (!reading.ok) {
+        for (const std::string& line : reading.errorLines) writeError(line);
+        return 2;
+    }
+    const kestravo::CommandLine& command = reading.command;
+    switch (command.action) {
+    case kestravo::CommandLine::Action::Help:
+        return writeOutput(kestravo::helpText());
+    case kestravo::CommandLine::Action::Version:
+        return writeOutput(std::string("kestravo ") + kestravo::kVersion + "\n");
+    case kestravo::CommandLine::Action::Report:
+        break;
+    }
+    for (const std::string& line : command.notices) writeError(line);
+    const kestravo::Report report = kestravo::makeReport(command.report);
+    if (!report.failure.empty()) {
+        writeError("kestravo: " + report.failure);
+        return 1;
+    }
+    return writeOutput(report.output);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    if (argc > 1) {
+        try {
+            return runCommandLine(argc, argv);
+        } catch (const std::bad_alloc&) {
+            writeError("kestravo: Out of memory");
+            return 1;
+        }
+    }
     try {
         kestravo::TerminalPort port;
         Console console(port);

@@ -253,6 +253,7 @@ void fatalError(Console& console, std::string_view message, SourceLocation where
     console.writeBytes(" in module KESTRAVO at address ");
     console.writeBytes(failureAddress(where));
     console.newline();
+    console.port().fatalErrorReported(message);
     if (!console.port().inputRedirected()) {
         console.newline();
         finalKeyWait(console);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 #include <utility>
 
 #include "console/Key.h"
@@ -52,6 +53,11 @@ public:
 
     // True when keys come from redirected standard input rather than a keyboard.
     virtual bool inputRedirected() const = 0;
+
+    // The program is ending through its fatal error report, which carries
+    // this message (UTF-8). A port whose screen may be watched by nobody
+    // can say why elsewhere as well; by default nothing more happens.
+    virtual void fatalErrorReported(std::string_view /*message*/) {}
 
     // The program ends with this status: the display is final and the
     // terminal is given back as it was found. Called once, just before exit.

@@ -32,6 +32,7 @@
 #include <optional>
 
 #include "console/ProgramExit.h"
+#include "console/Transcript.h"
 #include "terminal/TerminalSignals.h"
 
 namespace kestravo {
@@ -267,19 +268,18 @@ void TerminalPort::snapshotIfChanged(const Screen& screen) {
     for (int r = 1; r <= kRows && !changed; ++r) changed = screen.rowBytes(r) != snapshot_.rowBytes(r);
     if (!changed) return;
     snapshot_ = screen;
-    std::string text;
-    for (int r = 1; r <= kRows; ++r) {
-        std::string row = screen.rowText(r);
-        row.erase(row.find_last_not_of(' ') + 1);
-        text += row;
-        text += '\n';
-    }
-    text += "\f\n";
-    writeAll(text);
+    writeAll(transcriptPage(screen));
 }
 
 void TerminalPort::bell() {
     if (outTty_) writeAll("\a");
+}
+
+// A transcript is read later, if ever: a script that sees the exit status 1
+// also sees why on standard error. On a terminal the report is on the screen.
+void TerminalPort::fatalErrorReported(std::string_view message) {
+    if (outTty_) return;
+    writeFully(2, "kestravo: " + std::string(message) + "\n");
 }
 
 void TerminalPort::finish(const Screen& screen, int /*status*/) {

@@ -44,6 +44,8 @@ public:
     void discardTyped() override;
     void pause(std::chrono::milliseconds duration) override;
     bool inputRedirected() const override { return !inTty_; }
+    // Standard output not a terminal: the message on standard error too.
+    void fatalErrorReported(std::string_view message) override;
     void finish(const Screen& screen, int status) override;
 
 private:

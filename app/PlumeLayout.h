@@ -1,0 +1,85 @@
+// Where everything goes on the drawing of the plume: the scale, ground
+// zero, the contours in picture units, their labels with leader lines, the
+// title, the note, the wind arrow and the scale bars. Pure arithmetic, so
+// that the placement can be checked without an SVG reader.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/PlumeShape.h"
+#include "model/Effects.h"
+
+namespace kestravo::plume {
+
+// A rectangle in picture units (y grows downwards).
+struct Box {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+// Whether two boxes share any area (touching edges do not count).
+bool overlap(const Box& a, const Box& b);
+
+enum class Anchor { Start, Middle, End };
+
+struct Text {
+    std::string text;
+    double x = 0;
+    double baseline = 0;
+    double size = 13;  // font size, picture units
+    bool bold = false;
+    Anchor anchor = Anchor::Start;
+    // The room it takes: an estimate on the wide side of the sans-serif
+    // faces the drawing names, so that boxes that stay apart here stay apart
+    // on the page.
+    Box box() const;
+};
+
+// Estimated advance of a text in the drawing's sans-serif face.
+double textWidth(std::string_view text, double size, bool bold);
+
+struct Segment {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+// Whether a segment passes through a box's interior.
+bool crosses(const Segment& s, const Box& b);
+
+struct ContourFigure {
+    int rate = 0;                       // R/HR
+    std::vector<PlanePoint> outline;    // picture units
+    double tipX = 0;                    // the downwind tip, on the axis
+    Text label;                         // "1000 R/HR"
+    Segment leader;                     // from the label to the tip
+    bool labelAbove = false;
+};
+
+struct ScaleBar {
+    double length = 0;      // in its unit: 1, 2 or 5 times a power of ten
+    std::string unit;       // "mi" or "km"
+    double x = 0, y = 0;    // left end
+    double lengthPx = 0;
+    Text label;
+};
+
+struct PlumePicture {
+    double width = 0, height = 0;
+    double gzX = 0, gzY = 0;   // ground zero; the wind blows towards +x
+    double pxPerMile = 0;
+    std::array<ContourFigure, kContourCount> contours;  // in the effects' order, 3000 R/HR first
+    Text title, note, windLabel, gzLabel;
+    Segment windArrow;
+    ScaleBar miles, kilometres;
+
+    // Every text on the picture.
+    std::vector<Text> texts() const;
+};
+
+PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects);
+
+// The shortest plain decimal (never an exponent) that reads back as the same
+// value: "0.001", "199.999", "15".
+std::string plainNumber(float value);
+std::string plainNumber(double value);
+
+}  // namespace kestravo::plume

@@ -1,0 +1,294 @@
+#include "app/PlumeShape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kestravo::plume {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegree = kPi / 180.0;
+
+// How many directions sample the circle, and how many points of the ellipse
+// (evenly in its parameter, so the long thin tip is followed closely).
+constexpr int kCircleSamples = 72;
+constexpr int kEllipseSamples = 96;
+
+struct Shape {
+    double circleRadius;   // half the GZ width
+    double semiMajor;      // half the downwind distance, along the axis
+    double semiMinor;      // half the width
+    double downwind;
+};
+
+// Distance from ground zero to the ellipse's edge in direction theta
+// (radians from the downwind axis). Ground zero lies on the ellipse's edge,
+// so every direction that points upwind meets it only there.
+double ellipseReach(const Shape& s, double theta) {
+    if (theta == 0) return s.downwind;
+    const double c = std::cos(theta);
+    const double sn = std::sin(theta);
+    if (c <= 0 || s.semiMajor <= 0 || s.semiMinor <= 0) return 0;
+    const double a = s.semiMajor;
+    const double b2 = s.semiMinor * s.semiMinor;
+    return 2 * a * b2 * c / (b2 * c * c + a * a * sn * sn);
+}
+
+double reach(const Shape& s, double theta, double limit) {
+    const double r = std::max(s.circleRadius, ellipseReach(s, theta));
+    return limit >= 0 ? std::min(r, limit) : r;
+}
+
+// The direction in (0, pi/2) at which the ellipse's reach falls to `radius`,
+// by bisection, when it does (the reach is D straight downwind and falls to 0
+// at right angles).
+bool directionAtReach(const Shape& s, double radius, double& theta) {
+    if (!(radius > 0) || !(s.downwind > radius)) return false;
+    double lo = 0, hi = kPi / 2;
+    for (int i = 0; i < 200 && hi - lo > 1e-15; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (ellipseReach(s, mid) > radius ? lo : hi) = mid;
+    }
+    theta = 0.5 * (lo + hi);
+    return true;
+}
+
+double wrapDegrees(double deg) { return std::remainder(deg, 360.0); }
+
+}  // namespace
+
+std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double maxRadiusMiles) {
+    const Shape s{double(contour.gzWidthMiles) / 2, double(contour.downwindMiles) / 2,
+                  double(contour.widthMiles) / 2, double(contour.downwindMiles)};
+    std::vector<double> directions;
+    directions.reserve(kCircleSamples + kEllipseSamples + 8);
+    for (int k = 0; k < kCircleSamples; ++k) directions.push_back(-kPi + 2 * kPi * k / kCircleSamples);
+    for (int k = 1; k < kEllipseSamples; ++k) {
+        const double t = 2 * kPi * k / kEllipseSamples;
+        directions.push_back(std::atan2(s.semiMinor * std::sin(t), s.semiMajor * (1 - std::cos(t))));
+    }
+    directions.push_back(0);  // the downwind tip
+    // The corners: where the ellipse leaves the circle, and where it meets the limit.
+    double theta = 0;
+    if (directionAtReach(s, s.circleRadius, theta)) {
+        directions.push_back(theta);
+        directions.push_back(-theta);
+    }
+    if (maxRadiusMiles >= 0 && directionAtReach(s, maxRadiusMiles, theta)) {
+        directions.push_back(theta);
+        directions.push_back(-theta);
+    }
+    std::sort(directions.begin(), directions.end());
+    directions.erase(std::unique(directions.begin(), directions.end(),
+                                 [](double a, double b) { return b - a < 1e-12; }),
+                     directions.end());
+    std::vector<PlanePoint> outline;
+    outline.reserve(directions.size());
+    for (const double d : directions) {
+        const double r = reach(s, d, maxRadiusMiles);
+        if (d == 0) {
+            outline.push_back({r, 0});
+        } else {
+            outline.push_back({r * std::cos(d), r * std::sin(d)});
+        }
+    }
+    return outline;
+}
+
+double antipodeMiles() { return kPi * kEarthRadiusKm / kKmPerMile; }
+double mapLimitMiles() { return 0.999 * antipodeMiles(); }
+
+LonLat destination(LonLat from, double bearingDeg, double distanceMiles) {
+    const double phi = from.lat * kDegree;
+    const double theta = bearingDeg * kDegree;
+    const double delta = distanceMiles * kKmPerMile / kEarthRadiusKm;
+    // The destination formula with the common factor cos(phi) of the
+    // longitude's atan2 taken out, so that it also holds at the poles.
+    const double x = std::cos(phi) * std::cos(delta) - std::sin(phi) * std::sin(delta) * std::cos(theta);
+    const double y = std::sin(theta) * std::sin(delta);
+    const double z = std::sin(phi) * std::cos(delta) + std::cos(phi) * std::sin(delta) * std::cos(theta);
+    LonLat to;
+    to.lat = std::atan2(z, std::hypot(x, y)) / kDegree;
+    to.lon = wrapDegrees(from.lon + std::atan2(y, x) / kDegree);
+    return to;
+}
+
+double signedArea2(const Ring& ring) {
+    // Taken about the first point, so that a small ring far from the origin
+    // keeps its digits.
+    if (ring.size() < 3) return 0;
+    const LonLat o = ring.front();
+    double sum = 0;
+    for (std::size_t i = 1; i + 1 < ring.size(); ++i)
+        sum += (ring[i].lon - o.lon) * (ring[i + 1].lat - o.lat) - (ring[i + 1].lon - o.lon) * (ring[i].lat - o.lat);
+    return sum;
+}
+
+namespace {
+
+// Rings below are open (the first point not repeated) until written out.
+using OpenRing = std::vector<LonLat>;
+
+enum class Side { West, East };
+
+Side sideOf(const LonLat& p, double cut) { return p.lon < cut ? Side::West : Side::East; }
+
+// Cuts a simple counter-clockwise ring along the meridian lon = cut into the
+// pieces west and east of it, each again counter-clockwise. Along the cut the
+// west pieces run north and the east pieces run south, so each piece goes
+// from the crossing where the ring leaves its side to the next crossing north
+// (west) or south (east) of it.
+void cutRing(const OpenRing& ring, double cut, std::vector<OpenRing>& west, std::vector<OpenRing>& east) {
+    struct Node {
+        LonLat p;
+        int crossing = -1;  // index into crossings, or -1 for a vertex
+    };
+    struct Crossing {
+        double lat;
+        bool toEast;     // the ring goes from west to east here
+        std::size_t node;
+        int rank = 0;    // position from south to north
+    };
+    std::vector<Node> nodes;
+    std::vector<Crossing> crossings;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const LonLat& a = ring[i];
+        const LonLat& b = ring[(i + 1) % n];
+        nodes.push_back({a, -1});
+        const Side sa = sideOf(a, cut), sb = sideOf(b, cut);
+        if (sa == sb) continue;
+        const double t = (cut - a.lon) / (b.lon - a.lon);
+        const LonLat q{cut, a.lat + t * (b.lat - a.lat)};
+        crossings.push_back({q.lat, sa == Side::West, nodes.size()});
+        nodes.push_back({q, int(crossings.size()) - 1});
+    }
+    if (crossings.empty()) {
+        (sideOf(ring.front(), cut) == Side::West ? west : east).push_back(ring);
+        return;
+    }
+    std::vector<int> order(crossings.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
+    // At equal latitudes (the ring touching the cut at a vertex) the crossing
+    // eastward comes first, which keeps the touching pair together.
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        if (crossings[a].lat != crossings[b].lat) return crossings[a].lat < crossings[b].lat;
+        return crossings[a].toEast && !crossings[b].toEast;
+    });
+    for (std::size_t r = 0; r < order.size(); ++r) crossings[order[r]].rank = int(r);
+
+    auto trace = [&](bool westSide, std::vector<OpenRing>& out) {
+        std::vector<bool> used(crossings.size(), false);
+        for (std::size_t start = 0; start < crossings.size(); ++start) {
+            // A piece of the west side begins where the ring enters the west.
+            const bool entry = westSide ? !crossings[start].toEast : crossings[start].toEast;
+            if (!entry || used[start]) continue;
+            OpenRing piece;
+            std::size_t current = start;
+            for (int guard = 0; guard <= int(crossings.size()); ++guard) {
+                used[current] = true;
+                std::size_t k = crossings[current].node;
+                piece.push_back(nodes[k].p);
+                do {
+                    k = (k + 1) % nodes.size();
+                    piece.push_back(nodes[k].p);
+                } while (nodes[k].crossing < 0);
+                const int exitRank = crossings[std::size_t(nodes[k].crossing)].rank;
+                const int nextRank = westSide ? exitRank + 1 : exitRank - 1;
+                if (nextRank < 0 || nextRank >= int(order.size())) break;  // not a simple ring
+                current = std::size_t(order[std::size_t(nextRank)]);
+                if (current == start) break;
+            }
+            out.push_back(std::move(piece));
+        }
+    };
+    trace(true, west);
+    trace(false, east);
+}
+
+OpenRing withoutRepeats(const OpenRing& ring) {
+    OpenRing out;
+    for (const LonLat& p : ring)
+        if (out.empty() || p.lon != out.back().lon || p.lat != out.back().lat) out.push_back(p);
+    while (out.size() > 1 && out.front().lon == out.back().lon && out.front().lat == out.back().lat)
+        out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZero& gz) {
+    const LonLat origin{gz.longitudeDeg, gz.latitudeDeg};
+    OpenRing points;
+    points.reserve(outline.size());
+    for (const PlanePoint& p : outline) {
+        const double distance = std::hypot(p.x, p.y);
+        const double left = std::atan2(p.y, p.x) / kDegree;
+        points.push_back(destination(origin, gz.bearingDeg - left, distance));
+    }
+    if (points.empty()) return {};
+
+    // Longitudes made continuous around the ring; the total change is 0, or
+    // +-360 for a ring around a pole (eastward around the north pole).
+    double net = 0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        net += wrapDegrees(points[(i + 1) % points.size()].lon - points[i].lon);
+    const int turns = int(std::lround(net / 360.0));
+    if (turns != 0) {
+        // Start from the point nearest the enclosed pole: the meridian from
+        // there to the pole meets the ring nowhere else.
+        const auto nearest = turns > 0
+            ? std::max_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.lat < b.lat; })
+            : std::min_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.lat < b.lat; });
+        std::rotate(points.begin(), nearest, points.end());
+    }
+    OpenRing lifted{points.front()};
+    for (std::size_t i = 1; i < points.size(); ++i)
+        lifted.push_back({lifted.back().lon + wrapDegrees(points[i].lon - points[i - 1].lon), points[i].lat});
+    if (turns != 0) {
+        const double poleLat = turns > 0 ? 90.0 : -90.0;
+        const LonLat first = lifted.front();
+        const double shifted = first.lon + 360.0 * turns;
+        lifted.push_back({shifted, first.lat});
+        lifted.push_back({shifted, poleLat});
+        lifted.push_back({first.lon, poleLat});
+    }
+
+    // Cut along every antimeridian the lifted ring spans, then bring each
+    // piece back into -180 to 180.
+    double lo = lifted.front().lon, hi = lo;
+    for (const LonLat& p : lifted) {
+        lo = std::min(lo, p.lon);
+        hi = std::max(hi, p.lon);
+    }
+    std::vector<OpenRing> pieces{lifted};
+    double firstCut = 180.0 + 360.0 * std::ceil((lo - 180.0) / 360.0);
+    if (firstCut <= lo) firstCut += 360.0;
+    for (double cut = firstCut; cut < hi; cut += 360.0) {
+        std::vector<OpenRing> next;
+        for (const OpenRing& piece : pieces) cutRing(piece, cut, next, next);
+        pieces = std::move(next);
+    }
+    std::vector<Ring> rings;
+    for (OpenRing& piece : pieces) {
+        piece = withoutRepeats(piece);
+        if (piece.size() < 3) continue;
+        double pieceLo = piece.front().lon, pieceHi = pieceLo;
+        for (const LonLat& p : piece) {
+            pieceLo = std::min(pieceLo, p.lon);
+            pieceHi = std::max(pieceHi, p.lon);
+        }
+        const double shift = 360.0 * std::floor((0.5 * (pieceLo + pieceHi) + 180.0) / 360.0);
+        Ring ring;
+        ring.reserve(piece.size() + 1);
+        for (const LonLat& p : piece) ring.push_back({p.lon - shift, p.lat});
+        ring.push_back(ring.front());
+        if (signedArea2(ring) <= 0) continue;  // a touching point cut off as a sliver of no area
+        rings.push_back(std::move(ring));
+    }
+    return rings;
+}
+
+}  // namespace kestravo::plume

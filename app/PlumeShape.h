@@ -1,0 +1,74 @@
+// The geometry of the idealized fallout contours, shared by the drawing and
+// the map. A contour is the union of a circle centred on ground zero, whose
+// diameter is the contour's GZ width, and an ellipse on the downwind axis that
+// reaches from ground zero to the downwind distance (centred at half of it),
+// whose minor axis is the contour's width. Its farthest point downwind lies
+// exactly at the downwind distance.
+#pragma once
+
+#include <vector>
+
+#include "app/PlumeGeoJson.h"
+#include "model/Effects.h"
+
+namespace kestravo::plume {
+
+// A point of the plane around ground zero, in miles: x downwind, y to the
+// left of the direction the fallout travels.
+struct PlanePoint {
+    double x = 0;
+    double y = 0;
+};
+
+inline constexpr int kMinOutlinePoints = 64;
+
+// The dose rate of each contour, in R/HR at one hour, in the order of the
+// effects' falloutContours (highest first).
+inline constexpr int kContourRates[kContourCount] = {3000, 1000, 300, 100, 30, 10, 3, 1};
+// Their fills, a sequential scale that darkens steadily from the outermost
+// (1 R/HR, lightest) inwards, so that it still reads in grey print.
+inline constexpr const char* kContourFills[kContourCount] = {
+    "#67000d", "#a50f15", "#cb181d", "#ef3b2c", "#fb6a4a", "#fc9272", "#fcbba1", "#fee0d2",
+};
+
+// The outline of the union, counter-clockwise (x to the right, y up), the
+// first point not repeated at the end, at least kMinOutlinePoints points. The
+// union is star-shaped about ground zero, so the outline is its distance from
+// ground zero as a function of the direction; maxRadiusMiles limits that
+// distance (the outline then follows the circle of that radius).
+std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double maxRadiusMiles = -1);
+
+// The sphere: mean Earth radius and the statute mile.
+inline constexpr double kEarthRadiusKm = 6371.0088;
+inline constexpr double kKmPerMile = 1.609344;
+// Half the circumference, in miles: the farthest any point can be from
+// ground zero. The map cuts the contours a little short of it.
+double antipodeMiles();
+double mapLimitMiles();
+
+struct LonLat {
+    double lon = 0;  // degrees, -180 to 180
+    double lat = 0;  // degrees, -90 to 90
+};
+
+// The point distanceMiles along the great circle that leaves `from` at
+// bearingDeg (clockwise from north). At a pole the bearing is measured from
+// the meridian of from.lon, as if coming from that meridian.
+LonLat destination(LonLat from, double bearingDeg, double distanceMiles);
+
+// A closed ring of positions (the first repeated at the end).
+using Ring = std::vector<LonLat>;
+
+// The outline placed on the map with ground zero at `gz` and the downwind
+// axis along gz.bearingDeg, as one or more counter-clockwise closed rings
+// whose longitudes stay within -180 to 180: a contour that crosses the
+// antimeridian is cut along it into pieces, and one that encloses a pole is
+// closed along that pole's latitude (90 or -90). Points are set along great
+// circles from ground zero (distance and direction as on the plane).
+std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZero& gz);
+
+// Twice the signed area of a ring in the lon/lat plane: positive when
+// counter-clockwise.
+double signedArea2(const Ring& ring);
+
+}  // namespace kestravo::plume

@@ -1,0 +1,123 @@
+#include "app/PlumeSvg.h"
+
+#include <charconv>
+#include <cstddef>
+
+#include "app/PlumeLayout.h"
+#include "app/PlumeShape.h"
+
+namespace kestravo {
+
+namespace {
+
+using plume::Anchor;
+
+// A coordinate with two decimals, whatever the locale.
+std::string at(double value) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+    if (error != std::errc{}) return "0";
+    return std::string(text, end);
+}
+
+std::string escaped(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+std::string textElement(const plume::Text& t, const std::string& attributes) {
+    const char* anchor = t.anchor == Anchor::Start ? "start" : t.anchor == Anchor::Middle ? "middle" : "end";
+    return "<text " + attributes + " x=\"" + at(t.x) + "\" y=\"" + at(t.baseline) + "\" font-size=\"" +
+           at(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") + " text-anchor=\"" + anchor + "\">" +
+           escaped(t.text) + "</text>\n";
+}
+
+std::string line(const plume::Segment& s, const std::string& attributes) {
+    return "<line " + attributes + " x1=\"" + at(s.x1) + "\" y1=\"" + at(s.y1) + "\" x2=\"" + at(s.x2) +
+           "\" y2=\"" + at(s.y2) + "\"/>\n";
+}
+
+std::string pathData(const std::vector<plume::PlanePoint>& outline) {
+    std::string d;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        d += i == 0 ? "M" : " L";
+        d += at(outline[i].x) + "," + at(outline[i].y);
+    }
+    return d + " Z";
+}
+
+std::string scaleBar(const plume::ScaleBar& bar) {
+    const std::string y = at(bar.y);
+    const std::string x2 = at(bar.x + bar.lengthPx);
+    std::string out = "<line class=\"scale-bar\" data-unit=\"" + bar.unit + "\" data-length=\"" +
+                      plume::plainNumber(bar.length) + "\" x1=\"" + at(bar.x) + "\" y1=\"" + y + "\" x2=\"" +
+                      x2 + "\" y2=\"" + y + "\" stroke=\"#000\" stroke-width=\"2\"/>\n";
+    for (const double x : {bar.x, bar.x + bar.lengthPx / 2, bar.x + bar.lengthPx})
+        out += line({x, bar.y - 4, x, bar.y + 4}, "stroke=\"#000\" stroke-width=\"1\"");
+    return out + textElement(bar.label, "class=\"scale-label\"");
+}
+
+}  // namespace
+
+std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
+    const plume::PlumePicture pic = plume::layOutPlume(scenario, effects);
+    const std::string w = at(pic.width), h = at(pic.height);
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" + h +
+        "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+    out += "<title>" + escaped(pic.title.text) + "</title>\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    out += textElement(pic.title, "class=\"title\"");
+    out += textElement(pic.note, "class=\"note\"");
+    out += textElement(pic.windLabel, "class=\"wind\"");
+    const plume::Segment& a = pic.windArrow;
+    out += line(a, "class=\"wind\" stroke=\"#000\" stroke-width=\"1.5\"");
+    out += "<path class=\"wind\" d=\"M" + at(a.x2) + "," + at(a.y2) + " L" + at(a.x2 - 8) + "," + at(a.y2 - 4) +
+           " L" + at(a.x2 - 8) + "," + at(a.y2 + 4) + " Z\" fill=\"#000\"/>\n";
+
+    // Outermost first, so each inner contour is drawn over the ones around it.
+    out += "<g class=\"contours\" stroke=\"#3c3c3c\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n";
+    for (int i = kContourCount - 1; i >= 0; --i) {
+        const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
+        const FalloutContour& c = effects.falloutContours[std::size_t(i)];
+        out += "<path class=\"contour\" data-rate=\"" + std::to_string(fig.rate) + "\" data-downwind-miles=\"" +
+               plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" + plume::plainNumber(c.widthMiles) +
+               "\" data-gz-width-miles=\"" + plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" +
+               plume::kContourFills[i] + "\" d=\"" + pathData(fig.outline) + "\"/>\n";
+    }
+    out += "</g>\n";
+
+    out += "<g class=\"labels\">\n";
+    for (int i = 0; i < kContourCount; ++i) {
+        const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
+        const std::string rate = "data-rate=\"" + std::to_string(fig.rate) + "\"";
+        out += line(fig.leader, "class=\"leader\" " + rate + " stroke=\"#000\" stroke-width=\"0.8\"");
+        out += textElement(fig.label, "class=\"contour-label\" " + rate);
+    }
+    out += "</g>\n";
+
+    // Ground zero: a ring with a cross, visible on light and dark fills.
+    const std::string gx = at(pic.gzX), gy = at(pic.gzY);
+    out += line({pic.gzX - 7, pic.gzY, pic.gzX + 7, pic.gzY}, "stroke=\"#000\" stroke-width=\"1\"");
+    out += line({pic.gzX, pic.gzY - 7, pic.gzX, pic.gzY + 7}, "stroke=\"#000\" stroke-width=\"1\"");
+    out += "<circle class=\"ground-zero\" cx=\"" + gx + "\" cy=\"" + gy +
+           "\" r=\"3.5\" fill=\"#ffffff\" stroke=\"#000\" stroke-width=\"1.2\"/>\n";
+    out += textElement(pic.gzLabel, "class=\"gz-label\"");
+
+    out += scaleBar(pic.miles);
+    out += scaleBar(pic.kilometres);
+    out += "</svg>\n";
+    return out;
+}
+
+}  // namespace kestravo

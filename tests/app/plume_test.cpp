@@ -1,0 +1,340 @@
+// The plume's geometry: the outline of each contour, its place on the
+// sphere (antimeridian and poles included), and the drawing's layout, whose
+// texts must stay apart at every yield and windspeed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/PlumeGeoJson.h"
+#include "app/PlumeLayout.h"
+#include "app/PlumeShape.h"
+#include "app/PlumeSvg.h"
+#include "model/Effects.h"
+
+namespace kestravo::plume {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180;
+
+constexpr float kYields[] = {0.001f, 1.0f, 20.0f, 1000.0f, 100000.0f, 199999.0f};
+constexpr float kWinds[] = {8.0f, 15.0f, 45.0f};
+
+// Signed area of an outline in the plane (positive counter-clockwise).
+double planeArea(const std::vector<PlanePoint>& ring) {
+    double sum = 0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const PlanePoint& a = ring[i];
+        const PlanePoint& b = ring[(i + 1) % ring.size()];
+        sum += a.x * b.y - b.x * a.y;
+    }
+    return sum / 2;
+}
+
+// How far a point is inside (negative) or outside (positive) the union, as
+// the smaller of the two shapes' implicit values.
+double unionLevel(const FalloutContour& c, const PlanePoint& p) {
+    const double r = c.gzWidthMiles / 2.0, a = c.downwindMiles / 2.0, b = c.widthMiles / 2.0;
+    const double circle = std::hypot(p.x, p.y) / r - 1;
+    const double ellipse = std::sqrt((p.x - a) * (p.x - a) / (a * a) + p.y * p.y / (b * b)) - 1;
+    return std::min(circle, ellipse);
+}
+
+TEST(PlumeOutline, FollowsTheUnionOfCircleAndEllipseWithTheTipAtTheDownwindDistance) {
+    for (const float yield : kYields) {
+        for (const float wind : kWinds) {
+            const EffectsResult e = effectsOf({yield, wind});
+            for (int i = 0; i < kContourCount; ++i) {
+                const FalloutContour& c = e.falloutContours[std::size_t(i)];
+                SCOPED_TRACE(std::to_string(yield) + " kt, " + std::to_string(wind) + " mph, " +
+                             std::to_string(kContourRates[i]) + " R/HR");
+                const auto outline = contourOutline(c);
+                ASSERT_GE(outline.size(), std::size_t(kMinOutlinePoints));
+                double maxX = -1e300, minX = 1e300, maxY = 0, tipY = 1;
+                double lastAngle = -10;
+                for (const PlanePoint& p : outline) {
+                    EXPECT_NEAR(unionLevel(c, p), 0, 1e-9) << p.x << "," << p.y;
+                    if (p.x > maxX) {
+                        maxX = p.x;
+                        tipY = p.y;
+                    }
+                    minX = std::min(minX, p.x);
+                    maxY = std::max(maxY, std::fabs(p.y));
+                    // One turn around ground zero, counter-clockwise.
+                    const double angle = std::atan2(p.y, p.x);
+                    EXPECT_GT(angle, lastAngle);
+                    lastAngle = angle;
+                }
+                EXPECT_DOUBLE_EQ(maxX, c.downwindMiles);
+                EXPECT_EQ(tipY, 0);
+                EXPECT_NEAR(minX, -c.gzWidthMiles / 2.0, 1e-9 * c.gzWidthMiles);
+                // The widest part: the ellipse's minor axis or the circle.
+                const double halfWidth = std::max(c.widthMiles, c.gzWidthMiles) / 2.0;
+                EXPECT_NEAR(maxY, halfWidth, 0.01 * halfWidth);
+                EXPECT_GT(planeArea(outline), 0);
+            }
+        }
+    }
+}
+
+TEST(PlumeOutline, ALimitCutsTheContourAlongACircle) {
+    const FalloutContour c = effectsOf({199999.0f, 45.0f}).falloutContours[7];
+    const double limit = 0.5 * c.downwindMiles;
+    const auto outline = contourOutline(c, limit);
+    double farthest = 0;
+    for (const PlanePoint& p : outline) farthest = std::max(farthest, std::hypot(p.x, p.y));
+    EXPECT_NEAR(farthest, limit, 1e-9 * limit);
+    EXPECT_GT(planeArea(outline), 0);
+}
+
+// The test's own great-circle figures (haversine distance, initial bearing).
+double distanceMiles(LonLat a, LonLat b) {
+    const double dLat = (b.lat - a.lat) * kDeg, dLon = (b.lon - a.lon) * kDeg;
+    const double h = std::pow(std::sin(dLat / 2), 2) +
+                     std::cos(a.lat * kDeg) * std::cos(b.lat * kDeg) * std::pow(std::sin(dLon / 2), 2);
+    return 2 * std::asin(std::min(1.0, std::sqrt(h))) * 6371.0088 / 1.609344;
+}
+
+double bearingDeg(LonLat a, LonLat b) {
+    const double dLon = (b.lon - a.lon) * kDeg;
+    const double y = std::sin(dLon) * std::cos(b.lat * kDeg);
+    const double x = std::cos(a.lat * kDeg) * std::sin(b.lat * kDeg) -
+                     std::sin(a.lat * kDeg) * std::cos(b.lat * kDeg) * std::cos(dLon);
+    return std::fmod(std::atan2(y, x) / kDeg + 360, 360);
+}
+
+TEST(PlumeMap, DestinationFollowsTheGreatCircle) {
+    const double quarter = 0.5 * antipodeMiles();
+    struct Case {
+        LonLat from;
+        double bearing, miles;
+        LonLat expected;
+    };
+    const Case cases[] = {
+        {{0, 0}, 90, quarter, {90, 0}},
+        {{0, 0}, 0, quarter, {0, 90}},
+        {{10, 0}, 270, 2 * quarter, {-170, 0}},
+        {{-73.99, 40.75}, 180, 0, {-73.99, 40.75}},
+        // At a pole the bearing counts from the meridian of the given longitude.
+        {{30, 90}, 0, quarter, {-150, 0}},
+        {{30, 90}, 90, quarter, {120, 0}},
+        {{30, -90}, 0, quarter, {30, 0}},
+        {{30, -90}, 90, quarter, {120, 0}},
+    };
+    for (const Case& c : cases) {
+        const LonLat p = destination(c.from, c.bearing, c.miles);
+        EXPECT_NEAR(p.lat, c.expected.lat, 1e-9);
+        if (std::fabs(p.lat) < 89.999) {
+            EXPECT_NEAR(std::remainder(p.lon - c.expected.lon, 360), 0, 1e-9);
+        }
+    }
+    // A random-looking case against the haversine figures.
+    const LonLat gz{151.2, -33.9};
+    const LonLat p = destination(gz, 300, 1234.5);
+    EXPECT_NEAR(distanceMiles(gz, p), 1234.5, 1e-6);
+    EXPECT_NEAR(bearingDeg(gz, p), 300, 1e-6);
+}
+
+void expectValidRings(const std::vector<Ring>& rings) {
+    for (const Ring& ring : rings) {
+        ASSERT_GE(ring.size(), 4u);
+        EXPECT_EQ(ring.front().lon, ring.back().lon);
+        EXPECT_EQ(ring.front().lat, ring.back().lat);
+        EXPECT_GT(signedArea2(ring), 0);
+        for (const LonLat& p : ring) {
+            EXPECT_GE(p.lon, -180.0);
+            EXPECT_LE(p.lon, 180.0);
+            EXPECT_GE(p.lat, -90.0);
+            EXPECT_LE(p.lat, 90.0);
+        }
+    }
+}
+
+double totalArea(const std::vector<Ring>& rings) {
+    double sum = 0;
+    for (const Ring& r : rings) sum += signedArea2(r);
+    return sum;
+}
+
+TEST(PlumeMap, ARingLiesAtTheBearingWithItsFarthestPointAtTheDownwindDistance) {
+    const EffectsResult e = effectsOf({20.0f, 15.0f});
+    const GroundZero gz{40.75, -73.99, 60};
+    for (const FalloutContour& c : e.falloutContours) {
+        const auto rings = mapRings(contourOutline(c, mapLimitMiles()), gz);
+        ASSERT_EQ(rings.size(), 1u);
+        expectValidRings(rings);
+        EXPECT_GE(rings[0].size(), std::size_t(kMinOutlinePoints) + 1);
+        LonLat farthest{};
+        double most = 0;
+        for (const LonLat& p : rings[0]) {
+            const double d = distanceMiles({gz.longitudeDeg, gz.latitudeDeg}, p);
+            if (d > most) most = d, farthest = p;
+        }
+        EXPECT_NEAR(most, c.downwindMiles, 1e-6 * c.downwindMiles);
+        EXPECT_NEAR(bearingDeg({gz.longitudeDeg, gz.latitudeDeg}, farthest), 60, 1e-6);
+    }
+}
+
+TEST(PlumeMap, AcrossTheAntimeridianTheRingIsCutIntoPiecesOfTheSameShape) {
+    const EffectsResult e = effectsOf({2000.0f, 45.0f});
+    for (const FalloutContour& c : e.falloutContours) {
+        const auto outline = contourOutline(c, mapLimitMiles());
+        // Ground zero just west of the antimeridian, the fallout going east;
+        // the same plume sixty degrees further west does not cross it.
+        const auto cut = mapRings(outline, {10, 179.5, 90});
+        const auto whole = mapRings(outline, {10, 119.5, 90});
+        ASSERT_EQ(cut.size(), 2u);
+        ASSERT_EQ(whole.size(), 1u);
+        expectValidRings(cut);
+        EXPECT_NEAR(totalArea(cut), totalArea(whole), 1e-9 * totalArea(whole));
+        int onCut = 0;
+        for (const Ring& r : cut)
+            for (const LonLat& p : r) onCut += std::fabs(p.lon) == 180.0;
+        EXPECT_GE(onCut, 4);  // each piece meets the cut at two points
+    }
+}
+
+TEST(PlumeMap, ARingAroundAPoleIsClosedAlongThePole) {
+    struct Case {
+        GroundZero gz;
+        double poleLat;
+    };
+    const Case cases[] = {{{89.0, 10.0, 0}, 90}, {{-89.5, -170.0, 170}, -90}, {{90.0, 0.0, 90}, 90}};
+    const FalloutContour c = effectsOf({1000.0f, 15.0f}).falloutContours[7];
+    for (const Case& k : cases) {
+        const auto rings = mapRings(contourOutline(c, mapLimitMiles()), k.gz);
+        ASSERT_FALSE(rings.empty());
+        expectValidRings(rings);
+        double lo = 180, hi = -180;
+        int atPole = 0;
+        for (const Ring& r : rings)
+            for (const LonLat& p : r) {
+                lo = std::min(lo, p.lon), hi = std::max(hi, p.lon);
+                atPole += p.lat == k.poleLat;
+            }
+        EXPECT_EQ(lo, -180.0);
+        EXPECT_EQ(hi, 180.0);
+        EXPECT_GE(atPole, 2);
+    }
+}
+
+TEST(PlumeMap, AContourLongerThanHalfTheEarthStopsShortOfTheAntipode) {
+    const FalloutContour c = effectsOf({199999.0f, 45.0f}).falloutContours[7];
+    ASSERT_GT(c.downwindMiles, antipodeMiles());
+    const GroundZero gz{0, 0, 90};
+    const auto rings = mapRings(contourOutline(c, mapLimitMiles()), gz);
+    expectValidRings(rings);
+    double most = 0;
+    for (const Ring& r : rings)
+        for (const LonLat& p : r) most = std::max(most, distanceMiles({0, 0}, p));
+    EXPECT_NEAR(most, mapLimitMiles(), 1e-6 * most);
+}
+
+TEST(PlumeLayout, TextsStayApartAndInsideThePictureAtEveryYield) {
+    const float yields[] = {0.001f, 0.01f, 0.3f, 1.0f, 20.0f, 999.0f, 1000.0f, 20000.0f, 100000.0f, 199999.0f};
+    for (const float yield : yields) {
+        for (const float wind : {8.0f, 45.0f}) {
+            SCOPED_TRACE(std::to_string(yield) + " kt, " + std::to_string(wind) + " mph");
+            const PlumePicture pic = layOutPlume({yield, wind}, effectsOf({yield, wind}));
+            const auto texts = pic.texts();
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const Box a = texts[i].box();
+                EXPECT_GE(a.left, 0) << texts[i].text;
+                EXPECT_LE(a.right, pic.width) << texts[i].text;
+                EXPECT_GE(a.top, 0) << texts[i].text;
+                EXPECT_LE(a.bottom, pic.height) << texts[i].text;
+                for (std::size_t j = i + 1; j < texts.size(); ++j)
+                    EXPECT_FALSE(overlap(a, texts[j].box())) << texts[i].text << " / " << texts[j].text;
+            }
+            for (const ContourFigure& fig : pic.contours) {
+                EXPECT_EQ(fig.leader.x2, fig.tipX);
+                EXPECT_EQ(fig.leader.y2, pic.gzY);
+                for (const Text& t : texts) {
+                    if (t.text == fig.label.text) continue;
+                    EXPECT_FALSE(crosses(fig.leader, t.box())) << fig.label.text << " crosses " << t.text;
+                }
+            }
+            // The 1 R/HR contour spans most of the width.
+            const auto& outer = pic.contours[kContourCount - 1].outline;
+            double lo = pic.width, hi = 0;
+            for (const PlanePoint& p : outer) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+            EXPECT_GT(hi - lo, 0.8 * pic.width);
+        }
+    }
+}
+
+TEST(PlumeLayout, ScaleBarsHaveRoundLengthsTrueToTheScale) {
+    for (const float yield : kYields) {
+        const PlumePicture pic = layOutPlume({yield, 15.0f}, effectsOf({yield, 15.0f}));
+        for (const ScaleBar* bar : {&pic.miles, &pic.kilometres}) {
+            const double mantissa = bar->length / std::pow(10.0, std::floor(std::log10(bar->length) + 1e-12));
+            EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+                        std::fabs(mantissa - 5) < 1e-9)
+                << bar->length;
+            EXPECT_GT(bar->lengthPx, 0.1 * pic.width);
+            EXPECT_LT(bar->lengthPx, 0.3 * pic.width);
+            EXPECT_EQ(bar->label.text.substr(bar->label.text.size() - 3), " " + bar->unit);
+        }
+        EXPECT_NEAR(pic.miles.lengthPx / pic.miles.length, pic.pxPerMile, 1e-9 * pic.pxPerMile);
+        EXPECT_NEAR(pic.kilometres.lengthPx / pic.kilometres.length * kKmPerMile, pic.pxPerMile,
+                    1e-9 * pic.pxPerMile);
+    }
+}
+
+TEST(PlumeLayout, TheTitleGivesYieldUnitAndWindspeedInFull) {
+    struct Case {
+        float yield, wind;
+        const char* title;
+    };
+    const Case cases[] = {
+        {0.001f, 8, "Early fallout from 0.001 kilotons with a windspeed of 8 miles per hour"},
+        {1, 15, "Early fallout from 1 kiloton with a windspeed of 15 miles per hour"},
+        {1000, 15, "Early fallout from 1 megaton with a windspeed of 15 miles per hour"},
+        {199999, 45, "Early fallout from 199.999 megatons with a windspeed of 45 miles per hour"},
+        {12.5f, 22.5f, "Early fallout from 12.5 kilotons with a windspeed of 22.5 miles per hour"},
+    };
+    for (const Case& c : cases) {
+        const PlumePicture pic = layOutPlume({c.yield, c.wind}, effectsOf({c.yield, c.wind}));
+        EXPECT_EQ(pic.title.text, c.title);
+    }
+    // A yield with many digits widens the picture rather than cutting the title.
+    const PlumePicture tiny = layOutPlume({1.2345678e-7f, 15}, effectsOf({1.2345678e-7f, 15}));
+    EXPECT_NE(tiny.title.text.find("0.00000012345679 kilotons"), std::string::npos);
+    EXPECT_LE(tiny.title.box().right, tiny.width - 20);
+}
+
+// Relative luminance of "#rrggbb".
+double luminance(const char* hex) {
+    auto channel = [&](int at) {
+        const double v = std::stoi(std::string(hex + at, 2), nullptr, 16) / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(1) + 0.7152 * channel(3) + 0.0722 * channel(5);
+}
+
+TEST(PlumeLayout, TheFillsDarkenInwardsInGrey) {
+    // In lightness (L*), each step from 1 R/HR inwards at least 6 units darker.
+    auto lightness = [](double y) { return y > 0.008856 ? 116 * std::cbrt(y) - 16 : 903.3 * y; };
+    for (int i = 0; i + 1 < kContourCount; ++i)
+        EXPECT_GT(lightness(luminance(kContourFills[i + 1])) - lightness(luminance(kContourFills[i])), 6.0)
+            << kContourFills[i] << " / " << kContourFills[i + 1];
+}
+
+TEST(PlumeSvg, EachContourIsOneElementWithItsRateInDrawingOrderOutsideIn) {
+    const std::string svg = plumeSvg({20, 15}, effectsOf({20, 15}));
+    std::size_t at = 0;
+    for (int i = kContourCount - 1; i >= 0; --i) {
+        const std::string mark = "class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) + "\"";
+        const std::size_t found = svg.find(mark, at);
+        ASSERT_NE(found, std::string::npos) << mark;
+        at = found + 1;
+    }
+    EXPECT_EQ(svg.find("class=\"contour\"", at), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestravo::plume

@@ -1,0 +1,382 @@
+"""The command line of the built program, run as a script would run it:
+
+- each format read back with a real parser (json, csv); the figures for
+  20 kt at 15 mph and 1000 kt at 45 mph equal those worked out on their own
+  for the golden screens (tests/screens/fixtures/make_fixtures.py);
+- the text report equals the golden screens byte for byte;
+- refused command lines: status 2, nothing on standard output, the message
+  on standard error;
+- --help and --version; a report reads no standard input and writes no
+  terminal sequences; standard output closed early is a quiet end;
+- the fatal error report's line on standard error when standard output is
+  a transcript, and not when the screen is on the terminal (tmux).
+
+    python3 test_cli.py PATH_TO_BUILT_kestravo
+"""
+
+import csv
+import io
+import json
+import os
+import re
+import shlex
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TESTS = os.path.dirname(HERE)
+FIXTURES = os.path.join(TESTS, "screens", "fixtures")
+sys.path.insert(0, FIXTURES)
+sys.path.insert(0, HERE)
+import make_fixtures  # noqa: E402  the figures behind the golden screens
+import tmuxlib  # noqa: E402
+import xml.etree.ElementTree as ElementTree  # noqa: E402
+
+TRY = "Try 'kestravo --help' for more information."
+FUSION = "WEAPON MUST HAVE A FUSION COMPONENT FALLOUT WILL BE SEVERELY OVERESTIMATED"
+RATES = [3000, 1000, 300, 100, 30, 10, 3, 1]
+DOSES = ["18000", "10000", "3000", "1000", "600", "450", "300", "125", "100", "10", "1", "0.001"]
+SCALARS = [  # the report's name, the fixture script's figure
+    ("fireball_radius_ft", "fireball"), ("casualty_radius_miles", "casualty"),
+    ("no_local_fallout_height_ft", "noLocal"), ("breakaway_radius_air_ft", "air"),
+    ("breakaway_radius_surface_ft", "surface"), ("one_psi_miles", "onePsi"),
+    ("wind_at_one_mile_mph", "windAtMile"), ("second_degree_burn_miles", "burn"),
+    ("cloud_top_ft", "top"), ("cloud_bottom_ft", "bottom"), ("cloud_radius_ft", "radius"),
+    ("crater_diameter_ft", ("crater", 0)), ("crater_depth_ft", ("crater", 1)),
+    ("containment_depth_ft", ("crater", 2)),
+]
+
+FAILURES = []
+
+
+def check(condition, message):
+    if not condition:
+        FAILURES.append(message)
+        print("FAIL: " + message)
+
+
+def run(binary, *args, stdin=subprocess.DEVNULL, timeout=30):
+    return subprocess.run([binary] + list(args), stdin=stdin, capture_output=True, timeout=timeout)
+
+
+def f32(x):
+    return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+# --- the figures ------------------------------------------------------------
+
+def expected_figures(yield_kt, wind):
+    """The figures of the scenario from the fixture script, as (name, value)."""
+    e = make_fixtures.effects(yield_kt, wind)
+    figures = [("yield_kt", e["W"]), ("windspeed_mph", e["v"]), ("display_yield", e["display"]),
+               ("wind_factor", e["windFactor"])]
+    for rate, (down, width, gz) in zip(RATES, e["contours"]):
+        figures += [("downwind_miles_%d" % rate, down), ("width_miles_%d" % rate, width),
+                    ("gz_width_miles_%d" % rate, gz)]
+    for dose, miles in zip(DOSES, e["prompt"]):
+        figures.append(("prompt_dose_miles_" + dose, miles))
+    for name, key in SCALARS:
+        figures.append((name, e[key[0]][key[1]] if isinstance(key, tuple) else e[key]))
+    return figures, e["unit"].strip()
+
+
+def flatten_json(obj):
+    """A report object's figures under the CSV's names, checking its layout."""
+    keys = list(obj.keys())
+    want = (["yield_kt", "windspeed_mph", "display_yield", "display_unit", "wind_factor",
+             "fallout_contours", "prompt_dose"] + [name for name, _ in SCALARS])
+    check(keys == want, "JSON keys in order: %s" % keys)
+    flat = {k: obj[k] for k in ("yield_kt", "windspeed_mph", "display_yield", "wind_factor")}
+    contours = obj["fallout_contours"]
+    check([c.get("dose_rate_r_per_hr") for c in contours] == RATES, "contour rates %s" % contours)
+    for c in contours:
+        check(list(c.keys()) == ["dose_rate_r_per_hr", "downwind_miles", "width_miles", "gz_width_miles"],
+              "contour keys %s" % list(c.keys()))
+        rate = c["dose_rate_r_per_hr"]
+        for k in ("downwind_miles", "width_miles", "gz_width_miles"):
+            flat["%s_%s" % (k, rate)] = c[k]
+    doses = obj["prompt_dose"]
+    check([d.get("dose_rad") for d in doses] == [float(d) for d in DOSES], "prompt dose levels %s" % doses)
+    for d in doses:
+        check(list(d.keys()) == ["dose_rad", "distance_miles"], "prompt dose keys %s" % list(d.keys()))
+    for dose, d in zip(DOSES, doses):
+        flat["prompt_dose_miles_" + dose] = d["distance_miles"]
+    for name, _ in SCALARS:
+        flat[name] = obj[name]
+    return flat
+
+
+def compare(where, got, yield_kt, wind):
+    """got: name -> number (as parsed); every figure equals the fixture's single."""
+    figures, unit = expected_figures(yield_kt, wind)
+    for name, value in figures:
+        if name not in got:
+            check(False, "%s: %s missing" % (where, name))
+            continue
+        check(f32(float(got[name])) == value,
+              "%s: %s is %r, the golden screens' figure %r" % (where, name, got[name], value))
+    return unit
+
+
+def test_json(binary):
+    for yield_kt, wind in [(20, 15), (1000, 45)]:
+        r = run(binary, "--yield", str(yield_kt), "--wind", str(wind), "--format", "json")
+        check(r.returncode == 0, "json %g: status %d" % (yield_kt, r.returncode))
+        check(r.stderr == (b"" if yield_kt <= 200 else (FUSION + "\n").encode()),
+              "json %g: standard error %r" % (yield_kt, r.stderr))
+        obj = json.loads(r.stdout)
+        check(isinstance(obj, dict), "json for one yield is an object")
+        unit = compare("json %g kt" % yield_kt, flatten_json(obj), yield_kt, wind)
+        check(obj["display_unit"] == unit, "json display_unit %r" % obj["display_unit"])
+        # The stored singles, not the screens' rounding: no figure is cut to
+        # the screens' two places.
+        check(obj["fallout_contours"][0]["downwind_miles"] != round(obj["fallout_contours"][0]["downwind_miles"], 2),
+              "json figures are not rounded")
+        # Each number the shortest text of its single.
+        for text in re.findall(rb"(?<![\w\"])-?\d[\d.eE+-]*", r.stdout):
+            value = f32(float(text))
+            shortest = min((t for t in ("%.*g" % (p, value) for p in range(1, 10)) if f32(float(t)) == value),
+                           key=len)
+            check(len(text) == len(shortest), "json number %s is not the shortest (%s)" % (text, shortest))
+    # A sweep: an array, one object per yield, in order.
+    r = run(binary, "-y", "20,1000", "-w", "45", "-f", "json")
+    sweep = json.loads(r.stdout)
+    check(isinstance(sweep, list) and [o["yield_kt"] for o in sweep] == [20, 1000], "json sweep %r" % r.stdout[:80])
+    compare("json sweep 20 kt", flatten_json(sweep[0]), 20, 45)
+    compare("json sweep 1000 kt", flatten_json(sweep[1]), 1000, 45)
+    print("ok: json figures equal the golden screens' for 20 kt/15 mph and 1000 kt/45 mph; sweeps are arrays")
+
+
+def test_csv(binary):
+    r = run(binary, "-y", "20,1000,0.5", "--wind=45", "-f", "csv")
+    check(r.returncode == 0, "csv status %d" % r.returncode)
+    rows = list(csv.reader(io.StringIO(r.stdout.decode())))
+    header = ["yield_kt", "windspeed_mph", "display_yield", "display_unit", "wind_factor"]
+    for rate in RATES:
+        header += ["downwind_miles_%d" % rate, "width_miles_%d" % rate, "gz_width_miles_%d" % rate]
+    header += ["prompt_dose_miles_" + d for d in DOSES] + [name for name, _ in SCALARS]
+    check(rows[0] == header, "csv header %s" % rows[0])
+    check(len(rows) == 4, "csv: a header and one row per yield, %d rows" % len(rows))
+    for row, yield_kt in zip(rows[1:], [20, 1000, 0.5]):
+        got = dict(zip(rows[0], row))
+        unit = compare("csv %g kt" % yield_kt, got, yield_kt, 45)
+        check(got["display_unit"] == unit, "csv display_unit %r" % got["display_unit"])
+    # The same figures, written the same way, as the JSON report.
+    j = json.loads(run(binary, "-y", "20", "-w", "45", "-f", "json").stdout)
+    c = list(csv.reader(io.StringIO(run(binary, "-y", "20", "-w", "45", "-f", "csv").stdout.decode())))
+    csv_row = dict(zip(c[0], c[1]))
+    for name, value in flatten_json(j).items():
+        check(float(csv_row[name]) == value, "csv %s %s, json %r" % (name, csv_row[name], value))
+    print("ok: csv has the header, one row per yield, and the golden screens' figures")
+
+
+def golden(screen, yield_kt, wind):
+    with open(os.path.join(FIXTURES, "%s-%gkt-%gmph.txt" % (screen, yield_kt, wind)), "rb") as f:
+        return f.read()
+
+
+def text_report(yield_kt, wind):
+    return b"".join(golden(s, yield_kt, wind) + b"\f\n" for s in ("promptdose", "fallout", "otherparams"))
+
+
+def test_text(binary):
+    r = run(binary, "--yield", "20")
+    check(r.returncode == 0 and r.stderr == b"", "text 20: status %d, %r" % (r.returncode, r.stderr))
+    check(r.stdout == text_report(20, 15), "text report for 20 kt differs from the golden screens")
+    r = run(binary, "-y", "20", "-f", "text", "-w", "0")
+    check(r.stdout == text_report(20, 15), "-f text -w 0 differs from the golden screens at 15 mph")
+    r = run(binary, "-y", "1,20,1234,0.5", "-w", "15")
+    want = b"".join(text_report(y, 15) for y in (1, 20, 1234, 0.5))
+    check(r.stdout == want, "text sweep differs from the golden screens, one after the other")
+    check(r.stderr == (FUSION + "\n").encode(), "text sweep over 200 kt: standard error %r" % r.stderr)
+    print("ok: the text report equals the golden screens byte for byte")
+
+
+ERRORS = [
+    # arguments, the lines on standard error
+    (["--foo"], ["kestravo: unknown option '--foo'", TRY]),
+    (["-y"], ["kestravo: option '-y' needs a value", TRY]),
+    (["-y", "20", "--format", "xml"], ["kestravo: unknown format 'xml' (text, json, csv, svg or geojson)", TRY]),
+    (["-y", "20 KT"], ["kestravo: bad --yield value '20 KT': not a number", TRY]),
+    (["foo"], ["kestravo: unexpected argument 'foo'", TRY]),
+    (["-y", "0", "-f", "json"], ["kestravo: the yield must be above 0 kilotons, not '0'", TRY]),
+    (["-y", "20,300,200000", "-f", "csv"],
+     ["   A SINGLE YIELD OF THIS MAGNITUDE WOULD CHANGE CLIMATE FOR GENERATIONS",
+      "     FOR A LARGE SECTION OF THE EARTH THERE WOULD BE NO NEW GENERATIONS",
+      "ATTEMPTING TO USE THIS MODEL WOULD BE MEANINGLESS, FALLOUT COVERS 1 HEMISPHERE"]),
+    (["-y", "20", "-w", "50"], [" SORRY THAT'S BEYOND PARAMETERS OF THIS PROGRAM-- A HIGHLY UNLIKELY CONDITION"]),
+    (["-y", "20", "-w", "7"],
+     ["(LOW WINDSPEED)  SORRY THAT'S BEYOND PARAMETERS OF THIS MODEL  (RANGE 8-45)",
+      " EXTREMELY LOW WINDSPEEDS RESULT FROM EXTREMES IN WINDSHEAR THE PLUME MAY EVEN",
+      " SPLIT INTO 2 OR MORE PLUMES OR CONSOLIDATE INTO A CIRCULAR PATTERN THIS WOULD",
+      " BE IMPOSSIBLE TO PREDICT WITHOUT EXTENSIVE UPPER AIR DATA AND ITS EVALUATION"]),
+    (["-y", "1,2", "-f", "svg"], ["kestravo: --format svg draws one yield, not 2", TRY]),
+    (["-y", "1", "-f", "geojson"], ["kestravo: --format geojson needs --at LAT,LON", TRY]),
+    (["-y", "1", "-f", "geojson", "--at", "91,0"],
+     ["kestravo: the latitude must be from -90 to 90 degrees, not '91'", TRY]),
+    (["-y", "1", "-f", "geojson", "--at", "0,181"],
+     ["kestravo: the longitude must be from -180 to 180 degrees, not '181'", TRY]),
+    (["-y", "1", "-f", "geojson", "--at", "0,0", "--bearing", "400"],
+     ["kestravo: the bearing must be from 0 to 360 degrees, not '400'", TRY]),
+]
+
+
+def test_errors(binary):
+    for args, lines in ERRORS:
+        r = run(binary, *args)
+        what = " ".join(shlex.quote(a) for a in args)
+        check(r.returncode == 2, "%s: status %d, expected 2" % (what, r.returncode))
+        check(r.stdout == b"", "%s: standard output %r" % (what, r.stdout[:80]))
+        check(r.stderr.decode().split("\n") == lines + [""], "%s: standard error %r" % (what, r.stderr))
+    print("ok: refused command lines end with status 2, their message and nothing on standard output")
+
+
+def project_version():
+    with open(os.path.join(os.path.dirname(TESTS), "CMakeLists.txt")) as f:
+        return re.search(r"project\(kestravo VERSION ([0-9.]+)", f.read()).group(1)
+
+
+def test_help_and_version(binary):
+    for flag in ("--help", "-h"):
+        r = run(binary, flag)
+        text = r.stdout.decode()
+        check(r.returncode == 0 and r.stderr == b"", "%s: status %d, %r" % (flag, r.returncode, r.stderr))
+        check(text.startswith("Usage: kestravo"), "%s: %r" % (flag, text[:40]))
+        for option in ("--yield", "--wind", "--format", "--at", "--bearing", "--help", "--version"):
+            check(option in text, "%s does not name %s" % (flag, option))
+        check(b"\x1b" not in r.stdout, "%s writes escape sequences" % flag)
+    r = run(binary, "--version")
+    check(r.returncode == 0 and r.stdout == ("kestravo %s\n" % project_version()).encode(),
+          "--version: status %d, %r" % (r.returncode, r.stdout))
+    print("ok: --help names every option; --version is the project's version")
+
+
+def test_no_terminal_no_input(binary):
+    # Standard input open and never written: a report must not wait for it.
+    with subprocess.Popen([binary, "-y", "20"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE) as p:
+        try:
+            out, err = p.communicate(timeout=20)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            out, err = p.communicate()
+            check(False, "a report waits for standard input")
+        check(out == text_report(20, 15), "a report with standard input a pipe")
+    # Standard input closed altogether.
+    r = subprocess.run(["sh", "-c", 'exec "$0" -y 20 -f json <&-', binary], capture_output=True, timeout=20)
+    check(r.returncode == 0 and json.loads(r.stdout)["yield_kt"] == 20, "a report with standard input closed")
+    for fmt in ("text", "json", "csv"):
+        out = run(binary, "-y", "20", "-f", fmt).stdout
+        check(b"\x1b" not in out and b"\a" not in out, "%s report holds terminal sequences" % fmt)
+    print("ok: reports read no standard input and write no terminal sequences")
+
+
+def test_closed_early(binary):
+    sweep = ",".join(str(y) for y in range(1, 61))  # far more than a pipe holds
+    for fmt in ("text", "json", "csv"):
+        with subprocess.Popen([binary, "-y", sweep, "-f", fmt], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE) as p:
+            p.stdout.read(10)
+            p.stdout.close()
+            err = p.stderr.read()
+            status = p.wait(timeout=30)
+        check(status == 0 and err == b"", "%s closed early: status %d, %r" % (fmt, status, err))
+    r = subprocess.run(["bash", "-c", 'set -o pipefail; "$0" -y "$1" | head -c 10; echo " status $?"',
+                        binary, sweep], capture_output=True, timeout=30)
+    check(r.stdout.endswith(b" status 0\n") and len(r.stdout) == 10 + len(b" status 0\n") and r.stderr == b"",
+          "| head -c 10: %r, %r" % (r.stdout, r.stderr))
+    print("ok: standard output closed early ends a report quietly with status 0")
+
+
+def test_pictures(binary):
+    """The drawing and the map are reached from the command line with its
+    values (their content has tests of its own)."""
+    r = run(binary, "-y", "20", "-w", "30", "--format=svg")
+    check(r.returncode == 0 and r.stderr == b"", "svg: status %d, %r" % (r.returncode, r.stderr))
+    root = ElementTree.fromstring(r.stdout)
+    check(root.tag == "{http://www.w3.org/2000/svg}svg", "svg root %s" % root.tag)
+    check(b"30 miles per hour" in r.stdout, "svg title lacks the windspeed")
+    r = run(binary, "-y", "20", "-f", "geojson", "--at", "-33.9,151.2", "--bearing", "200")
+    check(r.returncode == 0 and r.stderr == b"", "geojson: status %d, %r" % (r.returncode, r.stderr))
+    collection = json.loads(r.stdout)
+    check(collection.get("type") == "FeatureCollection", "geojson type %r" % collection.get("type"))
+    points = [f for f in collection["features"] if f["geometry"]["type"] == "Point"]
+    check(len(points) == 1 and points[0]["geometry"]["coordinates"] == [151.2, -33.9],
+          "geojson ground zero %r" % [p["geometry"] for p in points])
+    check(points and points[0]["properties"].get("yield_kt") == 20, "geojson ground zero's yield")
+    print("ok: --format svg and geojson write the drawing and the map of the values given")
+
+
+# --- the fatal error report -------------------------------------------------
+
+END_IN_ENTRY = b"x"  # the title's key, then input ends in the yield entry
+MESSAGE = "kestravo: Input past end of file"
+
+
+def test_fatal_error_line(binary):
+    r = subprocess.run([binary], input=END_IN_ENTRY, capture_output=True, timeout=30)
+    check(r.returncode == 1, "fatal error into a transcript: status %d" % r.returncode)
+    check(r.stderr == (MESSAGE + "\n").encode(), "fatal error into a transcript: standard error %r" % r.stderr)
+    check(b"Input past end of file in module KESTRAVO" in r.stdout, "the transcript lost the report")
+    # A typical run ends well and says nothing on standard error.
+    with open(os.path.join(HERE, "fixtures", "typical_run.keys"), "rb") as f:
+        r = subprocess.run([binary], stdin=f, capture_output=True, timeout=60)
+    check(r.returncode == 0 and r.stderr == b"", "typical run: status %d, %r" % (r.returncode, r.stderr))
+    if not tmuxlib.tmux_available():
+        print("tmux not found: the terminal cases skipped")
+        return
+    fd, keys = tempfile.mkstemp(prefix="kestravo-keys-")
+    os.write(fd, END_IN_ENTRY)
+    os.close(fd)
+    try:
+        # The screen on the terminal, standard error too: the report alone.
+        command = ["sh", "-c", "exec %s < %s" % (shlex.quote(binary), shlex.quote(keys))]
+        with tmuxlib.Session(command) as s:
+            status = s.wait_exit()
+            screen = s.screen_text()
+            check(status == 1 and "Input past end of file in module KESTRAVO" in screen,
+                  "fatal error on the terminal: status %d\n%s" % (status, screen))
+            check(MESSAGE not in screen, "fatal error on the terminal: the line on standard error too\n" + screen)
+        # The screen into a file, standard error on the terminal: the line.
+        fd, out = tempfile.mkstemp(prefix="kestravo-out-")
+        os.close(fd)
+        try:
+            command = ["sh", "-c", "exec %s < %s > %s" % (shlex.quote(binary), shlex.quote(keys), shlex.quote(out))]
+            with tmuxlib.Session(command) as s:
+                status = s.wait_exit()
+                screen = s.screen_text()
+                check(status == 1 and MESSAGE in screen,
+                      "fatal error into a file: status %d, terminal:\n%s" % (status, screen))
+        finally:
+            os.unlink(out)
+        # A report on the terminal: plain text, the settings untouched.
+        with tmuxlib.Session([binary, "-y", "20", "-f", "json"], height=60) as s:
+            status = s.wait_exit()
+            check(status == 0 and '"yield_kt": 20,' in s.screen_text(), "json report on a terminal")
+            check(s.stty_after() == s.stty_before(), "a report changed the terminal's settings")
+    finally:
+        os.unlink(keys)
+    print("ok: the fatal error's line goes to standard error only when the screen is not on the terminal")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
+    binary = os.path.abspath(sys.argv[1])
+    test_json(binary)
+    test_csv(binary)
+    test_text(binary)
+    test_errors(binary)
+    test_pictures(binary)
+    test_help_and_version(binary)
+    test_no_terminal_no_input(binary)
+    test_closed_early(binary)
+    test_fatal_error_line(binary)
+    if FAILURES:
+        sys.exit("%d failures" % len(FAILURES))
+
+
+if __name__ == "__main__":
+    main()
