@@ -248,11 +248,20 @@ std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZ
     for (std::size_t i = 1; i < points.size(); ++i)
         lifted.push_back({lifted.back().lon + wrapDegrees(points[i].lon - points[i - 1].lon), points[i].lat});
     if (turns != 0) {
+        // Around a pole: the ring repeated over five turns of longitude and
+        // closed along the pole's latitude at both ends. Cut at the
+        // antimeridians, its piece between -180 and 180 is the contour, with
+        // the closing meridians far outside.
+        const double turn = 360.0 * turns;
+        const OpenRing once = lifted;
+        lifted.clear();
+        for (int k = -2; k <= 2; ++k)
+            for (const LonLat& p : once) lifted.push_back({p.lon + k * turn, p.lat});
         const double poleLat = turns > 0 ? 90.0 : -90.0;
         const LonLat first = lifted.front();
-        const double shifted = first.lon + 360.0 * turns;
-        lifted.push_back({shifted, first.lat});
-        lifted.push_back({shifted, poleLat});
+        const double end = once.front().lon + 3 * turn;
+        lifted.push_back({end, first.lat});
+        lifted.push_back({end, poleLat});
         lifted.push_back({first.lon, poleLat});
     }
 
@@ -281,6 +290,7 @@ std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZ
             pieceHi = std::max(pieceHi, p.lon);
         }
         const double shift = 360.0 * std::floor((0.5 * (pieceLo + pieceHi) + 180.0) / 360.0);
+        if (turns != 0 && shift != 0) continue;  // a repeat of the piece kept
         Ring ring;
         ring.reserve(piece.size() + 1);
         for (const LonLat& p : piece) ring.push_back({p.lon - shift, p.lat});

@@ -62,8 +62,8 @@ using Ring = std::vector<LonLat>;
 // The outline placed on the map with ground zero at `gz` and the downwind
 // axis along gz.bearingDeg, as one or more counter-clockwise closed rings
 // whose longitudes stay within -180 to 180: a contour that crosses the
-// antimeridian is cut along it into pieces, and one that encloses a pole is
-// closed along that pole's latitude (90 or -90). Points are set along great
+// antimeridian is cut along it into pieces, and one that encloses a pole
+// runs from -180 to 180 and is closed along that pole's latitude (90 or -90). Points are set along great
 // circles from ground zero (distance and direction as on the plane).
 std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZero& gz);
 

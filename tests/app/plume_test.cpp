@@ -207,7 +207,7 @@ TEST(PlumeMap, ARingAroundAPoleIsClosedAlongThePole) {
     const FalloutContour c = effectsOf({1000.0f, 15.0f}).falloutContours[7];
     for (const Case& k : cases) {
         const auto rings = mapRings(contourOutline(c, mapLimitMiles()), k.gz);
-        ASSERT_FALSE(rings.empty());
+        ASSERT_EQ(rings.size(), 1u);
         expectValidRings(rings);
         double lo = 180, hi = -180;
         int atPole = 0;
