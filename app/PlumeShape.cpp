@@ -265,6 +265,15 @@ std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZ
         lifted.push_back({first.lon, poleLat});
     }
 
+    // A ring that winds clockwise in longitude and latitude without going
+    // around a pole bounds, on its left, a region that holds both poles; a
+    // flat map has no polygon for that, and the contour is left out.
+    if (turns == 0) {
+        Ring closed = lifted;
+        closed.push_back(closed.front());
+        if (signedArea2(closed) < 0) return {};
+    }
+
     // Cut along every antimeridian the lifted ring spans, then bring each
     // piece back into -180 to 180.
     double lo = lifted.front().lon, hi = lo;

@@ -64,7 +64,8 @@ using Ring = std::vector<LonLat>;
 // whose longitudes stay within -180 to 180: a contour that crosses the
 // antimeridian is cut along it into pieces, and one that encloses a pole
 // runs from -180 to 180 and is closed along that pole's latitude (90 or -90). Points are set along great
-// circles from ground zero (distance and direction as on the plane).
+// circles from ground zero (distance and direction as on the plane). A
+// contour that would hold both poles gives no ring at all.
 std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZero& gz);
 
 // Twice the signed area of a ring in the lon/lat plane: positive when

@@ -234,6 +234,19 @@ TEST(PlumeMap, AContourLongerThanHalfTheEarthStopsShortOfTheAntipode) {
     EXPECT_NEAR(most, mapLimitMiles(), 1e-6 * most);
 }
 
+TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
+    // Ground zero a degree from the south pole, the fallout carried over the
+    // north pole: the 1 R/HR contour reaches both.
+    const EffectsResult e = effectsOf({199999.0f, 45.0f});
+    const GroundZero gz{-89, 0, 0};
+    EXPECT_TRUE(mapRings(contourOutline(e.falloutContours[7], mapLimitMiles()), gz).empty());
+    const auto inner = mapRings(contourOutline(e.falloutContours[0], mapLimitMiles()), gz);
+    ASSERT_EQ(inner.size(), 1u);
+    expectValidRings(inner);
+    const std::string map = plumeGeoJson({199999.0f, 45.0f}, e, gz);
+    EXPECT_NE(map.find("\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[]}"), std::string::npos);
+}
+
 TEST(PlumeLayout, TextsStayApartAndInsideThePictureAtEveryYield) {
     const float yields[] = {0.001f, 0.01f, 0.3f, 1.0f, 20.0f, 999.0f, 1000.0f, 20000.0f, 100000.0f, 199999.0f};
     for (const float yield : yields) {
