@@ -57,6 +57,10 @@ bool directionAtReach(const Shape& s, double radius, double& theta) {
 
 double wrapDegrees(double deg) { return std::remainder(deg, 360.0); }
 
+enum class Side { West, East };
+
+Side sideOf(const LonLat& p, double cut) { return p.lon < cut ? Side::West : Side::East; }
+
 }  // namespace
 
 std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double maxRadiusMiles) {
@@ -126,21 +130,13 @@ double signedArea2(const Ring& ring) {
     return sum;
 }
 
-namespace {
-
-// Rings below are open (the first point not repeated) until written out.
-using OpenRing = std::vector<LonLat>;
-
-enum class Side { West, East };
-
-Side sideOf(const LonLat& p, double cut) { return p.lon < cut ? Side::West : Side::East; }
-
 // Cuts a simple counter-clockwise ring along the meridian lon = cut into the
 // pieces west and east of it, each again counter-clockwise. Along the cut the
 // west pieces run north and the east pieces run south, so each piece goes
 // from the crossing where the ring leaves its side to the next crossing north
 // (west) or south (east) of it.
-void cutRing(const OpenRing& ring, double cut, std::vector<OpenRing>& west, std::vector<OpenRing>& east) {
+void cutAlongMeridian(const std::vector<LonLat>& ring, double cut, std::vector<std::vector<LonLat>>& west,
+                      std::vector<std::vector<LonLat>>& east) {
     struct Node {
         LonLat p;
         int crossing = -1;  // index into crossings, or -1 for a vertex
@@ -179,13 +175,13 @@ void cutRing(const OpenRing& ring, double cut, std::vector<OpenRing>& west, std:
     });
     for (std::size_t r = 0; r < order.size(); ++r) crossings[order[r]].rank = int(r);
 
-    auto trace = [&](bool westSide, std::vector<OpenRing>& out) {
+    auto trace = [&](bool westSide, std::vector<std::vector<LonLat>>& out) {
         std::vector<bool> used(crossings.size(), false);
         for (std::size_t start = 0; start < crossings.size(); ++start) {
             // A piece of the west side begins where the ring enters the west.
             const bool entry = westSide ? !crossings[start].toEast : crossings[start].toEast;
             if (!entry || used[start]) continue;
-            OpenRing piece;
+            std::vector<LonLat> piece;
             std::size_t current = start;
             for (int guard = 0; guard <= int(crossings.size()); ++guard) {
                 used[current] = true;
@@ -207,6 +203,11 @@ void cutRing(const OpenRing& ring, double cut, std::vector<OpenRing>& west, std:
     trace(true, west);
     trace(false, east);
 }
+
+namespace {
+
+// Rings below are open (the first point not repeated) until written out.
+using OpenRing = std::vector<LonLat>;
 
 OpenRing withoutRepeats(const OpenRing& ring) {
     OpenRing out;
@@ -286,7 +287,7 @@ std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZ
     if (firstCut <= lo) firstCut += 360.0;
     for (double cut = firstCut; cut < hi; cut += 360.0) {
         std::vector<OpenRing> next;
-        for (const OpenRing& piece : pieces) cutRing(piece, cut, next, next);
+        for (const OpenRing& piece : pieces) cutAlongMeridian(piece, cut, next, next);
         pieces = std::move(next);
     }
     std::vector<Ring> rings;

@@ -68,6 +68,13 @@ using Ring = std::vector<LonLat>;
 // contour that would hold both poles gives no ring at all.
 std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZero& gz);
 
+// Cuts a simple counter-clockwise ring (open: the first point not repeated)
+// along the meridian lon = cut, adding the pieces west and east of it, each
+// again counter-clockwise and open, to west and east. Points on the cut
+// count as east of it.
+void cutAlongMeridian(const std::vector<LonLat>& ring, double cut, std::vector<std::vector<LonLat>>& west,
+                      std::vector<std::vector<LonLat>>& east);
+
 // Twice the signed area of a ring in the lon/lat plane: positive when
 // counter-clockwise.
 double signedArea2(const Ring& ring);

@@ -179,6 +179,29 @@ TEST(PlumeMap, ARingLiesAtTheBearingWithItsFarthestPointAtTheDownwindDistance) {
     }
 }
 
+TEST(PlumeMap, ACutPairsTheCrossingsAlongTheMeridian) {
+    // A C open to the east, cut through its arms: four crossings; one piece
+    // west (the back of the C), one for each arm east.
+    const std::vector<LonLat> c = {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {3, 2}, {3, 3}, {0, 3}};
+    std::vector<std::vector<LonLat>> west, east;
+    cutAlongMeridian(c, 2, west, east);
+    auto area = [](std::vector<LonLat> ring) {
+        ring.push_back(ring.front());
+        return signedArea2(ring) / 2;
+    };
+    ASSERT_EQ(west.size(), 1u);
+    ASSERT_EQ(east.size(), 2u);
+    EXPECT_DOUBLE_EQ(area(west[0]), 5);
+    EXPECT_DOUBLE_EQ(area(east[0]), 1);
+    EXPECT_DOUBLE_EQ(area(east[1]), 1);
+    // Cut through the back only: the whole C west of one cut, east of another.
+    west.clear(), east.clear();
+    cutAlongMeridian(c, 0.5, west, east);
+    ASSERT_EQ(west.size(), 1u);
+    ASSERT_EQ(east.size(), 1u);
+    EXPECT_DOUBLE_EQ(area(west[0]) + area(east[0]), 7);
+}
+
 TEST(PlumeMap, AcrossTheAntimeridianTheRingIsCutIntoPiecesOfTheSameShape) {
     const EffectsResult e = effectsOf({2000.0f, 45.0f});
     for (const FalloutContour& c : e.falloutContours) {
