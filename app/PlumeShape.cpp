@@ -57,6 +57,10 @@ bool directionAtReach(const Shape& s, double radius, double& theta) {
 
 double wrapDegrees(double deg) { return std::remainder(deg, 360.0); }
 
+enum class Side { West, East };
+
+Side sideOf(const LonLat& p, double cut) { return p.lon < cut ? Side::West : Side::East; }
+
 }  // namespace
 
 std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double maxRadiusMiles) {
@@ -126,21 +130,13 @@ double signedArea2(const Ring& ring) {
     return sum;
 }
 
-namespace {
-
-// Rings below are open (the first point not repeated) until written out.
-using OpenRing = std::vector<LonLat>;
-
-enum class Side { West, East };
-
-Side sideOf(const LonLat& p, double cut) { return p.lon < cut ? Side::West : Side::East; }
-
 // Cuts a simple counter-clockwise ring along the meridian lon = cut into the
 // pieces west and east of it, each again counter-clockwise. Along the cut the
 // west pieces run north and the east pieces run south, so each piece goes
 // from the crossing where the ring leaves its side to the next crossing north
 // (west) or south (east) of it.
-void cutRing(const OpenRing& ring, double cut, std::vector<OpenRing>& west, std::vector<OpenRing>& east) {
+void cutAlongMeridian(const std::vector<LonLat>& ring, double cut, std::vector<std::vector<LonLat>>& west,
+                      std::vector<std::vector<LonLat>>& east) {
     struct Node {
         LonLat p;
         int crossing = -1;  // index into crossings, or -1 for a vertex
@@ -179,13 +175,13 @@ void cutRing(const OpenRing& ring, double cut, std::vector<OpenRing>& west, std:
     });
     for (std::size_t r = 0; r < order.size(); ++r) crossings[order[r]].rank = int(r);
 
-    auto trace = [&](bool westSide, std::vector<OpenRing>& out) {
+    auto trace = [&](bool westSide, std::vector<std::vector<LonLat>>& out) {
         std::vector<bool> used(crossings.size(), false);
         for (std::size_t start = 0; start < crossings.size(); ++start) {
             // A piece of the west side begins where the ring enters the west.
             const bool entry = westSide ? !crossings[start].toEast : crossings[start].toEast;
             if (!entry || used[start]) continue;
-            OpenRing piece;
+            std::vector<LonLat> piece;
             std::size_t current = start;
             for (int guard = 0; guard <= int(crossings.size()); ++guard) {
                 used[current] = true;
@@ -207,6 +203,11 @@ void cutRing(const OpenRing& ring, double cut, std::vector<OpenRing>& west, std:
     trace(true, west);
     trace(false, east);
 }
+
+namespace {
+
+// Rings below are open (the first point not repeated) until written out.
+using OpenRing = std::vector<LonLat>;
 
 OpenRing withoutRepeats(const OpenRing& ring) {
     OpenRing out;
@@ -248,12 +249,30 @@ std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZ
     for (std::size_t i = 1; i < points.size(); ++i)
         lifted.push_back({lifted.back().lon + wrapDegrees(points[i].lon - points[i - 1].lon), points[i].lat});
     if (turns != 0) {
+        // Around a pole: the ring repeated over five turns of longitude and
+        // closed along the pole's latitude at both ends. Cut at the
+        // antimeridians, its piece between -180 and 180 is the contour, with
+        // the closing meridians far outside.
+        const double turn = 360.0 * turns;
+        const OpenRing once = lifted;
+        lifted.clear();
+        for (int k = -2; k <= 2; ++k)
+            for (const LonLat& p : once) lifted.push_back({p.lon + k * turn, p.lat});
         const double poleLat = turns > 0 ? 90.0 : -90.0;
         const LonLat first = lifted.front();
-        const double shifted = first.lon + 360.0 * turns;
-        lifted.push_back({shifted, first.lat});
-        lifted.push_back({shifted, poleLat});
+        const double end = once.front().lon + 3 * turn;
+        lifted.push_back({end, first.lat});
+        lifted.push_back({end, poleLat});
         lifted.push_back({first.lon, poleLat});
+    }
+
+    // A ring that winds clockwise in longitude and latitude without going
+    // around a pole bounds, on its left, a region that holds both poles; a
+    // flat map has no polygon for that, and the contour is left out.
+    if (turns == 0) {
+        Ring closed = lifted;
+        closed.push_back(closed.front());
+        if (signedArea2(closed) < 0) return {};
     }
 
     // Cut along every antimeridian the lifted ring spans, then bring each
@@ -268,7 +287,7 @@ std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZ
     if (firstCut <= lo) firstCut += 360.0;
     for (double cut = firstCut; cut < hi; cut += 360.0) {
         std::vector<OpenRing> next;
-        for (const OpenRing& piece : pieces) cutRing(piece, cut, next, next);
+        for (const OpenRing& piece : pieces) cutAlongMeridian(piece, cut, next, next);
         pieces = std::move(next);
     }
     std::vector<Ring> rings;
@@ -281,6 +300,7 @@ std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZ
             pieceHi = std::max(pieceHi, p.lon);
         }
         const double shift = 360.0 * std::floor((0.5 * (pieceLo + pieceHi) + 180.0) / 360.0);
+        if (turns != 0 && shift != 0) continue;  // a repeat of the piece kept
         Ring ring;
         ring.reserve(piece.size() + 1);
         for (const LonLat& p : piece) ring.push_back({p.lon - shift, p.lat});

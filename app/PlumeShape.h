@@ -62,10 +62,18 @@ using Ring = std::vector<LonLat>;
 // The outline placed on the map with ground zero at `gz` and the downwind
 // axis along gz.bearingDeg, as one or more counter-clockwise closed rings
 // whose longitudes stay within -180 to 180: a contour that crosses the
-// antimeridian is cut along it into pieces, and one that encloses a pole is
-// closed along that pole's latitude (90 or -90). Points are set along great
-// circles from ground zero (distance and direction as on the plane).
+// antimeridian is cut along it into pieces, and one that encloses a pole
+// runs from -180 to 180 and is closed along that pole's latitude (90 or -90). Points are set along great
+// circles from ground zero (distance and direction as on the plane). A
+// contour that would hold both poles gives no ring at all.
 std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZero& gz);
+
+// Cuts a simple counter-clockwise ring (open: the first point not repeated)
+// along the meridian lon = cut, adding the pieces west and east of it, each
+// again counter-clockwise and open, to west and east. Points on the cut
+// count as east of it.
+void cutAlongMeridian(const std::vector<LonLat>& ring, double cut, std::vector<std::vector<LonLat>>& west,
+                      std::vector<std::vector<LonLat>>& east);
 
 // Twice the signed area of a ring in the lon/lat plane: positive when
 // counter-clockwise.

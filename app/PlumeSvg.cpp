@@ -70,7 +70,7 @@ std::string scaleBar(const plume::ScaleBar& bar) {
 
 std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     const plume::PlumePicture pic = plume::layOutPlume(scenario, effects);
-    const std::string w = at(pic.width), h = at(pic.height);
+    const std::string w = plume::plainNumber(pic.width), h = plume::plainNumber(pic.height);
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" + h +
@@ -106,12 +106,15 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     }
     out += "</g>\n";
 
-    // Ground zero: a ring with a cross, visible on light and dark fills.
+    // Ground zero: a small open ring with the arms of a cross outside it, so
+    // that the innermost contours around it stay visible.
     const std::string gx = at(pic.gzX), gy = at(pic.gzY);
-    out += line({pic.gzX - 7, pic.gzY, pic.gzX + 7, pic.gzY}, "stroke=\"#000\" stroke-width=\"1\"");
-    out += line({pic.gzX, pic.gzY - 7, pic.gzX, pic.gzY + 7}, "stroke=\"#000\" stroke-width=\"1\"");
+    for (const double dx : {-1.0, 1.0}) {
+        out += line({pic.gzX + 3.5 * dx, pic.gzY, pic.gzX + 7 * dx, pic.gzY}, "stroke=\"#000\" stroke-width=\"1\"");
+        out += line({pic.gzX, pic.gzY + 3.5 * dx, pic.gzX, pic.gzY + 7 * dx}, "stroke=\"#000\" stroke-width=\"1\"");
+    }
     out += "<circle class=\"ground-zero\" cx=\"" + gx + "\" cy=\"" + gy +
-           "\" r=\"3.5\" fill=\"#ffffff\" stroke=\"#000\" stroke-width=\"1.2\"/>\n";
+           "\" r=\"2.5\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
     out += textElement(pic.gzLabel, "class=\"gz-label\"");
 
     out += scaleBar(pic.miles);

@@ -44,6 +44,8 @@ for group in "$@"; do
       need_command man man-db
       # The plume drawings: rendered to pixels and looked at.
       need_command rsvg-convert librsvg2-bin
+      # The face the drawings' labels are measured for, and st's font.
+      need_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts-dejavu-core
       # The program in real terminal emulators (tests/scripts/test_real_terminals.py):
       # an X server without a screen, X key events, xterm, st and GNU screen.
       real_terminals

@@ -179,6 +179,29 @@ TEST(PlumeMap, ARingLiesAtTheBearingWithItsFarthestPointAtTheDownwindDistance) {
     }
 }
 
+TEST(PlumeMap, ACutPairsTheCrossingsAlongTheMeridian) {
+    // A C open to the east, cut through its arms: four crossings; one piece
+    // west (the back of the C), one for each arm east.
+    const std::vector<LonLat> c = {{0, 0}, {3, 0}, {3, 1}, {1, 1}, {1, 2}, {3, 2}, {3, 3}, {0, 3}};
+    std::vector<std::vector<LonLat>> west, east;
+    cutAlongMeridian(c, 2, west, east);
+    auto area = [](std::vector<LonLat> ring) {
+        ring.push_back(ring.front());
+        return signedArea2(ring) / 2;
+    };
+    ASSERT_EQ(west.size(), 1u);
+    ASSERT_EQ(east.size(), 2u);
+    EXPECT_DOUBLE_EQ(area(west[0]), 5);
+    EXPECT_DOUBLE_EQ(area(east[0]), 1);
+    EXPECT_DOUBLE_EQ(area(east[1]), 1);
+    // Cut through the back only: the whole C west of one cut, east of another.
+    west.clear(), east.clear();
+    cutAlongMeridian(c, 0.5, west, east);
+    ASSERT_EQ(west.size(), 1u);
+    ASSERT_EQ(east.size(), 1u);
+    EXPECT_DOUBLE_EQ(area(west[0]) + area(east[0]), 7);
+}
+
 TEST(PlumeMap, AcrossTheAntimeridianTheRingIsCutIntoPiecesOfTheSameShape) {
     const EffectsResult e = effectsOf({2000.0f, 45.0f});
     for (const FalloutContour& c : e.falloutContours) {
@@ -207,7 +230,7 @@ TEST(PlumeMap, ARingAroundAPoleIsClosedAlongThePole) {
     const FalloutContour c = effectsOf({1000.0f, 15.0f}).falloutContours[7];
     for (const Case& k : cases) {
         const auto rings = mapRings(contourOutline(c, mapLimitMiles()), k.gz);
-        ASSERT_FALSE(rings.empty());
+        ASSERT_EQ(rings.size(), 1u);
         expectValidRings(rings);
         double lo = 180, hi = -180;
         int atPole = 0;
@@ -232,6 +255,19 @@ TEST(PlumeMap, AContourLongerThanHalfTheEarthStopsShortOfTheAntipode) {
     for (const Ring& r : rings)
         for (const LonLat& p : r) most = std::max(most, distanceMiles({0, 0}, p));
     EXPECT_NEAR(most, mapLimitMiles(), 1e-6 * most);
+}
+
+TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
+    // Ground zero a degree from the south pole, the fallout carried over the
+    // north pole: the 1 R/HR contour reaches both.
+    const EffectsResult e = effectsOf({199999.0f, 45.0f});
+    const GroundZero gz{-89, 0, 0};
+    EXPECT_TRUE(mapRings(contourOutline(e.falloutContours[7], mapLimitMiles()), gz).empty());
+    const auto inner = mapRings(contourOutline(e.falloutContours[0], mapLimitMiles()), gz);
+    ASSERT_EQ(inner.size(), 1u);
+    expectValidRings(inner);
+    const std::string map = plumeGeoJson({199999.0f, 45.0f}, e, gz);
+    EXPECT_NE(map.find("\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[]}"), std::string::npos);
 }
 
 TEST(PlumeLayout, TextsStayApartAndInsideThePictureAtEveryYield) {
