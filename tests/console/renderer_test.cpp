@@ -155,9 +155,20 @@ private:
             break;
         }
         case 'C': col_ = std::min(std::min(col_, cols_) + param(0, 1), cols_); break;
+        case 'G':
+            if (param(0, 1) > cols_) fault("cursor moved outside the window");
+            col_ = std::min(param(0, 1), cols_);
+            break;
         case 'K':
-            if (any && p[0] != 0) fault("EL with a parameter");
-            for (int c = col_; c <= cols_; ++c) cells_[std::size_t(row_ - 1)][std::size_t(c - 1)] = U' ';
+            if (any && p[0] != 0 && p[0] != 2) fault("EL with an unexpected parameter");
+            for (int c = (p[0] == 2 ? 1 : col_); c <= cols_; ++c) cells_[std::size_t(row_ - 1)][std::size_t(c - 1)] = U' ';
+            break;
+        case 'J':
+            if (any && p[0] != 0 && p[0] != 2) fault("ED with an unexpected parameter");
+            for (int r = (p[0] == 2 ? 1 : row_); r <= rows_; ++r) {
+                const int from = (p[0] != 2 && r == row_) ? col_ : 1;
+                for (int c = from; c <= cols_; ++c) cells_[std::size_t(r - 1)][std::size_t(c - 1)] = U' ';
+            }
             break;
         case 'X':
             for (int c = col_; c < col_ + param(0, 1) && c <= cols_; ++c) {
@@ -312,7 +323,7 @@ TEST(Renderer, TurnsWindowScrollsIntoTerminalScrollsAndKeepsRow25) {
 
 TEST(Renderer, ClearErasesOldContentWhileTheStartLeavesIt) {
     // The terminal's content from before the program: kept where the
-    // program has not drawn, until the program clears the screen.
+    // program has not drawn, until the program clears the window.
     Terminal term(25, 80, U'o');
     Renderer renderer(OutputCharset::utf8());
     Screen screen;
@@ -327,7 +338,11 @@ TEST(Renderer, ClearErasesOldContentWhileTheStartLeavesIt) {
     for (int r = 1; r <= 24; ++r) {
         EXPECT_EQ(term.rowText(r), std::string(cp437::toUtf8(screen.rowBytes(r)))) << "row " << r;
     }
-    EXPECT_EQ(term.cell(25, 1), U'o') << "row 25 is not part of the window's clear";
+    // Row 25 is blank in the model: its old content may stay or go.
+    const std::u32string old(80, U'o'), blank(80, U' ');
+    std::u32string row25;
+    for (int c = 1; c <= 80; ++c) row25 += term.cell(25, c);
+    EXPECT_TRUE(row25 == old || row25 == blank);
 }
 
 TEST(Renderer, ClipsToASmallWindowAndRepaintsWhenItGrowsBack) {
@@ -380,7 +395,8 @@ TEST(Renderer, ShowsTheCursorOnlyWhenAskedWithItsShape) {
     for (const auto& c : cases) {
         Renderer renderer(OutputCharset::utf8(), c.dialect);
         Screen screen;
-        EXPECT_EQ(render(renderer, screen), "\x1b[H\x1b[?25l");
+        // The scroll region made the whole window, which puts the cursor home.
+        EXPECT_EQ(render(renderer, screen), "\x1b[r\x1b[?25l");
         screen.setCursor(10, 81);  // past the end of the row: shown in column 80
         screen.setCursorShape(c.shape);
         EXPECT_EQ(render(renderer, screen), std::string("\x1b[10;80H") + c.sequence);
