@@ -152,7 +152,10 @@ public:
     };
 
     void reset(const OutputCharset& charset, const Limits& limits) {
-        charset_ = &charset;
+        if (charset_ != &charset) {
+            charset_ = &charset;
+            for (int c = 0; c < 256; ++c) glyphBytes_[c] = std::uint8_t(charset.encode(std::uint8_t(c)).size());
+        }
         limits_ = limits;
     }
 
@@ -172,6 +175,8 @@ private:
         std::int8_t noneFrom[2];         // the row passed by without the cursor: from where
     };
 
+    void startCosts(const int* entry, int cursorCol, int base, int r, int width, int extra, int* start,
+                    std::int8_t* from) const;
     void rowFacts(RowFacts& f, const State& state, const Screen& screen, int r, bool erased) const;
     void sweep(const RowFacts& f, const int* start, int* end, int* endBelow, SweepTrace& trace) const;
     int lineFeedsFrom(const State& state, int r, int count) const;
@@ -181,6 +186,7 @@ private:
                  int eIn) const;
 
     const OutputCharset* charset_ = nullptr;
+    std::uint8_t glyphBytes_[256]{};
     Limits limits_{};
     const Screen* screen_ = nullptr;
     int targetRow_ = 1, targetCol_ = 1;
@@ -202,7 +208,7 @@ void Renderer::Planner::rowFacts(RowFacts& f, const State& state, const Screen& 
         const std::uint16_t have = erased ? std::uint16_t(' ') : front[c - 1];
         f.want[c] = want;
         f.blank[c] = want == ' ';
-        f.glyph[c] = std::uint8_t(charset_->encode(want).size());
+        f.glyph[c] = glyphBytes_[want];
         f.need[c] = have == kUnknown ? !(mayStay && want == ' ') : have != want;
         f.any = f.any || f.need[c];
     }
@@ -210,6 +216,61 @@ void Renderer::Planner::rowFacts(RowFacts& f, const State& state, const Screen& 
     for (int c = width; c >= 1; --c) {
         f.firstNeed[c] = f.need[c] ? std::uint8_t(c) : f.firstNeed[c + 1];
         f.firstNonBlank[c] = !f.blank[c] ? std::uint8_t(c) : f.firstNonBlank[c + 1];
+    }
+}
+
+// The cost of standing on each column s of row r, from the ways into the
+// row (entry[x]: the cursor at column x for that cost) or an absolute move
+// from the cheapest state `base`; `from` tells which.
+void Renderer::Planner::startCosts(const int* entry, int cursorCol, int base, int r, int width, int extra,
+                                   int* start, std::int8_t* from) const {
+    const auto source = [cursorCol](int x) { return x == cursorCol ? kFromCursor : std::int8_t(x); };
+    int best = kInf, bestAt = 0;  // the cheapest way in, for moves that do not depend on the column
+    for (int x = 1; x <= kPast; ++x) {
+        if (entry[x] < best) {
+            best = entry[x];
+            bestAt = x;
+        }
+    }
+    // Moving left by backspaces: the least of entry[x] + x over x > s.
+    int backs[kCols + 2];
+    int backsAt[kCols + 2];
+    backs[width + 1] = kInf;
+    backsAt[width + 1] = 0;
+    for (int x = std::min(width, kCols); x >= 1; --x) {
+        const int here = x + 1 <= kCols && entry[x + 1] < kInf ? entry[x + 1] + x + 1 : kInf;
+        backs[x] = backs[x + 1];
+        backsAt[x] = backsAt[x + 1];
+        if (x + 1 <= width && here < backs[x]) {
+            backs[x] = here;
+            backsAt[x] = x + 1;
+        }
+    }
+    int farMin = kInf, farAt = 0;  // x <= s - 10: ESC [ n C with two digits
+    for (int s = 1; s <= width; ++s) {
+        int cost = base < kInf ? base + positionCost(r, s) : kInf;
+        std::int8_t how = kFromPosition;
+        const auto consider = [&](int c, int x) {
+            if (c < cost) {
+                cost = c;
+                how = source(x);
+            }
+        };
+        if (entry[s] < kInf) consider(entry[s], s);
+        if (best < kInf) {
+            consider(best + columnCost(s), bestAt);
+            consider(best + (s == 1 ? 1 : 1 + forwardCost(s - 1)), bestAt);
+        }
+        if (s >= 11 && entry[s - 10] < farMin) {
+            farMin = entry[s - 10];
+            farAt = s - 10;
+        }
+        if (farMin < kInf) consider(farMin + 5, farAt);
+        for (int x = std::max(1, s - 9); x < s; ++x)
+            if (entry[x] < kInf) consider(entry[x] + forwardCost(s - x), x);
+        if (backs[s] < kInf) consider(backs[s] - s, backsAt[s]);
+        start[s] = cost < kInf ? cost + extra : kInf;
+        from[s] = how;
     }
 }
 
@@ -330,10 +391,17 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     RowFacts facts[2];
     int start[kCols + 1], end[kPast + 1], endBelow[kPast + 1];
     lastRow_ = 0;
-    for (int r = 1; r <= limits_.rows; ++r) {
-        rowFacts(facts[0], state, screen, r, false);
-        rowFacts(facts[1], state, screen, r, true);
-        if (facts[0].any) lastRow_ = r;
+    for (int r = limits_.rows; r >= 1 && lastRow_ == 0; --r) {
+        const auto& front = state.front[r - 1];
+        const bool mayStay = state.unknownMayStay[r - 1];
+        for (int c = 1; c <= limits_.width; ++c) {
+            const std::uint8_t want = shownAs(screen.cell(r, c));
+            const std::uint16_t have = front[c - 1];
+            if (have == kUnknown ? !(mayStay && want == ' ') : have != want) {
+                lastRow_ = r;
+                break;
+            }
+        }
     }
     // Rows that need nothing below the last one that does are never entered.
     if (lastRow_ == 0) return startRow_ > 0 ? finalCost(state, startRow_, startCol_) : positionCost(row, col);
@@ -342,7 +410,10 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     for (int r = 1; r <= lastRow_; ++r) {
         RowRecord& rec = rows_[r];
         rowFacts(facts[0], state, screen, r, false);
-        rowFacts(facts[1], state, screen, r, true);
+        bool belowErased = none[1] < kInf;
+        for (int x = 1; x <= kPast && !belowErased; ++x) belowErased = thread[1][x] < kInf;
+        if (belowErased || limits_.eraseLine) rowFacts(facts[1], state, screen, r, true);
+        else facts[1].any = false;
         for (auto& t : next) std::fill(t, t + kPast + 1, kInf);
         nextNone[0] = nextNone[1] = kInf;
         nextCursor = kInf;
@@ -404,20 +475,7 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
                 if (v == 0 && e == 1) continue;
                 const RowFacts& vf = v == 0 ? facts[0] : facts[1];
                 const int extra = v == 1 ? kEraseRow : 0;
-                for (int s = 1; s <= vf.width; ++s) {
-                    int best = base < kInf ? base + positionCost(r, s) : kInf;
-                    std::int8_t from = kFromPosition;
-                    for (int x = 1; x <= kPast; ++x) {
-                        if (entryCost[x] >= kInf) continue;
-                        const int c = entryCost[x] + moveCost(x, s);
-                        if (c < best) {
-                            best = c;
-                            from = (fromCursor && x == startCol_) ? kFromCursor : std::int8_t(x);
-                        }
-                    }
-                    start[s] = best < kInf ? best + extra : kInf;
-                    rec.entry[v][s] = from;
-                }
+                startCosts(entryCost, fromCursor ? startCol_ : 0, base, r, vf.width, extra, start, rec.entry[v]);
                 sweep(vf, start, end, endBelow, rec.trace[v]);
                 for (int x = 1; x <= kPast; ++x) {
                     if (end[x] < next[e][x]) {
@@ -732,7 +790,7 @@ void Renderer::draw(const Screen& screen, std::string& out) {
         // Everything erased first, then drawn on blanks: never shorter than
         // the ESC [ 2 J and the glyphs themselves.
         int lowest = kEraseAll;
-        for (int r = 1; r <= rows; ++r)
+        for (int r = 1; r <= rows && lowest < kept; ++r)
             for (int c = 1; c <= cols; ++c)
                 if (shownAs(screen.cell(r, c)) != ' ') lowest += int(charset_.encode(screen.cell(r, c)).size());
         if (lowest < kept) {
