@@ -403,8 +403,19 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
             }
         }
     }
-    // Rows that need nothing below the last one that does are never entered.
     if (lastRow_ == 0) return startRow_ > 0 ? finalCost(state, startRow_, startCol_) : positionCost(row, col);
+    // Rows below the last that needs work are entered only when an erase
+    // below has blanked them and they show something.
+    if (limits_.eraseBelow) {
+        for (int r = limits_.rows; r > lastRow_; --r) {
+            bool ink = false;
+            for (int c = 1; c <= limits_.width && !ink; ++c) ink = shownAs(screen.cell(r, c)) != ' ';
+            if (ink) {
+                lastRow_ = r;
+                break;
+            }
+        }
+    }
 
     int next[2][kPast + 1], nextNone[2], nextCursor;
     for (int r = 1; r <= lastRow_; ++r) {
@@ -506,6 +517,12 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
                 bestX_ = x;
             }
         }
+        // The last rows passed by: the cursor comes by an absolute move.
+        if (none[e] < kInf && none[e] + positionCost(row, col) < best) {
+            best = none[e] + positionCost(row, col);
+            bestE_ = e;
+            bestX_ = 0;
+        }
     }
     return best;
 }
@@ -531,7 +548,7 @@ void Renderer::Planner::emit(State& state, std::string& out) {
         int endX = 0;
     };
     Step steps[kRows + 1];
-    At at = At::Thread;
+    At at = bestX_ == 0 ? At::None : At::Thread;
     int e = bestE_, x = bestX_;
     const auto follow = [&](std::int8_t from, int into) {
         if (from == kFromPosition) {
@@ -582,6 +599,12 @@ void Renderer::Planner::emit(State& state, std::string& out) {
         } else if (s.kind == kSweep) {
             emitRow(state, out, screen, r, s.variant, s.endX, s.below, s.eIn);
         }
+    }
+    if (bestX_ == 0) {
+        appendPosition(out, targetRow_, targetCol_);
+        state.cursorRow = targetRow_;
+        state.cursorCol = targetCol_;
+        return;
     }
     appendFinal(state, out, lastRow_, state.cursorCol);
 }
