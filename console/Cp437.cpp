@@ -1,8 +1,6 @@
 #include "console/Cp437.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
 
 namespace kestravo::cp437 {
 namespace {
@@ -43,40 +41,84 @@ constexpr std::array<char32_t, 128> kHigh = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
-// Code points 0x80 and up, sorted, with their bytes, for the reverse lookup.
-using ReverseTable = std::array<std::pair<char32_t, std::uint8_t>, 128 + 32 + 1>;
-
-ReverseTable makeReverse() {
-    ReverseTable table{};
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < kHigh.size(); ++i) table[n++] = {kHigh[i], std::uint8_t(0x80 + i)};
-    for (std::size_t i = 1; i < kLow.size(); ++i) table[n++] = {kLow[i], std::uint8_t(i)};
-    table[n++] = {U'\u2302', 0x7F};
-    table[n++] = {U'\uFFFF', 0};  // filler, never matched: sorts last
-    std::sort(table.begin(), table.end());
-    return table;
-}
-
-const ReverseTable& reverse() {
-    static const ReverseTable table = makeReverse();
-    return table;
-}
-
-}  // namespace
-
-char32_t toUnicode(std::uint8_t byte) {
+constexpr char32_t glyphOf(std::uint8_t byte) {
     if (byte < 0x20) return kLow[byte];
     if (byte == 0x7F) return U'\u2302';
     if (byte < 0x80) return byte;
     return kHigh[byte - 0x80];
 }
 
+// The reverse lookup, by the code point's 256-character page: the pages the
+// code page draws from, each a table of byte + 1 (0: not in the code page).
+constexpr std::array<std::uint16_t, 9> kPages = {0x00, 0x01, 0x03, 0x20, 0x21, 0x22, 0x23, 0x25, 0x26};
+using PageTable = std::array<std::array<std::uint16_t, 256>, kPages.size()>;
+
+constexpr int pageIndex(char32_t cp) {
+    for (std::size_t i = 0; i < kPages.size(); ++i)
+        if (kPages[i] == (cp >> 8)) return int(i);
+    return -1;
+}
+
+constexpr PageTable makePages() {
+    PageTable pages{};
+    for (int b = 1; b < 256; ++b) {
+        const char32_t cp = glyphOf(std::uint8_t(b));
+        if (cp < 0x80) continue;  // ASCII maps to itself
+        const int page = pageIndex(cp);
+        if (page >= 0) pages[std::size_t(page)][cp & 0xFF] = std::uint16_t(b + 1);
+    }
+    return pages;
+}
+constexpr PageTable kReverse = makePages();
+
+// Every code point of the code page is on one of the pages above.
+constexpr bool everyGlyphReversible() {
+    for (int b = 1; b < 256; ++b) {
+        const char32_t cp = glyphOf(std::uint8_t(b));
+        if (cp < 0x80) continue;
+        const int page = pageIndex(cp);
+        if (page < 0 || kReverse[std::size_t(page)][cp & 0xFF] != b + 1) return false;
+    }
+    return true;
+}
+static_assert(everyGlyphReversible());
+
+// The UTF-8 encoding of each byte's glyph: its length, then up to 3 bytes.
+using Utf8Table = std::array<std::array<char, 4>, 256>;
+constexpr Utf8Table makeUtf8() {
+    Utf8Table table{};
+    for (int b = 0; b < 256; ++b) {
+        const char32_t cp = glyphOf(std::uint8_t(b));
+        auto& e = table[std::size_t(b)];
+        if (cp < 0x80) {
+            e = {1, char(cp), 0, 0};
+        } else if (cp < 0x800) {
+            e = {2, char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F)), 0};
+        } else {
+            e = {3, char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        }
+    }
+    return table;
+}
+constexpr Utf8Table kUtf8 = makeUtf8();
+
+}  // namespace
+
+char32_t toUnicode(std::uint8_t byte) { return glyphOf(byte); }
+
 std::optional<std::uint8_t> fromUnicode(char32_t cp) {
     if (cp < 0x80) return std::uint8_t(cp);
-    const auto& table = reverse();
-    auto it = std::lower_bound(table.begin(), table.end(), std::pair<char32_t, std::uint8_t>{cp, 0});
-    if (it != table.end() && it->first == cp && cp != U'\uFFFF') return it->second;
-    return std::nullopt;
+    if (cp > 0xFFFF) return std::nullopt;
+    const int page = pageIndex(cp);
+    if (page < 0) return std::nullopt;
+    const std::uint16_t entry = kReverse[std::size_t(page)][cp & 0xFF];
+    if (entry == 0) return std::nullopt;
+    return std::uint8_t(entry - 1);
+}
+
+std::string_view utf8Of(std::uint8_t byte) {
+    const auto& e = kUtf8[byte];
+    return std::string_view(e.data() + 1, std::size_t(e[0]));
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -141,7 +183,7 @@ std::string fromUtf8(std::string_view utf8) {
 std::string toUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 3);
-    for (char c : bytes) appendUtf8(out, toUnicode(std::uint8_t(c)));
+    for (char c : bytes) out += utf8Of(std::uint8_t(c));
     return out;
 }
 

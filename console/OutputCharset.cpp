@@ -93,7 +93,7 @@ char asciiStandIn(std::uint8_t c) {
 OutputCharset OutputCharset::utf8() {
     OutputCharset set;
     set.utf8_ = true;
-    for (int c = 0; c < 256; ++c) cp437::appendUtf8(set.bytes_[c], cp437::toUnicode(std::uint8_t(c)));
+    for (int c = 0; c < 256; ++c) set.bytes_[c] = cp437::utf8Of(std::uint8_t(c));
     return set;
 }
 
