@@ -40,7 +40,9 @@ int run(Console& console) {
 }  // namespace
 
 int main() {
-    std::setlocale(LC_ALL, "");
+    // The locale matters only for the terminal's character set; loading
+    // every category would cost a file per category at each start.
+    std::setlocale(LC_CTYPE, "");
     try {
         kestravo::TerminalPort port;
         Console console(port);

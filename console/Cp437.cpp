@@ -1,6 +1,7 @@
 #include "console/Cp437.h"
 
 #include <array>
+#include <cstring>
 
 namespace kestravo::cp437 {
 namespace {
@@ -169,21 +170,33 @@ Utf8Step decodeUtf8(std::string_view in) {
 }
 
 std::string fromUtf8(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+    std::string out(utf8.size(), '\0');
+    std::size_t n = 0;
     while (!utf8.empty()) {
+        const auto b = std::uint8_t(utf8[0]);
+        if (b < 0x80) {
+            out[n++] = char(b);
+            utf8.remove_prefix(1);
+            continue;
+        }
         Utf8Step step = decodeUtf8(utf8);
         if (step.length == 0) step = {U'\uFFFD', utf8.size()};
-        out += char(fromUnicode(step.codePoint).value_or('?'));
+        out[n++] = char(fromUnicode(step.codePoint).value_or('?'));
         utf8.remove_prefix(step.length);
     }
+    out.resize(n);
     return out;
 }
 
 std::string toUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (char c : bytes) out += utf8Of(std::uint8_t(c));
+    std::string out(bytes.size() * 3 + 1, '\0');
+    char* at = out.data();
+    for (char c : bytes) {
+        const auto& e = kUtf8[std::uint8_t(c)];
+        std::memcpy(at, e.data() + 1, 3);  // the table holds 3 bytes for every glyph
+        at += e[0];
+    }
+    out.resize(std::size_t(at - out.data()));
     return out;
 }
 

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -270,7 +271,9 @@ void TerminalPort::bell() {
     if (outTty_) writeAll("\a");
 }
 
-void TerminalPort::finish(const Screen& screen, int /*status*/) {
+// The terminal given back, nothing is left to undo: the process ends here
+// with the status, rather than by an exception unwinding every frame.
+void TerminalPort::finish(const Screen& screen, int status) {
     if (finished_) return;
     finishing_ = true;
     try {
@@ -279,11 +282,14 @@ void TerminalPort::finish(const Screen& screen, int /*status*/) {
         } else {
             snapshotIfChanged(screen);
         }
-    } catch (const ProgramExit&) {
+    } catch (const ProgramExit& exit) {
         // The output failed at the very end: the terminal is given back already.
+        if (status == 0) status = exit.status;
     }
     leaveTerminal();
     finished_ = true;
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 // ---------------------------------------------------------------------------
