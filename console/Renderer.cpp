@@ -160,20 +160,33 @@ public:
     }
 
     // The least bytes for `state` to show `screen` with the cursor at
-    // (row, col), and the plan for emit().
-    int plan(const State& state, const Screen& screen, int row, int col);
+    // (row, col), and the plan for emit(). With `allErased`, as if every
+    // cell had been erased first.
+    int plan(const State& state, const Screen& screen, int row, int col, bool allErased);
     // Writes the planned bytes and brings the state up to date.
     void emit(State& state, std::string& out);
 
 private:
+    // What the search keeps of each row to find its way back: the costs of
+    // the states coming into the row, and where each outcome came from. A
+    // row's sweep is searched again when it is needed.
     struct RowRecord {
-        bool needs[2];
-        std::int8_t baseFrom[2];  // where an absolute move into the row came from
-        std::int8_t entry[3][kCols + 1];
-        SweepTrace trace[3];
+        std::uint16_t in[2][kPast + 1];  // kStored: infinite
+        std::uint16_t inNone[2];
+        std::uint16_t inCursor;
         std::uint8_t out[2][kPast + 1];  // variant * 2 + erased below, or kOut…
         std::int8_t noneFrom[2];         // the row passed by without the cursor: from where
     };
+    static constexpr std::uint16_t kStored = 0xFFFF;
+    static std::uint16_t stored(int cost) { return cost >= kInf ? kStored : std::uint16_t(cost); }
+    static int loaded(std::uint16_t cost) { return cost == kStored ? kInf : int(cost); }
+
+    // The sweep of row r in the given variant (0: as the terminal shows it,
+    // 1: after ESC [ 2 K, 2: below an erase), from the record's states.
+    void rowSweep(const State& state, int r, int variant, const RowRecord& rec, SweepTrace& trace,
+                  std::int8_t* from, int* end, int* endBelow) const;
+    // Where an absolute move into row r comes from: the cheapest state.
+    static int baseOf(const RowRecord& rec, int e, std::int8_t* from);
 
     void startCosts(const int* entry, int cursorCol, int base, int r, int width, int extra, int* start,
                     std::int8_t* from) const;
@@ -194,10 +207,12 @@ private:
     int lastRow_ = 0;  // the last row that needs work; 0: none
     // The chosen outcome: cursor after lastRow_ at (e, x).
     int bestE_ = 0, bestX_ = 0;
+    bool allErased_ = false;  // the search counts every cell as erased first
     RowRecord rows_[kRows + 1];
 };
 
 void Renderer::Planner::rowFacts(RowFacts& f, const State& state, const Screen& screen, int r, bool erased) const {
+    erased = erased || allErased_;
     const int width = limits_.width;
     f.width = width;
     f.any = false;
@@ -375,8 +390,49 @@ void Renderer::Planner::appendFinal(State& state, std::string& out, int r, int x
     state.cursorCol = targetCol_;
 }
 
-int Renderer::Planner::plan(const State& state, const Screen& screen, int row, int col) {
+int Renderer::Planner::baseOf(const RowRecord& rec, int e, std::int8_t* from) {
+    int base = loaded(rec.inNone[e]);
+    *from = kFromPosition;
+    for (int x = 1; x <= kPast; ++x) {
+        if (loaded(rec.in[e][x]) < base) {
+            base = loaded(rec.in[e][x]);
+            *from = std::int8_t(x);
+        }
+    }
+    if (e == 0 && loaded(rec.inCursor) < base) {
+        base = loaded(rec.inCursor);
+        *from = kFromCursor;
+    }
+    return base;
+}
+
+void Renderer::Planner::rowSweep(const State& state, int r, int variant, const RowRecord& rec, SweepTrace& trace,
+                                 std::int8_t* from, int* end, int* endBelow) const {
+    const int e = variant == 2 ? 1 : 0;
+    RowFacts f;
+    rowFacts(f, state, *screen_, r, variant != 0);
+    std::int8_t baseFrom;
+    const int base = baseOf(rec, e, &baseFrom);
+    // Ways into the row: a line feed from the row above, the cursor already
+    // on it, an absolute move.
+    int entryCost[kPast + 1];
+    std::fill(entryCost, entryCost + kPast + 1, kInf);
+    if (r > 1 && lineFeedsFrom(state, r - 1, 1) < kInf)
+        for (int x = 1; x <= kPast; ++x) entryCost[x] = loaded(rec.in[e][x]) < kInf ? loaded(rec.in[e][x]) + 1 : kInf;
+    bool fromCursor = false;
+    const int cursor = loaded(rec.inCursor);
+    if (e == 0 && r == startRow_ && cursor < kInf && cursor <= entryCost[startCol_]) {
+        entryCost[startCol_] = cursor;
+        fromCursor = true;
+    }
+    int start[kCols + 1];
+    startCosts(entryCost, fromCursor ? startCol_ : 0, base, r, f.width, variant == 1 ? kEraseRow : 0, start, from);
+    sweep(f, start, end, endBelow, trace);
+}
+
+int Renderer::Planner::plan(const State& state, const Screen& screen, int row, int col, bool allErased) {
     screen_ = &screen;
+    allErased_ = allErased;
     targetRow_ = row;
     targetCol_ = col;
     startRow_ = state.cursorRow;
@@ -389,14 +445,14 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     none[0] = 0;
     none[1] = kInf;
     RowFacts facts[2];
-    int start[kCols + 1], end[kPast + 1], endBelow[kPast + 1];
+    int end[kPast + 1], endBelow[kPast + 1];
     lastRow_ = 0;
     for (int r = limits_.rows; r >= 1 && lastRow_ == 0; --r) {
         const auto& front = state.front[r - 1];
         const bool mayStay = state.unknownMayStay[r - 1];
         for (int c = 1; c <= limits_.width; ++c) {
             const std::uint8_t want = shownAs(screen.cell(r, c));
-            const std::uint16_t have = front[c - 1];
+            const std::uint16_t have = allErased ? std::uint16_t(' ') : front[c - 1];
             if (have == kUnknown ? !(mayStay && want == ' ') : have != want) {
                 lastRow_ = r;
                 break;
@@ -418,12 +474,19 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     }
 
     int next[2][kPast + 1], nextNone[2], nextCursor;
+    SweepTrace trace;
+    std::int8_t from[kCols + 1];
     for (int r = 1; r <= lastRow_; ++r) {
         RowRecord& rec = rows_[r];
+        for (int e = 0; e < 2; ++e) {
+            for (int x = 0; x <= kPast; ++x) rec.in[e][x] = stored(thread[e][x]);
+            rec.inNone[e] = stored(none[e]);
+        }
+        rec.inCursor = stored(cursor);
         rowFacts(facts[0], state, screen, r, false);
         bool belowErased = none[1] < kInf;
         for (int x = 1; x <= kPast && !belowErased; ++x) belowErased = thread[1][x] < kInf;
-        if (belowErased || limits_.eraseLine) rowFacts(facts[1], state, screen, r, true);
+        if (belowErased) rowFacts(facts[1], state, screen, r, true);
         else facts[1].any = false;
         for (auto& t : next) std::fill(t, t + kPast + 1, kInf);
         nextNone[0] = nextNone[1] = kInf;
@@ -431,20 +494,8 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
         const bool feedIn = r > 1 && lineFeedsFrom(state, r - 1, 1) < kInf;
         for (int e = 0; e < 2; ++e) {
             const RowFacts& f = facts[e];
-            rec.needs[e] = f.any;
-            // The cheapest state to leave by an absolute move.
-            int base = none[e];
-            rec.baseFrom[e] = kFromPosition;
-            for (int x = 1; x <= kPast; ++x) {
-                if (thread[e][x] < base) {
-                    base = thread[e][x];
-                    rec.baseFrom[e] = std::int8_t(x);
-                }
-            }
-            if (e == 0 && cursor < base) {
-                base = cursor;
-                rec.baseFrom[e] = kFromCursor;
-            }
+            std::int8_t baseFrom;
+            const int base = baseOf(rec, e, &baseFrom);
             if (!f.any) {
                 if (feedIn) {
                     for (int x = 1; x <= kPast; ++x) {
@@ -455,7 +506,7 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
                     }
                 }
                 nextNone[e] = base;
-                rec.noneFrom[e] = rec.baseFrom[e];
+                rec.noneFrom[e] = baseFrom;
                 if (e == 0 && cursor < kInf) {
                     if (r == startRow_) {
                         if (cursor < next[0][startCol_]) {
@@ -468,26 +519,11 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
                 }
                 continue;
             }
-            // Ways into the row: a line feed from the row above, the cursor
-            // already on it, an absolute move.
-            int entryCost[kPast + 1];
-            std::fill(entryCost, entryCost + kPast + 1, kInf);
-            if (feedIn)
-                for (int x = 1; x <= kPast; ++x)
-                    if (thread[e][x] < kInf) entryCost[x] = thread[e][x] + 1;
-            bool fromCursor = false;
-            if (e == 0 && r == startRow_ && cursor < kInf && cursor <= entryCost[startCol_]) {
-                entryCost[startCol_] = cursor;
-                fromCursor = true;
-            }
+            if (base >= kInf) continue;
             for (int v = 0; v < 3; ++v) {
                 if (v == 1 && (e == 1 || !limits_.eraseLine)) continue;  // ESC [ 2 K first
-                if (v == 2 && e == 0) continue;
-                if (v == 0 && e == 1) continue;
-                const RowFacts& vf = v == 0 ? facts[0] : facts[1];
-                const int extra = v == 1 ? kEraseRow : 0;
-                startCosts(entryCost, fromCursor ? startCol_ : 0, base, r, vf.width, extra, start, rec.entry[v]);
-                sweep(vf, start, end, endBelow, rec.trace[v]);
+                if ((v == 2) != (e == 1)) continue;
+                rowSweep(state, r, v, rec, trace, from, end, endBelow);
                 for (int x = 1; x <= kPast; ++x) {
                     if (end[x] < next[e][x]) {
                         next[e][x] = end[x];
@@ -529,6 +565,10 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
 
 void Renderer::Planner::emit(State& state, std::string& out) {
     const Screen& screen = *screen_;
+    if (allErased_) {
+        for (auto& row : state.front) row.fill(' ');
+        state.unknownMayStay.fill(false);
+    }
     if (lastRow_ == 0) {
         if (startRow_ > 0) {
             appendFinal(state, out, startRow_, startCol_);
@@ -581,14 +621,18 @@ void Renderer::Planner::emit(State& state, std::string& out) {
         const int variant = kind / 2;
         const int eIn = variant == 2 ? 1 : 0;
         steps[r] = {kSweep, std::uint8_t(variant), std::uint8_t(kind & 1), std::uint8_t(eIn), x};
-        const SweepTrace& t = rec.trace[variant];
+        SweepTrace t;
+        std::int8_t entry[kCols + 1];
+        int end[kPast + 1], endBelow[kPast + 1];
+        rowSweep(state, r, variant, rec, t, entry, end, endBelow);
         int c = x;
         while (t.op[c] != kFromStart) c = t.prev[c];
-        const std::int8_t from = rec.entry[variant][c];
-        if (from == kFromPosition) {
-            follow(rec.baseFrom[eIn], eIn);
+        if (entry[c] == kFromPosition) {
+            std::int8_t baseFrom;
+            baseOf(rec, eIn, &baseFrom);
+            follow(baseFrom, eIn);
         } else {
-            follow(from, eIn);
+            follow(entry[c], eIn);
         }
     }
     for (int r = 1; r <= lastRow_; ++r) {
@@ -613,8 +657,10 @@ void Renderer::Planner::emit(State& state, std::string& out) {
 // says, and brings the front buffer up to date.
 void Renderer::Planner::emitRow(State& state, std::string& out, const Screen& screen, int r, int variant,
                                 int endX, int endKind, int eIn) const {
-    const RowRecord& rec = rows_[r];
-    const SweepTrace& t = rec.trace[variant];
+    SweepTrace t;
+    std::int8_t entry[kCols + 1];
+    int end[kPast + 1], endBelow[kPast + 1];
+    rowSweep(state, r, variant, rows_[r], t, entry, end, endBelow);
     // The path, back from endX.
     std::uint8_t path[kPast + 2];
     int length = 0;
@@ -623,7 +669,7 @@ void Renderer::Planner::emitRow(State& state, std::string& out, const Screen& sc
         if (t.op[c] == kFromStart) break;
     }
     const int s = path[length - 1];
-    const std::int8_t from = rec.entry[variant][s];
+    const std::int8_t from = entry[s];
     if (from == kFromPosition) {
         appendPosition(out, r, s);
     } else if (from == kFromCursor) {
@@ -721,6 +767,20 @@ std::string Renderer::shapeSequence(CursorShape shape, CursorShapeDialect dialec
     return "\x1b[0 q";  // the user's default shape
 }
 
+namespace {
+
+template <class State>
+void swapStates(State& a, State& b) {
+    std::swap_ranges(a.front.begin(), a.front.end(), b.front.begin());
+    std::swap(a.unknownMayStay, b.unknownMayStay);
+    std::swap(a.cursorRow, b.cursorRow);
+    std::swap(a.cursorCol, b.cursorCol);
+    std::swap(a.scrollBottoms, b.scrollBottoms);
+    std::swap(a.regionUnknown, b.regionUnknown);
+}
+
+}  // namespace
+
 void Renderer::render(const Screen& screen, std::string& out) {
     for (int r = visibleRows() + 1; r <= kRows; ++r) {
         state_.front[r - 1].fill(kUnknown);
@@ -731,18 +791,17 @@ void Renderer::render(const Screen& screen, std::string& out) {
         if (scrolls > 0) {
             // Scrolling the terminal too, or drawing the moved rows again:
             // whichever is shorter.
-            const State before = state_;
-            std::string plain;
-            draw(screen, plain);
-            const State afterPlain = state_;
-            state_ = before;
+            State other = state_;
             std::string scrolled;
             scrollWindow(scrolls, scrolled);
             draw(screen, scrolled);
+            swapStates(other, state_);  // state_: as before; other: after the scroll
+            std::string plain;
+            draw(screen, plain);
             if (plain.size() <= scrolled.size()) {
-                state_ = afterPlain;
                 out += plain;
             } else {
+                swapStates(other, state_);
                 out += scrolled;
             }
         } else {
@@ -808,7 +867,7 @@ void Renderer::draw(const Screen& screen, std::string& out) {
     // the window is no larger than it.
     const bool inside = rows_ <= kRows && cols_ <= kCols;
     planner.reset(charset_, {rows, cols, cols_ <= kCols, inside});
-    const int kept = planner.plan(state_, screen, row, col);
+    const int kept = planner.plan(state_, screen, row, col, false);
     if (inside) {
         // Everything erased first, then drawn on blanks: never shorter than
         // the ESC [ 2 J and the glyphs themselves.
@@ -817,16 +876,12 @@ void Renderer::draw(const Screen& screen, std::string& out) {
             for (int c = 1; c <= cols; ++c)
                 if (shownAs(screen.cell(r, c)) != ' ') lowest += int(charset_.encode(screen.cell(r, c)).size());
         if (lowest < kept) {
-            State erased = state_;
-            for (auto& r : erased.front) r.fill(' ');
-            erased.unknownMayStay.fill(false);
-            if (kEraseAll + planner.plan(erased, screen, row, col) < kept) {
+            if (kEraseAll + planner.plan(state_, screen, row, col, true) < kept) {
                 out += "\x1b[2J";
-                state_ = erased;
                 planner.emit(state_, out);
                 return;
             }
-            planner.plan(state_, screen, row, col);
+            planner.plan(state_, screen, row, col, false);
         }
     }
     planner.emit(state_, out);
