@@ -115,6 +115,30 @@ void BM_RenderUnchangedScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderUnchangedScreen);
 
+// One typed character at an entry on a full screen: the cell and the cursor.
+void BM_RenderEcho(benchmark::State& state) {
+    Screen screen = boxScreen();
+    Renderer renderer(OutputCharset::utf8());
+    std::string out;
+    screen.setCursor(10, 40);
+    screen.setCursorShape(CursorShape::Underline);
+    renderer.render(screen, out);
+    int n = 0;
+    for (auto _ : state) {
+        out.clear();
+        screen.setCell(10, 40, std::uint8_t('0' + n % 10));
+        screen.setCursor(10, 41);
+        renderer.render(screen, out);
+        screen.setCell(10, 40, ' ');
+        screen.setCursor(10, 40);
+        renderer.render(screen, out);
+        ++n;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = double(out.size()) / 2;
+}
+BENCHMARK(BM_RenderEcho);
+
 // Every screen of the typical run, one after the other, as the terminal port
 // writes them.
 void BM_RenderTypicalRun(benchmark::State& state) {

@@ -12,7 +12,7 @@ build="${KESTRAVO_BENCH_BUILD_DIR:-$source_dir/build-bench}"
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKESTRAVO_BENCH=ON -DKESTRAVO_TESTS=OFF >/dev/null
-ninja -C "$build" kestravo kestravo_bench >/dev/null
+ninja -C "$build" kestravo kestravo_bench kestravo_spawn_timing kestravo_nothing kestravo_nothing_shared >/dev/null
 
 echo "== benchmarks (in-memory console) =="
 "$build/kestravo_bench" --benchmark_min_time=0.2

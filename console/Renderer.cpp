@@ -115,6 +115,8 @@ struct RowFacts {
     std::uint8_t glyph[kCols + 2];
     std::uint8_t firstNeed[kCols + 2];      // the first column >= x that needs work; width + 1: none
     std::uint8_t firstNonBlank[kCols + 2];  // the first column >= x not blank in the model
+    int tailFrom;      // the model is blank from this column to the row's end
+    bool blankNeed;    // some cell that needs work goes blank
 };
 
 // How a sweep reached a column, and how it ended there.
@@ -228,9 +230,13 @@ void Renderer::Planner::rowFacts(RowFacts& f, const State& state, const Screen& 
         f.any = f.any || f.need[c];
     }
     f.firstNeed[width + 1] = f.firstNonBlank[width + 1] = std::uint8_t(width + 1);
+    f.tailFrom = width + 1;
+    f.blankNeed = false;
     for (int c = width; c >= 1; --c) {
         f.firstNeed[c] = f.need[c] ? std::uint8_t(c) : f.firstNeed[c + 1];
         f.firstNonBlank[c] = !f.blank[c] ? std::uint8_t(c) : f.firstNonBlank[c + 1];
+        if (f.blank[c] && f.tailFrom == c + 1) f.tailFrom = c;
+        f.blankNeed = f.blankNeed || (f.need[c] && f.blank[c]);
     }
 }
 
@@ -335,8 +341,12 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
             if (limits_.eraseBelow) ending(endBelow, x, v + kEraseBelow, kEndEraseLine, 0);
         }
         relax(x == w ? kPast : x + 1, v + f.glyph[x], kFromWrite, x, 0);
-        for (int y = x + 1; y <= std::min(u, w); ++y) {
-            relax(y, v + std::min(forwardCost(y - x), columnCost(y)), kFromSkip, x, 0);
+        // A jump goes to the next cell that needs work, or to where the
+        // model's tail goes blank: stopping anywhere else gains nothing,
+        // since the moves to the next row or the final place come after.
+        if (u <= w && u > x) relax(u, v + std::min(forwardCost(u - x), columnCost(u)), kFromSkip, x, 0);
+        if (f.tailFrom < u && f.tailFrom > x && f.tailFrom <= w) {
+            relax(f.tailFrom, v + std::min(forwardCost(f.tailFrom - x), columnCost(f.tailFrom)), kFromSkip, x, 0);
         }
         if (f.blank[x] && f.need[x]) {
             // Erase up to the last cell of this blank run that needs it.
@@ -346,9 +356,10 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
             const int n = last - x + 1;
             const int erased = v + eraseCellsCost(n);
             const int next = f.firstNeed[last + 1];
-            if (next > w) ending(end, x, erased, kEndEraseCells, n);
-            for (int y = x + 1; y <= std::min(next, w); ++y) {
-                relax(y, erased + std::min(forwardCost(y - x), columnCost(y)), kFromEraseCells, x, n);
+            if (next > w) {
+                ending(end, x, erased, kEndEraseCells, n);
+            } else {
+                relax(next, erased + std::min(forwardCost(next - x), columnCost(next)), kFromEraseCells, x, n);
             }
         }
     }
@@ -446,44 +457,64 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     none[1] = kInf;
     RowFacts facts[2];
     int end[kPast + 1], endBelow[kPast + 1];
+    // Which rows need work at all, and the last row that shows anything.
     lastRow_ = 0;
-    for (int r = limits_.rows; r >= 1 && lastRow_ == 0; --r) {
+    int lastInk = 0;
+    bool rowNeeds[kRows + 1] = {};
+    for (int r = 1; r <= limits_.rows; ++r) {
         const auto& front = state.front[r - 1];
-        const bool mayStay = state.unknownMayStay[r - 1];
+        // A quick pass first: does anything differ at all, is anything shown?
+        unsigned differ = 0, ink = 0;
         for (int c = 1; c <= limits_.width; ++c) {
-            const std::uint8_t want = shownAs(screen.cell(r, c));
-            const std::uint16_t have = allErased ? std::uint16_t(' ') : front[c - 1];
-            if (have == kUnknown ? !(mayStay && want == ' ') : have != want) {
-                lastRow_ = r;
-                break;
+            const unsigned want = shownAs(screen.cell(r, c));
+            ink |= want ^ ' ';
+            differ |= (allErased ? unsigned(' ') : unsigned(front[c - 1])) ^ want;
+        }
+        if (ink != 0) lastInk = r;
+        if (differ != 0) {
+            const bool mayStay = state.unknownMayStay[r - 1];
+            for (int c = 1; c <= limits_.width && !rowNeeds[r]; ++c) {
+                const std::uint8_t want = shownAs(screen.cell(r, c));
+                const std::uint16_t have = allErased ? std::uint16_t(' ') : front[c - 1];
+                rowNeeds[r] = have == kUnknown ? !(mayStay && want == ' ') : have != want;
             }
         }
+        if (rowNeeds[r]) lastRow_ = r;
     }
     if (lastRow_ == 0) return startRow_ > 0 ? finalCost(state, startRow_, startCol_) : positionCost(row, col);
-    // Rows below the last that needs work are entered only when an erase
-    // below has blanked them and they show something.
-    if (limits_.eraseBelow) {
-        for (int r = limits_.rows; r > lastRow_; --r) {
-            bool ink = false;
-            for (int c = 1; c <= limits_.width && !ink; ++c) ink = shownAs(screen.cell(r, c)) != ' ';
-            if (ink) {
-                lastRow_ = r;
-                break;
-            }
-        }
-    }
+    // An erase below is of use only where nothing below the last row that
+    // needs work shows anything.
+    limits_.eraseBelow = limits_.eraseBelow && lastInk <= lastRow_;
 
     int next[2][kPast + 1], nextNone[2], nextCursor;
     SweepTrace trace;
     std::int8_t from[kCols + 1];
+    bool threads = false;  // any carried cursor, or anything below erased
     for (int r = 1; r <= lastRow_; ++r) {
         RowRecord& rec = rows_[r];
+        if (!threads && !rowNeeds[r]) {
+            // Nothing to do and no cursor carried: the states go on as they are.
+            rec.noneFrom[0] = cursor < none[0] ? kFromCursor : kFromPosition;
+            none[0] = std::min(none[0], cursor);
+            if (r == startRow_ && cursor < kInf) {
+                for (auto& t : thread) std::fill(t, t + kPast + 1, kInf);
+                thread[0][startCol_] = cursor;
+                rec.out[0][startCol_] = kOutCursorRow;
+                cursor = kInf;
+                threads = true;
+            }
+            continue;
+        }
         for (int e = 0; e < 2; ++e) {
             for (int x = 0; x <= kPast; ++x) rec.in[e][x] = stored(thread[e][x]);
             rec.inNone[e] = stored(none[e]);
         }
         rec.inCursor = stored(cursor);
-        rowFacts(facts[0], state, screen, r, false);
+        if (rowNeeds[r]) {
+            rowFacts(facts[0], state, screen, r, false);
+        } else {
+            facts[0].any = false;
+        }
         bool belowErased = none[1] < kInf;
         for (int x = 1; x <= kPast && !belowErased; ++x) belowErased = thread[1][x] < kInf;
         if (belowErased) rowFacts(facts[1], state, screen, r, true);
@@ -521,7 +552,7 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
             }
             if (base >= kInf) continue;
             for (int v = 0; v < 3; ++v) {
-                if (v == 1 && (e == 1 || !limits_.eraseLine)) continue;  // ESC [ 2 K first
+                if (v == 1 && (e == 1 || !limits_.eraseLine || !f.blankNeed)) continue;  // ESC [ 2 K first
                 if ((v == 2) != (e == 1)) continue;
                 rowSweep(state, r, v, rec, trace, from, end, endBelow);
                 for (int x = 1; x <= kPast; ++x) {
@@ -541,6 +572,7 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
             none[e] = nextNone[e];
         }
         cursor = nextCursor;
+        threads = true;
     }
     int best = kInf;
     for (int e = 0; e < 2; ++e) {
