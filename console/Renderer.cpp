@@ -193,6 +193,20 @@ private:
     void startCosts(const int* entry, int cursorCol, int base, int r, int width, int extra, int* start,
                     std::int8_t* from) const;
     void rowFacts(RowFacts& f, const State& state, const Screen& screen, int r, bool erased) const;
+    // The facts of a row, kept for the searches of the same row that follow.
+    const RowFacts& cachedFacts(const State& state, int r, bool erased) const {
+        FactsCache& c = cache_[erased ? 1 : 0];
+        if (c.row != r) {
+            rowFacts(c.facts, state, *screen_, r, erased);
+            c.row = r;
+        }
+        return c.facts;
+    }
+    struct FactsCache {
+        int row = 0;
+        RowFacts facts;
+    };
+    mutable FactsCache cache_[2];
     void sweep(const RowFacts& f, const int* start, int* end, int* endBelow, SweepTrace& trace) const;
     int lineFeedsFrom(const State& state, int r, int count) const;
     int finalCost(const State& state, int r, int x) const;
@@ -420,8 +434,7 @@ int Renderer::Planner::baseOf(const RowRecord& rec, int e, std::int8_t* from) {
 void Renderer::Planner::rowSweep(const State& state, int r, int variant, const RowRecord& rec, SweepTrace& trace,
                                  std::int8_t* from, int* end, int* endBelow) const {
     const int e = variant == 2 ? 1 : 0;
-    RowFacts f;
-    rowFacts(f, state, *screen_, r, variant != 0);
+    const RowFacts& f = cachedFacts(state, r, variant != 0);
     std::int8_t baseFrom;
     const int base = baseOf(rec, e, &baseFrom);
     // Ways into the row: a line feed from the row above, the cursor already
@@ -437,13 +450,17 @@ void Renderer::Planner::rowSweep(const State& state, int r, int variant, const R
         fromCursor = true;
     }
     int start[kCols + 1];
-    startCosts(entryCost, fromCursor ? startCol_ : 0, base, r, f.width, variant == 1 ? kEraseRow : 0, start, from);
+    // A sweep starts no further right than the first cell that needs work.
+    const int reach = std::min<int>(f.width, f.firstNeed[1]);
+    startCosts(entryCost, fromCursor ? startCol_ : 0, base, r, reach, variant == 1 ? kEraseRow : 0, start, from);
+    std::fill(start + reach + 1, start + f.width + 1, kInf);
     sweep(f, start, end, endBelow, trace);
 }
 
 int Renderer::Planner::plan(const State& state, const Screen& screen, int row, int col, bool allErased) {
     screen_ = &screen;
     allErased_ = allErased;
+    cache_[0].row = cache_[1].row = 0;
     targetRow_ = row;
     targetCol_ = col;
     startRow_ = state.cursorRow;
@@ -890,11 +907,12 @@ void Renderer::draw(const Screen& screen, std::string& out) {
         state_.scrollBottoms = 0;
         state_.cursorRow = state_.cursorCol = 1;
     }
-    if (!planner_) planner_ = std::make_unique<Planner>();
-    Planner& planner = *planner_;
     const int rows = visibleRows(), cols = visibleCols();
     const int row = std::min(screen.cursorRow(), rows);
     const int col = std::min(std::min(screen.cursorCol(), kCols), cols);
+    if (drawTyped(screen, row, col, out)) return;
+    if (!planner_) planner_ = std::make_unique<Planner>();
+    Planner& planner = *planner_;
     // Erases that reach the window's edge stay inside the corner only when
     // the window is no larger than it.
     const bool inside = rows_ <= kRows && cols_ <= kCols;
@@ -917,6 +935,43 @@ void Renderer::draw(const Screen& screen, std::string& out) {
         }
     }
     planner.emit(state_, out);
+}
+
+// A key typed at an entry changes a cell or two on the cursor's row, and
+// moves the cursor along it: those cells and that move are all it takes,
+// with no search.
+bool Renderer::drawTyped(const Screen& screen, int row, int col, std::string& out) {
+    if (state_.cursorRow != row || row < 1) return false;
+    const int cols = visibleCols();
+    int first = 0, last = 0;
+    for (int r = 1; r <= visibleRows(); ++r) {
+        const auto& front = state_.front[r - 1];
+        unsigned differ = 0;
+        for (int c = 1; c <= cols; ++c) differ |= unsigned(front[c - 1]) ^ shownAs(screen.cell(r, c));
+        if (differ == 0) continue;
+        if (r != row) return false;
+        const bool mayStay = state_.unknownMayStay[r - 1];
+        for (int c = 1; c <= cols; ++c) {
+            const std::uint8_t want = shownAs(screen.cell(r, c));
+            const std::uint16_t have = front[c - 1];
+            if (have == kUnknown ? !(mayStay && want == ' ') : have != want) {
+                if (first == 0) first = c;
+                last = c;
+            }
+        }
+    }
+    if (first == 0 || last - first >= 2) return false;
+    auto& front = state_.front[row - 1];
+    appendMove(out, state_.cursorCol, first);
+    for (int c = first; c <= last; ++c) {
+        const std::uint8_t want = shownAs(screen.cell(row, c));
+        out += charset_.encode(want);
+        front[c - 1] = want;
+    }
+    const int at = last == cols ? kPast : last + 1;
+    appendMove(out, at, col);
+    state_.cursorCol = col;
+    return true;
 }
 
 void Renderer::renderCursor(const Screen& screen, std::string& out) {

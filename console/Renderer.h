@@ -85,6 +85,7 @@ private:
     int followCounters(const Screen& screen);
     void scrollWindow(int count, std::string& out);
     void draw(const Screen& screen, std::string& out);
+    bool drawTyped(const Screen& screen, int row, int col, std::string& out);
     void renderCursor(const Screen& screen, std::string& out);
     int visibleRows() const;
     int visibleCols() const;
