@@ -54,11 +54,18 @@ constexpr char32_t glyphOf(std::uint8_t byte) {
 constexpr std::array<std::uint16_t, 9> kPages = {0x00, 0x01, 0x03, 0x20, 0x21, 0x22, 0x23, 0x25, 0x26};
 using PageTable = std::array<std::array<std::uint16_t, 256>, kPages.size()>;
 
-constexpr int pageIndex(char32_t cp) {
+constexpr int findPage(char32_t cp) {
     for (std::size_t i = 0; i < kPages.size(); ++i)
         if (kPages[i] == (cp >> 8)) return int(i);
     return -1;
 }
+// The table of each page, by the page's number (up to 0x26).
+constexpr std::array<std::int8_t, 0x27> kPageOf = [] {
+    std::array<std::int8_t, 0x27> of{};
+    for (std::size_t page = 0; page < of.size(); ++page) of[page] = std::int8_t(findPage(char32_t(page << 8)));
+    return of;
+}();
+constexpr int pageIndex(char32_t cp) { return (cp >> 8) < kPageOf.size() ? kPageOf[cp >> 8] : -1; }
 
 constexpr PageTable makePages() {
     PageTable pages{};
@@ -178,6 +185,17 @@ std::string fromUtf8(std::string_view utf8) {
             out[n++] = char(b);
             utf8.remove_prefix(1);
             continue;
+        }
+        if (b >= 0xE0 && b <= 0xEF && utf8.size() >= 3 && (std::uint8_t(utf8[1]) & 0xC0) == 0x80 &&
+            (std::uint8_t(utf8[2]) & 0xC0) == 0x80) {
+            // Three bytes, as every box character: decoded here.
+            const char32_t cp = char32_t(b & 0x0F) << 12 | char32_t(std::uint8_t(utf8[1]) & 0x3F) << 6 |
+                                char32_t(std::uint8_t(utf8[2]) & 0x3F);
+            if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+                out[n++] = char(fromUnicode(cp).value_or('?'));
+                utf8.remove_prefix(3);
+                continue;
+            }
         }
         Utf8Step step = decodeUtf8(utf8);
         if (step.length == 0) step = {U'\uFFFD', utf8.size()};
