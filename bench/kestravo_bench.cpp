@@ -17,7 +17,6 @@
 #include "app/Program.h"
 #include "bench/ExactBound.h"
 #include "console/Console.h"
-#include "console/Cp437.h"
 #include "console/FakePort.h"
 #include "console/KeyDecoder.h"
 #include "console/LineEditor.h"
@@ -32,17 +31,6 @@ using namespace kestravo;
 // start-up screens, menu 2 and its key, Q, and a key for the closing wait.
 constexpr std::string_view kTypicalRun = "x20\r\rxxxxxxx2\rxq\rx";
 
-// A port that keeps every screen the program brought up to date.
-class RecordingPort : public FakePort {
-public:
-    RecordingPort() : FakePort(/*redirected=*/true) {}
-    void present(const Screen& screen, Moment moment) override {
-        screens.push_back(screen);
-        FakePort::present(screen, moment);
-    }
-    std::vector<Screen> screens;
-};
-
 int runTypical(FakePort& port) {
     port.type(kTypicalRun);
     try {
@@ -53,11 +41,12 @@ int runTypical(FakePort& port) {
     }
 }
 
+// The screens the typical run waits on: the chain of the exact bound.
 const std::vector<Screen>& typicalScreens() {
     static const std::vector<Screen> screens = [] {
-        RecordingPort port;
+        FakePort port(/*redirected=*/true);
         runTypical(port);
-        return port.screens;
+        return port.waitScreens();
     }();
     return screens;
 }
@@ -139,8 +128,7 @@ void BM_RenderEcho(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderEcho);
 
-// Every screen of the typical run, one after the other, as the terminal port
-// writes them.
+// Every screen the typical run waits on, one after the other.
 void BM_RenderTypicalRun(benchmark::State& state) {
     const std::vector<Screen>& screens = typicalScreens();
     std::size_t bytes = 0;
@@ -199,10 +187,8 @@ BENCHMARK(BM_LineEditor);
 // waits on (bench/ExactBound.h): without scrolling, with one scroll per
 // screen, and with neither BS nor scrolling.
 int printExactBound() {
-    FakePort port(/*redirected=*/true);
-    runTypical(port);
-    const std::vector<Screen>& chain = port.waitScreens();
-    const auto start = port.initialCursor();
+    const std::vector<Screen>& chain = typicalScreens();
+    const std::pair<int, int> start{1, 1};  // where the in-memory port's cursor starts
     const bench::ChainBound exact = bench::chainBound(chain, start);
     const bench::ChainBound scrolling = bench::chainBound(chain, start, {.scroll = true});
     const bench::ChainBound noBackspace = bench::chainBound(chain, start, {.backspace = false});
