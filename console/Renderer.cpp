@@ -917,6 +917,20 @@ void Renderer::draw(const Screen& screen, std::string& out) {
     // the window is no larger than it.
     const bool inside = rows_ <= kRows && cols_ <= kCols;
     planner.reset(charset_, {rows, cols, cols_ <= kCols, inside});
+    if (inside) {
+        // A terminal whose content is mostly unknown (a repaint, or the first
+        // clear) is erased first: no search needed to know that.
+        int unknown = 0;
+        for (int r = 1; r <= rows; ++r)
+            if (!state_.unknownMayStay[r - 1])
+                for (int c = 1; c <= cols; ++c) unknown += state_.front[r - 1][c - 1] == kUnknown;
+        if (2 * unknown > rows * cols) {
+            planner.plan(state_, screen, row, col, true);
+            out += "\x1b[2J";
+            planner.emit(state_, out);
+            return;
+        }
+    }
     const int kept = planner.plan(state_, screen, row, col, false);
     if (inside) {
         // Everything erased first, then drawn on blanks: never shorter than
