@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds an optimised KESTRAVO with its benchmark program, runs the
-# benchmarks, then measures the program in a pseudo-terminal (bytes written,
-# CPU while waiting, start-up and whole-run time, peak memory, echo latency).
+# Builds an optimised KESTRAVO with its benchmark tools, runs the
+# benchmarks, then measures the program side by side with what each figure
+# is held against, and prints each against its target: bytes written /
+# exact bound (<= 1.05), redirected run / /bin/true (<= 2.0), echo / kernel
+# echo (<= 1.5), private memory peak (<= 256 KB), resident peak (reported);
+# also CPU while waiting and the time to the title screen.
 #
 #   bench/measure.sh            (build directory: build-bench, or $KESTRAVO_BENCH_BUILD_DIR)
 set -euo pipefail

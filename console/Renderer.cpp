@@ -224,6 +224,7 @@ private:
     // The chosen outcome: cursor after lastRow_ at (e, x).
     int bestE_ = 0, bestX_ = 0;
     bool allErased_ = false;  // the search counts every cell as erased first
+    bool eraseBelow_ = false;  // ESC [ J may end a row in this search
     RowRecord rows_[kRows + 1];
 };
 
@@ -352,7 +353,7 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
         if (u > w) ending(end, x, v, kEndHere, 0);
         if (f.firstNonBlank[x] > w) {
             ending(end, x, v + (limits_.eraseLine ? kEraseLine : eraseCellsCost(w - x + 1)), kEndEraseLine, 0);
-            if (limits_.eraseBelow) ending(endBelow, x, v + kEraseBelow, kEndEraseLine, 0);
+            if (eraseBelow_) ending(endBelow, x, v + kEraseBelow, kEndEraseLine, 0);
         }
         relax(x == w ? kPast : x + 1, v + f.glyph[x], kFromWrite, x, 0);
         // A jump goes to the next cell that needs work, or to where the
@@ -501,7 +502,7 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     if (lastRow_ == 0) return startRow_ > 0 ? finalCost(state, startRow_, startCol_) : positionCost(row, col);
     // An erase below is of use only where nothing below the last row that
     // needs work shows anything.
-    limits_.eraseBelow = limits_.eraseBelow && lastInk <= lastRow_;
+    eraseBelow_ = limits_.eraseBelow && lastInk <= lastRow_;
 
     int next[2][kPast + 1], nextNone[2], nextCursor;
     SweepTrace trace;

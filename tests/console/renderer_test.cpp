@@ -164,6 +164,33 @@ TEST(Renderer, ClearErasesOldContentWhileTheStartLeavesIt) {
     EXPECT_TRUE(row25 == old || row25 == blank);
 }
 
+// The same cells as `content`, drawn after a clear of the window.
+Screen afterAClear(const Screen& before, const Screen& content) {
+    Screen screen = before;
+    screen.clearWindow();
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) screen.setCell(r, c, content.cell(r, c));
+    return screen;
+}
+
+// A clear of the window followed by the same frame with other figures:
+// the terminal still shows the frame, so only the figures are written.
+TEST(Renderer, AfterAClearWritesOnlyWhatDiffersFromWhatTheTerminalShows) {
+    Renderer renderer(OutputCharset::utf8());
+    Terminal term(25, 80, U'o');
+    const Screen screen = afterAClear(Screen(), reportScreen());
+    term.feed(render(renderer, screen));
+    expectShows(term, screen, 25, 80);
+
+    Screen figures = reportScreen();
+    fill(figures, 5, "0.45", 63);
+    const Screen next = afterAClear(screen, figures);
+    const std::string second = render(renderer, next);
+    term.feed(second);
+    expectShows(term, next, 25, 80);
+    EXPECT_LE(second.size(), 12u) << "a move and the changed figures, not the frame again";
+}
+
 TEST(Renderer, ClipsToASmallWindowAndRepaintsWhenItGrowsBack) {
     Renderer renderer(OutputCharset::utf8());
     Terminal term(25, 80);
