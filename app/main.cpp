@@ -92,7 +92,9 @@ int runCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    // The locale matters only for the terminal's character set; loading
+    // every category would cost a file per category at each start.
+    std::setlocale(LC_CTYPE, "");
     if (argc > 1) {
         try {
             return runCommandLine(argc, argv);

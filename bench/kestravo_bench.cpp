@@ -3,9 +3,9 @@
 // the line editor.
 //
 //   kestravo_bench [benchmark flags]   the benchmarks
-//   kestravo_bench --lower-bound       the least bytes any renderer needs for
-//                                      the screens of the typical run (used by
-//                                      bench/measure.py), then exits
+//   kestravo_bench --exact-bound       the least bytes any renderer needs for
+//                                      the screens the typical run waits on
+//                                      (used by bench/measure.py), then exits
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Program.h"
+#include "bench/ExactBound.h"
 #include "console/Console.h"
 #include "console/Cp437.h"
 #include "support/FakePort.h"
@@ -31,17 +32,6 @@ using namespace kestravo;
 // start-up screens, menu 2 and its key, Q, and a key for the closing wait.
 constexpr std::string_view kTypicalRun = "x20\r\rxxxxxxx2\rxq\rx";
 
-// A port that keeps every screen the program brought up to date.
-class RecordingPort : public FakePort {
-public:
-    RecordingPort() : FakePort(/*redirected=*/true) {}
-    void present(const Screen& screen, Moment moment) override {
-        screens.push_back(screen);
-        FakePort::present(screen, moment);
-    }
-    std::vector<Screen> screens;
-};
-
 int runTypical(FakePort& port) {
     port.type(kTypicalRun);
     try {
@@ -52,11 +42,12 @@ int runTypical(FakePort& port) {
     }
 }
 
+// The screens the typical run waits on: the chain of the exact bound.
 const std::vector<Screen>& typicalScreens() {
     static const std::vector<Screen> screens = [] {
-        RecordingPort port;
+        FakePort port(/*redirected=*/true);
         runTypical(port);
-        return port.screens;
+        return port.waitScreens();
     }();
     return screens;
 }
@@ -114,8 +105,31 @@ void BM_RenderUnchangedScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderUnchangedScreen);
 
-// Every screen of the typical run, one after the other, as the terminal port
-// writes them.
+// One typed character at an entry on a full screen: the cell and the cursor.
+void BM_RenderEcho(benchmark::State& state) {
+    Screen screen = boxScreen();
+    Renderer renderer(OutputCharset::utf8());
+    std::string out;
+    screen.setCursor(10, 40);
+    screen.setCursorShape(CursorShape::Underline);
+    renderer.render(screen, out);
+    int n = 0;
+    for (auto _ : state) {
+        out.clear();
+        screen.setCell(10, 40, std::uint8_t('0' + n % 10));
+        screen.setCursor(10, 41);
+        renderer.render(screen, out);
+        screen.setCell(10, 40, ' ');
+        screen.setCursor(10, 40);
+        renderer.render(screen, out);
+        ++n;
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = double(out.size()) / 2;
+}
+BENCHMARK(BM_RenderEcho);
+
+// Every screen the typical run waits on, one after the other.
 void BM_RenderTypicalRun(benchmark::State& state) {
     const std::vector<Screen>& screens = typicalScreens();
     std::size_t bytes = 0;
@@ -168,40 +182,27 @@ void BM_LineEditor(benchmark::State& state) {
 }
 BENCHMARK(BM_LineEditor);
 
-// --- the least bytes for the typical run's screens -----------------------------
+// --- the exact bound for the typical run's screens ----------------------------
 
-// Every screen that was shown before the next clear, once: its non-blank
-// cells in UTF-8 and one cursor move (ESC [ row ; col H) per row that has any.
-// No renderer can show those screens with fewer bytes.
-int printLowerBound() {
-    const std::vector<Screen>& screens = typicalScreens();
-    std::size_t bytes = 0, shown = 0;
-    for (std::size_t i = 0; i < screens.size(); ++i) {
-        const bool lastOfItsClear =
-            i + 1 == screens.size() || screens[i + 1].clearCount() != screens[i].clearCount();
-        if (!lastOfItsClear) continue;
-        ++shown;
-        for (int row = 1; row <= kRows; ++row) {
-            int first = 0;
-            for (int col = 1; col <= kCols; ++col) {
-                const std::uint8_t c = screens[i].cell(row, col);
-                if (c == ' ' || c == 0) continue;
-                if (first == 0) first = col;
-                std::string glyph;
-                cp437::appendUtf8(glyph, cp437::toUnicode(c));
-                bytes += glyph.size();
-            }
-            if (first != 0) bytes += ("\x1b[" + std::to_string(row) + ";" + std::to_string(first) + "H").size();
-        }
-    }
-    std::printf("lower_bound_bytes %zu\nscreens %zu\npresents %zu\n", bytes, shown, screens.size());
+// The least bytes any renderer needs for the chain of screens the typical run
+// waits on (bench/ExactBound.h): without scrolling, with one scroll per
+// screen, and with neither BS nor scrolling.
+int printExactBound() {
+    const std::vector<Screen>& chain = typicalScreens();
+    const std::pair<int, int> start{1, 1};  // where the in-memory port's cursor starts
+    const bench::ChainBound exact = bench::chainBound(chain, start);
+    const bench::ChainBound scrolling = bench::chainBound(chain, start, {.scroll = true});
+    const bench::ChainBound noBackspace = bench::chainBound(chain, start, {.backspace = false});
+    std::printf("exact_bound_bytes %zu\nscroll_bound_bytes %zu\nno_backspace_bound_bytes %zu\nscreens %zu\n",
+                exact.total, scrolling.total, noBackspace.total, chain.size());
+    for (std::size_t i = 0; i < chain.size(); ++i) std::printf("screen_%zu %zu\n", i + 1, exact.steps[i]);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--lower-bound") == 0) return printLowerBound();
+    if (argc == 2 && std::strcmp(argv[1], "--exact-bound") == 0) return printExactBound();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

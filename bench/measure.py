@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""Measures the built program as a user's terminal sees it, and prints each
-figure against its target.
+"""Measures the built program as a user's terminal sees it, side by side with
+what it is measured against, and prints each figure against its target.
 
     python3 bench/measure.py [BUILD_DIR]
 
-BUILD_DIR (default build-bench) must hold `kestravo` and `kestravo_bench`
+BUILD_DIR (default build-bench) must hold `kestravo`, `kestravo_bench`,
+`kestravo_spawn_timing`, `kestravo_nothing` and `kestravo_nothing_shared`
 (configure with -DKESTRAVO_BENCH=ON; bench/measure.sh does all of it).
 
 The typical run is: the title screen's key, 20 kt, the default windspeed,
@@ -13,18 +14,21 @@ wait. The program runs in a pseudo-terminal of 80x25 (UTF-8 locale) that
 this script drives and reads, answering the program's cursor position query
 as a terminal would.
 
-1. Bytes written to the terminal for the typical run, against the least any
-   renderer needs for the screens shown (`kestravo_bench --lower-bound`: the
-   UTF-8 bytes of every shown screen's non-blank cells, plus one cursor move
-   per row that has any).
-2. CPU time used during a 2-second key wait (title screen) and a 2-second
-   entry wait (the yield question), from /proc/PID/schedstat (and stat).
-3. Time from start to the title screen fully written; the whole typical run
-   with redirected input and output against /bin/true, side by side; peak
-   resident memory of both.
-4. Key-to-echo latency of the line editor: 1000 keys (digits and Backspace)
-   typed into the yield entry, each timed from the write to the first byte
-   of its echo.
+1. Bytes written to the terminal for the typical run, against the exact
+   bound for the screens it waits on (`kestravo_bench --exact-bound`: the
+   least bytes any renderer restricted to cursor moves, erases and glyphs
+   needs, transition by transition; bench/ExactBound.h).
+2. The typical run with redirected input and output against /bin/true, from
+   spawn to exit, 1000 rounds in rotating order (kestravo_spawn_timing), with
+   a static do-nothing program and a do-nothing program linked against the
+   shared C++ library beside them.
+3. Key-to-echo latency of the line editor against the kernel's own echo
+   (`cat` on a cooked pseudo-terminal), keys to both taken in turn: 1000
+   keys each (digits and Backspace), each timed from the write to the first
+   byte of its echo.
+4. Private (anonymous) memory at its peak over the typical run (RssAnon,
+   sampled at every key wait), and the resident peak (VmHWM).
+Also: CPU used while waiting, and the time from start to the title screen.
 """
 
 import fcntl
@@ -44,18 +48,19 @@ CURSOR_QUERY = b"\x1b[6n"
 QUIET = 0.15  # seconds of silence that mean the program waits for a key
 
 TARGETS = {
-    "bytes_ratio": 1.3,
+    "bytes_ratio": 1.05,
     "wait_cpu_percent": 1.0,
-    "run_ratio": 4.0,
-    "echo_median_ms": 1.0,
-    "peak_rss_mb": 4.0,
+    "run_ratio": 2.0,
+    "echo_ratio": 1.5,
+    "private_peak_kb": 256,
 }
+ROUNDS = 1000
 
 
 class PtyProgram:
     """The program on a pseudo-terminal of 80x25 that this script reads."""
 
-    def __init__(self, binary):
+    def __init__(self, binary, argv=None):
         self.master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         env = dict(os.environ, TERM="xterm-256color", LANG="C.UTF-8", LC_ALL="C.UTF-8")
@@ -65,7 +70,7 @@ class PtyProgram:
             fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
         self.started = time.monotonic()
-        self.proc = subprocess.Popen([binary], stdin=slave, stdout=slave, stderr=slave, env=env,
+        self.proc = subprocess.Popen(argv or [binary], stdin=slave, stdout=slave, stderr=slave, env=env,
                                      preexec_fn=own_terminal, close_fds=True)
         os.close(slave)
         self.output = bytearray()
@@ -115,13 +120,16 @@ class PtyProgram:
         with open("/proc/%d/schedstat" % self.proc.pid) as f:
             return int(f.read().split()[0])
 
-    def peak_rss_kib(self):
-        """The program's own peak resident memory so far (VmHWM)."""
+    def memory_kib(self):
+        """The program's private (anonymous) resident memory now, and its
+        resident peak so far (RssAnon, VmHWM)."""
+        fields = {}
         with open("/proc/%d/status" % self.proc.pid) as f:
             for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        return 0
+                key, _, value = line.partition(":")
+                if key in ("RssAnon", "VmHWM"):
+                    fields[key] = int(value.split()[0])
+        return fields.get("RssAnon", 0), fields.get("VmHWM", 0)
 
     def cpu_ticks(self):
         with open("/proc/%d/stat" % self.proc.pid) as f:
@@ -143,22 +151,30 @@ class PtyProgram:
 
 def measure_bytes(binary, bench):
     p = PtyProgram(binary)
+    private_peak = rss_peak = 0
+
+    def sample():
+        nonlocal private_peak, rss_peak
+        if p.proc.poll() is None:
+            private, rss = p.memory_kib()
+            private_peak, rss_peak = max(private_peak, private), max(rss_peak, rss)
+
     try:
         p.read_until_quiet()
-        peak = p.peak_rss_kib()
+        sample()
         for key in TYPICAL_KEYS[:-1]:
             p.send(key)
             p.read_until_quiet()
-            if p.proc.poll() is None:
-                peak = max(peak, p.peak_rss_kib())
+            sample()
         p.send(TYPICAL_KEYS[-1])
         p.proc.wait(timeout=10)
         p.read_until_quiet()
     finally:
         p.close()
-    out = subprocess.run([bench, "--lower-bound"], stdout=subprocess.PIPE, check=True).stdout.decode()
-    bound = int(dict(line.split() for line in out.splitlines())["lower_bound_bytes"])
-    return len(p.output), bound, p.proc.returncode, peak
+    out = subprocess.run([bench, "--exact-bound"], stdout=subprocess.PIPE, check=True).stdout.decode()
+    figures = dict(line.split() for line in out.splitlines())
+    return (len(p.output), int(figures["exact_bound_bytes"]), int(figures["scroll_bound_bytes"]),
+            p.proc.returncode, private_peak, rss_peak)
 
 
 def measure_wait_cpu(binary):
@@ -196,115 +212,119 @@ def measure_title_time(binary, runs=20):
     return statistics.median(times), min(times)
 
 
-def timed_child(argv, stdin_path):
-    """Wall time of one run."""
-    with open(stdin_path, "rb") as keys, open(os.devnull, "wb") as null:
-        started = time.perf_counter()
-        status = subprocess.call(argv, stdin=keys, stdout=null, stderr=null)
-        elapsed = time.perf_counter() - started
-    return elapsed, status
-
-
-def peak_rss_kib(argv, stdin_path):
-    """Peak resident memory of one run, by /usr/bin/time. (A child of this
-    script would count the script's own memory: Linux keeps a process's peak
-    across exec.) None when /usr/bin/time is missing."""
-    if not os.path.exists("/usr/bin/time"):
-        return None
-    with tempfile.NamedTemporaryFile(prefix="kestravo-rss-") as report, open(stdin_path, "rb") as keys:
-        subprocess.call(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv, stdin=keys,
-                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        return int(open(report.name).read().split()[-1])
-
-
-def measure_redirected_run(binary, runs=200):
+def measure_redirected_run(build, binary):
+    """Medians from spawn to exit: /bin/true, the program, a static and a
+    shared-library do-nothing program, side by side in rotating order."""
     with tempfile.NamedTemporaryFile(prefix="kestravo-keys-", delete=False) as f:
         f.write(b"".join(TYPICAL_KEYS))
         keys = f.name
+    programs = ["/bin/true", binary, os.path.join(build, "kestravo_nothing"),
+                os.path.join(build, "kestravo_nothing_shared")]
     try:
-        program, nothing, statuses = [], [], set()
-        for _ in range(runs):  # side by side, so both see the same machine
-            t, status = timed_child([binary], keys)
-            program.append(t)
-            statuses.add(status)
-            t, _ = timed_child(["/bin/true"], keys)
-            nothing.append(t)
-        rss = [peak_rss_kib([binary], keys) for _ in range(5)]
-        rss_true = peak_rss_kib(["/bin/true"], keys)
+        out = subprocess.run([os.path.join(build, "kestravo_spawn_timing"), str(ROUNDS), keys] + programs,
+                             stdout=subprocess.PIPE, check=True).stdout.decode()
     finally:
         os.unlink(keys)
-    return (statistics.median(program), statistics.median(nothing),
-            None if rss[0] is None else max(rss), rss_true, statuses)
+    medians = {}
+    for line in out.splitlines():
+        fields = line.split()
+        medians[fields[0]] = float(fields[fields.index("median_us") + 1])
+    return [medians[p] for p in programs]
+
+
+def echo_latency(p, key):
+    """Seconds from writing the key to the first byte of its echo."""
+    mark = len(p.output)
+    sent = time.perf_counter()
+    p.send(key)
+    ready, _, _ = select.select([p.master], [], [], 2.0)
+    if not ready:
+        raise SystemExit("no echo")
+    latency = time.perf_counter() - sent
+    p._read_once()
+    # Take the rest of this key's echo before the next key.
+    while select.select([p.master], [], [], 0.002)[0] and p._read_once():
+        pass
+    if len(p.output) == mark:
+        raise SystemExit("no echo")
+    return latency
 
 
 def measure_echo(binary, keys=1000):
+    """The program's echo and the kernel's (cat on a cooked pty), in turn."""
     p = PtyProgram(binary)
-    latencies = []
+    kernel = PtyProgram("cat", ["cat"])
+    program_times, kernel_times = [], []
     try:
         p.read_until_quiet()
         p.send(b"x")  # past the title screen, to the yield question
         p.read_until_quiet()
         for i in range(keys):
             key = b"\x7f" if i % 2 else bytes([ord("1") + i % 9])
-            mark = len(p.output)
-            sent = time.perf_counter()
-            p.send(key)
-            ready, _, _ = select.select([p.master], [], [], 2.0)
-            if not ready:
-                raise SystemExit("no echo for key %d" % i)
-            latencies.append(time.perf_counter() - sent)
-            p._read_once()
-            # Take the rest of this key's echo before the next key.
-            while select.select([p.master], [], [], 0.002)[0] and p._read_once():
-                pass
-            if len(p.output) == mark:
-                raise SystemExit("no echo for key %d" % i)
+            program_times.append(echo_latency(p, key))
+            kernel_times.append(echo_latency(kernel, key))
     finally:
         p.close()
-    latencies.sort()
-    return statistics.median(latencies) * 1000, latencies[int(len(latencies) * 0.99) - 1] * 1000
+        kernel.close()
+    return statistics.median(program_times) * 1000, statistics.median(kernel_times) * 1000
 
 
 def verdict(value, target):
-    return "ok" if value <= target else "MISSED (target %s)" % target
+    return "ok" if value <= target else "MISSED"
 
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
     binary = os.path.join(build, "kestravo")
+    needed = ["kestravo", "kestravo_bench", "kestravo_spawn_timing", "kestravo_nothing", "kestravo_nothing_shared"]
+    for name in needed:
+        if not os.path.exists(os.path.join(build, name)):
+            sys.exit("%s is not built (run bench/measure.sh)" % os.path.join(build, name))
     bench = os.path.join(build, "kestravo_bench")
-    for path in (binary, bench):
-        if not os.path.exists(path):
-            sys.exit("%s is not built (run bench/measure.sh)" % path)
+    summary = []
 
-    written, bound, status, pty_peak = measure_bytes(binary, bench)
+    written, bound, scroll_bound, status, private_peak, rss_peak = measure_bytes(binary, bench)
     ratio = written / bound
-    print("1. bytes written for the typical run: %d (status %d); lower bound %d; ratio %.2f  %s"
-          % (written, status, bound, ratio, verdict(ratio, TARGETS["bytes_ratio"])))
+    print("1. bytes written for the typical run: %d (status %d); exact bound %d (%d with one scroll per screen)"
+          % (written, status, bound, scroll_bound))
+    summary.append(("bytes / exact bound", "%.3f" % ratio, "<= %s" % TARGETS["bytes_ratio"],
+                    verdict(ratio, TARGETS["bytes_ratio"])))
+
+    true_us, run_us, static_us, shared_us = measure_redirected_run(build, binary)
+    run_ratio = run_us / true_us
+    print("2. typical run, input and output redirected, spawn to exit (median of %d rounds): %.0f us;"
+          " /bin/true %.0f us; static do-nothing %.0f us (%.2fx); do-nothing on the shared C++ library"
+          " %.0f us (%.2fx)" % (ROUNDS, run_us, true_us, static_us, static_us / true_us, shared_us,
+                                shared_us / true_us))
+    summary.append(("typical run / /bin/true", "%.2f" % run_ratio, "<= %s" % TARGETS["run_ratio"],
+                    verdict(run_ratio, TARGETS["run_ratio"])))
+
+    program_echo, kernel_echo = measure_echo(binary)
+    echo_ratio = program_echo / kernel_echo
+    print("3. key-to-echo latency, median of 1000 keys: program %.3f ms, kernel echo %.3f ms"
+          % (program_echo, kernel_echo))
+    summary.append(("echo / kernel echo", "%.2f" % echo_ratio, "<= %s" % TARGETS["echo_ratio"],
+                    verdict(echo_ratio, TARGETS["echo_ratio"])))
+
+    print("4. memory over the typical run in the terminal: private (RssAnon) peak %d KB, resident peak"
+          " (VmHWM) %d KB" % (private_peak, rss_peak))
+    summary.append(("private memory peak, KB", "%d" % private_peak, "<= %d" % TARGETS["private_peak_kb"],
+                    verdict(private_peak, TARGETS["private_peak_kb"])))
+    summary.append(("resident peak, KB", "%d" % rss_peak, "(reported)", ""))
 
     cpu = measure_wait_cpu(binary)
-    print("2. (CPU the program used up to its first wait: %.2f ms)" % cpu.pop("cpu before the first wait ms"))
+    print("5. (CPU the program used up to its first wait: %.2f ms)" % cpu.pop("cpu before the first wait ms"))
     for name, (by_ns, by_ticks) in cpu.items():
-        print("2. CPU during a 2 s %s: %.3f %% of one core (clock ticks: %.1f %%)  %s"
+        print("5. CPU during a 2 s %s: %.3f %% of one core (clock ticks: %.1f %%)  %s"
               % (name, by_ns, by_ticks, verdict(by_ns, TARGETS["wait_cpu_percent"])))
-
     median_title, best_title = measure_title_time(binary)
-    print("3. start to title screen fully written: median %.1f ms, best %.1f ms (in a pty, 20 starts)"
+    print("5. start to title screen fully written: median %.1f ms, best %.1f ms (in a pty, 20 starts)"
           % (median_title * 1000, best_title * 1000))
-    run, nothing, rss, rss_true, statuses = measure_redirected_run(binary)
-    run_ratio = run / nothing
-    print("3. typical run, input and output redirected: median %.2f ms; /bin/true %.2f ms; ratio %.2f  %s"
-          % (run * 1000, nothing * 1000, run_ratio, verdict(run_ratio, TARGETS["run_ratio"])))
-    print("3. exit statuses of the redirected runs: %s" % sorted(statuses))
-    print("3. peak resident memory in the terminal (VmHWM, whole typical run): %.2f MB  %s"
-          % (pty_peak / 1024, verdict(pty_peak / 1024, TARGETS["peak_rss_mb"])))
-    if rss is not None:
-        print("3. peak resident memory, redirected run (/usr/bin/time): %.2f MB (/bin/true %.2f MB)  %s"
-              % (rss / 1024, rss_true / 1024, verdict(rss / 1024, TARGETS["peak_rss_mb"])))
 
-    median_echo, p99_echo = measure_echo(binary)
-    print("4. key-to-echo latency over 1000 keys: median %.3f ms, 99th percentile %.3f ms  %s"
-          % (median_echo, p99_echo, verdict(median_echo, TARGETS["echo_median_ms"])))
+    print()
+    print("%-28s %10s  %-10s %s" % ("figure", "measured", "target", ""))
+    for name, value, target, ok in summary:
+        print("%-28s %10s  %-10s %s" % (name, value, target, ok))
 
 
 if __name__ == "__main__":

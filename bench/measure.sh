@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds an optimised KESTRAVO with its benchmark program, runs the
-# benchmarks, then measures the program in a pseudo-terminal (bytes written,
-# CPU while waiting, start-up and whole-run time, peak memory, echo latency).
+# Builds an optimised KESTRAVO with its benchmark tools, runs the
+# benchmarks, then measures the program side by side with what each figure
+# is held against, and prints each against its target: bytes written /
+# exact bound (<= 1.05), redirected run / /bin/true (<= 2.0), echo / kernel
+# echo (<= 1.5), private memory peak (<= 256 KB), resident peak (reported);
+# also CPU while waiting and the time to the title screen.
 #
 #   bench/measure.sh            (build directory: build-bench, or $KESTRAVO_BENCH_BUILD_DIR)
 set -euo pipefail
@@ -13,7 +16,7 @@ build="${KESTRAVO_BENCH_BUILD_DIR:-$source_dir/build-bench}"
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKESTRAVO_BENCH=ON -DKESTRAVO_TESTS=OFF >/dev/null
-ninja -C "$build" kestravo kestravo_bench >/dev/null
+ninja -C "$build" kestravo kestravo_bench kestravo_spawn_timing kestravo_nothing kestravo_nothing_shared >/dev/null
 
 echo "== benchmarks (in-memory console) =="
 "$build/kestravo_bench" --benchmark_min_time=0.2

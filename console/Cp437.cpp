@@ -1,8 +1,7 @@
 #include "console/Cp437.h"
 
-#include <algorithm>
 #include <array>
-#include <utility>
+#include <cstring>
 
 namespace kestravo::cp437 {
 namespace {
@@ -43,40 +42,91 @@ constexpr std::array<char32_t, 128> kHigh = {
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
 
-// Code points 0x80 and up, sorted, with their bytes, for the reverse lookup.
-using ReverseTable = std::array<std::pair<char32_t, std::uint8_t>, 128 + 32 + 1>;
-
-ReverseTable makeReverse() {
-    ReverseTable table{};
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < kHigh.size(); ++i) table[n++] = {kHigh[i], std::uint8_t(0x80 + i)};
-    for (std::size_t i = 1; i < kLow.size(); ++i) table[n++] = {kLow[i], std::uint8_t(i)};
-    table[n++] = {U'\u2302', 0x7F};
-    table[n++] = {U'\uFFFF', 0};  // filler, never matched: sorts last
-    std::sort(table.begin(), table.end());
-    return table;
-}
-
-const ReverseTable& reverse() {
-    static const ReverseTable table = makeReverse();
-    return table;
-}
-
-}  // namespace
-
-char32_t toUnicode(std::uint8_t byte) {
+constexpr char32_t glyphOf(std::uint8_t byte) {
     if (byte < 0x20) return kLow[byte];
     if (byte == 0x7F) return U'\u2302';
     if (byte < 0x80) return byte;
     return kHigh[byte - 0x80];
 }
 
+// The reverse lookup, by the code point's 256-character page: the pages the
+// code page draws from, each a table of byte + 1 (0: not in the code page).
+constexpr std::array<std::uint16_t, 9> kPages = {0x00, 0x01, 0x03, 0x20, 0x21, 0x22, 0x23, 0x25, 0x26};
+using PageTable = std::array<std::array<std::uint16_t, 256>, kPages.size()>;
+
+constexpr int findPage(char32_t cp) {
+    for (std::size_t i = 0; i < kPages.size(); ++i)
+        if (kPages[i] == (cp >> 8)) return int(i);
+    return -1;
+}
+// The table of each page, by the page's number (up to 0x26).
+constexpr std::array<std::int8_t, 0x27> kPageOf = [] {
+    std::array<std::int8_t, 0x27> of{};
+    for (std::size_t page = 0; page < of.size(); ++page) of[page] = std::int8_t(findPage(char32_t(page << 8)));
+    return of;
+}();
+constexpr int pageIndex(char32_t cp) { return (cp >> 8) < kPageOf.size() ? kPageOf[cp >> 8] : -1; }
+
+constexpr PageTable makePages() {
+    PageTable pages{};
+    for (int b = 1; b < 256; ++b) {
+        const char32_t cp = glyphOf(std::uint8_t(b));
+        if (cp < 0x80) continue;  // ASCII maps to itself
+        const int page = pageIndex(cp);
+        if (page >= 0) pages[std::size_t(page)][cp & 0xFF] = std::uint16_t(b + 1);
+    }
+    return pages;
+}
+constexpr PageTable kReverse = makePages();
+
+// Every code point of the code page is on one of the pages above.
+constexpr bool everyGlyphReversible() {
+    for (int b = 1; b < 256; ++b) {
+        const char32_t cp = glyphOf(std::uint8_t(b));
+        if (cp < 0x80) continue;
+        const int page = pageIndex(cp);
+        if (page < 0 || kReverse[std::size_t(page)][cp & 0xFF] != b + 1) return false;
+    }
+    return true;
+}
+static_assert(everyGlyphReversible());
+
+// The UTF-8 encoding of each byte's glyph: its length, then up to 3 bytes.
+using Utf8Table = std::array<std::array<char, 4>, 256>;
+constexpr Utf8Table makeUtf8() {
+    Utf8Table table{};
+    for (int b = 0; b < 256; ++b) {
+        const char32_t cp = glyphOf(std::uint8_t(b));
+        auto& e = table[std::size_t(b)];
+        if (cp < 0x80) {
+            e = {1, char(cp), 0, 0};
+        } else if (cp < 0x800) {
+            e = {2, char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F)), 0};
+        } else {
+            e = {3, char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+        }
+    }
+    return table;
+}
+constexpr Utf8Table kUtf8 = makeUtf8();
+
+}  // namespace
+
+char32_t toUnicode(std::uint8_t byte) { return glyphOf(byte); }
+
 std::optional<std::uint8_t> fromUnicode(char32_t cp) {
     if (cp < 0x80) return std::uint8_t(cp);
-    const auto& table = reverse();
-    auto it = std::lower_bound(table.begin(), table.end(), std::pair<char32_t, std::uint8_t>{cp, 0});
-    if (it != table.end() && it->first == cp && cp != U'\uFFFF') return it->second;
-    return std::nullopt;
+    if (cp > 0xFFFF) return std::nullopt;
+    const int page = pageIndex(cp);
+    if (page < 0) return std::nullopt;
+    const std::uint16_t entry = kReverse[std::size_t(page)][cp & 0xFF];
+    if (entry == 0) return std::nullopt;
+    return std::uint8_t(entry - 1);
+}
+
+std::string_view utf8Of(std::uint8_t byte) {
+    const auto& e = kUtf8[byte];
+    return std::string_view(e.data() + 1, std::size_t(e[0]));
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
@@ -127,21 +177,44 @@ Utf8Step decodeUtf8(std::string_view in) {
 }
 
 std::string fromUtf8(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
+    std::string out(utf8.size(), '\0');
+    std::size_t n = 0;
     while (!utf8.empty()) {
+        const auto b = std::uint8_t(utf8[0]);
+        if (b < 0x80) {
+            out[n++] = char(b);
+            utf8.remove_prefix(1);
+            continue;
+        }
+        if (b >= 0xE0 && b <= 0xEF && utf8.size() >= 3 && (std::uint8_t(utf8[1]) & 0xC0) == 0x80 &&
+            (std::uint8_t(utf8[2]) & 0xC0) == 0x80) {
+            // Three bytes, as every box character: decoded here.
+            const char32_t cp = char32_t(b & 0x0F) << 12 | char32_t(std::uint8_t(utf8[1]) & 0x3F) << 6 |
+                                char32_t(std::uint8_t(utf8[2]) & 0x3F);
+            if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+                out[n++] = char(fromUnicode(cp).value_or('?'));
+                utf8.remove_prefix(3);
+                continue;
+            }
+        }
         Utf8Step step = decodeUtf8(utf8);
         if (step.length == 0) step = {U'\uFFFD', utf8.size()};
-        out += char(fromUnicode(step.codePoint).value_or('?'));
+        out[n++] = char(fromUnicode(step.codePoint).value_or('?'));
         utf8.remove_prefix(step.length);
     }
+    out.resize(n);
     return out;
 }
 
 std::string toUtf8(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() * 3);
-    for (char c : bytes) appendUtf8(out, toUnicode(std::uint8_t(c)));
+    std::string out(bytes.size() * 3 + 1, '\0');
+    char* at = out.data();
+    for (char c : bytes) {
+        const auto& e = kUtf8[std::uint8_t(c)];
+        std::memcpy(at, e.data() + 1, 3);  // the table holds 3 bytes for every glyph
+        at += e[0];
+    }
+    out.resize(std::size_t(at - out.data()));
     return out;
 }
 

@@ -24,6 +24,9 @@ std::optional<std::uint8_t> fromUnicode(char32_t codePoint);
 // lacks, or a malformed sequence, becomes '?'.
 std::string fromUtf8(std::string_view utf8);
 
+// The UTF-8 encoding of one byte's glyph, from a table built at compile time.
+std::string_view utf8Of(std::uint8_t byte);
+
 // Encodes code page 437 bytes as UTF-8 (each byte as its glyph).
 std::string toUtf8(std::string_view bytes);
 

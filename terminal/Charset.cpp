@@ -90,16 +90,22 @@ char asciiStandIn(std::uint8_t c) {
     return standInForCodePoint(cp437::toUnicode(c));
 }
 
+void OutputCharset::set(int c, std::string_view bytes) {
+    auto& e = bytes_[std::size_t(c)];
+    e[0] = char(bytes.size());
+    for (std::size_t i = 0; i < bytes.size() && i < 3; ++i) e[i + 1] = bytes[i];
+}
+
 OutputCharset OutputCharset::utf8() {
     OutputCharset set;
     set.utf8_ = true;
-    for (int c = 0; c < 256; ++c) cp437::appendUtf8(set.bytes_[c], cp437::toUnicode(std::uint8_t(c)));
+    for (int c = 0; c < 256; ++c) set.set(c, cp437::utf8Of(std::uint8_t(c)));
     return set;
 }
 
 OutputCharset OutputCharset::ascii() {
     OutputCharset set;
-    for (int c = 0; c < 256; ++c) set.bytes_[c] = std::string(1, asciiStandIn(std::uint8_t(c)));
+    for (int c = 0; c < 256; ++c) set.set(c, std::string(1, asciiStandIn(std::uint8_t(c))));
     return set;
 }
 
@@ -118,7 +124,7 @@ OutputCharset OutputCharset::forCodeset(std::string_view codeset) {
         if (!converted || converted->size() != 1) continue;
         const auto byte = std::uint8_t((*converted)[0]);
         if (byte < 0x20 || byte == 0x7F) continue;
-        set.bytes_[c] = *converted;
+        set.set(c, *converted);
     }
     return set;
 }

@@ -40,12 +40,17 @@ public:
     static OutputCharset fromLocale();
 
     // The bytes that show the code page 437 character; never a control byte.
-    const std::string& encode(std::uint8_t cp437) const { return bytes_[cp437]; }
+    std::string_view encode(std::uint8_t cp437) const {
+        const auto& e = bytes_[cp437];
+        return std::string_view(e.data() + 1, std::size_t(e[0]));
+    }
     bool isUtf8() const { return utf8_; }
 
 private:
     OutputCharset() = default;
-    std::array<std::string, 256> bytes_;
+    void set(int cp437, std::string_view bytes);
+    // Each character's bytes: their count, then up to three of them.
+    std::array<std::array<char, 4>, 256> bytes_{};
     bool utf8_ = false;
 };
 

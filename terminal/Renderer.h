@@ -1,11 +1,16 @@
 // Turns the screen model into the bytes that bring a terminal up to date.
 //
-// The renderer keeps a front buffer: what it has made the terminal show in
-// the top-left 80x25 cells of the window. Each render writes only the cells
-// that differ from the model, erases a row's tail where it goes blank, and
-// turns the model's window scrolls into terminal scrolls of rows 1 to 24.
-// It never writes outside the window: a window smaller than 80x25 gets the
-// part that fits, and nothing beyond the 80x25 corner is ever touched.
+// The renderer keeps a front buffer: the cells the terminal really holds in
+// the top-left 80x25 cells of the window, as far as it knows them. Each
+// render diffs the model against it, a clear of the window included, and
+// takes the shortest way it finds: a search over each row's cells (write,
+// jump with a relative or absolute move, erase a run with ECH, the tail with
+// EL, everything below with ED) chained over the rows (line feed, carriage
+// return, absolute moves), against the same search after a full ESC [ 2 J.
+// The model's window scrolls become terminal scrolls of rows 1 to 24 when
+// that is shorter than redrawing. Autowrap is off; nothing is ever written
+// outside the window, and nothing beyond the 80x25 corner is touched: a
+// window larger than that never gets an erase that reaches past the corner.
 //
 // It is pure: it writes no file and knows no terminal of its own, so it can
 // be tested byte for byte.
@@ -13,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "terminal/Charset.h"
@@ -28,17 +34,20 @@ enum class CursorShapeDialect {
 
 class Renderer {
 public:
-    // The window starts at the given size, and what it shows counts as blank:
-    // the terminal's old content stays until the program clears the screen.
+    // The window starts at the given size, and what it shows is unknown but
+    // may stay where the model is blank, until the program clears the window.
     explicit Renderer(OutputCharset charset, CursorShapeDialect dialect = CursorShapeDialect::Decscusr,
                       int rows = kRows, int cols = kCols);
+    ~Renderer();
+    Renderer(Renderer&&) noexcept;
+    Renderer& operator=(Renderer&&) noexcept;
 
     // The window's size in rows and columns. The terminal keeps nothing
-    // trustworthy over a resize, so the next render repaints every row.
+    // trustworthy over a resize, so the next render repaints every cell.
     void resize(int rows, int cols);
     // Forgets what the terminal shows (after a resize, or after the terminal
-    // was handed to another program): the next render repaints every row and
-    // sets the cursor again.
+    // was handed to another program): the next render repaints every cell and
+    // sets the scroll region, the cursor and its shape again.
     void invalidate();
 
     // Appends to `out` the bytes that make the terminal show `screen`: its
@@ -50,18 +59,33 @@ public:
     // default shape.
     static std::string shapeSequence(CursorShape shape, CursorShapeDialect dialect);
 
+    // A front buffer cell whose content is unknown.
+    static constexpr std::uint16_t kUnknown = 0x100;
+
     int rows() const { return rows_; }
     int cols() const { return cols_; }
 
 private:
-    using Row = std::array<std::uint8_t, kCols>;
+    // What the renderer knows of the terminal.
+    struct State {
+        // The cells of the 80x25 corner: a code page 437 byte, or kUnknown.
+        std::array<std::array<std::uint16_t, kCols>, kRows> front;
+        // Rows whose unknown cells may stay where the model is blank: what
+        // the terminal showed before the program's first clear.
+        std::array<bool, kRows> unknownMayStay;
+        int cursorRow = 0;  // where the terminal's cursor stands; 0: unknown
+        int cursorCol = 0;  // kCols + 1: on the row, in a column not to be trusted
+        // Rows at the bottom of a scroll region the renderer has set: a line
+        // feed there would scroll. Bit r for row r.
+        std::uint32_t scrollBottoms = 0;
+        bool regionUnknown = true;  // the terminal's scroll region is unknown
+    };
+    class Planner;
 
-    void followCounters(const Screen& screen, std::string& out);
+    int followCounters(const Screen& screen);
     void scrollWindow(int count, std::string& out);
-    void renderRow(const Screen& screen, int row, std::string& out);
-    void writeRun(const Row& model, int row, int first, int last, std::string& out);
-    void eraseFrom(int row, int col, std::string& out);
-    void moveTo(int row, int col, std::string& out);
+    void draw(const Screen& screen, std::string& out);
+    bool drawTyped(const Screen& screen, int row, int col, std::string& out);
     void renderCursor(const Screen& screen, std::string& out);
     int visibleRows() const;
     int visibleCols() const;
@@ -70,12 +94,10 @@ private:
     CursorShapeDialect dialect_;
     int rows_ = kRows;
     int cols_ = kCols;
-    std::array<Row, kRows> front_{};
-    std::array<bool, kRows> rowKnown_{};  // false: shown content unknown, erased before drawing
+    State state_;
+    std::unique_ptr<Planner> planner_;  // its search tables, kept from render to render
     std::uint64_t scrolls_ = 0;
     std::uint64_t clears_ = 0;
-    int cursorRow_ = 0;  // where the terminal's cursor stands; 0: unknown
-    int cursorCol_ = 0;
     bool cursorStateKnown_ = false;  // visibility and shape below are what the terminal shows
     bool cursorVisible_ = false;
     CursorShape cursorShape_ = CursorShape::Hidden;

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -282,7 +283,9 @@ void TerminalPort::fatalErrorReported(std::string_view message) {
     writeFully(2, "kestravo: " + std::string(message) + "\n");
 }
 
-void TerminalPort::finish(const Screen& screen, int /*status*/) {
+// The terminal given back, nothing is left to undo: the process ends here
+// with the status, rather than by an exception unwinding every frame.
+void TerminalPort::finish(const Screen& screen, int status) {
     if (finished_) return;
     finishing_ = true;
     try {
@@ -291,11 +294,14 @@ void TerminalPort::finish(const Screen& screen, int /*status*/) {
         } else {
             snapshotIfChanged(screen);
         }
-    } catch (const ProgramExit&) {
+    } catch (const ProgramExit& exit) {
         // The output failed at the very end: the terminal is given back already.
+        if (status == 0) status = exit.status;
     }
     leaveTerminal();
     finished_ = true;
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 // ---------------------------------------------------------------------------

@@ -43,7 +43,7 @@ TEST(OutputCharset, AsciiStandInsKeepFramesReadable) {
     const OutputCharset set = OutputCharset::ascii();
     for (const auto& c : cases) EXPECT_EQ(set.encode(cp(c.glyph)), std::string(1, c.standIn)) << c.glyph;
     for (int c = 0; c < 256; ++c) {
-        const std::string& bytes = set.encode(std::uint8_t(c));
+        const std::string_view bytes = set.encode(std::uint8_t(c));
         ASSERT_EQ(bytes.size(), 1u);
         EXPECT_TRUE(bytes[0] >= 0x20 && bytes[0] < 0x7F) << "byte " << c << " writes " << int(bytes[0]);
     }
@@ -69,7 +69,7 @@ TEST(OutputCharset, LocaleCharsetsGetTheirOwnBytesAndStandInsForTheRest) {
     for (const char* codeset : {"ISO-8859-1", "IBM437", "KOI8-R", "CP1252", "EUC-JP"}) {
         const OutputCharset set = OutputCharset::forCodeset(codeset);
         for (int c = 0; c < 256; ++c) {
-            const std::string& bytes = set.encode(std::uint8_t(c));
+            const std::string_view bytes = set.encode(std::uint8_t(c));
             ASSERT_EQ(bytes.size(), 1u) << codeset << " " << c;
             const auto b = std::uint8_t(bytes[0]);
             EXPECT_TRUE(b >= 0x20 && b != 0x7F) << codeset << " byte " << c;

@@ -10,182 +10,12 @@
 #include <vector>
 
 #include "console/Cp437.h"
+#include "support/TestTerminal.h"
 
 namespace kestravo {
 namespace {
 
-// A terminal that understands exactly the sequences the renderer may write,
-// with autowrap off. Anything else, and any write or move outside the
-// window, is recorded as a fault.
-class Terminal {
-public:
-    Terminal(int rows, int cols, char32_t fill = U' ') : rows_(rows), cols_(cols) {
-        cells_.assign(std::size_t(rows), std::u32string(std::size_t(cols), fill));
-        bottom_ = rows;
-    }
-
-    void resize(int rows, int cols) {
-        cells_.resize(std::size_t(rows), std::u32string(std::size_t(cols), U' '));
-        for (auto& row : cells_) row.resize(std::size_t(cols), U' ');
-        rows_ = rows;
-        cols_ = cols;
-        top_ = 1;
-        bottom_ = rows;
-        row_ = std::min(row_, rows);
-        col_ = std::min(col_, cols);
-    }
-
-    void feed(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const auto b = std::uint8_t(bytes[0]);
-            if (b == 0x1b) {
-                bytes.remove_prefix(escape(bytes));
-            } else if (b < 0x20 || b == 0x7f) {
-                control(b);
-                bytes.remove_prefix(1);
-            } else {
-                const auto step = cp437::decodeUtf8(bytes);
-                if (step.length == 0 || step.codePoint == U'\uFFFD') fault("malformed UTF-8");
-                put(step.codePoint);
-                bytes.remove_prefix(std::max<std::size_t>(step.length, 1));
-            }
-        }
-    }
-
-    std::string rowText(int row) const {
-        std::string out;
-        for (char32_t c : cells_[std::size_t(row - 1)]) cp437::appendUtf8(out, c);
-        return out;
-    }
-    char32_t cell(int row, int col) const { return cells_[std::size_t(row - 1)][std::size_t(col - 1)]; }
-    int cursorRow() const { return row_; }
-    int cursorCol() const { return col_; }
-    bool cursorVisible() const { return cursorVisible_; }
-    int shape() const { return shape_; }
-    const std::vector<std::string>& faults() const { return faults_; }
-
-private:
-    void fault(const std::string& what) { faults_.push_back(what); }
-
-    void put(char32_t c) {
-        if (row_ > rows_ || col_ > cols_) {
-            fault("write outside the window at " + std::to_string(row_) + "," + std::to_string(col_));
-            return;
-        }
-        cells_[std::size_t(row_ - 1)][std::size_t(col_ - 1)] = c;
-        ++col_;  // past the last column: the next write would be outside
-    }
-
-    void control(std::uint8_t b) {
-        switch (b) {
-        case '\r': col_ = 1; break;
-        case '\b': col_ = std::max(1, std::min(col_, cols_) - 1); break;
-        case '\n':
-            if (row_ == bottom_) {
-                cells_.erase(cells_.begin() + (top_ - 1));
-                cells_.insert(cells_.begin() + (bottom_ - 1), std::u32string(std::size_t(cols_), U' '));
-            } else if (row_ < rows_) {
-                ++row_;
-            }
-            break;
-        case '\a': ++bells_; break;
-        default: fault("control byte " + std::to_string(b));
-        }
-    }
-
-    // Returns the length of the sequence at the front.
-    std::size_t escape(std::string_view in) {
-        if (in.size() < 2) {
-            fault("lone ESC");
-            return in.size();
-        }
-        if (in[1] != '[') {
-            fault("unknown ESC sequence");
-            return 2;
-        }
-        std::size_t i = 2;
-        bool privateMode = false;
-        if (i < in.size() && in[i] == '?') {
-            privateMode = true;
-            ++i;
-        }
-        std::vector<int> params{0};
-        bool any = false;
-        for (; i < in.size() && ((in[i] >= '0' && in[i] <= '9') || in[i] == ';'); ++i) {
-            if (in[i] == ';') {
-                params.push_back(0);
-            } else {
-                params.back() = params.back() * 10 + (in[i] - '0');
-                any = true;
-            }
-        }
-        bool space = false;
-        if (i < in.size() && in[i] == ' ') {
-            space = true;
-            ++i;
-        }
-        if (i >= in.size()) {
-            fault("unfinished CSI");
-            return in.size();
-        }
-        csi(in[i], params, any, privateMode, space);
-        return i + 1;
-    }
-
-    void csi(char final, const std::vector<int>& p, bool any, bool privateMode, bool space) {
-        const auto param = [&](std::size_t k, int dflt) { return k < p.size() && p[k] != 0 ? p[k] : dflt; };
-        if (privateMode) {
-            if (final == 'l' && p[0] == 25) cursorVisible_ = false;
-            else if (final == 'h' && p[0] == 25) cursorVisible_ = true;
-            else if ((final == 'l' || final == 'h') && p[0] == 7) autowrap_ = final == 'h';
-            else fault("unknown private sequence");
-            return;
-        }
-        if (space) {
-            if (final == 'q') shape_ = p[0];
-            else fault("unknown sequence with intermediate");
-            return;
-        }
-        switch (final) {
-        case 'H': {
-            const int r = param(0, 1), c = param(1, 1);
-            if (r > rows_ || c > cols_) fault("cursor moved outside the window");
-            row_ = std::min(r, rows_);
-            col_ = std::min(c, cols_);
-            break;
-        }
-        case 'C': col_ = std::min(std::min(col_, cols_) + param(0, 1), cols_); break;
-        case 'K':
-            if (any && p[0] != 0) fault("EL with a parameter");
-            for (int c = col_; c <= cols_; ++c) cells_[std::size_t(row_ - 1)][std::size_t(c - 1)] = U' ';
-            break;
-        case 'X':
-            for (int c = col_; c < col_ + param(0, 1) && c <= cols_; ++c) {
-                cells_[std::size_t(row_ - 1)][std::size_t(c - 1)] = U' ';
-            }
-            break;
-        case 'r': {
-            const int t = param(0, 1), b = param(1, rows_);
-            if (b > rows_ || t >= b) fault("bad scroll region");
-            top_ = t;
-            bottom_ = std::min(b, rows_);
-            row_ = col_ = 1;
-            break;
-        }
-        default: fault(std::string("unknown CSI final ") + final);
-        }
-    }
-
-    int rows_, cols_;
-    std::vector<std::u32string> cells_;
-    int row_ = 1, col_ = 1;
-    int top_ = 1, bottom_;
-    bool cursorVisible_ = true;
-    bool autowrap_ = true;
-    int shape_ = -1;
-    int bells_ = 0;
-    std::vector<std::string> faults_;
-};
+using testing::Terminal;
 
 // Fills the model's rows with UTF-8 texts (each up to 80 characters).
 void fill(Screen& screen, int row, std::string_view text, int col = 1) {
@@ -312,7 +142,7 @@ TEST(Renderer, TurnsWindowScrollsIntoTerminalScrollsAndKeepsRow25) {
 
 TEST(Renderer, ClearErasesOldContentWhileTheStartLeavesIt) {
     // The terminal's content from before the program: kept where the
-    // program has not drawn, until the program clears the screen.
+    // program has not drawn, until the program clears the window.
     Terminal term(25, 80, U'o');
     Renderer renderer(OutputCharset::utf8());
     Screen screen;
@@ -327,7 +157,38 @@ TEST(Renderer, ClearErasesOldContentWhileTheStartLeavesIt) {
     for (int r = 1; r <= 24; ++r) {
         EXPECT_EQ(term.rowText(r), std::string(cp437::toUtf8(screen.rowBytes(r)))) << "row " << r;
     }
-    EXPECT_EQ(term.cell(25, 1), U'o') << "row 25 is not part of the window's clear";
+    // Row 25 is blank in the model: its old content may stay or go.
+    const std::u32string old(80, U'o'), blank(80, U' ');
+    std::u32string row25;
+    for (int c = 1; c <= 80; ++c) row25 += term.cell(25, c);
+    EXPECT_TRUE(row25 == old || row25 == blank);
+}
+
+// The same cells as `content`, drawn after a clear of the window.
+Screen afterAClear(const Screen& before, const Screen& content) {
+    Screen screen = before;
+    screen.clearWindow();
+    for (int r = 1; r <= kRows; ++r)
+        for (int c = 1; c <= kCols; ++c) screen.setCell(r, c, content.cell(r, c));
+    return screen;
+}
+
+// A clear of the window followed by the same frame with other figures:
+// the terminal still shows the frame, so only the figures are written.
+TEST(Renderer, AfterAClearWritesOnlyWhatDiffersFromWhatTheTerminalShows) {
+    Renderer renderer(OutputCharset::utf8());
+    Terminal term(25, 80, U'o');
+    const Screen screen = afterAClear(Screen(), reportScreen());
+    term.feed(render(renderer, screen));
+    expectShows(term, screen, 25, 80);
+
+    Screen figures = reportScreen();
+    fill(figures, 5, "0.45", 63);
+    const Screen next = afterAClear(screen, figures);
+    const std::string second = render(renderer, next);
+    term.feed(second);
+    expectShows(term, next, 25, 80);
+    EXPECT_LE(second.size(), 12u) << "a move and the changed figures, not the frame again";
 }
 
 TEST(Renderer, ClipsToASmallWindowAndRepaintsWhenItGrowsBack) {
@@ -380,7 +241,8 @@ TEST(Renderer, ShowsTheCursorOnlyWhenAskedWithItsShape) {
     for (const auto& c : cases) {
         Renderer renderer(OutputCharset::utf8(), c.dialect);
         Screen screen;
-        EXPECT_EQ(render(renderer, screen), "\x1b[H\x1b[?25l");
+        // The scroll region made the whole window, which puts the cursor home.
+        EXPECT_EQ(render(renderer, screen), "\x1b[r\x1b[?25l");
         screen.setCursor(10, 81);  // past the end of the row: shown in column 80
         screen.setCursorShape(c.shape);
         EXPECT_EQ(render(renderer, screen), std::string("\x1b[10;80H") + c.sequence);
