@@ -25,23 +25,24 @@ struct PcKey {
     std::uint8_t plain, shift, ctrl, alt;
 };
 
-constexpr PcKey kUp{scan::Up, scan::Up, 141, 152};
-constexpr PcKey kDown{scan::Down, scan::Down, 145, 160};
-constexpr PcKey kLeft{scan::Left, scan::Left, scan::CtrlLeft, 155};
-constexpr PcKey kRight{scan::Right, scan::Right, scan::CtrlRight, 157};
-constexpr PcKey kHome{scan::Home, scan::Home, scan::CtrlHome, 151};
-constexpr PcKey kEnd{scan::End, scan::End, scan::CtrlEnd, 159};
-constexpr PcKey kPgUp{scan::PgUp, scan::PgUp, scan::CtrlPgUp, 153};
-constexpr PcKey kPgDn{scan::PgDn, scan::PgDn, scan::CtrlPgDn, 161};
-constexpr PcKey kIns{scan::Ins, scan::Ins, 146, 162};
-constexpr PcKey kDel{scan::Del, scan::Del, 147, 163};
+constexpr PcKey kUp{scan::Up, scan::Up, scan::CtrlUp, scan::AltUp};
+constexpr PcKey kDown{scan::Down, scan::Down, scan::CtrlDown, scan::AltDown};
+constexpr PcKey kLeft{scan::Left, scan::Left, scan::CtrlLeft, scan::AltLeft};
+constexpr PcKey kRight{scan::Right, scan::Right, scan::CtrlRight, scan::AltRight};
+constexpr PcKey kHome{scan::Home, scan::Home, scan::CtrlHome, scan::AltHome};
+constexpr PcKey kEnd{scan::End, scan::End, scan::CtrlEnd, scan::AltEnd};
+constexpr PcKey kPgUp{scan::PgUp, scan::PgUp, scan::CtrlPgUp, scan::AltPgUp};
+constexpr PcKey kPgDn{scan::PgDn, scan::PgDn, scan::CtrlPgDn, scan::AltPgDn};
+constexpr PcKey kIns{scan::Ins, scan::Ins, scan::CtrlIns, scan::AltIns};
+constexpr PcKey kDel{scan::Del, scan::Del, scan::CtrlDel, scan::AltDel};
 
 // F1 to F10 have four runs of codes; F11 and F12 came later and have their own.
 constexpr PcKey functionKey(int n) {
-    if (n == 11) return {scan::F11, 135, 137, 139};
-    if (n == 12) return {scan::F12, 136, 138, 140};
+    if (n == 11) return {scan::F11, scan::ShiftF11, scan::CtrlF11, scan::AltF11};
+    if (n == 12) return {scan::F12, scan::ShiftF12, scan::CtrlF12, scan::AltF12};
     const auto i = std::uint8_t(n - 1);
-    return {std::uint8_t(scan::F1 + i), std::uint8_t(84 + i), std::uint8_t(94 + i), std::uint8_t(104 + i)};
+    return {std::uint8_t(scan::F1 + i), std::uint8_t(scan::ShiftF1 + i), std::uint8_t(scan::CtrlF1 + i),
+            std::uint8_t(scan::AltF1 + i)};
 }
 
 // Alt wins over Ctrl, and Ctrl over Shift, as on the PC keyboard.
@@ -133,25 +134,11 @@ constexpr FixedKey kFixedKeys[] = {
 constexpr std::string_view kKeypadFinals = "jklmnopqrstuvwxy";
 constexpr std::string_view kKeypadChars = "*+,-./0123456789";
 
-// Alt with a main key: ESC and the character the key types. Alt gives the
-// key's scan code; the digit row has codes of its own (Alt+1 is 120).
-struct MainKeyRow {
-    std::string_view plain, shifted;
-    std::uint8_t firstAltCode;
-};
-constexpr MainKeyRow kMainKeyRows[] = {
-    {"1234567890-=", "!@#$%^&*()_+", 120},
-    {"qwertyuiop[]", "QWERTYUIOP{}", 16},
-    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30},
-    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
-};
-constexpr std::uint8_t kAltBackspace = 14;
-constexpr std::uint8_t kAltEnter = 28;
-
+// Alt with a main key: ESC and the character the key types (kMainKeyRows).
 std::optional<Key> altKey(char c) {
     if (c == '\t') return Key::ext(scan::ShiftTab);  // the Linux console's Shift+Tab
-    if (c == '\r') return Key::ext(kAltEnter);
-    if (c == '\x7F' || c == '\b') return Key::ext(kAltBackspace);
+    if (c == '\r') return Key::ext(scan::AltEnter);
+    if (c == '\x7F' || c == '\b') return Key::ext(scan::AltBackspace);
     for (const MainKeyRow& row : kMainKeyRows) {
         auto at = row.plain.find(c);
         if (at == std::string_view::npos) at = row.shifted.find(c);
@@ -417,7 +404,7 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter(std::string_view in, bool decide
     if (byte < 0x80) {
         if (!decodeEscapes_) return {Step::Emit, Key::ch(byte), 1};
         switch (byte) {
-        case 0x00: return {Step::Emit, Key::ext(3), 1};  // Ctrl+@, as the PC's Ctrl+2
+        case 0x00: return {Step::Emit, Key::ext(scan::Ctrl2), 1};  // Ctrl+@, as the PC's Ctrl+2
         case 0x1C: return {Step::Emit, Key::brk(), 1};   // Ctrl+\ stands in for Ctrl+Break
         case 0x7F: return {Step::Emit, Key::ch(8), 1};   // Backspace
         default: return {Step::Emit, Key::ch(byte), 1};
