@@ -9,12 +9,16 @@
 //   CSI ? 2 c, CSI ? 4 c,     the same three shapes on a Linux virtual console
 //   CSI ? 0 c                 (KDGKBTYPE works there): underline, lower half, default
 //   CSI 6 n                   ask where the cursor stands (answer CSI row ; col R)
+//   CSI r                     whole-window scroll region, at the first draw and after a
+//                             repaint, so that a line feed never scrolls by accident
 //   CSI 1 ; 24 r              scroll region rows 1 to 24 (fewer in a smaller window)
-//   LF                        at the region's bottom row: scroll the region up one row
+//   LF                        down a row; at the region's bottom row: scroll it up one row
 //   ESC 7 CSI r ESC 8         whole-window scroll region again, cursor kept, at exit
 //   CSI row ; col H, CSI H    move the cursor
-//   CSI n C, CR, BS           move the cursor along the row
+//   CSI n C, CSI n G, CR, BS  move the cursor along the row
 //   CSI K                     erase to end of line (windows up to 80 columns wide)
+//   CSI 2 K                   erase the line (windows up to 80 columns wide)
+//   CSI J, CSI 2 J            erase to the end of the window / all of it (windows up to 80x25)
 //   CSI n X                   erase n cells (wider windows: columns past 80 stay)
 //   BEL                       the bell
 // Nothing else: no alternate screen, no clear at start, no colours.
@@ -169,9 +173,7 @@ TerminalPort::TerminalPort(int inFd, int outFd)
     enterTerminal();
 }
 
-TerminalPort::~TerminalPort() {
-    if (!finished_) leaveTerminal();
-}
+TerminalPort::~TerminalPort() { leaveTerminal(); }
 
 // ---------------------------------------------------------------------------
 // Terminal settings
@@ -192,15 +194,15 @@ void TerminalPort::enterTerminal() {
     std::string bytes;
     for (const Setting& setting : settings_) bytes += setting.apply;
     sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? out_ : -1, undoBytes());
-    entered_ = true;
+    state_ = State::Running;
     if (!bytes.empty()) writeAll(bytes);
 }
 
 // Undoes every setting, newest first. `writeUndo` is false once the output
 // has failed: only the terminal modes can still be given back.
 void TerminalPort::leaveTerminal(bool writeUndo) {
-    if (!entered_) return;
-    entered_ = false;
+    if (state_ != State::Running) return;
+    state_ = State::Left;
     if (writeUndo && outTty_) writeFully(out_, undoBytes());
     awaitOwedAnswer();
     if (haveOriginal_) tcsetattr(ttyFd_, TCSADRAIN, &original_);
@@ -237,7 +239,7 @@ void TerminalPort::writeAll(std::string_view bytes) {
 // any other failure ends the program as failed.
 void TerminalPort::outputFailed(int error) {
     leaveTerminal(false);
-    finished_ = true;
+    state_ = State::Finished;
     if (error == EPIPE) throw ProgramExit{0};
     const std::string message = std::string("kestravo: output failed: ") + std::strerror(error) + "\n";
     writeFully(2, message);
@@ -286,8 +288,7 @@ void TerminalPort::fatalErrorReported(std::string_view message) {
 // The terminal given back, nothing is left to undo: the process ends here
 // with the status, rather than by an exception unwinding every frame.
 void TerminalPort::finish(const Screen& screen, int status) {
-    if (finished_) return;
-    finishing_ = true;
+    if (state_ == State::Finished) return;
     try {
         if (outTty_) {
             draw(screen);
@@ -299,7 +300,7 @@ void TerminalPort::finish(const Screen& screen, int status) {
         if (status == 0) status = exit.status;
     }
     leaveTerminal();
-    finished_ = true;
+    state_ = State::Finished;
     std::fflush(nullptr);
     ::_exit(status);
 }

@@ -79,10 +79,11 @@ private:
     bool inTty_;
     bool outTty_;
     int ttyFd_ = -1;  // the terminal whose settings the port changes, if any
-    bool haveOriginal_ = false;
-    bool entered_ = false;
-    bool finished_ = false;
-    bool finishing_ = false;
+    bool haveOriginal_ = false;  // the terminal's settings could be read, so they can be given back
+    // The port's life: the settings on (running), given back for a while (a
+    // stop), or given back for good (the end, or an output that failed).
+    enum class State { Running, Left, Finished };
+    State state_ = State::Left;
     termios original_{};
     termios running_{};
     std::vector<Setting> settings_;  // oldest first; undone newest first
