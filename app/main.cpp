@@ -16,7 +16,7 @@
 #include "app/Reports.h"
 #include "app/Version.h"
 #include "console/Console.h"
-#include "terminal/TerminalPort.h"
+#include "terminal/RunOnTerminal.h"
 
 namespace {
 
@@ -103,13 +103,5 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    try {
-        kestravo::TerminalPort port;
-        Console console(port);
-        return run(console);
-    } catch (const ProgramExit& exit) {
-        // The output failed before the program got going; the port has given
-        // the terminal back.
-        return exit.status;
-    }
+    return kestravo::runOnTerminal(run);
 }

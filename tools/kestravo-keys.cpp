@@ -9,7 +9,7 @@
 
 #include "console/Console.h"
 #include "console/Cp437.h"
-#include "terminal/TerminalPort.h"
+#include "terminal/RunOnTerminal.h"
 
 namespace {
 
@@ -117,9 +117,7 @@ std::string describe(const Key& key) {
 
 int main() {
     std::setlocale(LC_ALL, "");
-    try {
-        kestravo::TerminalPort port;
-        Console console(port);
+    return kestravo::runOnTerminal([](Console& console) -> int {
         console.clear();
         console.print("KESTRAVO KEYS: PRESS ANY KEY TO SEE WHAT IT IS.  CTRL+C TWICE ENDS.", PrintEnd::Newline);
         console.print("", PrintEnd::Newline);
@@ -134,7 +132,5 @@ int main() {
             breakPressed = isCtrlC;
         }
         kestravo::endProgram(console);
-    } catch (const kestravo::ProgramExit& exit) {
-        return exit.status;
-    }
+    });
 }

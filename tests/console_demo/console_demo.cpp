@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/Console.h"
-#include "terminal/TerminalPort.h"
+#include "terminal/RunOnTerminal.h"
 
 namespace {
 
@@ -40,9 +40,7 @@ void drawFrame(Console& console) {
 
 int main() {
     std::setlocale(LC_ALL, "");
-    try {
-        kestravo::TerminalPort port;
-        Console console(port);
+    return kestravo::runOnTerminal([](Console& console) -> int {
         drawFrame(console);
         console.locate(20, 1);
         const std::string word = console.inputText("TYPE A WORD");
@@ -56,7 +54,5 @@ int main() {
         console.print("NUMBER:", PrintEnd::Stay);
         console.printNumber(number, PrintEnd::Newline);
         kestravo::endProgram(console);
-    } catch (const kestravo::ProgramExit& exit) {
-        return exit.status;
-    }
+    });
 }
