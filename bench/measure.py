@@ -23,7 +23,9 @@ as a terminal would.
    a static do-nothing program and a do-nothing program linked against the
    shared C++ library beside them.
 3. Key-to-echo latency of the line editor against the kernel's own echo
-   (`cat` on a cooked pseudo-terminal), keys to both taken in turn: 1000
+   (`cat` on a cooked pseudo-terminal) and against `cat` on a raw one (a
+   program woken for each key that writes it back: the least any program
+   that echoes for itself can do), keys to all three taken in turn: 1000
    keys each (digits and Backspace), each timed from the write to the first
    byte of its echo.
 4. Private (anonymous) memory at its peak over the typical run (RssAnon,
@@ -251,22 +253,28 @@ def echo_latency(p, key):
 
 
 def measure_echo(binary, keys=1000):
-    """The program's echo and the kernel's (cat on a cooked pty), in turn."""
+    """The program's echo, the kernel's (cat on a cooked pty) and that of the
+    plainest program that echoes for itself (cat on a raw pty: woken for the
+    key, it writes it back), in turn."""
     p = PtyProgram(binary)
     kernel = PtyProgram("cat", ["cat"])
-    program_times, kernel_times = [], []
+    user = PtyProgram("sh", ["sh", "-c", "stty raw -echo && exec cat"])
+    program_times, kernel_times, user_times = [], [], []
     try:
         p.read_until_quiet()
         p.send(b"x")  # past the title screen, to the yield question
         p.read_until_quiet()
+        user.read_until_quiet()
         for i in range(keys):
             key = b"\x7f" if i % 2 else bytes([ord("1") + i % 9])
             program_times.append(echo_latency(p, key))
             kernel_times.append(echo_latency(kernel, key))
+            user_times.append(echo_latency(user, key))
     finally:
         p.close()
         kernel.close()
-    return statistics.median(program_times) * 1000, statistics.median(kernel_times) * 1000
+        user.close()
+    return tuple(statistics.median(t) * 1000 for t in (program_times, kernel_times, user_times))
 
 
 def verdict(value, target):
@@ -299,12 +307,14 @@ def main():
     summary.append(("typical run / /bin/true", "%.2f" % run_ratio, "<= %s" % TARGETS["run_ratio"],
                     verdict(run_ratio, TARGETS["run_ratio"])))
 
-    program_echo, kernel_echo = measure_echo(binary)
+    program_echo, kernel_echo, user_echo = measure_echo(binary)
     echo_ratio = program_echo / kernel_echo
-    print("3. key-to-echo latency, median of 1000 keys: program %.3f ms, kernel echo %.3f ms"
-          % (program_echo, kernel_echo))
+    print("3. key-to-echo latency, median of 1000 keys: program %.3f ms, kernel echo %.3f ms,"
+          " cat on a raw pty %.3f ms (%.2fx of it)"
+          % (program_echo, kernel_echo, user_echo, program_echo / user_echo))
     summary.append(("echo / kernel echo", "%.2f" % echo_ratio, "<= %s" % TARGETS["echo_ratio"],
                     verdict(echo_ratio, TARGETS["echo_ratio"])))
+    summary.append(("echo / cat on a raw pty", "%.2f" % (program_echo / user_echo), "(reported)", ""))
 
     print("4. memory over the typical run in the terminal: private (RssAnon) peak %d KB, resident peak"
           " (VmHWM) %d KB" % (private_peak, rss_peak))
