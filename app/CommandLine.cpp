@@ -16,14 +16,10 @@ enum LongOnly : int { kAt = 256, kBearing, kVersion };
 
 constexpr char kShortOptions[] = ":y:w:f:h";
 constexpr option kLongOptions[] = {
-    {"yield", required_argument, nullptr, 'y'},
-    {"wind", required_argument, nullptr, 'w'},
-    {"format", required_argument, nullptr, 'f'},
-    {"at", required_argument, nullptr, kAt},
-    {"bearing", required_argument, nullptr, kBearing},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+    {"yield", required_argument, nullptr, 'y'},        {"wind", required_argument, nullptr, 'w'},
+    {"format", required_argument, nullptr, 'f'},       {"at", required_argument, nullptr, kAt},
+    {"bearing", required_argument, nullptr, kBearing}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},       {nullptr, 0, nullptr, 0},
 };
 
 constexpr std::string_view kHelp =
@@ -131,7 +127,8 @@ double decimalDegrees(std::string_view option, std::string_view whole, std::stri
     if (digits.starts_with('+')) digits.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(value))
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+        !std::isfinite(value))
         throw badValue(option, whole, "not a number");
     return value;
 }
@@ -169,24 +166,40 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
         const int c = getopt_long(count, args.data(), kShortOptions, kLongOptions, nullptr);
         if (c == -1) break;
         switch (c) {
-        case 'y': given.yield = optarg; break;
-        case 'w': given.wind = optarg; break;
-        case 'f': given.format = optarg; break;
-        case kAt: given.at = optarg; break;
-        case kBearing: given.bearing = optarg; break;
-        case 'h': given.help = true; break;
-        case kVersion: given.version = true; break;
+        case 'y':
+            given.yield = optarg;
+            break;
+        case 'w':
+            given.wind = optarg;
+            break;
+        case 'f':
+            given.format = optarg;
+            break;
+        case kAt:
+            given.at = optarg;
+            break;
+        case kBearing:
+            given.bearing = optarg;
+            break;
+        case 'h':
+            given.help = true;
+            break;
+        case kVersion:
+            given.version = true;
+            break;
         case ':':
             // The option was the last argument, so it is the one just read.
-            throw UsageError{"option " + quoted(std::string_view(args[std::size_t(optind - 1)]).starts_with("--")
-                                                    ? longName(optopt)
-                                                    : shortName(optopt)) +
+            throw UsageError{"option " +
+                             quoted(std::string_view(args[std::size_t(optind - 1)]).starts_with("--")
+                                        ? longName(optopt)
+                                        : shortName(optopt)) +
                              " needs a value"};
         default:
             // An unknown long option leaves no character; a long option
             // without values given one names itself; any other character
             // is an unknown short option.
-            if (optopt == 0) throw UsageError{"unknown option " + quoted(untilEquals(args[std::size_t(optind - 1)]))};
+            if (optopt == 0)
+                throw UsageError{"unknown option " + quoted(untilEquals(args[std::size_t(optind - 1)]))};
             if (optopt == 'h' || optopt == kVersion)
                 throw UsageError{"option " + quoted(longName(optopt)) + " takes no value"};
             throw UsageError{"unknown option " + quoted(shortName(optopt))};
@@ -237,7 +250,8 @@ Values valuesOf(const GivenOptions& given) {
         throw UsageError{"--format geojson maps one yield, not " + std::to_string(yields)};
     const bool map = request.format == ReportFormat::GeoJson;
     if (map && !given.at) throw UsageError{"--format geojson needs --at LAT,LON"};
-    if (!map && (given.at || given.bearing)) throw UsageError{"--at and --bearing are for --format geojson only"};
+    if (!map && (given.at || given.bearing))
+        throw UsageError{"--at and --bearing are for --format geojson only"};
     if (!map) return values;
 
     const std::string_view at = *given.at;
@@ -290,7 +304,8 @@ CommandLineReading readCommandLine(int argc, const char* const argv[]) {
         for (std::size_t i = 0; i < values.request.scenarios.size(); ++i) {
             switch (judgeYield(values.request.scenarios[i].yieldKt)) {
             case YieldVerdict::NotPositive:
-                throw UsageError{"the yield must be above 0 kilotons, not " + quoted(trimmed(values.yieldTexts[i]))};
+                throw UsageError{"the yield must be above 0 kilotons, not " +
+                                 quoted(trimmed(values.yieldTexts[i]))};
             case YieldVerdict::Refused:
                 return refusedWith(linesOf(kBeyondModelLines));
             case YieldVerdict::Warned:

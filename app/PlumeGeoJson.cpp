@@ -36,7 +36,8 @@ std::string geometry(const std::vector<plume::Ring>& rings) {
 
 }  // namespace
 
-std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero) {
+std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
+                         const GroundZero& groundZero) {
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
     out += "{\"type\":\"Feature\",\"properties\":{\"name\":\"ground zero\",\"yield_kt\":" +
            json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +

@@ -14,6 +14,7 @@ struct GroundZero {
     double bearingDeg = 90;   // where the fallout travels, clockwise from north, 0 to 360
 };
 
-std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero);
+std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
+                         const GroundZero& groundZero);
 
 }  // namespace kestravo

@@ -15,8 +15,8 @@ constexpr double kMargin = 24;
 constexpr double kPlotInset = 30;  // room left of the plot for "GZ", right of it for the last label
 constexpr double kTitleSize = 20;
 constexpr double kTextSize = 13;
-constexpr double kLabelGap = 8;    // least room between two labels of a row
-constexpr double kLeaderRoom = 24;  // between a label row and the plume
+constexpr double kLabelGap = 8;      // least room between two labels of a row
+constexpr double kLeaderRoom = 24;   // between a label row and the plume
 constexpr double kScaleShare = 0.3;  // the longest a scale bar may be, as a share of the plot
 
 // Advances of the printable ASCII characters in the DejaVu Sans face, in
@@ -124,8 +124,10 @@ bool crosses(const Segment& s, const Box& b) {
             continue;
         }
         const double t = q[i] / p[i];
-        if (p[i] < 0) t0 = std::max(t0, t);
-        else t1 = std::min(t1, t);
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
     }
     return t0 < t1;
 }
@@ -167,7 +169,8 @@ PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects)
         crosswind = std::max({crosswind, double(c.gzWidthMiles) / 2, double(c.widthMiles) / 2});
     }
     double reachMiles = 0;
-    for (const FalloutContour& c : effects.falloutContours) reachMiles = std::max(reachMiles, double(c.downwindMiles));
+    for (const FalloutContour& c : effects.falloutContours)
+        reachMiles = std::max(reachMiles, double(c.downwindMiles));
     const double plotLeft = kMargin + kPlotInset;
     const double plotWidth = pic.width - 2 * (kMargin + kPlotInset);
     pic.pxPerMile = plotWidth / (upwind + reachMiles);

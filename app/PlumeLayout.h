@@ -46,25 +46,25 @@ struct Segment {
 bool crosses(const Segment& s, const Box& b);
 
 struct ContourFigure {
-    int rate = 0;                       // R/HR
-    std::vector<PlanePoint> outline;    // picture units
-    double tipX = 0;                    // the downwind tip, on the axis
-    Text label;                         // "1000 R/HR"
-    Segment leader;                     // from the label to the tip
+    int rate = 0;                     // R/HR
+    std::vector<PlanePoint> outline;  // picture units
+    double tipX = 0;                  // the downwind tip, on the axis
+    Text label;                       // "1000 R/HR"
+    Segment leader;                   // from the label to the tip
     bool labelAbove = false;
 };
 
 struct ScaleBar {
-    double length = 0;      // in its unit: 1, 2 or 5 times a power of ten
-    std::string unit;       // "mi" or "km"
-    double x = 0, y = 0;    // left end
+    double length = 0;    // in its unit: 1, 2 or 5 times a power of ten
+    std::string unit;     // "mi" or "km"
+    double x = 0, y = 0;  // left end
     double lengthPx = 0;
     Text label;
 };
 
 struct PlumePicture {
     double width = 0, height = 0;
-    double gzX = 0, gzY = 0;   // ground zero; the wind blows towards +x
+    double gzX = 0, gzY = 0;  // ground zero; the wind blows towards +x
     double pxPerMile = 0;
     std::array<ContourFigure, kContourCount> contours;  // in the effects' order, 3000 R/HR first
     Text title, note, windLabel, gzLabel;

@@ -17,9 +17,9 @@ constexpr int kCircleSamples = 72;
 constexpr int kEllipseSamples = 96;
 
 struct Shape {
-    double circleRadius;   // half the GZ width
-    double semiMajor;      // half the downwind distance, along the axis
-    double semiMinor;      // half the width
+    double circleRadius;  // half the GZ width
+    double semiMajor;     // half the downwind distance, along the axis
+    double semiMinor;     // half the width
     double downwind;
 };
 
@@ -85,9 +85,9 @@ std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double max
         directions.push_back(-theta);
     }
     std::sort(directions.begin(), directions.end());
-    directions.erase(std::unique(directions.begin(), directions.end(),
-                                 [](double a, double b) { return b - a < 1e-12; }),
-                     directions.end());
+    directions.erase(
+        std::unique(directions.begin(), directions.end(), [](double a, double b) { return b - a < 1e-12; }),
+        directions.end());
     std::vector<PlanePoint> outline;
     outline.reserve(directions.size());
     for (const double d : directions) {
@@ -126,7 +126,8 @@ double signedArea2(const Ring& ring) {
     const LonLat o = ring.front();
     double sum = 0;
     for (std::size_t i = 1; i + 1 < ring.size(); ++i)
-        sum += (ring[i].lon - o.lon) * (ring[i + 1].lat - o.lat) - (ring[i + 1].lon - o.lon) * (ring[i].lat - o.lat);
+        sum += (ring[i].lon - o.lon) * (ring[i + 1].lat - o.lat) -
+               (ring[i + 1].lon - o.lon) * (ring[i].lat - o.lat);
     return sum;
 }
 
@@ -143,9 +144,9 @@ void cutAlongMeridian(const std::vector<LonLat>& ring, double cut, std::vector<s
     };
     struct Crossing {
         double lat;
-        bool toEast;     // the ring goes from west to east here
+        bool toEast;  // the ring goes from west to east here
         std::size_t node;
-        int rank = 0;    // position from south to north
+        int rank = 0;  // position from south to north
     };
     std::vector<Node> nodes;
     std::vector<Crossing> crossings;
@@ -240,9 +241,10 @@ std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZ
     if (turns != 0) {
         // Start from the point nearest the enclosed pole: the meridian from
         // there to the pole meets the ring nowhere else.
-        const auto nearest = turns > 0
-            ? std::max_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.lat < b.lat; })
-            : std::min_element(points.begin(), points.end(), [](auto& a, auto& b) { return a.lat < b.lat; });
+        const auto nearest = turns > 0 ? std::max_element(points.begin(), points.end(),
+                                                          [](auto& a, auto& b) { return a.lat < b.lat; })
+                                       : std::min_element(points.begin(), points.end(),
+                                                          [](auto& a, auto& b) { return a.lat < b.lat; });
         std::rotate(points.begin(), nearest, points.end());
     }
     OpenRing lifted{points.front()};

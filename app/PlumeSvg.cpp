@@ -24,11 +24,20 @@ std::string escaped(const std::string& text) {
     std::string out;
     for (const char ch : text) {
         switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += ch;
         }
     }
     return out;
@@ -73,8 +82,9 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     const std::string w = plume::plainNumber(pic.width), h = plume::plainNumber(pic.height);
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w + "\" height=\"" + h +
-        "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+        w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+        "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
     out += "<title>" + escaped(pic.title.text) + "</title>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     out += textElement(pic.title, "class=\"title\"");
@@ -82,18 +92,19 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     out += textElement(pic.windLabel, "class=\"wind\"");
     const plume::Segment& a = pic.windArrow;
     out += line(a, "class=\"wind\" stroke=\"#000\" stroke-width=\"1.5\"");
-    out += "<path class=\"wind\" d=\"M" + at(a.x2) + "," + at(a.y2) + " L" + at(a.x2 - 8) + "," + at(a.y2 - 4) +
-           " L" + at(a.x2 - 8) + "," + at(a.y2 + 4) + " Z\" fill=\"#000\"/>\n";
+    out += "<path class=\"wind\" d=\"M" + at(a.x2) + "," + at(a.y2) + " L" + at(a.x2 - 8) + "," +
+           at(a.y2 - 4) + " L" + at(a.x2 - 8) + "," + at(a.y2 + 4) + " Z\" fill=\"#000\"/>\n";
 
     // Outermost first, so each inner contour is drawn over the ones around it.
     out += "<g class=\"contours\" stroke=\"#3c3c3c\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n";
     for (int i = kContourCount - 1; i >= 0; --i) {
         const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
-        out += "<path class=\"contour\" data-rate=\"" + std::to_string(fig.rate) + "\" data-downwind-miles=\"" +
-               plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" + plume::plainNumber(c.widthMiles) +
-               "\" data-gz-width-miles=\"" + plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" +
-               plume::kContourFills[i] + "\" d=\"" + pathData(fig.outline) + "\"/>\n";
+        out += "<path class=\"contour\" data-rate=\"" + std::to_string(fig.rate) +
+               "\" data-downwind-miles=\"" + plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" +
+               plume::plainNumber(c.widthMiles) + "\" data-gz-width-miles=\"" +
+               plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" + plume::kContourFills[i] + "\" d=\"" +
+               pathData(fig.outline) + "\"/>\n";
     }
     out += "</g>\n";
 
@@ -110,8 +121,10 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     // that the innermost contours around it stay visible.
     const std::string gx = at(pic.gzX), gy = at(pic.gzY);
     for (const double dx : {-1.0, 1.0}) {
-        out += line({pic.gzX + 3.5 * dx, pic.gzY, pic.gzX + 7 * dx, pic.gzY}, "stroke=\"#000\" stroke-width=\"1\"");
-        out += line({pic.gzX, pic.gzY + 3.5 * dx, pic.gzX, pic.gzY + 7 * dx}, "stroke=\"#000\" stroke-width=\"1\"");
+        out += line({pic.gzX + 3.5 * dx, pic.gzY, pic.gzX + 7 * dx, pic.gzY},
+                    "stroke=\"#000\" stroke-width=\"1\"");
+        out += line({pic.gzX, pic.gzY + 3.5 * dx, pic.gzX, pic.gzY + 7 * dx},
+                    "stroke=\"#000\" stroke-width=\"1\"");
     }
     out += "<circle class=\"ground-zero\" cx=\"" + gx + "\" cy=\"" + gy +
            "\" r=\"2.5\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";

@@ -53,7 +53,9 @@ std::string_view unitName(const EffectsResult& r) {
     return unit;
 }
 
-std::string member(std::string_view name, const std::string& value) { return json::string(name) + ": " + value; }
+std::string member(std::string_view name, const std::string& value) {
+    return json::string(name) + ": " + value;
+}
 
 // One scenario's object, each line after the first indented by `indent`.
 std::string jsonObject(const ScenarioFigures& f, std::string_view indent) {
@@ -71,8 +73,8 @@ std::string jsonObject(const ScenarioFigures& f, std::string_view indent) {
         out += in + "  {" + member("dose_rate_r_per_hr", json::number(kDoseRates[std::size_t(i)])) + ", " +
                member("downwind_miles", json::number(c.downwindMiles)) + ", " +
                member("width_miles", json::number(c.widthMiles)) + ", " +
-               member("gz_width_miles", json::number(c.gzWidthMiles)) + "}" + (i + 1 < kContourCount ? "," : "") +
-               "\n";
+               member("gz_width_miles", json::number(c.gzWidthMiles)) + "}" +
+               (i + 1 < kContourCount ? "," : "") + "\n";
     }
     out += in + "],\n";
     out += in + json::string("prompt_dose") + ": [\n";
@@ -127,7 +129,8 @@ std::string csvReport(const std::vector<ScenarioFigures>& figures) {
     for (const ScenarioFigures& f : figures) {
         const EffectsResult& r = f.effects;
         out += json::number(f.scenario.yieldKt) + "," + json::number(f.scenario.windMph) + "," +
-               json::number(r.displayYield) + "," + std::string(unitName(r)) + "," + json::number(r.windFactor);
+               json::number(r.displayYield) + "," + std::string(unitName(r)) + "," +
+               json::number(r.windFactor);
         for (const FalloutContour& c : r.falloutContours) {
             out += "," + json::number(c.downwindMiles) + "," + json::number(c.widthMiles) + "," +
                    json::number(c.gzWidthMiles);

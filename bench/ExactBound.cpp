@@ -65,7 +65,8 @@ struct RowTask {
     bool any;
 };
 
-RowTask makeTask(const std::uint16_t* from, bool mayStay, bool erased, const std::uint8_t* to, const Tables& t) {
+RowTask makeTask(const std::uint16_t* from, bool mayStay, bool erased, const std::uint8_t* to,
+                 const Tables& t) {
     RowTask task{};
     task.any = false;
     for (int c = 1; c <= kW; ++c) {
@@ -225,7 +226,8 @@ int passCost(const Front& from, int fromRow, int fromCol, const Screen& to, cons
         for (int x = 0; x <= kW; ++x) {
             if (in[f][x] >= kInf) continue;
             int finish = 0;
-            if (!(f & kEndDone)) finish = (x != 0 && endRow == kRows) ? t.move[x][endCol] : cupCost(endRow, endCol);
+            if (!(f & kEndDone))
+                finish = (x != 0 && endRow == kRows) ? t.move[x][endCol] : cupCost(endRow, endCol);
             best = std::min(best, in[f][x] + finish);
         }
     }
@@ -340,7 +342,8 @@ std::size_t transitionBound(const TerminalCells& from, int row, int col, const S
     return std::size_t(best);
 }
 
-ChainBound chainBound(const std::vector<Screen>& chain, std::pair<int, int> start, const BoundOptions& options) {
+ChainBound chainBound(const std::vector<Screen>& chain, std::pair<int, int> start,
+                      const BoundOptions& options) {
     ChainBound bound;
     TerminalCells front = TerminalCells::unknown();
     auto [row, col] = start;

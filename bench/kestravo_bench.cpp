@@ -58,8 +58,10 @@ Screen boxScreen() {
     for (int row = 1; row <= kRows; ++row) {
         for (int col = 1; col <= kCols; ++col) {
             std::uint8_t c = 0xCD;  // ═
-            if (col == 1 || col == kCols) c = 0xBA;  // ║
-            else if ((row + col) % 5 == 0) c = std::uint8_t('A' + (row * col) % 26);
+            if (col == 1 || col == kCols)
+                c = 0xBA;  // ║
+            else if ((row + col) % 5 == 0)
+                c = std::uint8_t('A' + (row * col) % 26);
             screen.setCell(row, col, c);
         }
     }

@@ -50,7 +50,8 @@ Run timedRun(const char* program, const char* input) {
     const auto elapsed = std::chrono::steady_clock::now() - started;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0, 0};
     const auto us = [](const timeval& t) { return double(t.tv_sec) * 1e6 + double(t.tv_usec); };
-    return {std::chrono::duration<double, std::micro>(elapsed).count(), us(usage.ru_utime), us(usage.ru_stime)};
+    return {std::chrono::duration<double, std::micro>(elapsed).count(), us(usage.ru_utime),
+            us(usage.ru_stime)};
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -87,7 +88,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < n; ++i) {
         const double median = percentile(times[i], 0.5);
         std::printf("%s median_us %.1f p10_us %.1f p90_us %.1f ratio %.2f cpu_us %.1f\n", programs[i], median,
-                    percentile(times[i], 0.1), percentile(times[i], 0.9), median / base, percentile(cpu[i], 0.5));
+                    percentile(times[i], 0.1), percentile(times[i], 0.9), median / base,
+                    percentile(cpu[i], 0.5));
     }
     return 0;
 }

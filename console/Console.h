@@ -43,8 +43,7 @@ public:
     void clear();
     // Moves the cursor: rows 1 to 24 (25 while the key labels are off),
     // columns 1 to 80. Anything else is a fatal "Illegal function call".
-    void locate(int row, int col,
-                SourceLocation where = SourceLocation::current());
+    void locate(int row, int col, SourceLocation where = SourceLocation::current());
     // Places the text by the fit rule, writes it, then ends it.
     void print(std::string_view text, PrintEnd end);
     // Takes one waiting key without waiting: "" when none waits, one

@@ -7,14 +7,17 @@ namespace kestravo::cp437 {
 namespace {
 
 // Glyphs of bytes 0x00 to 0x1F.
+// clang-format off
 constexpr std::array<char32_t, 32> kLow = {
     U' ',    U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC',
 };
+// clang-format on
 
 // Glyphs of bytes 0x80 to 0xFF.
+// clang-format off
 constexpr std::array<char32_t, 128> kHigh = {
     // 0x80
     U'\u00C7', U'\u00FC', U'\u00E9', U'\u00E2', U'\u00E4', U'\u00E0', U'\u00E5', U'\u00E7',
@@ -41,6 +44,7 @@ constexpr std::array<char32_t, 128> kHigh = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0',
 };
+// clang-format on
 
 constexpr char32_t glyphOf(std::uint8_t byte) {
     if (byte < 0x20) return kLow[byte];
@@ -62,7 +66,8 @@ constexpr int findPage(char32_t cp) {
 // The table of each page, by the page's number (up to 0x26).
 constexpr std::array<std::int8_t, 0x27> kPageOf = [] {
     std::array<std::int8_t, 0x27> of{};
-    for (std::size_t page = 0; page < of.size(); ++page) of[page] = std::int8_t(findPage(char32_t(page << 8)));
+    for (std::size_t page = 0; page < of.size(); ++page)
+        of[page] = std::int8_t(findPage(char32_t(page << 8)));
     return of;
 }();
 constexpr int pageIndex(char32_t cp) { return (cp >> 8) < kPageOf.size() ? kPageOf[cp >> 8] : -1; }

@@ -35,8 +35,7 @@ public:
         Moment moment = Moment::EntryStart;
         for (;;) {
             placeCursor(editor.position());
-            console_.setCursorShape(editor.insertMode() ? CursorShape::HalfBlock
-                                                        : CursorShape::Underline);
+            console_.setCursorShape(editor.insertMode() ? CursorShape::HalfBlock : CursorShape::Underline);
             const Key key = console_.nextKey(moment);
             moment = Moment::EntryKey;
             console_.setCursorShape(CursorShape::Hidden);

@@ -177,9 +177,12 @@ NumberReading readDecimal(EntryScanner& in) {
 
 int radixDigit(char c, unsigned base) {
     int digit = -1;
-    if (isDigit(c)) digit = c - '0';
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    if (isDigit(c))
+        digit = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        digit = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+        digit = c - 'a' + 10;
     return digit >= 0 && static_cast<unsigned>(digit) < base ? digit : -1;
 }
 

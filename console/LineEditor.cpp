@@ -28,19 +28,17 @@ constexpr std::uint8_t LineFeed = 10;  // Ctrl+J
 constexpr std::uint8_t Home = 11;      // Ctrl+K
 constexpr std::uint8_t FormFeed = 12;  // Ctrl+L
 constexpr std::uint8_t Enter = 13;
-constexpr std::uint8_t End = 14;         // Ctrl+N
-constexpr std::uint8_t Insert = 18;      // Ctrl+R
-constexpr std::uint8_t KeyLabels = 20;   // Ctrl+T
-constexpr std::uint8_t EraseLine = 21;   // Ctrl+U
+constexpr std::uint8_t End = 14;        // Ctrl+N
+constexpr std::uint8_t Insert = 18;     // Ctrl+R
+constexpr std::uint8_t KeyLabels = 20;  // Ctrl+T
+constexpr std::uint8_t EraseLine = 21;  // Ctrl+U
 constexpr std::uint8_t Escape = 27;
 }  // namespace ctrl
 
 constexpr std::size_t kTabWidth = 8;
 
 // A word is a run of ASCII letters and digits.
-bool isWordChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isWordChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 }  // namespace
 

@@ -26,8 +26,8 @@ Decimal expand(float value) {
     Decimal d;
     if (value == 0.0f) return d;
     char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, std::fabs(double(value)),
-                                      std::chars_format::scientific, 15);
+    const auto result =
+        std::to_chars(text, text + sizeof text, std::fabs(double(value)), std::chars_format::scientific, 15);
     // text is "d.ddddddddddddddde+XX"
     const std::string_view s(text, std::size_t(result.ptr - text));
     const std::size_t e = s.find('e');

@@ -81,12 +81,18 @@ private:
 inline Key nextKey(Bytes& in) {
     const std::uint8_t b = in.byte();
     switch (b) {
-    case 0xFB: return Key::none();
-    case 0xFC: return Key::refused();
-    case 0xFD: return Key::brk();
-    case 0xFE: return Key::ext(in.byte());
-    case 0xFF: return Key::ch(in.byte());
-    default: return Key::ch(b);
+    case 0xFB:
+        return Key::none();
+    case 0xFC:
+        return Key::refused();
+    case 0xFD:
+        return Key::brk();
+    case 0xFE:
+        return Key::ext(in.byte());
+    case 0xFF:
+        return Key::ch(in.byte());
+    default:
+        return Key::ch(b);
     }
 }
 

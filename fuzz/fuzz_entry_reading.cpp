@@ -79,19 +79,22 @@ std::optional<std::string> plainDecimal(std::string_view entry) {
 void checkNumberEntry(std::string_view entry) {
     const NumberReading reading = kestravo::readNumberEntry(entry);
     if (reading.outcome == NumberReading::Outcome::Value) {
-        check(std::isfinite(reading.value), "an accepted number is finite", [&] { return std::string(quoted(entry)); });
+        check(std::isfinite(reading.value), "an accepted number is finite",
+              [&] { return std::string(quoted(entry)); });
     }
     for (const char* blank : {" ", "\t"}) {
         const std::string before = std::string(blank) + std::string(entry);
         const std::string after = std::string(entry) + blank;
         check(sameReading(kestravo::readNumberEntry(before), reading),
-              "a blank before the entry changes nothing",
-              [&] { return std::string(quoted(entry) + " gives " + describe(reading) + ", with the blank " +
-                  describe(kestravo::readNumberEntry(before))); });
+              "a blank before the entry changes nothing", [&] {
+                  return std::string(quoted(entry) + " gives " + describe(reading) + ", with the blank " +
+                                     describe(kestravo::readNumberEntry(before)));
+              });
         check(sameReading(kestravo::readNumberEntry(after), reading),
-              "a blank after the entry changes nothing",
-              [&] { return std::string(quoted(entry) + " gives " + describe(reading) + ", with the blank " +
-                  describe(kestravo::readNumberEntry(after))); });
+              "a blank after the entry changes nothing", [&] {
+                  return std::string(quoted(entry) + " gives " + describe(reading) + ", with the blank " +
+                                     describe(kestravo::readNumberEntry(after)));
+              });
     }
     if (const auto decimal = plainDecimal(entry)) {
         const double wide = std::strtod(decimal->c_str(), nullptr);
@@ -103,8 +106,10 @@ void checkNumberEntry(std::string_view entry) {
         } else {
             // A zero is always +0: the sign of a zero is not kept.
             const NumberReading want{NumberReading::Outcome::Value, expected == 0.0f ? 0.0f : expected};
-            check(sameReading(reading, want), "a decimal is rounded to double, then to single",
-                  [&] { return std::string(quoted(entry) + " gives " + describe(reading) + ", expected " + describe(want)); });
+            check(sameReading(reading, want), "a decimal is rounded to double, then to single", [&] {
+                return std::string(quoted(entry) + " gives " + describe(reading) + ", expected " +
+                                   describe(want));
+            });
         }
     }
 }
@@ -112,7 +117,8 @@ void checkNumberEntry(std::string_view entry) {
 void checkTextEntry(std::string_view entry) {
     const kestravo::TextReading reading = kestravo::readTextEntry(entry);
     for (const char* blank : {" ", "\t"}) {
-        const kestravo::TextReading shifted = kestravo::readTextEntry(std::string(blank) + std::string(entry));
+        const kestravo::TextReading shifted =
+            kestravo::readTextEntry(std::string(blank) + std::string(entry));
         check(shifted.accepted == reading.accepted && (!reading.accepted || shifted.value == reading.value),
               "a blank before a text entry changes nothing", [&] { return std::string(quoted(entry)); });
     }

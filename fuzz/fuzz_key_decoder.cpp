@@ -50,17 +50,21 @@ void drain(KeyDecoder& decoder, milliseconds now, Run& run) {
         if (key.kind == Key::Kind::None) break;
         check(key.kind != Key::Kind::EndOfInput, "the decoder never reports the end of input as a key");
         run.keys.push_back(key);
-        check(run.keys.size() <= run.bytes.size(), "no more keys than bytes", [&] { return std::string(quoted(run.bytes)); });
+        check(run.keys.size() <= run.bytes.size(), "no more keys than bytes",
+              [&] { return std::string(quoted(run.bytes)); });
     }
     const auto deadline = decoder.deadline();
-    check(!deadline || *deadline > now, "after the ready keys, the deadline lies ahead", [&] { return std::string(quoted(run.bytes)); });
+    check(!deadline || *deadline > now, "after the ready keys, the deadline lies ahead",
+          [&] { return std::string(quoted(run.bytes)); });
 }
 
 void finish(KeyDecoder& decoder, milliseconds now, Run& run) {
     decoder.finishInput();
     drain(decoder, now, run);
-    check(!decoder.deadline(), "nothing is held back once the input has ended", [&] { return std::string(quoted(run.bytes)); });
-    check(decoder.next(now + milliseconds(1000)).kind == Key::Kind::None, "nothing comes after the end", [&] { return std::string(quoted(run.bytes)); });
+    check(!decoder.deadline(), "nothing is held back once the input has ended",
+          [&] { return std::string(quoted(run.bytes)); });
+    check(decoder.next(now + milliseconds(1000)).kind == Key::Kind::None, "nothing comes after the end",
+          [&] { return std::string(quoted(run.bytes)); });
 }
 
 bool sameKeys(const std::vector<Key>& a, const std::vector<Key>& b) { return a == b; }
@@ -109,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     drain(whole, milliseconds(0), atOnce);
     finish(whole, milliseconds(0), atOnce);
     if ((!decodeEscapes || now - first < KeyDecoder::kEscTimeout)) {
-        check(sameKeys(run.keys, atOnce.keys), "the pieces bytes come in do not change the keys", [&] { return std::string(quoted(run.bytes)); });
+        check(sameKeys(run.keys, atOnce.keys), "the pieces bytes come in do not change the keys",
+              [&] { return std::string(quoted(run.bytes)); });
     }
 
     // Plain ASCII without Esc: each byte is its own character key, except
@@ -120,12 +125,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<Key> expected;
         for (char c : run.bytes) {
             const auto b = std::uint8_t(c);
-            if (decodeEscapes && b == 0x00) expected.push_back(Key::ext(3));
-            else if (decodeEscapes && b == 0x1C) expected.push_back(Key::brk());
-            else if (decodeEscapes && b == 0x7F) expected.push_back(Key::ch(8));
-            else expected.push_back(Key::ch(b));
+            if (decodeEscapes && b == 0x00)
+                expected.push_back(Key::ext(3));
+            else if (decodeEscapes && b == 0x1C)
+                expected.push_back(Key::brk());
+            else if (decodeEscapes && b == 0x7F)
+                expected.push_back(Key::ch(8));
+            else
+                expected.push_back(Key::ch(b));
         }
-        check(sameKeys(atOnce.keys, expected), "ASCII text without Esc gives its own characters", [&] { return std::string(quoted(run.bytes)); });
+        check(sameKeys(atOnce.keys, expected), "ASCII text without Esc gives its own characters",
+              [&] { return std::string(quoted(run.bytes)); });
     }
     return 0;
 }

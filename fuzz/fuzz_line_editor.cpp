@@ -38,8 +38,10 @@ std::string describe(const State& s, Key key) {
 bool isOrdinaryChar(Key key) {
     if (key.kind != Key::Kind::Char) return false;
     switch (key.code) {
+    // clang-format off
     case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
     case 12: case 13: case 14: case 18: case 20: case 21: case 27:
+        // clang-format on
         return false;
     default:
         return true;
@@ -50,15 +52,32 @@ bool endsInsertMode(Key key) {
     if (key.kind == Key::Kind::Break) return true;
     if (key.kind == Key::Kind::Char) {
         switch (key.code) {
-        case 2: case 3: case 5: case 6: case 11: case 13: case 14: case 21: case 27: return true;
-        default: return false;
+        case 2:
+        case 3:
+        case 5:
+        case 6:
+        case 11:
+        case 13:
+        case 14:
+        case 21:
+        case 27:
+            return true;
+        default:
+            return false;
         }
     }
     if (key.kind == Key::Kind::Scan) {
         switch (key.code) {
-        case scan::Left: case scan::Right: case scan::Home: case scan::End: case scan::CtrlLeft:
-        case scan::CtrlRight: case scan::CtrlEnd: return true;
-        default: return false;
+        case scan::Left:
+        case scan::Right:
+        case scan::Home:
+        case scan::End:
+        case scan::CtrlLeft:
+        case scan::CtrlRight:
+        case scan::CtrlEnd:
+            return true;
+        default:
+            return false;
         }
     }
     return false;
@@ -69,7 +88,8 @@ void checkKey(const State& before, Key key, LineEditor::Outcome outcome, const S
     const auto context = [&] { return describe(before, key); };
     check(after.text.size() <= LineEditor::kMaxLength, "an entry holds at most 255 characters", context);
     check(after.position <= after.text.size(), "the position lies within the entry", context);
-    if (outcome.action == Action::Bell) check(after == before, "a key refused with the bell changes nothing", context);
+    if (outcome.action == Action::Bell)
+        check(after == before, "a key refused with the bell changes nothing", context);
     if (outcome.action == Action::Redraw) {
         check(outcome.from <= before.text.size() && outcome.from <= after.text.size() &&
                   before.text.compare(0, outcome.from, after.text, 0, outcome.from) == 0,
@@ -77,7 +97,8 @@ void checkKey(const State& before, Key key, LineEditor::Outcome outcome, const S
     } else {
         check(after.text == before.text, "keys that do not redraw leave the text alone", context);
     }
-    if (endsInsertMode(key) && outcome.action != Action::Bell) check(!after.insert, "the key ends insert mode", context);
+    if (endsInsertMode(key) && outcome.action != Action::Bell)
+        check(!after.insert, "the key ends insert mode", context);
     if (isOrdinaryChar(key) && outcome.action != Action::Bell) {
         const char c = char(key.code);
         std::string expected = before.text;
@@ -88,16 +109,21 @@ void checkKey(const State& before, Key key, LineEditor::Outcome outcome, const S
         } else {
             expected += c;
         }
-        check(after.text == expected && after.position == before.position + 1 && after.insert == before.insert,
-              "a character is written at the position", context);
+        check(
+            after.text == expected && after.position == before.position + 1 && after.insert == before.insert,
+            "a character is written at the position", context);
     }
     if (isOrdinaryChar(key) && outcome.action == Action::Bell) {
-        check(before.text.size() == LineEditor::kMaxLength && (before.insert || before.position == before.text.size()),
+        check(before.text.size() == LineEditor::kMaxLength &&
+                  (before.insert || before.position == before.text.size()),
               "a character is refused only at the limit", context);
     }
-    if (key == Key::ch(27) || key == Key::ch(21)) check(after.text.empty() && after.position == 0, "Esc and Ctrl+U empty the entry", context);
-    if (key == Key::ext(scan::Home) || key == Key::ch(11)) check(after.position == 0, "Home goes to the start", context);
-    if (key == Key::ext(scan::End) || key == Key::ch(14)) check(after.position == after.text.size(), "End goes to the end", context);
+    if (key == Key::ch(27) || key == Key::ch(21))
+        check(after.text.empty() && after.position == 0, "Esc and Ctrl+U empty the entry", context);
+    if (key == Key::ext(scan::Home) || key == Key::ch(11))
+        check(after.position == 0, "Home goes to the start", context);
+    if (key == Key::ext(scan::End) || key == Key::ch(14))
+        check(after.position == after.text.size(), "End goes to the end", context);
 }
 
 }  // namespace

@@ -49,9 +49,12 @@ double singleStep(float value) {
 void checkFreeFormat(float value) {
     const std::string text = kestravo::formatFree(value);
     if (!std::isfinite(value)) return;
-    check(text.size() >= 3 && text.back() == ' ', "a free-format number ends in one blank", [&] { return std::string(quoted(text)); });
-    check(text[0] == (value < 0 ? '-' : ' '), "the sign place is a blank or \"-\"", [&] { return std::string(quoted(text) + " for " + show(value)); });
-    check(text.size() <= 14, "a free-format number is at most 14 characters", [&] { return std::string(quoted(text)); });
+    check(text.size() >= 3 && text.back() == ' ', "a free-format number ends in one blank",
+          [&] { return std::string(quoted(text)); });
+    check(text[0] == (value < 0 ? '-' : ' '), "the sign place is a blank or \"-\"",
+          [&] { return std::string(quoted(text) + " for " + show(value)); });
+    check(text.size() <= 14, "a free-format number is at most 14 characters",
+          [&] { return std::string(quoted(text)); });
     const kestravo::NumberReading back = kestravo::readNumberEntry(text);
     check(back.outcome == kestravo::NumberReading::Outcome::Value, "a free-format number reads back",
           [&] { return std::string(quoted(text) + " for " + show(value)); });
@@ -63,8 +66,9 @@ void checkFreeFormat(float value) {
     // 1E+07); half a unit of the 7th digit of the value itself still bounds it.
     const double halfUnit = 0.5 * std::pow(10.0, leadingPower(std::fabs(double(value))) - 6);
     const double error = std::fabs(double(back.value) - double(value));
-    check(error <= halfUnit * (1 + 1e-9) + singleStep(value), "free format keeps 7 significant digits",
-          [&] { return std::string(quoted(text) + " for " + show(value) + " reads back as " + show(back.value)); });
+    check(error <= halfUnit * (1 + 1e-9) + singleStep(value), "free format keeps 7 significant digits", [&] {
+        return std::string(quoted(text) + " for " + show(value) + " reads back as " + show(back.value));
+    });
 }
 
 // The picture's field as the picture rules define it: it starts at the first
@@ -79,7 +83,9 @@ struct Field {
 
 std::optional<Field> fieldOf(const std::string& picture) {
     std::size_t i = 0;
-    while (i < picture.size() && picture[i] != '#' && !(picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#')) ++i;
+    while (i < picture.size() && picture[i] != '#' &&
+           !(picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#'))
+        ++i;
     if (i == picture.size()) return std::nullopt;
     Field f;
     f.start = i;
@@ -95,12 +101,15 @@ std::optional<Field> fieldOf(const std::string& picture) {
 // The unit of the last digit a field shows: 10^-F, times 10^E in exponent form.
 double lastDigitUnit(const std::string& field, const Field& f) {
     double unit = std::pow(10.0, -f.decimals);
-    if (const auto e = field.find('E'); e != std::string::npos) unit *= std::pow(10.0, std::atoi(field.c_str() + e + 1));
+    if (const auto e = field.find('E'); e != std::string::npos)
+        unit *= std::pow(10.0, std::atoi(field.c_str() + e + 1));
     return unit;
 }
 
 void checkField(const std::string& field, const Field& f, float value, const std::string& picture) {
-    const auto context = [&] { return quoted(field) + " for " + show(value) + " through " + quoted(picture); };
+    const auto context = [&] {
+        return quoted(field) + " for " + show(value) + " through " + quoted(picture);
+    };
     const bool marked = !field.empty() && field[0] == '%';
     const std::size_t width = std::size_t(f.intPlaces) + (f.point ? std::size_t(f.decimals) + 1 : 0);
     if (!marked) {
@@ -118,7 +127,8 @@ void checkField(const std::string& field, const Field& f, float value, const std
     std::string digits = marked ? field.substr(1) : field;
     // A negative value that rounds to zero in a one-place field shows its
     // sign alone.
-    if (digits.find_first_of("0123456789") == std::string::npos && digits.find('-') != std::string::npos) digits = "-0";
+    if (digits.find_first_of("0123456789") == std::string::npos && digits.find('-') != std::string::npos)
+        digits = "-0";
     char* end = nullptr;
     const double shown = std::strtod(digits.c_str(), &end);
     check(end != digits.c_str() && std::string_view(end).find_first_not_of(' ') == std::string_view::npos,
@@ -133,7 +143,8 @@ void checkPicture(const std::string& picture, const std::vector<float>& values) 
     const std::optional<std::string> text = kestravo::formatUsing(picture, values);
     const std::optional<Field> f = fieldOf(picture);
     if (!f || f->length > kestravo::kMaxPictureField) {
-        check(!text, "a picture without a field, or with a field over 24 characters, is refused", [&] { return std::string(quoted(picture)); });
+        check(!text, "a picture without a field, or with a field over 24 characters, is refused",
+              [&] { return std::string(quoted(picture)); });
         return;
     }
     check(text.has_value(), "a picture with a field formats", [&] { return std::string(quoted(picture)); });
@@ -151,7 +162,8 @@ void checkPicture(const std::string& picture, const std::vector<float>& values) 
         const std::string field = one.substr(before.size(), one.size() - before.size() - after.size());
         if (std::isfinite(value)) checkField(field, *f, value, picture);
     }
-    check(joined == *text, "several values are the picture once per value", [&] { return std::string(quoted(*text) + " through " + quoted(picture)); });
+    check(joined == *text, "several values are the picture once per value",
+          [&] { return std::string(quoted(*text) + " through " + quoted(picture)); });
 }
 
 // Picture characters: the field marks and literals that are neither digits

@@ -44,8 +44,10 @@ private:
     static void checkCursor(const kestravo::Screen& screen) {
         check(screen.cursorRow() >= 1 && screen.cursorRow() <= kestravo::kRows && screen.cursorCol() >= 1 &&
                   screen.cursorCol() <= kestravo::kCols + 1,
-              "the cursor lies on the screen",
-              [&] { return std::string(std::to_string(screen.cursorRow()) + "," + std::to_string(screen.cursorCol())); });
+              "the cursor lies on the screen", [&] {
+                  return std::string(std::to_string(screen.cursorRow()) + "," +
+                                     std::to_string(screen.cursorCol()));
+              });
     }
 };
 
@@ -70,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const kestravo::ProgramExit& exit) {
         status = exit.status;
     }
-    check(port.finishes == 1 && port.exitStatus() == status, "the terminal is given back once, with the exit status");
-    check(status == 0 || status == 1, "the exit status is 0 or 1", [&] { return std::string(std::to_string(status)); });
+    check(port.finishes == 1 && port.exitStatus() == status,
+          "the terminal is given back once, with the exit status");
+    check(status == 0 || status == 1, "the exit status is 0 or 1",
+          [&] { return std::string(std::to_string(status)); });
     if (status == 1) {
         check(port.keysLeft() == 0 && screenShows(port.screen(), "Input past end of file in module KESTRAVO"),
               "status 1 only when the keys run out inside an entry");

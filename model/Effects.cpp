@@ -117,8 +117,7 @@ void fillContours(Evaluator& eval, double w, EffectsResult& result) {
 void fillFireballFigures(Evaluator& eval, double w, EffectsResult& result) {
     const double cubeRoot = eval.power(w, kOneThird);
     result.fireballRadiusFt = eval.store(double(150.0f) * cubeRoot);
-    result.casualtyRadiusMiles =
-        eval.store(1308.115356445312 * eval.power(w, 0.4059277181243897) / 1610.0);
+    result.casualtyRadiusMiles = eval.store(1308.115356445312 * eval.power(w, 0.4059277181243897) / 1610.0);
     result.noLocalFalloutHeightFt = eval.store(double(180.0f) * cubeRoot);
     result.breakawayRadiusAirFt = eval.store(double(90.0f) * cubeRoot);
     result.breakawayRadiusSurfaceFt = eval.store(double(145.0f) * cubeRoot);
@@ -132,8 +131,7 @@ void fillBlastAndThermal(Evaluator& eval, double w, EffectsResult& result) {
 
 void fillPromptDoses(Evaluator& eval, float yieldKt, EffectsResult& result) {
     for (int k = 0; k < kPromptDoseLevels; ++k)
-        result.promptDoseMiles[std::size_t(k)] =
-            eval.store(promptDoseLaw(eval, kPromptDoseRad[k], yieldKt));
+        result.promptDoseMiles[std::size_t(k)] = eval.store(promptDoseLaw(eval, kPromptDoseRad[k], yieldKt));
 }
 
 void fillCloud(Evaluator& eval, double w, EffectsResult& result) {
@@ -179,8 +177,6 @@ CraterFigures craterFigures(float yieldKt) {
     return {feet(100.0f), feet(22.0f), feet(400.0f)};
 }
 
-float wholeNumber(double value) {
-    return float(std::floor(value + 0.5));
-}
+float wholeNumber(double value) { return float(std::floor(value + 0.5)); }
 
 }  // namespace kestravo

@@ -17,13 +17,13 @@ struct FalloutContour {
     float gzWidthMiles = 0;   // width at ground zero (the upwind part)
 };
 
-inline constexpr int kContourCount = 8;     // 3000, 1000, 300, 100, 30, 10, 3, 1 R/HR
+inline constexpr int kContourCount = 8;       // 3000, 1000, 300, 100, 30, 10, 3, 1 R/HR
 inline constexpr int kPromptDoseLevels = 12;  // 18000 rad down to 1 millirad
 
 struct EffectsResult {
-    float displayYield = 0;               // the yield in the unit of yieldUnitText
-    std::string yieldUnitText;            // " KILOTONS" or " MEGATONS"
-    float windFactor = 0;                 // applied to every contour dimension
+    float displayYield = 0;     // the yield in the unit of yieldUnitText
+    std::string yieldUnitText;  // " KILOTONS" or " MEGATONS"
+    float windFactor = 0;       // applied to every contour dimension
     std::array<FalloutContour, kContourCount> falloutContours{};
     float fireballRadiusFt = 0;
     float casualtyRadiusMiles = 0;

@@ -11,19 +11,13 @@ namespace kestravo {
 
 namespace {
 
-constexpr std::string_view kYieldPrompt =
-    "      WHAT IS THE YIELD IN KILOTONS TO BE CALCULATED FOR ";
-constexpr std::string_view kWindPrompt =
-    "       EFFECTIVE WINDSPEED [8 TO 45 MPH] {DEFAULT 15MPH}";
+constexpr std::string_view kYieldPrompt = "      WHAT IS THE YIELD IN KILOTONS TO BE CALCULATED FOR ";
+constexpr std::string_view kWindPrompt = "       EFFECTIVE WINDSPEED [8 TO 45 MPH] {DEFAULT 15MPH}";
 constexpr std::string_view kPausePrompt = "     HIT RETURN     ";
 
-void printLine(Console& console, std::string_view text) {
-    console.print(text, PrintEnd::Newline);
-}
+void printLine(Console& console, std::string_view text) { console.print(text, PrintEnd::Newline); }
 
-void printEmptyLine(Console& console) {
-    printLine(console, "");
-}
+void printEmptyLine(Console& console) { printLine(console, ""); }
 
 // The warning lands on row 11, below the question: it does not fit after
 // column 10 of row 10, so it starts a row of its own.

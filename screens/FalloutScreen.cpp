@@ -75,8 +75,7 @@ void drawContourRows(Console& console, const EffectsResult& result) {
     for (int i = 0; i < kContourCount; ++i) {
         const FalloutContour& contour = result.falloutContours[i];
         console.print(kContourLabels[i], PrintEnd::Stay);
-        console.printUsing(kContourPicture,
-                           {contour.downwindMiles, contour.widthMiles, contour.gzWidthMiles},
+        console.printUsing(kContourPicture, {contour.downwindMiles, contour.widthMiles, contour.gzWidthMiles},
                            PrintEnd::Newline);
         frame::closeRow(console, kFirstContourRow + i);
     }

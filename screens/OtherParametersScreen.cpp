@@ -15,8 +15,8 @@ namespace kestravo {
 namespace {
 
 using frame::freeNumber;
-using frame::Piece;
 using frame::picture;
+using frame::Piece;
 using frame::text;
 
 constexpr float kFeetPerMile = 5280.0f;
@@ -53,12 +53,12 @@ std::vector<ParameterRow> parameterRows(const Scenario& scenario, const EffectsR
           freeNumber(wholeNumber(r.breakawayRadiusSurfaceFt)), text(" ft")}},
         {9, {text("║ As shock front breaks away a second thermal pulse begins ")}},
         {10,
-         {text("║ Distance to 1 psi overpressure (MODERATE STRUCTURAL DAMAGE)"), picture("####.##", r.onePsiMiles),
-          text(" miles ")},
+         {text("║ Distance to 1 psi overpressure (MODERATE STRUCTURAL DAMAGE)"),
+          picture("####.##", r.onePsiMiles), text(" miles ")},
          PrintEnd::Stay},
         {11,
-         {text("║ Distance to second degree burns to exposed skin "), picture("####.##", r.secondDegreeBurnMiles),
-          text(" miles")}},
+         {text("║ Distance to second degree burns to exposed skin "),
+          picture("####.##", r.secondDegreeBurnMiles), text(" miles")}},
         {12, cloudRow("║ Cloud top will stabilize at about ", r.cloudTopFt)},
         {13, cloudRow("║ Cloud bottom will be at about ", r.cloudBottomFt)},
         {14, cloudRow("║ Cloud will have a radius of about ", r.cloudRadiusFt)},

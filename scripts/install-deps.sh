@@ -38,6 +38,7 @@ for group in "$@"; do
       build_tools
       need_command tmux tmux
       need_file /usr/include/gtest/gtest.h libgtest-dev
+      need_command clang-format clang-format
       # The install and package tests: packing, checking, the manual page.
       need_command dpkg-shlibdeps dpkg-dev
       need_command lintian lintian

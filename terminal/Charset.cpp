@@ -20,23 +20,36 @@ static_assert(kLatinStandIns.size() == 0x30);
 
 char standInForCodePoint(char32_t cp) {
     switch (cp) {
-    case U'\u2500': return '-';  // single horizontal line
-    case U'\u2550': return '=';  // double horizontal line
-    case U'\u2502':              // single vertical line
-    case U'\u2551': return '|';  // double vertical line
-    case U'\u2261': return '=';
-    case U'\u2264': return '<';
-    case U'\u2265': return '>';
-    case U'\u00F7': return '/';
-    case U'\u2248': return '~';
-    case U'\u00B0': return 'o';
+    case U'\u2500':
+        return '-';  // single horizontal line
+    case U'\u2550':
+        return '=';  // double horizontal line
+    case U'\u2502':  // single vertical line
+    case U'\u2551':
+        return '|';  // double vertical line
+    case U'\u2261':
+        return '=';
+    case U'\u2264':
+        return '<';
+    case U'\u2265':
+        return '>';
+    case U'\u00F7':
+        return '/';
+    case U'\u2248':
+        return '~';
+    case U'\u00B0':
+        return 'o';
     case U'\u2219':
-    case U'\u00B7': return '.';
-    case U'\u00B5': return 'u';
-    case U'\u00A0': return ' ';
-    default: break;
+    case U'\u00B7':
+        return '.';
+    case U'\u00B5':
+        return 'u';
+    case U'\u00A0':
+        return ' ';
+    default:
+        break;
     }
-    if (cp >= U'\u2500' && cp <= U'\u257F') return '+';  // corners and junctions
+    if (cp >= U'\u2500' && cp <= U'\u257F') return '+';                       // corners and junctions
     if ((cp >= U'\u2580' && cp <= U'\u2593') || cp == U'\u25A0') return '#';  // blocks and shades
     return '?';
 }

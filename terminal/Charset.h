@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace kestravo {
 
 // How typed characters are encoded: UTF-8, or a single-byte charset given as a

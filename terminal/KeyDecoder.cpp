@@ -60,6 +60,7 @@ struct NumberedKey {
     PcKey key;
     unsigned mods;
 };
+// clang-format off
 constexpr NumberedKey kNumberedKeys[] = {
     {1, kHome, kNone},          {2, kIns, kNone},           {3, kDel, kNone},
     {4, kEnd, kNone},           {5, kPgUp, kNone},          {6, kPgDn, kNone},
@@ -72,14 +73,19 @@ constexpr NumberedKey kNumberedKeys[] = {
     {31, functionKey(7), kShift}, {32, functionKey(8), kShift}, {33, functionKey(9), kShift},
     {34, functionKey(10), kShift},
 };
+// clang-format on
 
 // rxvt puts the modifiers of a numbered key into its final byte.
 unsigned modsOfNumberedFinal(char final) {
     switch (final) {
-    case '^': return kCtrl;
-    case '$': return kShift;
-    case '@': return kCtrl | kShift;
-    default: return kNone;
+    case '^':
+        return kCtrl;
+    case '$':
+        return kShift;
+    case '@':
+        return kCtrl | kShift;
+    default:
+        return kNone;
     }
 }
 
@@ -91,6 +97,7 @@ struct LetterKey {
     PcKey key;
     unsigned mods;
 };
+// clang-format off
 constexpr LetterKey kLetterKeys[] = {
     {'[', 'A', kUp, kNone},    {'[', 'B', kDown, kNone},  {'[', 'C', kRight, kNone},
     {'[', 'D', kLeft, kNone},  {'[', 'H', kHome, kNone},  {'[', 'F', kEnd, kNone},
@@ -108,6 +115,7 @@ constexpr LetterKey kLetterKeys[] = {
     {'L', 'C', functionKey(3), kNone}, {'L', 'D', functionKey(4), kNone},
     {'L', 'E', functionKey(5), kNone},
 };
+// clang-format on
 
 // Sequences with one fixed meaning, whatever modifiers the terminal adds.
 struct FixedKey {
@@ -116,6 +124,7 @@ struct FixedKey {
     char final;
     Key key;
 };
+// clang-format off
 constexpr FixedKey kFixedKeys[] = {
     {'[', "", 'Z', Key::ext(scan::ShiftTab)},
     {'[', "", 'P', Key::ext(scan::Del)},      // st outside keypad mode
@@ -129,6 +138,7 @@ constexpr FixedKey kFixedKeys[] = {
     {'O', "", 'M', Key::ch('\r')},            // keypad Enter in keypad mode
     {'O', "", 'X', Key::ch('=')},
 };
+// clang-format on
 
 // The other keypad keys in keypad mode: SS3 j to SS3 y.
 constexpr std::string_view kKeypadFinals = "jklmnopqrstuvwxy";
@@ -404,10 +414,14 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter(std::string_view in, bool decide
     if (byte < 0x80) {
         if (!decodeEscapes_) return {Step::Emit, Key::ch(byte), 1};
         switch (byte) {
-        case 0x00: return {Step::Emit, Key::ext(scan::Ctrl2), 1};  // Ctrl+@, as the PC's Ctrl+2
-        case 0x1C: return {Step::Emit, Key::brk(), 1};   // Ctrl+\ stands in for Ctrl+Break
-        case 0x7F: return {Step::Emit, Key::ch(8), 1};   // Backspace
-        default: return {Step::Emit, Key::ch(byte), 1};
+        case 0x00:
+            return {Step::Emit, Key::ext(scan::Ctrl2), 1};  // Ctrl+@, as the PC's Ctrl+2
+        case 0x1C:
+            return {Step::Emit, Key::brk(), 1};  // Ctrl+\ stands in for Ctrl+Break
+        case 0x7F:
+            return {Step::Emit, Key::ch(8), 1};  // Backspace
+        default:
+            return {Step::Emit, Key::ch(byte), 1};
         }
     }
 

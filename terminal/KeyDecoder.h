@@ -69,7 +69,7 @@ private:
 
     InputCharset charset_;
     bool decodeEscapes_;
-    std::string bytes_;                            // bytes read, from start_ on not yet decoded
+    std::string bytes_;                               // bytes read, from start_ on not yet decoded
     std::vector<std::chrono::milliseconds> arrived_;  // arrival time of each byte in bytes_
     std::size_t start_ = 0;
     bool inputEnded_ = false;

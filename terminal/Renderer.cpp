@@ -10,8 +10,8 @@ constexpr int kInf = 1 << 28;
 constexpr int kPast = kCols + 1;  // after a write in the last column: a column not to be trusted
 
 constexpr int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
-constexpr int forwardCost(int n) { return n == 1 ? 3 : 3 + digits(n); }  // ESC [ n C
-constexpr int columnCost(int c) { return c == 1 ? 3 : 3 + digits(c); }   // ESC [ c G
+constexpr int forwardCost(int n) { return n == 1 ? 3 : 3 + digits(n); }     // ESC [ n C
+constexpr int columnCost(int c) { return c == 1 ? 3 : 3 + digits(c); }      // ESC [ c G
 constexpr int eraseCellsCost(int n) { return n == 1 ? 3 : 3 + digits(n); }  // ESC [ n X
 constexpr int positionCost(int r, int c) {  // ESC [ r ; c H and its short forms
     if (r == 1 && c == 1) return 3;
@@ -81,15 +81,24 @@ void appendCsi(std::string& out, int n, char final) {
 void appendMove(std::string& out, int x, int y) {
     const MoveChoice choice = kMoves.at[x][y];
     switch (choice.how) {
-    case Move::None: break;
-    case Move::Forward: appendCsi(out, y - x, 'C'); break;
-    case Move::Column: appendCsi(out, y, 'G'); break;
-    case Move::Return: out += '\r'; break;
+    case Move::None:
+        break;
+    case Move::Forward:
+        appendCsi(out, y - x, 'C');
+        break;
+    case Move::Column:
+        appendCsi(out, y, 'G');
+        break;
+    case Move::Return:
+        out += '\r';
+        break;
     case Move::ReturnForward:
         out += '\r';
         appendCsi(out, y - 1, 'C');
         break;
-    case Move::Back: out.append(std::size_t(x - y), '\b'); break;
+    case Move::Back:
+        out.append(std::size_t(x - y), '\b');
+        break;
     }
 }
 
@@ -115,8 +124,8 @@ struct RowFacts {
     std::uint8_t glyph[kCols + 2];
     std::uint8_t firstNeed[kCols + 2];      // the first column >= x that needs work; width + 1: none
     std::uint8_t firstNonBlank[kCols + 2];  // the first column >= x not blank in the model
-    int tailFrom;      // the model is blank from this column to the row's end
-    bool blankNeed;    // some cell that needs work goes blank
+    int tailFrom;                           // the model is blank from this column to the row's end
+    bool blankNeed;                         // some cell that needs work goes blank
 };
 
 // How a sweep reached a column, and how it ended there.
@@ -137,8 +146,8 @@ constexpr std::int8_t kFromPosition = -1;
 constexpr std::int8_t kFromCursor = -2;
 
 // Sources of a row's outcome with the cursor on column x.
-constexpr std::uint8_t kOutLineFeed = 6;    // passed by with a line feed
-constexpr std::uint8_t kOutCursorRow = 7;   // the cursor's own row, passed by
+constexpr std::uint8_t kOutLineFeed = 6;   // passed by with a line feed
+constexpr std::uint8_t kOutCursorRow = 7;  // the cursor's own row, passed by
 
 }  // namespace
 
@@ -156,7 +165,8 @@ public:
     void reset(const OutputCharset& charset, const Limits& limits) {
         if (charset_ != &charset) {
             charset_ = &charset;
-            for (int c = 0; c < 256; ++c) glyphBytes_[c] = std::uint8_t(charset.encode(std::uint8_t(c)).size());
+            for (int c = 0; c < 256; ++c)
+                glyphBytes_[c] = std::uint8_t(charset.encode(std::uint8_t(c)).size());
         }
         limits_ = limits;
     }
@@ -211,8 +221,8 @@ private:
     int lineFeedsFrom(const State& state, int r, int count) const;
     int finalCost(const State& state, int r, int x) const;
     void appendFinal(State& state, std::string& out, int r, int x) const;
-    void emitRow(State& state, std::string& out, const Screen& screen, int r, int variant, int endX, int endKind,
-                 int eIn) const;
+    void emitRow(State& state, std::string& out, const Screen& screen, int r, int variant, int endX,
+                 int endKind, int eIn) const;
 
     const OutputCharset* charset_ = nullptr;
     std::uint8_t glyphBytes_[256]{};
@@ -223,12 +233,13 @@ private:
     int lastRow_ = 0;  // the last row that needs work; 0: none
     // The chosen outcome: cursor after lastRow_ at (e, x).
     int bestE_ = 0, bestX_ = 0;
-    bool allErased_ = false;  // the search counts every cell as erased first
+    bool allErased_ = false;   // the search counts every cell as erased first
     bool eraseBelow_ = false;  // ESC [ J may end a row in this search
     RowRecord rows_[kRows + 1];
 };
 
-void Renderer::Planner::rowFacts(RowFacts& f, const State& state, const Screen& screen, int r, bool erased) const {
+void Renderer::Planner::rowFacts(RowFacts& f, const State& state, const Screen& screen, int r,
+                                 bool erased) const {
     erased = erased || allErased_;
     const int width = limits_.width;
     f.width = width;
@@ -352,7 +363,8 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
         const int u = f.firstNeed[x];
         if (u > w) ending(end, x, v, kEndHere, 0);
         if (f.firstNonBlank[x] > w) {
-            ending(end, x, v + (limits_.eraseLine ? kEraseLine : eraseCellsCost(w - x + 1)), kEndEraseLine, 0);
+            ending(end, x, v + (limits_.eraseLine ? kEraseLine : eraseCellsCost(w - x + 1)), kEndEraseLine,
+                   0);
             if (eraseBelow_) ending(endBelow, x, v + kEraseBelow, kEndEraseLine, 0);
         }
         relax(x == w ? kPast : x + 1, v + f.glyph[x], kFromWrite, x, 0);
@@ -361,7 +373,8 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
         // since the moves to the next row or the final place come after.
         if (u <= w && u > x) relax(u, v + std::min(forwardCost(u - x), columnCost(u)), kFromSkip, x, 0);
         if (f.tailFrom < u && f.tailFrom > x && f.tailFrom <= w) {
-            relax(f.tailFrom, v + std::min(forwardCost(f.tailFrom - x), columnCost(f.tailFrom)), kFromSkip, x, 0);
+            relax(f.tailFrom, v + std::min(forwardCost(f.tailFrom - x), columnCost(f.tailFrom)), kFromSkip, x,
+                  0);
         }
         if (f.blank[x] && f.need[x]) {
             // Erase up to the last cell of this blank run that needs it.
@@ -374,7 +387,8 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
             if (next > w) {
                 ending(end, x, erased, kEndEraseCells, n);
             } else {
-                relax(next, erased + std::min(forwardCost(next - x), columnCost(next)), kFromEraseCells, x, n);
+                relax(next, erased + std::min(forwardCost(next - x), columnCost(next)), kFromEraseCells, x,
+                      n);
             }
         }
     }
@@ -432,8 +446,8 @@ int Renderer::Planner::baseOf(const RowRecord& rec, int e, std::int8_t* from) {
     return base;
 }
 
-void Renderer::Planner::rowSweep(const State& state, int r, int variant, const RowRecord& rec, SweepTrace& trace,
-                                 std::int8_t* from, int* end, int* endBelow) const {
+void Renderer::Planner::rowSweep(const State& state, int r, int variant, const RowRecord& rec,
+                                 SweepTrace& trace, std::int8_t* from, int* end, int* endBelow) const {
     const int e = variant == 2 ? 1 : 0;
     const RowFacts& f = cachedFacts(state, r, variant != 0);
     std::int8_t baseFrom;
@@ -443,7 +457,8 @@ void Renderer::Planner::rowSweep(const State& state, int r, int variant, const R
     int entryCost[kPast + 1];
     std::fill(entryCost, entryCost + kPast + 1, kInf);
     if (r > 1 && lineFeedsFrom(state, r - 1, 1) < kInf)
-        for (int x = 1; x <= kPast; ++x) entryCost[x] = loaded(rec.in[e][x]) < kInf ? loaded(rec.in[e][x]) + 1 : kInf;
+        for (int x = 1; x <= kPast; ++x)
+            entryCost[x] = loaded(rec.in[e][x]) < kInf ? loaded(rec.in[e][x]) + 1 : kInf;
     bool fromCursor = false;
     const int cursor = loaded(rec.inCursor);
     if (e == 0 && r == startRow_ && cursor < kInf && cursor <= entryCost[startCol_]) {
@@ -453,7 +468,8 @@ void Renderer::Planner::rowSweep(const State& state, int r, int variant, const R
     int start[kCols + 1];
     // A sweep starts no further right than the first cell that needs work.
     const int reach = std::min<int>(f.width, f.firstNeed[1]);
-    startCosts(entryCost, fromCursor ? startCol_ : 0, base, r, reach, variant == 1 ? kEraseRow : 0, start, from);
+    startCosts(entryCost, fromCursor ? startCol_ : 0, base, r, reach, variant == 1 ? kEraseRow : 0, start,
+               from);
     std::fill(start + reach + 1, start + f.width + 1, kInf);
     sweep(f, start, end, endBelow, trace);
 }
@@ -535,8 +551,10 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
         }
         bool belowErased = none[1] < kInf;
         for (int x = 1; x <= kPast && !belowErased; ++x) belowErased = thread[1][x] < kInf;
-        if (belowErased) rowFacts(facts[1], state, screen, r, true);
-        else facts[1].any = false;
+        if (belowErased)
+            rowFacts(facts[1], state, screen, r, true);
+        else
+            facts[1].any = false;
         for (auto& t : next) std::fill(t, t + kPast + 1, kInf);
         nextNone[0] = nextNone[1] = kInf;
         nextCursor = kInf;
@@ -750,8 +768,11 @@ void Renderer::Planner::emitRow(State& state, std::string& out, const Screen& sc
             std::fill(front.begin() + (x - 1), front.begin() + (x - 1 + t.count[y]), std::uint16_t(' '));
             appendMove(out, x, y);
             break;
-        case kFromSkip: appendMove(out, x, y); break;
-        default: break;
+        case kFromSkip:
+            appendMove(out, x, y);
+            break;
+        default:
+            break;
         }
         state.cursorCol = y;
     }
@@ -769,7 +790,8 @@ void Renderer::Planner::emitRow(State& state, std::string& out, const Screen& sc
         std::fill(front.begin() + (endX - 1), front.begin() + w, std::uint16_t(' '));
     } else if (t.endOp[endX] == kEndEraseCells) {
         appendCsi(out, t.endCount[endX], 'X');
-        std::fill(front.begin() + (endX - 1), front.begin() + (endX - 1 + t.endCount[endX]), std::uint16_t(' '));
+        std::fill(front.begin() + (endX - 1), front.begin() + (endX - 1 + t.endCount[endX]),
+                  std::uint16_t(' '));
     }
 }
 
@@ -803,16 +825,22 @@ int Renderer::visibleCols() const { return std::min(cols_, kCols); }
 std::string Renderer::shapeSequence(CursorShape shape, CursorShapeDialect dialect) {
     if (dialect == CursorShapeDialect::LinuxConsole) {
         switch (shape) {
-        case CursorShape::Underline: return "\x1b[?2c";
-        case CursorShape::HalfBlock: return "\x1b[?4c";  // the lower half of the cell
-        case CursorShape::Hidden: break;
+        case CursorShape::Underline:
+            return "\x1b[?2c";
+        case CursorShape::HalfBlock:
+            return "\x1b[?4c";  // the lower half of the cell
+        case CursorShape::Hidden:
+            break;
         }
         return "\x1b[?0c";
     }
     switch (shape) {
-    case CursorShape::Underline: return "\x1b[4 q";  // steady underline
-    case CursorShape::HalfBlock: return "\x1b[2 q";  // steady block: the closest to a half block
-    case CursorShape::Hidden: break;
+    case CursorShape::Underline:
+        return "\x1b[4 q";  // steady underline
+    case CursorShape::HalfBlock:
+        return "\x1b[2 q";  // steady block: the closest to a half block
+    case CursorShape::Hidden:
+        break;
     }
     return "\x1b[0 q";  // the user's default shape
 }
@@ -939,7 +967,8 @@ void Renderer::draw(const Screen& screen, std::string& out) {
         int lowest = kEraseAll;
         for (int r = 1; r <= rows && lowest < kept; ++r)
             for (int c = 1; c <= cols; ++c)
-                if (shownAs(screen.cell(r, c)) != ' ') lowest += int(charset_.encode(screen.cell(r, c)).size());
+                if (shownAs(screen.cell(r, c)) != ' ')
+                    lowest += int(charset_.encode(screen.cell(r, c)).size());
         if (lowest < kept) {
             if (kEraseAll + planner.plan(state_, screen, row, col, true) < kept) {
                 out += "\x1b[2J";

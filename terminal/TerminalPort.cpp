@@ -168,7 +168,12 @@ TerminalPort::TerminalPort(int inFd, int outFd)
         pushSetting("\x1b[?7l", "\x1b[?7h");
         pushSetting("\x1b[?25l", "\x1b[?25h");
         pushSetting("", Renderer::shapeSequence(CursorShape::Hidden, cursorDialectOf(out_)));
-        pushSetting("", "\x1b" "7" "\x1b[r" "\x1b" "8");
+        pushSetting("",
+                    "\x1b"
+                    "7"
+                    "\x1b[r"
+                    "\x1b"
+                    "8");
     }
     enterTerminal();
 }

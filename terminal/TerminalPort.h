@@ -78,7 +78,7 @@ private:
     int out_;
     bool inTty_;
     bool outTty_;
-    int ttyFd_ = -1;  // the terminal whose settings the port changes, if any
+    int ttyFd_ = -1;             // the terminal whose settings the port changes, if any
     bool haveOriginal_ = false;  // the terminal's settings could be read, so they can be given back
     // The port's life: the settings on (running), given back for a while (a
     // stop), or given back for good (the end, or an output that failed).
@@ -94,9 +94,9 @@ private:
 
     Renderer renderer_;
     std::string buffer_;
-    Screen shown_;         // the screen as last presented
+    Screen shown_;  // the screen as last presented
     bool presented_ = false;
-    Screen snapshot_;      // the screen as last written to a transcript
+    Screen snapshot_;  // the screen as last written to a transcript
     bool cursorAsked_ = false;
     std::pair<int, int> initialCursor_{1, 1};
 };

@@ -16,8 +16,8 @@ namespace kestravo::terminal_signals {
 
 // What arrived since the last look.
 struct Pending {
-    int endSignal = 0;  // SIGTERM, SIGHUP, SIGINT or SIGQUIT: the program must end
-    bool stop = false;  // SIGTSTP: give the terminal back and stop
+    int endSignal = 0;     // SIGTERM, SIGHUP, SIGINT or SIGQUIT: the program must end
+    bool stop = false;     // SIGTSTP: give the terminal back and stop
     bool resumed = false;  // SIGCONT: the program was continued
     bool resized = false;  // SIGWINCH
 };

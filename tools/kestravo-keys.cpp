@@ -23,7 +23,8 @@ std::string numbered(const char* prefix, int n) { return prefix + std::to_string
 // The PC's name of an extended key.
 std::string scanName(std::uint8_t code) {
     if (code >= scan::F1 && code <= scan::F10) return numbered("F", code - scan::F1 + 1);
-    if (code >= scan::ShiftF1 && code < scan::ShiftF1 + 10) return numbered("Shift+F", code - scan::ShiftF1 + 1);
+    if (code >= scan::ShiftF1 && code < scan::ShiftF1 + 10)
+        return numbered("Shift+F", code - scan::ShiftF1 + 1);
     if (code >= scan::CtrlF1 && code < scan::CtrlF1 + 10) return numbered("Ctrl+F", code - scan::CtrlF1 + 1);
     if (code >= scan::AltF1 && code < scan::AltF1 + 10) return numbered("Alt+F", code - scan::AltF1 + 1);
     for (const kestravo::MainKeyRow& row : kestravo::kMainKeyRows) {
@@ -32,62 +33,112 @@ std::string scanName(std::uint8_t code) {
         }
     }
     switch (code) {
-    case scan::AltEsc: return "Alt+Esc";
-    case scan::Ctrl2: return "Ctrl+2";
-    case scan::AltBackspace: return "Alt+Backspace";
-    case scan::ShiftTab: return "Shift+Tab";
-    case scan::AltEnter: return "Alt+Enter";
-    case scan::Home: return "Home";
-    case scan::Up: return "Up";
-    case scan::PgUp: return "PgUp";
-    case scan::Left: return "Left";
-    case scan::Right: return "Right";
-    case scan::End: return "End";
-    case scan::Down: return "Down";
-    case scan::PgDn: return "PgDn";
-    case scan::Ins: return "Ins";
-    case scan::Del: return "Del";
-    case scan::CtrlLeft: return "Ctrl+Left";
-    case scan::CtrlRight: return "Ctrl+Right";
-    case scan::CtrlEnd: return "Ctrl+End";
-    case scan::CtrlPgDn: return "Ctrl+PgDn";
-    case scan::CtrlHome: return "Ctrl+Home";
-    case scan::CtrlPgUp: return "Ctrl+PgUp";
-    case scan::F11: return "F11";
-    case scan::F12: return "F12";
-    case scan::ShiftF11: return "Shift+F11";
-    case scan::ShiftF12: return "Shift+F12";
-    case scan::CtrlF11: return "Ctrl+F11";
-    case scan::CtrlF12: return "Ctrl+F12";
-    case scan::AltF11: return "Alt+F11";
-    case scan::AltF12: return "Alt+F12";
-    case scan::CtrlUp: return "Ctrl+Up";
-    case scan::CtrlDown: return "Ctrl+Down";
-    case scan::CtrlIns: return "Ctrl+Ins";
-    case scan::CtrlDel: return "Ctrl+Del";
-    case scan::AltHome: return "Alt+Home";
-    case scan::AltUp: return "Alt+Up";
-    case scan::AltPgUp: return "Alt+PgUp";
-    case scan::AltLeft: return "Alt+Left";
-    case scan::AltRight: return "Alt+Right";
-    case scan::AltEnd: return "Alt+End";
-    case scan::AltDown: return "Alt+Down";
-    case scan::AltPgDn: return "Alt+PgDn";
-    case scan::AltIns: return "Alt+Ins";
-    case scan::AltDel: return "Alt+Del";
-    default: return "extended key";
+    case scan::AltEsc:
+        return "Alt+Esc";
+    case scan::Ctrl2:
+        return "Ctrl+2";
+    case scan::AltBackspace:
+        return "Alt+Backspace";
+    case scan::ShiftTab:
+        return "Shift+Tab";
+    case scan::AltEnter:
+        return "Alt+Enter";
+    case scan::Home:
+        return "Home";
+    case scan::Up:
+        return "Up";
+    case scan::PgUp:
+        return "PgUp";
+    case scan::Left:
+        return "Left";
+    case scan::Right:
+        return "Right";
+    case scan::End:
+        return "End";
+    case scan::Down:
+        return "Down";
+    case scan::PgDn:
+        return "PgDn";
+    case scan::Ins:
+        return "Ins";
+    case scan::Del:
+        return "Del";
+    case scan::CtrlLeft:
+        return "Ctrl+Left";
+    case scan::CtrlRight:
+        return "Ctrl+Right";
+    case scan::CtrlEnd:
+        return "Ctrl+End";
+    case scan::CtrlPgDn:
+        return "Ctrl+PgDn";
+    case scan::CtrlHome:
+        return "Ctrl+Home";
+    case scan::CtrlPgUp:
+        return "Ctrl+PgUp";
+    case scan::F11:
+        return "F11";
+    case scan::F12:
+        return "F12";
+    case scan::ShiftF11:
+        return "Shift+F11";
+    case scan::ShiftF12:
+        return "Shift+F12";
+    case scan::CtrlF11:
+        return "Ctrl+F11";
+    case scan::CtrlF12:
+        return "Ctrl+F12";
+    case scan::AltF11:
+        return "Alt+F11";
+    case scan::AltF12:
+        return "Alt+F12";
+    case scan::CtrlUp:
+        return "Ctrl+Up";
+    case scan::CtrlDown:
+        return "Ctrl+Down";
+    case scan::CtrlIns:
+        return "Ctrl+Ins";
+    case scan::CtrlDel:
+        return "Ctrl+Del";
+    case scan::AltHome:
+        return "Alt+Home";
+    case scan::AltUp:
+        return "Alt+Up";
+    case scan::AltPgUp:
+        return "Alt+PgUp";
+    case scan::AltLeft:
+        return "Alt+Left";
+    case scan::AltRight:
+        return "Alt+Right";
+    case scan::AltEnd:
+        return "Alt+End";
+    case scan::AltDown:
+        return "Alt+Down";
+    case scan::AltPgDn:
+        return "Alt+PgDn";
+    case scan::AltIns:
+        return "Alt+Ins";
+    case scan::AltDel:
+        return "Alt+Del";
+    default:
+        return "extended key";
     }
 }
 
 // The PC's name of a character key.
 std::string charName(std::uint8_t code) {
     switch (code) {
-    case 8: return "Backspace (Ctrl+H)";
-    case 9: return "Tab (Ctrl+I)";
-    case 13: return "Enter (Ctrl+M)";
-    case 27: return "Esc";
-    case 127: return "Ctrl+Backspace";
-    default: break;
+    case 8:
+        return "Backspace (Ctrl+H)";
+    case 9:
+        return "Tab (Ctrl+I)";
+    case 13:
+        return "Enter (Ctrl+M)";
+    case 27:
+        return "Esc";
+    case 127:
+        return "Ctrl+Backspace";
+    default:
+        break;
     }
     if (code < 32) return std::string("Ctrl+") + char('@' + code);
     return "'" + kestravo::cp437::toUtf8(std::string(1, char(code))) + "'";
@@ -119,7 +170,8 @@ int main() {
     std::setlocale(LC_ALL, "");
     return kestravo::runOnTerminal([](Console& console) -> int {
         console.clear();
-        console.print("KESTRAVO KEYS: PRESS ANY KEY TO SEE WHAT IT IS.  CTRL+C TWICE ENDS.", PrintEnd::Newline);
+        console.print("KESTRAVO KEYS: PRESS ANY KEY TO SEE WHAT IT IS.  CTRL+C TWICE ENDS.",
+                      PrintEnd::Newline);
         console.print("", PrintEnd::Newline);
         bool breakPressed = false;
         for (;;) {

@@ -38,6 +38,7 @@ struct Accepted {
     GroundZero groundZero{};
 };
 
+// clang-format off
 const std::vector<Accepted> kAccepted = {
     // the yield: short and long forms, attached and separate values
     {{"-y", "20"}, {20}},
@@ -93,6 +94,7 @@ const std::vector<Accepted> kAccepted = {
     {{"-y", "20", "-y", "30", "-w", "10", "-w", "0"}, {30}, 15},
     {{"-y", "2e5", "-y", "20"}, {20}},
 };
+// clang-format on
 
 TEST(CommandLine, ReadsEveryOptionAndValue) {
     for (const Accepted& c : kAccepted) {
@@ -156,6 +158,7 @@ struct Refused {
     std::string what;  // the "kestravo: ..." line; the Try line follows it
 };
 
+// clang-format off
 const std::vector<Refused> kUsageErrors = {
     // unknown options, missing values, values where none belong
     {{"--foo"}, "unknown option '--foo'"},
@@ -221,14 +224,16 @@ const std::vector<Refused> kUsageErrors = {
      "the bearing must be from 0 to 360 degrees, not '360.5'"},
     {{"-y", "1", "-f", "geojson", "--at", "0,0", "--bearing", "east"}, "bad --bearing value 'east': not a number"},
 };
+// clang-format on
 
 TEST(CommandLine, UsageErrorsAreOneLineAndThePointerToHelp) {
     for (const Refused& c : kUsageErrors) {
         SCOPED_TRACE(joined(c.args));
         const CommandLineReading reading = readArgs(c.args);
         EXPECT_FALSE(reading.ok);
-        EXPECT_EQ(reading.errorLines,
-                  (std::vector<std::string>{"kestravo: " + c.what, "Try 'kestravo --help' for more information."}));
+        EXPECT_EQ(
+            reading.errorLines,
+            (std::vector<std::string>{"kestravo: " + c.what, "Try 'kestravo --help' for more information."}));
     }
 }
 
@@ -258,7 +263,7 @@ TEST(CommandLine, ValuesTheDialogueRefusesGetItsOwnLines) {
         {{"-y", "20", "-w", "45.01"}, tooHigh},
         {{"-y", "20", "--wind=7.99"}, tooLow},
         {{"-y", "20", "-w", "-1"}, tooLow},
-        {{"-y", "300", "-w", "5"}, tooLow},  // no fusion warning when nothing is reported
+        {{"-y", "300", "-w", "5"}, tooLow},     // no fusion warning when nothing is reported
         {{"-y", "200000", "-w", "5"}, beyond},  // the yield is judged first, as in the dialogue
     };
     for (const auto& c : cases) {

@@ -271,7 +271,8 @@ TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
 }
 
 TEST(PlumeLayout, TextsStayApartAndInsideThePictureAtEveryYield) {
-    const float yields[] = {0.001f, 0.01f, 0.3f, 1.0f, 20.0f, 999.0f, 1000.0f, 20000.0f, 100000.0f, 199999.0f};
+    const float yields[] = {0.001f, 0.01f,   0.3f,     1.0f,      20.0f,
+                            999.0f, 1000.0f, 20000.0f, 100000.0f, 199999.0f};
     for (const float yield : yields) {
         for (const float wind : {8.0f, 45.0f}) {
             SCOPED_TRACE(std::to_string(yield) + " kt, " + std::to_string(wind) + " mph");

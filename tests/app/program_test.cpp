@@ -15,7 +15,6 @@
 namespace kestravo {
 namespace {
 
-
 bool shows(const Screen& screen, std::string_view text) {
     for (int row = 1; row <= kRows; ++row) {
         if (screen.rowText(row).find(text) != std::string::npos) return true;
@@ -113,12 +112,13 @@ void expectMenuBoxFrom(const Screen& s, int firstRow) {
 
 TEST(Program, TypicalRunShowsEveryScreenInOrderAndQuitsThroughTheClosingScreen) {
     FakePort port;
-    port.type("x")           // title
-        .type("20\r\r")      // yield 20, windspeed by default
-        .type("xxx")         // prompt dose, fallout, other parameters
-        .type("xxxx")        // the four discussion pages
-        .type("2\r").type("x")  // the fallout screen again
-        .type("Q\r");        // quit; the closing wait then runs out
+    port.type("x")       // title
+        .type("20\r\r")  // yield 20, windspeed by default
+        .type("xxx")     // prompt dose, fallout, other parameters
+        .type("xxxx")    // the four discussion pages
+        .type("2\r")
+        .type("x")     // the fallout screen again
+        .type("Q\r");  // quit; the closing wait then runs out
     Console console(port);
     expectNormalEnd(port, [&] { runProgram(console); });
 
@@ -130,7 +130,8 @@ TEST(Program, TypicalRunShowsEveryScreenInOrderAndQuitsThroughTheClosingScreen) 
     EXPECT_EQ(port.keysLeft(), 0u);
     // The default windspeed reached the fallout screen.
     const Screen& fallout = port.waitScreens()[11];
-    EXPECT_TRUE(shows(fallout, "EARLY FALLOUT FROM 20  KILOTONS WITH WS OF  15   MPH")) << screenName(fallout);
+    EXPECT_TRUE(shows(fallout, "EARLY FALLOUT FROM 20  KILOTONS WITH WS OF  15   MPH"))
+        << screenName(fallout);
 }
 
 // --- one menu pass on its own -------------------------------------------------------
@@ -189,14 +190,27 @@ TEST(Menu, AnswersAreComparedAsTextAfterTheEntrysOwnReading) {
         std::optional<MenuChoice> choice;
     };
     const Case cases[] = {
-        {"q", true, {}},       {"Q", true, {}},       {" Q", true, {}},
-        {"Q ", true, {}},      {"  q  ", true, {}},   {"\"Q\"", true, {}},
-        {"q1", false, {}},     {"QUIT", false, {}},   {"", false, {}},
-        {"0", false, {}},      {"6", false, {}},      {"7", false, {}},
-        {"02", false, {}},     {"2.0", false, {}},    {"\"2 \"", false, {}},
-        {"1", false, MenuChoice::NewScenario},        {"2", false, MenuChoice::Fallout},
-        {" 2", false, MenuChoice::Fallout},           {"3", false, MenuChoice::PromptDose},
-        {"4", false, MenuChoice::Discussion},         {"5", false, MenuChoice::OtherParameters},
+        {"q", true, {}},
+        {"Q", true, {}},
+        {" Q", true, {}},
+        {"Q ", true, {}},
+        {"  q  ", true, {}},
+        {"\"Q\"", true, {}},
+        {"q1", false, {}},
+        {"QUIT", false, {}},
+        {"", false, {}},
+        {"0", false, {}},
+        {"6", false, {}},
+        {"7", false, {}},
+        {"02", false, {}},
+        {"2.0", false, {}},
+        {"\"2 \"", false, {}},
+        {"1", false, MenuChoice::NewScenario},
+        {"2", false, MenuChoice::Fallout},
+        {" 2", false, MenuChoice::Fallout},
+        {"3", false, MenuChoice::PromptDose},
+        {"4", false, MenuChoice::Discussion},
+        {"5", false, MenuChoice::OtherParameters},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("typed [" + c.typed + "]");
@@ -265,7 +279,8 @@ TEST(MenuLoop, ANewScenarioReplacesTheOldOneForLaterScreens) {
     EXPECT_EQ(scenario.yieldKt, 1000.0f);
     EXPECT_EQ(scenario.windMph, 30.0f);
     EXPECT_EQ(result.yieldUnitText, " MEGATONS");
-    EXPECT_TRUE(shows(port.waitScreens()[4], "EARLY FALLOUT FROM 1  MEGATONS WITH WS OF  30")) << screenName(port.waitScreens()[4]);
+    EXPECT_TRUE(shows(port.waitScreens()[4], "EARLY FALLOUT FROM 1  MEGATONS WITH WS OF  30"))
+        << screenName(port.waitScreens()[4]);
 }
 
 }  // namespace

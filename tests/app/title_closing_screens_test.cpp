@@ -18,9 +18,6 @@ namespace {
 
 using namespace kestravo::testing;
 
-
-
-
 std::uint8_t glyph(const char* utf8) { return std::uint8_t(cp437::fromUtf8(utf8).at(0)); }
 
 // Runs the closing screen, which must end the program with status 0.
@@ -63,13 +60,14 @@ TEST(TitleScreen, FrameEdgesNameBoxesAndPromptStandInTheirColumns) {
     // Right edge in column 79 on every framed row, nothing in column 80.
     for (int row = 1; row <= 23; ++row) {
         const std::uint8_t edge = s.cell(row, 79);
-        const bool isEdge = edge == glyph("│") || edge == glyph("┐") || edge == glyph("┤") ||
-                            edge == glyph("┘");
+        const bool isEdge =
+            edge == glyph("│") || edge == glyph("┐") || edge == glyph("┤") || edge == glyph("┘");
         EXPECT_TRUE(isEdge) << "row " << row;
         EXPECT_EQ(s.cell(row, 80), ' ') << "row " << row;
-        EXPECT_EQ(s.cell(row, 1), row == 1 ? glyph("┌") : row == 23 ? glyph("└")
-                                 : (row == 3 || row == 5 || row == 7) ? glyph("├")
-                                                                      : glyph("│"))
+        EXPECT_EQ(s.cell(row, 1), row == 1                             ? glyph("┌")
+                                  : row == 23                          ? glyph("└")
+                                  : (row == 3 || row == 5 || row == 7) ? glyph("├")
+                                                                       : glyph("│"))
             << "row " << row;
     }
     // The three name boxes.
@@ -153,10 +151,8 @@ TEST(ClosingScreen, WaitEndsAtTheFirstKeyOrAfterExactly8000Polls) {
         std::size_t keysLeft;
     };
     const Case cases[] = {
-        {"key already waiting", 0, true, 1, 0},
-        {"no key at all", 0, false, 8000, 0},
-        {"key at poll 5000", 4999, true, 5000, 0},
-        {"key at the last poll", 7999, true, 8000, 0},
+        {"key already waiting", 0, true, 1, 0},         {"no key at all", 0, false, 8000, 0},
+        {"key at poll 5000", 4999, true, 5000, 0},      {"key at the last poll", 7999, true, 8000, 0},
         {"key one poll too late", 8000, true, 8000, 1},
     };
     const std::vector<std::string> golden = goldenRows("app/fixtures/closing_screen.txt");

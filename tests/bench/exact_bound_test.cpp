@@ -17,7 +17,8 @@ void put(Screen& screen, int row, int col, std::string_view utf8) {
     for (char c : cp437::fromUtf8(utf8)) screen.setCell(row, col++, std::uint8_t(c));
 }
 
-Screen with(int cursorRow, int cursorCol, std::initializer_list<std::tuple<int, int, std::string_view>> texts) {
+Screen with(int cursorRow, int cursorCol,
+            std::initializer_list<std::tuple<int, int, std::string_view>> texts) {
     Screen screen;
     for (const auto& [row, col, text] : texts) put(screen, row, col, text);
     screen.setCursor(cursorRow, cursorCol);
@@ -39,7 +40,8 @@ TEST(ExactBound, SingleTransitionsAgainstTheirHandCounts) {
         {"one ASCII glyph where the cursor stands", blank, 1, 1, with(1, 2, {{1, 1, "A"}}), 1},
         {"a move alone: ESC[5;10H beats 4 LF and ESC[9C", blank, 1, 1, with(5, 10, {}), 7},
         {"two LF then a 3-byte glyph", blank, 1, 1, with(3, 2, {{3, 1, "═"}}), 5},
-        {"past four blanks: ESC[4C or four blanks, then the glyph", blank, 10, 1, with(10, 6, {{10, 5, "x"}}), 5},
+        {"past four blanks: ESC[4C or four blanks, then the glyph", blank, 10, 1, with(10, 6, {{10, 5, "x"}}),
+         5},
         {"a tail erased: ESC[6G ESC[K", hello, 2, 12, with(2, 6, {{2, 1, "HELLO"}}), 7},
         {"ten cells erased in the middle: 4 A's, ESC[10X, CR", as, 1, 1,
          with(1, 1, {{1, 1, "AAAA"}, {1, 15, "AAAAAA"}}), 10},

@@ -13,14 +13,7 @@ namespace {
 
 using namespace kestravo::testing;
 
-
-
-
-
-
-
-const std::regex kReportLine(
-    "(.*) in module KESTRAVO at address [0-9A-F]{4}:[0-9A-F]{4}");
+const std::regex kReportLine("(.*) in module KESTRAVO at address [0-9A-F]{4}:[0-9A-F]{4}");
 
 // --- placing print items -------------------------------------------------------
 
@@ -43,13 +36,11 @@ TEST(ConsoleText, FitRuleDecidesWhereAnItemStarts) {
         Cursor after;
     };
     const Case cases[] = {
-        {2, 79, {3, 2}, {3, 81}},     // fits exactly, ends in column 80
-        {10, 79, {4, 1}, {4, 80}},    // too long for the room left: next row
-        {80, 1, {3, 80}, {3, 81}},
-        {80, 2, {4, 1}, {4, 3}},
-        {1, 80, {3, 1}, {3, 81}},
-        {1, 100, {3, 1}, {4, 21}},    // longer than a row: starts in place, wraps
-        {5, 100, {4, 1}, {5, 21}},    // longer than a row: next row first, then wraps
+        {2, 79, {3, 2}, {3, 81}},   // fits exactly, ends in column 80
+        {10, 79, {4, 1}, {4, 80}},  // too long for the room left: next row
+        {80, 1, {3, 80}, {3, 81}}, {80, 2, {4, 1}, {4, 3}},
+        {1, 80, {3, 1}, {3, 81}},  {1, 100, {3, 1}, {4, 21}},  // longer than a row: starts in place, wraps
+        {5, 100, {4, 1}, {5, 21}},  // longer than a row: next row first, then wraps
     };
     for (const Case& c : cases) {
         FakePort port;
@@ -160,7 +151,7 @@ TEST(ConsoleText, NextZoneMovesToTheNextFourteenColumnZone) {
         Cursor after;  // the item is printed on row 5
     };
     const Case cases[] = {
-        {1, "", {5, 15}},   // an empty text at column 1 still moves a whole zone
+        {1, "", {5, 15}},  // an empty text at column 1 still moves a whole zone
         {1, "abc", {5, 15}},
         {1, "abcdefghijklmn", {5, 29}},  // ends on a zone's first column: a whole zone more
         {15, "", {5, 29}},
@@ -168,7 +159,7 @@ TEST(ConsoleText, NextZoneMovesToTheNextFourteenColumnZone) {
         {29, "", {5, 43}},
         {43, "", {5, 57}},
         {56, "", {5, 57}},
-        {57, "", {6, 1}},   // no room for a zone after 57: the next row
+        {57, "", {6, 1}},  // no room for a zone after 57: the next row
         {70, "", {6, 1}},
         {80, "", {6, 1}},
         {71, "0123456789", {6, 1}},  // ends in column 80: one newline, no empty row
@@ -212,8 +203,8 @@ TEST(ConsoleText, LocateOutsideTheScreenIsAnIllegalFunctionCall) {
         bool labelsOn;
     };
     const Case cases[] = {
-        {{0, 1}, false}, {{26, 1}, false}, {{1, 0}, false}, {{1, 81}, false},
-        {{-3, -3}, false}, {{25, 1}, true}, {{25, 80}, true},
+        {{0, 1}, false},   {{26, 1}, false}, {{1, 0}, false},  {{1, 81}, false},
+        {{-3, -3}, false}, {{25, 1}, true},  {{25, 80}, true},
     };
     for (const Case& c : cases) {
         FakePort port(/*redirected=*/true);
@@ -406,7 +397,7 @@ TEST(ConsoleText, PromptAnyKeyWritesOnRow24AndWaits) {
     EXPECT_EQ(console.screen().rowText(24),
               std::string(23, ' ') + "HIT ANY KEY TO CONTINUE" + std::string(80 - 46, ' '));
     EXPECT_EQ(cursorOf(console), (Cursor{24, 47}));
-    EXPECT_EQ(port.keysLeft(), 1u);  // F1 ended it
+    EXPECT_EQ(port.keysLeft(), 1u);                                      // F1 ended it
     EXPECT_EQ(port.screen().rowText(24), console.screen().rowText(24));  // shown before the wait
 }
 

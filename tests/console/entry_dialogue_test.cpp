@@ -33,15 +33,12 @@ const std::string kBlankRow(80, ' ');
 
 Key ctrlKey(char letter) { return Key::ch(std::uint8_t(letter - 'A' + 1)); }
 
-
 // The text as written from column 1 of an empty row: its 80-column rows.
 std::vector<std::string> laidOut(const std::string& text) {
     std::vector<std::string> rows;
     for (std::size_t i = 0; i < text.size(); i += 80) rows.push_back(padded(text.substr(i, 80)));
     return rows;
 }
-
-
 
 // ---------------------------------------------------------------------------
 // The dialogue
@@ -77,11 +74,7 @@ TEST(LineEntry, RefusedNumberEntriesAskAgainBelow) {
         const char* message;  // "" for none
     };
     const Case cases[] = {
-        {"abc", ""},
-        {"20 KT", ""},
-        {"1,2", ""},
-        {"1E39", "Overflow"},
-        {"1.5%", "Type mismatch"},
+        {"abc", ""}, {"20 KT", ""}, {"1,2", ""}, {"1E39", "Overflow"}, {"1.5%", "Type mismatch"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -115,7 +108,8 @@ TEST(LineEntry, TextEntries) {
         {"\r", "", 0},
         {"1,2\r\"1,2\"\r", "1,2", 1},
         {"\"a\" b\rok\r", "ok", 1},
-        {"Wien \xc3\xa9t\xc3\xa9\r", "Wien \xc3\xa9t\xc3\xa9", 0},  // code page 437 letters come back as UTF-8
+        {"Wien \xc3\xa9t\xc3\xa9\r", "Wien \xc3\xa9t\xc3\xa9",
+         0},  // code page 437 letters come back as UTF-8
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -254,10 +248,10 @@ TEST(LineEntry, WrappingEntryOnRow24ScrollsAndStaysCorrectWhileEdited) {
     RecordingPort port;
     const std::string typed = std::string(77, 'a') + "0123456789";
     port.type(typed);
-    port.key(Key::ext(scan::Home)).key(Key::ext(scan::Del));                 // one character fewer
-    port.key(Key::ext(scan::Ins)).type("XY");                                // two more, inserted
-    port.key(Key::ext(scan::End)).key(Key::ch(8)).key(Key::ch(8));           // two fewer at the end
-    port.key(Key::ext(scan::Home)).key(Key::ext(scan::Right)).type("\r");    // Enter away from the end
+    port.key(Key::ext(scan::Home)).key(Key::ext(scan::Del));               // one character fewer
+    port.key(Key::ext(scan::Ins)).type("XY");                              // two more, inserted
+    port.key(Key::ext(scan::End)).key(Key::ch(8)).key(Key::ch(8));         // two fewer at the end
+    port.key(Key::ext(scan::Home)).key(Key::ext(scan::Right)).type("\r");  // Enter away from the end
     Console console(port);
     labelRows(console);
     console.locate(24, 1);
@@ -323,7 +317,12 @@ TEST(LineEntry, The256thCharacterIsRefusedWithTheBell) {
 
 TEST(LineEntry, BellKeysRingAndEnterNothing) {
     FakePort port;
-    port.type("4").key(Key::ext(scan::Up)).key(Key::refused()).key(ctrlKey('G')).key(Key::ext(scan::F1)).type("\r");
+    port.type("4")
+        .key(Key::ext(scan::Up))
+        .key(Key::refused())
+        .key(ctrlKey('G'))
+        .key(Key::ext(scan::F1))
+        .type("\r");
     Console console(port);
     console.clear();
     EXPECT_EQ(console.inputNumber("N"), 4.0f);
@@ -363,7 +362,7 @@ TEST(LineEntry, BreakKeysEndTheProgramAfterAKey) {
         SCOPED_TRACE(int(breakKey.kind));
         FakePort port;
         port.type("12").key(Key::ext(scan::Left)).key(breakKey);
-        port.type("a");   // typed ahead: dropped
+        port.type("a");  // typed ahead: dropped
         port.idle();
         port.type("cd");  // "c" ends the final wait
         Console console(port);
@@ -416,7 +415,9 @@ TEST(LineEntry, EndOfRedirectedInputIsAFatalError) {
 
 TEST(LineEntry, EndOfInputWithKeyLabelsOnLeavesRowTwentyFiveBlank) {
     FakePort port(true);
-    port.type(" 1\x14" "234");  // Ctrl+T switches the key labels on mid-entry
+    port.type(
+        " 1\x14"
+        "234");  // Ctrl+T switches the key labels on mid-entry
     Console console(port);
     console.clear();
     console.locate(10, 1);

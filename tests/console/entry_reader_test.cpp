@@ -14,10 +14,14 @@ using Outcome = NumberReading::Outcome;
 
 const char* outcomeName(Outcome outcome) {
     switch (outcome) {
-    case Outcome::Value: return "Value";
-    case Outcome::Redo: return "Redo";
-    case Outcome::Overflow: return "Overflow";
-    case Outcome::TypeMismatch: return "TypeMismatch";
+    case Outcome::Value:
+        return "Value";
+    case Outcome::Redo:
+        return "Redo";
+    case Outcome::Overflow:
+        return "Overflow";
+    case Outcome::TypeMismatch:
+        return "TypeMismatch";
     }
     return "?";
 }

@@ -54,6 +54,7 @@ TEST(LineEditor, StartsEmptyAtPositionZeroInOverwriteMode) {
 }
 
 TEST(LineEditor, CharacterKeysReplaceOrInsert) {
+    // clang-format off
     expectCases({
         {"replaces under the cursor", {"abc", 1, kOff}, ch('X'), {"aXc", 2, kOff}, Action::Redraw, 1},
         {"appends at the end", {"ab", 2, kOff}, ch('c'), {"abc", 3, kOff}, Action::Redraw, 2},
@@ -63,9 +64,11 @@ TEST(LineEditor, CharacterKeysReplaceOrInsert) {
         {"Ctrl+Z has no meaning: entered", {"a", 1, kOff}, ctrlKey('Z'), {"a\x1a", 2, kOff}, Action::Redraw, 1},
         {"code page 437 letter", {"", 0, kOff}, Key::ch(0x82), {"\x82", 1, kOff}, Action::Redraw, 0},
     });
+    // clang-format on
 }
 
 TEST(LineEditor, DeletionKeys) {
+    // clang-format off
     expectCases({
         {"Backspace deletes left", {"abc", 2, kOff}, ch('\b'), {"ac", 1, kOff}, Action::Redraw, 1},
         {"Backspace at start deletes under cursor", {"abc", 0, kOff}, ch('\b'), {"bc", 0, kOff}, Action::Redraw, 0},
@@ -80,9 +83,11 @@ TEST(LineEditor, DeletionKeys) {
         {"Esc erases the entry", {"abc", 2, kOn}, ch('\x1b'), {"", 0, kOff}, Action::Redraw, 0},
         {"Ctrl+U erases the entry", {"abc", 1, kOff}, ctrlKey('U'), {"", 0, kOff}, Action::Redraw, 0},
     });
+    // clang-format on
 }
 
 TEST(LineEditor, CursorMoves) {
+    // clang-format off
     expectCases({
         {"Left", {"abc", 2, kOn}, Key::ext(scan::Left), {"abc", 1, kOff}, Action::None},
         {"Left at start", {"abc", 0, kOn}, Key::ext(scan::Left), {"abc", 0, kOff}, Action::None},
@@ -93,9 +98,11 @@ TEST(LineEditor, CursorMoves) {
         {"End", {"abc", 0, kOn}, Key::ext(scan::End), {"abc", 3, kOff}, Action::None},
         {"Ctrl+N", {"abc", 1, kOff}, ctrlKey('N'), {"abc", 3, kOff}, Action::None},
     });
+    // clang-format on
 }
 
 TEST(LineEditor, WordMoves) {
+    // clang-format off
     expectCases({
         {"Ctrl+Left inside a word", {"foo bar", 6, kOn}, Key::ext(scan::CtrlLeft), {"foo bar", 4, kOff}, Action::None},
         {"Ctrl+Left at a word start", {"foo bar", 4, kOff}, Key::ext(scan::CtrlLeft), {"foo bar", 0, kOff}, Action::None},
@@ -107,9 +114,11 @@ TEST(LineEditor, WordMoves) {
         {"Ctrl+F over punctuation", {"20, kt", 0, kOff}, ctrlKey('F'), {"20, kt", 4, kOff}, Action::None},
         {"Ctrl+F from blanks", {"a  b", 1, kOff}, ctrlKey('F'), {"a  b", 3, kOff}, Action::None},
     });
+    // clang-format on
 }
 
 TEST(LineEditor, TabEntersBlanksToTheNextMultipleOfEight) {
+    // clang-format off
     expectCases({
         {"from the start", {"", 0, kOff}, ch('\t'), {"        ", 8, kOff}, Action::Redraw, 0},
         {"from position 3", {"abc", 3, kOff}, ch('\t'), {"abc     ", 8, kOff}, Action::Redraw, 3},
@@ -117,9 +126,11 @@ TEST(LineEditor, TabEntersBlanksToTheNextMultipleOfEight) {
         {"overwrites", {"abcdefghij", 1, kOff}, ch('\t'), {"a       ij", 8, kOff}, Action::Redraw, 1},
         {"inserts", {"ab", 1, kOn}, ch('\t'), {"a       b", 8, kOn}, Action::Redraw, 1},
     });
+    // clang-format on
 }
 
 TEST(LineEditor, ModeKeysAndEndings) {
+    // clang-format off
     expectCases({
         {"Ins on", {"ab", 1, kOff}, Key::ext(scan::Ins), {"ab", 1, kOn}, Action::None},
         {"Ins off", {"ab", 1, kOn}, Key::ext(scan::Ins), {"ab", 1, kOff}, Action::None},
@@ -130,16 +141,28 @@ TEST(LineEditor, ModeKeysAndEndings) {
         {"Ctrl+Break", {"ab", 1, kOn}, Key::brk(), {"ab", 1, kOff}, Action::Break},
         {"end of input", {"ab", 1, kOff}, Key::endOfInput(), {"ab", 1, kOff}, Action::InputEnded},
     });
+    // clang-format on
 }
 
 TEST(LineEditor, IgnoredKeysChangeNothing) {
     const std::vector<Key> ignored = {
-        Key::ext(scan::F1), Key::ext(scan::F10), Key::ext(scan::F11), Key::ext(scan::F12),
-        Key::ext(scan::PgUp), Key::ext(scan::PgDn), Key::ext(scan::ShiftTab), ctrlKey('J'),
+        Key::ext(scan::F1),
+        Key::ext(scan::F10),
+        Key::ext(scan::F11),
+        Key::ext(scan::F12),
+        Key::ext(scan::PgUp),
+        Key::ext(scan::PgDn),
+        Key::ext(scan::ShiftTab),
+        ctrlKey('J'),
         Key::none(),
         // Alt with a key that is not a letter: Alt+[ and Alt+] (26, 27),
         // Alt+Enter (28), Alt+; (39), Alt+\ (43), Alt+1 (120).
-        Key::ext(26), Key::ext(27), Key::ext(28), Key::ext(39), Key::ext(43), Key::ext(120),
+        Key::ext(26),
+        Key::ext(27),
+        Key::ext(28),
+        Key::ext(39),
+        Key::ext(43),
+        Key::ext(120),
     };
     for (const Key& key : ignored) {
         SCOPED_TRACE(testing::Message() << "key kind " << int(key.kind) << " code " << int(key.code));
@@ -153,9 +176,19 @@ TEST(LineEditor, IgnoredKeysChangeNothing) {
 
 TEST(LineEditor, BellKeysChangeNothing) {
     const std::vector<Key> refused = {
-        Key::ext(scan::Up), Key::ext(scan::Down), Key::ext(scan::CtrlHome), Key::ext(scan::CtrlPgDn),
-        ctrlKey('G'), ctrlKey('L'), Key::ext(scan::AltQ), Key::ext(25) /* Alt+P */, Key::ext(30) /* Alt+A */,
-        Key::ext(38) /* Alt+L */, Key::ext(44) /* Alt+Z */, Key::ext(scan::AltM), Key::refused(),
+        Key::ext(scan::Up),
+        Key::ext(scan::Down),
+        Key::ext(scan::CtrlHome),
+        Key::ext(scan::CtrlPgDn),
+        ctrlKey('G'),
+        ctrlKey('L'),
+        Key::ext(scan::AltQ),
+        Key::ext(25) /* Alt+P */,
+        Key::ext(30) /* Alt+A */,
+        Key::ext(38) /* Alt+L */,
+        Key::ext(44) /* Alt+Z */,
+        Key::ext(scan::AltM),
+        Key::refused(),
     };
     for (const Key& key : refused) {
         SCOPED_TRACE(testing::Message() << "key kind " << int(key.kind) << " code " << int(key.code));
@@ -170,6 +203,7 @@ TEST(LineEditor, BellKeysChangeNothing) {
 TEST(LineEditor, KeysThatWouldPassTheLengthLimitAreRefused) {
     const std::string full(255, 'x');
     const std::string almost(250, 'x');
+    // clang-format off
     expectCases({
         {"typing at the end of a full entry", {full, 255, kOff}, ch('y'), {full, 255, kOff}, Action::Bell},
         {"inserting into a full entry", {full, 3, kOn}, ch('y'), {full, 3, kOn}, Action::Bell},
@@ -178,14 +212,17 @@ TEST(LineEditor, KeysThatWouldPassTheLengthLimitAreRefused) {
         {"Tab overwriting past the limit", {full, 250, kOff}, ch('\t'), {full, 250, kOff}, Action::Bell},
         {"Tab inserting past the limit", {almost, 0, kOn}, ch('\t'), {almost, 0, kOn}, Action::Bell},
     });
+    // clang-format on
     // Replacing inside a full entry keeps its length and is allowed, and the
     // 255th character itself still goes in.
+    // clang-format off
     expectCases({
         {"replacing in a full entry", {full, 0, kOff}, ch('y'), {"y" + full.substr(1), 1, kOff}, Action::Redraw, 0},
         {"the 255th character", {full.substr(1), 254, kOff}, ch('x'), {full, 255, kOff}, Action::Redraw, 254},
         {"Tab up to the limit", {std::string(247, 'x'), 247, kOff}, ch('\t'),
          {std::string(247, 'x') + " ", 248, kOff}, Action::Redraw, 247},
     });
+    // clang-format on
 }
 
 TEST(LineEditor, ASequenceOfKeysEditsAsOneEntry) {
@@ -193,7 +230,7 @@ TEST(LineEditor, ASequenceOfKeysEditsAsOneEntry) {
     for (char c : std::string("20 KT")) editor.press(ch(c));
     editor.press(Key::ext(scan::CtrlLeft));  // to "KT"
     editor.press(Key::ext(scan::Ins));
-    editor.press(ch('0'));  // "20 0KT"
+    editor.press(ch('0'));       // "20 0KT"
     editor.press(ctrlKey('E'));  // "20 0"
     editor.press(Key::ext(scan::Home));
     editor.press(Key::ext(scan::Del));  // "0 0"

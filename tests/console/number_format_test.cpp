@@ -37,15 +37,15 @@ TEST(FreeFormat, WorkedExamples) {
 
 TEST(FreeFormat, DigitsComeFromTheStoredValue) {
     expectFree({
-        {0.1f, " .1 "},                  // 0.100000001490...
-        {0.3f, " .3 "},                  // 0.300000011920...
-        {12.345f, " 12.345 "},           // 12.3450002670...
-        {-12.3f, "-12.3 "},              // -12.3000001907...
-        {123456.7f, " 123456.7 "},       // 123456.703125
-        {1.9999999f, " 2 "},             // 1.99999988079...: the 8th digit carries to a new digit
-        {0.99999996f, " .9999999 "},     // 0.99999994039...: the 8th digit is 4
-        {1e-5f, " .00001 "},             // 9.9999997e-6 rounds up
-        {1e-20f, " 1E-20 "},             // 9.99999968e-21 rounds up
+        {0.1f, " .1 "},                    // 0.100000001490...
+        {0.3f, " .3 "},                    // 0.300000011920...
+        {12.345f, " 12.345 "},             // 12.3450002670...
+        {-12.3f, "-12.3 "},                // -12.3000001907...
+        {123456.7f, " 123456.7 "},         // 123456.703125
+        {1.9999999f, " 2 "},               // 1.99999988079...: the 8th digit carries to a new digit
+        {0.99999996f, " .9999999 "},       // 0.99999994039...: the 8th digit is 4
+        {1e-5f, " .00001 "},               // 9.9999997e-6 rounds up
+        {1e-20f, " 1E-20 "},               // 9.99999968e-21 rounds up
         {123456789.0f, " 1.234568E+08 "},  // stored as 123456792
         {99999995.0f, " 9.999999E+07 "},   // stored as 99999992
     });
@@ -62,14 +62,14 @@ TEST(FreeFormat, HalvesRoundAwayFromZero) {
 
 TEST(FreeFormat, ExponentFormBoundaries) {
     expectFree({
-        {9999999.0f, " 9999999 "},         // n + e = 7: plain
-        {1000000.0f, " 1000000 "},         // n + e = 7 with trailing zeros
-        {1e8f, " 1E+08 "},                 // e = 8
+        {9999999.0f, " 9999999 "},  // n + e = 7: plain
+        {1000000.0f, " 1000000 "},  // n + e = 7 with trailing zeros
+        {1e8f, " 1E+08 "},          // e = 8
         {1e10f, " 1E+10 "},
-        {1e30f, " 1E+30 "},                // 1.000000015e30
-        {0.1234567f, " .1234567 "},        // e = -7: still plain
-        {1e-7f, " .0000001 "},             // e = -7, n + e = -6
-        {1.5e-7f, " 1.5E-07 "},            // e = -8
+        {1e30f, " 1E+30 "},          // 1.000000015e30
+        {0.1234567f, " .1234567 "},  // e = -7: still plain
+        {1e-7f, " .0000001 "},       // e = -7, n + e = -6
+        {1.5e-7f, " 1.5E-07 "},      // e = -8
         {2.5e-8f, " 2.5E-08 "},
         {1.234567e-7f, " 1.234567E-07 "},
         {1.2345678e-7f, " 1.234568E-07 "},
@@ -156,14 +156,14 @@ TEST(PictureFormat, IntegerPlacesAndTheLeadingZero) {
 
 TEST(PictureFormat, TooWideForTheField) {
     expectPictures({
-        {"###.##", 9999999.0f, "%9999999.00"},    // need exceeds I by 4
-        {"###.##", -999999.0f, "%-999999.00"},    // need exceeds I by 4, sign included
-        {"###.##", -1234567.0f, "%-12.35E+05"},   // by 5: exponent form with the sign place
+        {"###.##", 9999999.0f, "%9999999.00"},   // need exceeds I by 4
+        {"###.##", -999999.0f, "%-999999.00"},   // need exceeds I by 4, sign included
+        {"###.##", -1234567.0f, "%-12.35E+05"},  // by 5: exponent form with the sign place
         {"###.##", 1e8f, "% 10.00E+07"},
-        {"###.##", 99996000.0f, "% 10.00E+07"},   // 9999|6 carries to a new digit
+        {"###.##", 99996000.0f, "% 10.00E+07"},  // 9999|6 carries to a new digit
         {"###.##", std::numeric_limits<float>::max(), "% 34.03E+37"},
-        {"#.##", 123456.0f, "% 1.23E+05"},        // one integer place: one digit before the point
-        {"#####.", 1e12f, "% 1000.E+09"},         // stored as 999999995904
+        {"#.##", 123456.0f, "% 1.23E+05"},  // one integer place: one digit before the point
+        {"#####.", 1e12f, "% 1000.E+09"},   // stored as 999999995904
         {"######", 1e12f, "% 10000E+08"},
         {"######", 1e20f, "% 10000E+16"},
         // Digits past the 16th significant one of the stored value are zeros.
@@ -193,11 +193,11 @@ TEST(PictureFormat, DecimalsBeyondSevenDigitsShowTheExpansion) {
 TEST(PictureFormat, LiteralsAroundTheFieldAreWrittenAsTheyStand) {
     expectPictures({
         {"x=###.## m", 12.345f, "x= 12.35 m"},
-        {"a.b##", 7.0f, "a.b 7"},      // "." not followed by "#" is a literal
-        {"(.##)", 0.25f, "(.25)"},     // a field may start at its point
-        {"##.##.", 1.0f, " 1.00."},    // a second point after the field is literal
-        {"## ##", 5.0f, " 5 ##"},      // one field per picture; the rest is literal
-        {"╔###║", 42.0f, "╔ 42║"},     // non-ASCII literals pass through untouched
+        {"a.b##", 7.0f, "a.b 7"},    // "." not followed by "#" is a literal
+        {"(.##)", 0.25f, "(.25)"},   // a field may start at its point
+        {"##.##.", 1.0f, " 1.00."},  // a second point after the field is literal
+        {"## ##", 5.0f, " 5 ##"},    // one field per picture; the rest is literal
+        {"╔###║", 42.0f, "╔ 42║"},   // non-ASCII literals pass through untouched
     });
 }
 
@@ -205,9 +205,10 @@ TEST(PictureFormat, EachValueRestartsAtThePicturesFirstCharacter) {
     const float values[] = {1.0f, -22.5f, 12345.678f};
     const std::optional<std::string> text = formatUsing("#####.##     ", values);
     ASSERT_TRUE(text.has_value());
-    EXPECT_EQ(*text, "    1.00     "
-                     "  -22.50     "
-                     "12345.68     ");
+    EXPECT_EQ(*text,
+              "    1.00     "
+              "  -22.50     "
+              "12345.68     ");
     EXPECT_EQ(text->size(), 39u);
 
     const float two[] = {1.0f, 2.0f};
@@ -216,8 +217,8 @@ TEST(PictureFormat, EachValueRestartsAtThePicturesFirstCharacter) {
 
 TEST(PictureFormat, BadPicturesAreRefused) {
     const float one[] = {1.0f};
-    const std::string longest = "#." + std::string(22, '#');   // 24 characters
-    const std::string tooLong = "#." + std::string(23, '#');   // 25 characters
+    const std::string longest = "#." + std::string(22, '#');  // 24 characters
+    const std::string tooLong = "#." + std::string(23, '#');  // 25 characters
     EXPECT_TRUE(formatUsing(longest, one).has_value());
     for (const std::string& picture : {std::string(), std::string("abc"), std::string("a.b"),
                                        std::string("."), tooLong, std::string(25, '#')}) {
@@ -229,8 +230,7 @@ TEST(PictureFormat, BadPicturesAreRefused) {
 }
 
 TEST(PictureFormat, NonFiniteValuesAreMarkedTooWide) {
-    const float values[] = {std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()};
+    const float values[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     EXPECT_EQ(formatUsing("###.##|", values), "% INF|%-INF|");
 }
 

@@ -12,10 +12,6 @@ namespace {
 
 using namespace kestravo::testing;
 
-
-
-
-
 TEST(PrintNumber, WholeNumberTextIsPlacedByTheFitRule) {
     struct Case {
         int col;
@@ -24,9 +20,9 @@ TEST(PrintNumber, WholeNumberTextIsPlacedByTheFitRule) {
         Cursor textStart;
     };
     const Case cases[] = {
-        {78, 20.0f, " 20 ", {6, 1}},    // needs 4 places, 3 are left
-        {77, 20.0f, " 20 ", {5, 77}},   // exactly 4 left: fits, ends in column 80
-        {79, -3.0f, "-3 ", {6, 1}},     // the sign and the trailing blank count
+        {78, 20.0f, " 20 ", {6, 1}},                  // needs 4 places, 3 are left
+        {77, 20.0f, " 20 ", {5, 77}},                 // exactly 4 left: fits, ends in column 80
+        {79, -3.0f, "-3 ", {6, 1}},                   // the sign and the trailing blank count
         {68, 12345678.0f, " 1.234568E+07 ", {6, 1}},  // 14 places, 13 left
         {67, 12345678.0f, " 1.234568E+07 ", {5, 67}},
         {1, 0.5f, " .5 ", {5, 1}},
@@ -38,8 +34,9 @@ TEST(PrintNumber, WholeNumberTextIsPlacedByTheFitRule) {
         console.locate(5, c.col);
         console.printNumber(c.value, PrintEnd::Stay);
         const std::string text = c.text;
-        EXPECT_EQ(console.screen().rowText(c.textStart.row).substr(std::size_t(c.textStart.col - 1), text.size()),
-                  text)
+        EXPECT_EQ(
+            console.screen().rowText(c.textStart.row).substr(std::size_t(c.textStart.col - 1), text.size()),
+            text)
             << "from column " << c.col;
         if (c.textStart.row != 5) {
             EXPECT_EQ(trimmedRow(console, 5), "") << "from column " << c.col;
@@ -108,9 +105,10 @@ TEST(PrintUsing, ThreeValuesThenOneNewline) {
     Console console(port);
     console.clear();
     console.printUsing("#####.##     ", {1.0f, 20.0f, 300.0f}, PrintEnd::Newline);
-    const std::string groups = "    1.00     "
-                               "   20.00     "
-                               "  300.00     ";
+    const std::string groups =
+        "    1.00     "
+        "   20.00     "
+        "  300.00     ";
     EXPECT_EQ(console.screen().rowText(1), groups + std::string(80 - 39, ' '));
     EXPECT_EQ(cursorOf(console), (Cursor{2, 1}));
     // Stay leaves the cursor after the last literal blank.

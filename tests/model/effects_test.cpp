@@ -52,9 +52,8 @@ TEST(Effects, AtOneKilotonAndFifteenMphEachFigureIsItsCoefficient) {
     EXPECT_EQ(r.windFactor, 1.0f);
 
     const float contours[kContourCount][3] = {
-        {0.95f, 0.0076f, 0.026f}, {1.8f, 0.036f, 0.06f}, {4.5f, 0.13f, 0.2f},
-        {8.9f, 0.38f, 0.39f},     {16.0f, 0.76f, 0.53f}, {24.0f, 1.4f, 0.68f},
-        {30.0f, 2.2f, 0.89f},     {40.0f, 3.3f, 1.5f},
+        {0.95f, 0.0076f, 0.026f}, {1.8f, 0.036f, 0.06f}, {4.5f, 0.13f, 0.2f},  {8.9f, 0.38f, 0.39f},
+        {16.0f, 0.76f, 0.53f},    {24.0f, 1.4f, 0.68f},  {30.0f, 2.2f, 0.89f}, {40.0f, 3.3f, 1.5f},
     };
     for (int i = 0; i < kContourCount; ++i) {
         SCOPED_TRACE(i);
@@ -129,7 +128,8 @@ TEST(Effects, OtherFiguresGrowWithTheirOwnPowerOfTheYield) {
         const double grown = std::log(double(large.*f.field) / double(small.*f.field)) / std::log(1e6);
         EXPECT_NEAR(grown, exponents[n], 1e-7) << f.name;
     }
-    const double levels[kPromptDoseLevels] = {18000, 10000, 3000, 1000, 600, 450, 300, 125, 100, 10, 1, 0.001};
+    const double levels[kPromptDoseLevels] = {18000, 10000, 3000, 1000, 600, 450,
+                                              300,   125,   100,  10,   1,   0.001};
     for (int k = 0; k < kPromptDoseLevels; ++k) {
         const double grown =
             std::log(double(large.promptDoseMiles[k]) / double(small.promptDoseMiles[k])) / std::log(1e6);
@@ -151,19 +151,24 @@ TEST(Effects, EachLawHoldsItsConstantsInTheirOwnPrecision) {
         float expected;
     };
     const Case cases[] = {
-        {"fireball, single third", 20, 15, [](const EffectsResult& r) { return r.fireballRadiusFt; }, 407.162659f},
-        {"1 psi, single exponent", 1000, 15, [](const EffectsResult& r) { return r.onePsiMiles; }, 48.6442757f},
+        {"fireball, single third", 20, 15, [](const EffectsResult& r) { return r.fireballRadiusFt; },
+         407.162659f},
+        {"1 psi, single exponent", 1000, 15, [](const EffectsResult& r) { return r.onePsiMiles; },
+         48.6442757f},
         {"blast wind", 50, 15, [](const EffectsResult& r) { return r.windAtOneMileMph; }, 302.809021f},
         {"burns", 20, 15, [](const EffectsResult& r) { return r.secondDegreeBurnMiles; }, 1.90130508f},
-        {"cloud top, single exponent", 1000, 15, [](const EffectsResult& r) { return r.cloudTopFt; }, 67935.5078f},
+        {"cloud top, single exponent", 1000, 15, [](const EffectsResult& r) { return r.cloudTopFt; },
+         67935.5078f},
         {"cloud bottom", 20, 15, [](const EffectsResult& r) { return r.cloudBottomFt; }, 16655.0098f},
         {"cloud radius", 1000, 15, [](const EffectsResult& r) { return r.cloudRadiusFt; }, 93197.7891f},
         {"1 R/HR downwind", 1000, 45,
          [](const EffectsResult& r) { return r.falloutContours[7].downwindMiles; }, 1790.97681f},
-        {"1 R/HR width", 20, 45, [](const EffectsResult& r) { return r.falloutContours[7].widthMiles; }, 27.7995853f},
+        {"1 R/HR width", 20, 45, [](const EffectsResult& r) { return r.falloutContours[7].widthMiles; },
+         27.7995853f},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.figure(effectsOf({c.yieldKt, c.windMph})), c.expected) << c.name << " at " << c.yieldKt << " kt";
+        EXPECT_EQ(c.figure(effectsOf({c.yieldKt, c.windMph})), c.expected)
+            << c.name << " at " << c.yieldKt << " kt";
 }
 
 TEST(Effects, PromptDoseFitIsTheOneStoredForEachLevel) {
@@ -190,9 +195,12 @@ TEST(Effects, DisplayUnitSwitchesToMegatonsAtOneThousandKilotons) {
         float shown;
     };
     const Case cases[] = {
-        {0.5f, " KILOTONS", 0.5f},       {20.0f, " KILOTONS", 20.0f},
-        {999.99f, " KILOTONS", 999.99f}, {1000.0f, " MEGATONS", 1.0f},
-        {2500.0f, " MEGATONS", 2.5f},    {150000.0f, " MEGATONS", 150.0f},
+        {0.5f, " KILOTONS", 0.5f},
+        {20.0f, " KILOTONS", 20.0f},
+        {999.99f, " KILOTONS", 999.99f},
+        {1000.0f, " MEGATONS", 1.0f},
+        {2500.0f, " MEGATONS", 2.5f},
+        {150000.0f, " MEGATONS", 150.0f},
         {199999.98f, " MEGATONS", 199999.98f / 1000.0f},
     };
     for (const Case& c : cases) {
@@ -208,9 +216,12 @@ TEST(Effects, WindFactorHasSlopeOneSixtiethUpToFifteenAndOneThirtiethAbove) {
         float factor;
     };
     const Case cases[] = {
-        {8.0f, float(1.0 - 7.0 / 60.0)},  {14.0f, float(1.0 - 1.0 / 60.0)},
-        {15.0f, 1.0f},                    {16.0f, float(1.0 + 1.0 / 30.0)},
-        {30.0f, 1.5f},                    {45.0f, 2.0f},
+        {8.0f, float(1.0 - 7.0 / 60.0)},
+        {14.0f, float(1.0 - 1.0 / 60.0)},
+        {15.0f, 1.0f},
+        {16.0f, float(1.0 + 1.0 / 30.0)},
+        {30.0f, 1.5f},
+        {45.0f, 2.0f},
     };
     for (const Case& c : cases) EXPECT_EQ(effectsOf({20.0f, c.windMph}).windFactor, c.factor) << c.windMph;
     EXPECT_NEAR(effectsOf({20.0f, 8.0f}).windFactor, 0.8833333f, 1e-7f);
@@ -259,15 +270,19 @@ TEST(Effects, EveryFigureOfEveryAcceptedInputFitsItsPicture) {
         double limit;
     } pictures[] = {
         {"fireball", [](const EffectsResult& r) { return r.fireballRadiusFt; }, kFiveDigitsWhole},
-        {"no local fallout", [](const EffectsResult& r) { return r.noLocalFalloutHeightFt; }, kFiveDigitsWhole},
+        {"no local fallout", [](const EffectsResult& r) { return r.noLocalFalloutHeightFt; },
+         kFiveDigitsWhole},
         {"1 psi", [](const EffectsResult& r) { return r.onePsiMiles; }, kFourDigitsTwoDecimals},
         {"burns", [](const EffectsResult& r) { return r.secondDegreeBurnMiles; }, kFourDigitsTwoDecimals},
         {"cloud top ft", [](const EffectsResult& r) { return r.cloudTopFt; }, kSixDigitsWhole},
         {"cloud bottom ft", [](const EffectsResult& r) { return r.cloudBottomFt; }, kSixDigitsWhole},
         {"cloud radius ft", [](const EffectsResult& r) { return r.cloudRadiusFt; }, kSixDigitsWhole},
-        {"cloud top mi", [](const EffectsResult& r) { return r.cloudTopFt / 5280.0f; }, kThreeDigitsTwoDecimals},
-        {"cloud bottom mi", [](const EffectsResult& r) { return r.cloudBottomFt / 5280.0f; }, kThreeDigitsTwoDecimals},
-        {"cloud radius mi", [](const EffectsResult& r) { return r.cloudRadiusFt / 5280.0f; }, kThreeDigitsTwoDecimals},
+        {"cloud top mi", [](const EffectsResult& r) { return r.cloudTopFt / 5280.0f; },
+         kThreeDigitsTwoDecimals},
+        {"cloud bottom mi", [](const EffectsResult& r) { return r.cloudBottomFt / 5280.0f; },
+         kThreeDigitsTwoDecimals},
+        {"cloud radius mi", [](const EffectsResult& r) { return r.cloudRadiusFt / 5280.0f; },
+         kThreeDigitsTwoDecimals},
         {"blast wind", [](const EffectsResult& r) { return r.windAtOneMileMph; }, kSixDigitsWhole},
         {"casualties", [](const EffectsResult& r) { return r.casualtyRadiusMiles; }, kThreeDigitsTwoDecimals},
     };
@@ -280,7 +295,8 @@ TEST(Effects, EveryFigureOfEveryAcceptedInputFitsItsPicture) {
             }
             for (const FalloutContour& c : r.falloutContours)
                 for (float v : {c.downwindMiles, c.widthMiles, c.gzWidthMiles})
-                    ASSERT_TRUE(v > 0 && v < kFiveDigitsTwoDecimals) << v << " at " << yield << " kt, " << wind;
+                    ASSERT_TRUE(v > 0 && v < kFiveDigitsTwoDecimals)
+                        << v << " at " << yield << " kt, " << wind;
             for (float v : r.promptDoseMiles)
                 ASSERT_TRUE(v > 0 && v < kThreeDigitsTwoDecimals) << v << " at " << yield << " kt";
         }
@@ -331,11 +347,8 @@ TEST(CraterFigures, WholeFeetFromTheCubeRootOfTheYield) {
         float yieldKt, diameter, depth, containment;
     };
     const Case cases[] = {
-        {1.0f, 100, 22, 400},
-        {8.0f, 200, 44, 800},
-        {1000.0f, 1000, 220, 4000},
-        {0.001f, 10, 2, 40},
-        {20.0f, 271, 60, 1086},  // 2.7144 -> 271.4, 59.7, 1085.8
+        {1.0f, 100, 22, 400}, {8.0f, 200, 44, 800},   {1000.0f, 1000, 220, 4000},
+        {0.001f, 10, 2, 40},  {20.0f, 271, 60, 1086},  // 2.7144 -> 271.4, 59.7, 1085.8
     };
     for (const Case& c : cases) {
         const CraterFigures f = craterFigures(c.yieldKt);
@@ -376,7 +389,8 @@ TEST(ComputeEffects, ANewScenarioReplacesEveryFigure) {
     EXPECT_EQ(result.displayYield, 1.0f);
     EXPECT_EQ(result.windFactor, 1.0f);
     EXPECT_EQ(result.falloutContours[7].downwindMiles, 40.0f);
-    for (const NamedFigure& f : kScalarFigures) EXPECT_EQ(result.*f.field, effectsOf({1.0f, 15.0f}).*f.field) << f.name;
+    for (const NamedFigure& f : kScalarFigures)
+        EXPECT_EQ(result.*f.field, effectsOf({1.0f, 15.0f}).*f.field) << f.name;
 }
 
 // A scenario the dialogue never lets through ends the program with a report

@@ -124,8 +124,10 @@ TEST(ModelNotes, ComparisonWithTheManualQuotesTheModelsFigures) {
         {"Stabilized cloud bottom", 0, figure(&ER::cloudBottomFt, true)},
         {"Crater diameter", 0, [](const Scenario& s) { return double(craterFigures(s.yieldKt).diameterFt); }},
         {"Crater depth", 0, [](const Scenario& s) { return double(craterFigures(s.yieldKt).depthFt); }},
-        {"Prompt dose 1000 rad distance", 2, [](const Scenario& s) { return double(effectsOf(s).promptDoseMiles[3]); }},
-        {"Prompt dose 100 rad distance", 2, [](const Scenario& s) { return double(effectsOf(s).promptDoseMiles[8]); }},
+        {"Prompt dose 1000 rad distance", 2,
+         [](const Scenario& s) { return double(effectsOf(s).promptDoseMiles[3]); }},
+        {"Prompt dose 100 rad distance", 2,
+         [](const Scenario& s) { return double(effectsOf(s).promptDoseMiles[8]); }},
     };
     expectQuotedFigures("| Figure | Unit | KESTRAVO 20 kt |", 2, {{20.0f, 15.0f}, {1000.0f, 15.0f}}, quoted);
 }

@@ -53,9 +53,7 @@ struct Dialogue {
     void run() { readScenario(console, scenario); }
     // Runs it until the key script is used up, where a user would have to type
     // more: the dialogue is still asking.
-    void runUntilKeysRunOut() {
-        EXPECT_THROW(readScenario(console, scenario), FakeKeysExhausted);
-    }
+    void runUntilKeysRunOut() { EXPECT_THROW(readScenario(console, scenario), FakeKeysExhausted); }
     std::string rowText(int r) const { return console.screen().rowText(r); }
     void expectRows(int first, std::initializer_list<std::string> rows) const {
         int r = first;
@@ -79,15 +77,15 @@ TEST(ReadScenario, AcceptedAnswersGiveTheScenario) {
         float windMph;
     };
     const Case cases[] = {
-        {"20\r\r", 20.0f, 15.0f},               // empty windspeed is the default
-        {"20\r0\r", 20.0f, 15.0f},              // so is 0
-        {"200\r8\r", 200.0f, 8.0f},             // both lowest and highest windspeeds accepted
+        {"20\r\r", 20.0f, 15.0f},    // empty windspeed is the default
+        {"20\r0\r", 20.0f, 15.0f},   // so is 0
+        {"200\r8\r", 200.0f, 8.0f},  // both lowest and highest windspeeds accepted
         {"201\r45\r", 201.0f, 45.0f},
         {"0.001\r30\r", 0.001f, 30.0f},
         {"199999.98\r12.5\r", 199999.98f, 12.5f},
-        {"0\r20\r\r", 20.0f, 15.0f},            // refused yields are asked again
+        {"0\r20\r\r", 20.0f, 15.0f},  // refused yields are asked again
         {"-3\r\r5\r\r", 5.0f, 15.0f},
-        {"200000\r\r7\r9\r", 7.0f, 9.0f},       // a refused yield asks the yield, not the windspeed
+        {"200000\r\r7\r9\r", 7.0f, 9.0f},                // a refused yield asks the yield, not the windspeed
         {"20\r50\r7.99\r-5\r45.5\r12\r", 20.0f, 12.0f},  // the first yield stays through refused windspeeds
     };
     for (const Case& c : cases) {

@@ -14,7 +14,6 @@
 namespace kestravo {
 namespace {
 
-
 std::vector<Screen> showPages() {
     FakePort port;
     port.type("abcd");
@@ -76,8 +75,8 @@ TEST(DiscussionScreens, FramedLinesKeepFrameAndIndentation) {
             }
             std::size_t indent = 0;
             if (page >= 3) {
-                const bool starts = std::find(layout.paragraphStarts.begin(), layout.paragraphStarts.end(), row) !=
-                                    layout.paragraphStarts.end();
+                const bool starts = std::find(layout.paragraphStarts.begin(), layout.paragraphStarts.end(),
+                                              row) != layout.paragraphStarts.end();
                 indent = starts ? 3 : 1;
             }
             EXPECT_EQ(leadingBlanks(field), indent) << "row " << row << ": " << field;
@@ -97,13 +96,15 @@ TEST(DiscussionScreens, PagesUseTheirRowsAndNeverScroll) {
     for (int page = 1; page <= 4; ++page) {
         const Screen& s = port.waitScreens()[std::size_t(page - 1)];
         SCOPED_TRACE("page " + std::to_string(page));
-        for (int row = 1; row < kLayouts[page - 1].topRow; ++row) EXPECT_EQ(s.rowText(row), blank) << "row " << row;
+        for (int row = 1; row < kLayouts[page - 1].topRow; ++row)
+            EXPECT_EQ(s.rowText(row), blank) << "row " << row;
         EXPECT_EQ(s.rowText(25), blank);
         if (page == 2) {
             EXPECT_EQ(s.rowText(24), std::string(23, ' ') + "HIT ANY KEY TO CONTINUE" + std::string(34, ' '));
             EXPECT_EQ(s.cursorCol(), 47);
         } else {
-            EXPECT_EQ(s.rowText(24), std::string(10, ' ') + "HIT ANY KEY TO  CONTINUE" + std::string(46, ' '));
+            EXPECT_EQ(s.rowText(24),
+                      std::string(10, ' ') + "HIT ANY KEY TO  CONTINUE" + std::string(46, ' '));
             EXPECT_EQ(s.cursorCol(), 42);
         }
         EXPECT_EQ(s.cursorRow(), 24);

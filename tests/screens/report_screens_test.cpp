@@ -166,8 +166,18 @@ TEST(FalloutScreen, OneKilotonFiguresEqualTheirCoefficients) {
 TEST(FalloutScreen, WindFactorScalesEveryDimension) {
     // At 45 mph the factor is 2: the 1000 kt contours of the 3000 and 1 R/HR rates.
     const Shown shown = fallout({1000.0f, 45.0f});
-    EXPECT_EQ(cols(shown.screen, 8, 30, 63), "   42.54" "     " "    5.78" "     " "    2.86");
-    EXPECT_EQ(cols(shown.screen, 15, 30, 63), " 1790.98" "     " "  181.78" "     " "   50.95");
+    EXPECT_EQ(cols(shown.screen, 8, 30, 63),
+              "   42.54"
+              "     "
+              "    5.78"
+              "     "
+              "    2.86");
+    EXPECT_EQ(cols(shown.screen, 15, 30, 63),
+              " 1790.98"
+              "     "
+              "  181.78"
+              "     "
+              "   50.95");
 }
 
 // The variable part of the title runs from column 30; the tail always starts
@@ -178,10 +188,8 @@ TEST(FalloutScreen, TitleRowTailOverwritesALongVariablePart) {
         const char* columns30to59;
     };
     const Title titles[] = {
-        {20, 15, " 20  KILOTONS WITH WS OF  15  "},
-        {1000, 15, " 1  MEGATONS WITH WS OF  15   "},
-        {1234, 15, " 1.234  MEGATONS WITH WS OF  1"},
-        {12345, 15, " 12.345  MEGATONS WITH WS OF  "},
+        {20, 15, " 20  KILOTONS WITH WS OF  15  "},   {1000, 15, " 1  MEGATONS WITH WS OF  15   "},
+        {1234, 15, " 1.234  MEGATONS WITH WS OF  1"}, {12345, 15, " 12.345  MEGATONS WITH WS OF  "},
         {0.5, 45, " .5  KILOTONS WITH WS OF  45  "},
     };
     for (const Title& t : titles) {
@@ -206,7 +214,8 @@ TEST(FalloutScreen, ScrollsOnceAndFitsItsFrameOverTheAcceptedRange) {
         EXPECT_EQ(cols(shown.screen, 1, 11, 11), "╔");
         EXPECT_EQ(cols(shown.screen, 2, 60, 79), " MPH╠══════════════╗");
         EXPECT_EQ(cols(shown.screen, 23, 1, 1), "╚");
-        EXPECT_EQ(shown.screen.rowText(24), std::string(23, ' ') + "HIT ANY KEY TO CONTINUE" + std::string(34, ' '));
+        EXPECT_EQ(shown.screen.rowText(24),
+                  std::string(23, ' ') + "HIT ANY KEY TO CONTINUE" + std::string(34, ' '));
         EXPECT_TRUE(rowBlank(shown.screen, 25));
         for (int row = 8; row <= 15; ++row) {
             EXPECT_EQ(shown.screen.rowText(row).find('%'), std::string::npos) << "row " << row;
@@ -228,15 +237,20 @@ TEST(OtherParametersScreen, OneKilotonFiguresStandInTheirColumns) {
         const char* text;
     };
     const Field fields[] = {
-        {5, 19, 29, "  150. feet"},     {6, 55, 65, "  180. feet"},
-        {7, 67, 75, " 90  feet"},       {8, 71, 79, " 145  ft║"},
-        {10, 62, 75, "   1.40 miles "}, {11, 51, 63, "   0.59 miles"},
+        {5, 19, 29, "  150. feet"},
+        {6, 55, 65, "  180. feet"},
+        {7, 67, 75, " 90  feet"},
+        {8, 71, 79, " 145  ft║"},
+        {10, 62, 75, "   1.40 miles "},
+        {11, 51, 63, "   0.59 miles"},
         {12, 37, 63, " 14379 feet or   2.72 miles"},
         {13, 33, 59, "  8226 feet or   1.56 miles"},
         {14, 37, 63, "  5122 feet or   0.97 miles"},
         {15, 40, 60, "    48 miles per hour"},
-        {16, 48, 64, " 100  feet across"}, {17, 48, 61, " 22  feet deep"},
-        {19, 37, 42, " 400  "},         {20, 20, 30, "  0.81 mile"},
+        {16, 48, 64, " 100  feet across"},
+        {17, 48, 61, " 22  feet deep"},
+        {19, 37, 42, " 400  "},
+        {20, 20, 30, "  0.81 mile"},
     };
     const Shown shown = otherParameters({1.0f, 15.0f});
     for (const Field& f : fields)

@@ -23,9 +23,6 @@ namespace {
 
 using namespace kestravo::testing;
 
-
-
-
 // Leaves something on every row, so a screen that forgets to clear shows it.
 void scribble(Console& console) {
     for (int row = 1; row <= kWindowRows; ++row) {
@@ -104,7 +101,6 @@ std::string caseName(const ::testing::TestParamInfo<GoldenCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ReportGolden, ::testing::ValuesIn(kGoldenCases), caseName);
-
 
 TEST(DiscussionGolden, EachPageMatchesFixture) {
     FakePort port;

@@ -74,8 +74,12 @@ private:
 
     void control(std::uint8_t b) {
         switch (b) {
-        case '\r': col_ = 1; break;
-        case '\b': col_ = std::max(1, std::min(col_, cols_) - 1); break;
+        case '\r':
+            col_ = 1;
+            break;
+        case '\b':
+            col_ = std::max(1, std::min(col_, cols_) - 1);
+            break;
         case '\n':
             if (row_ == bottom_) {
                 cells_.erase(cells_.begin() + (top_ - 1));
@@ -84,8 +88,11 @@ private:
                 ++row_;
             }
             break;
-        case '\a': ++bells_; break;
-        default: fault("control byte " + std::to_string(b));
+        case '\a':
+            ++bells_;
+            break;
+        default:
+            fault("control byte " + std::to_string(b));
         }
     }
 
@@ -131,15 +138,21 @@ private:
     void csi(char final, const std::vector<int>& p, bool any, bool privateMode, bool space) {
         const auto param = [&](std::size_t k, int dflt) { return k < p.size() && p[k] != 0 ? p[k] : dflt; };
         if (privateMode) {
-            if (final == 'l' && p[0] == 25) cursorVisible_ = false;
-            else if (final == 'h' && p[0] == 25) cursorVisible_ = true;
-            else if ((final == 'l' || final == 'h') && p[0] == 7) autowrap_ = final == 'h';
-            else fault("unknown private sequence");
+            if (final == 'l' && p[0] == 25)
+                cursorVisible_ = false;
+            else if (final == 'h' && p[0] == 25)
+                cursorVisible_ = true;
+            else if ((final == 'l' || final == 'h') && p[0] == 7)
+                autowrap_ = final == 'h';
+            else
+                fault("unknown private sequence");
             return;
         }
         if (space) {
-            if (final == 'q') shape_ = p[0];
-            else fault("unknown sequence with intermediate");
+            if (final == 'q')
+                shape_ = p[0];
+            else
+                fault("unknown sequence with intermediate");
             return;
         }
         switch (final) {
@@ -150,14 +163,17 @@ private:
             col_ = std::min(c, cols_);
             break;
         }
-        case 'C': col_ = std::min(std::min(col_, cols_) + param(0, 1), cols_); break;
+        case 'C':
+            col_ = std::min(std::min(col_, cols_) + param(0, 1), cols_);
+            break;
         case 'G':
             if (param(0, 1) > cols_) fault("cursor moved outside the window");
             col_ = std::min(param(0, 1), cols_);
             break;
         case 'K':
             if (any && p[0] != 0 && p[0] != 2) fault("EL with an unexpected parameter");
-            for (int c = (p[0] == 2 ? 1 : col_); c <= cols_; ++c) cells_[std::size_t(row_ - 1)][std::size_t(c - 1)] = U' ';
+            for (int c = (p[0] == 2 ? 1 : col_); c <= cols_; ++c)
+                cells_[std::size_t(row_ - 1)][std::size_t(c - 1)] = U' ';
             break;
         case 'J':
             if (any && p[0] != 0 && p[0] != 2) fault("ED with an unexpected parameter");
@@ -179,7 +195,8 @@ private:
             row_ = col_ = 1;
             break;
         }
-        default: fault(std::string("unknown CSI final ") + final);
+        default:
+            fault(std::string("unknown CSI final ") + final);
         }
     }
 

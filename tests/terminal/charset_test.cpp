@@ -35,10 +35,10 @@ TEST(OutputCharset, AsciiStandInsKeepFramesReadable) {
         const char* glyph;
         char standIn;
     } cases[] = {
-        {"─", '-'}, {"═", '='}, {"│", '|'}, {"║", '|'}, {"╔", '+'}, {"╝", '+'}, {"┼", '+'}, {"╬", '+'},
-        {"╧", '+'}, {"├", '+'}, {"█", '#'}, {"░", '#'}, {"▓", '#'}, {"▄", '#'}, {"■", '#'}, {"é", 'e'},
-        {"Ç", 'C'}, {"ñ", 'n'}, {"°", 'o'}, {"≤", '<'}, {"≥", '>'}, {"·", '.'}, {"α", '?'}, {"☺", '?'},
-        {"A", 'A'}, {"~", '~'}, {" ", ' '},
+        {"─", '-'}, {"═", '='}, {"│", '|'}, {"║", '|'}, {"╔", '+'}, {"╝", '+'}, {"┼", '+'},
+        {"╬", '+'}, {"╧", '+'}, {"├", '+'}, {"█", '#'}, {"░", '#'}, {"▓", '#'}, {"▄", '#'},
+        {"■", '#'}, {"é", 'e'}, {"Ç", 'C'}, {"ñ", 'n'}, {"°", 'o'}, {"≤", '<'}, {"≥", '>'},
+        {"·", '.'}, {"α", '?'}, {"☺", '?'}, {"A", 'A'}, {"~", '~'}, {" ", ' '},
     };
     const OutputCharset set = OutputCharset::ascii();
     for (const auto& c : cases) EXPECT_EQ(set.encode(cp(c.glyph)), std::string(1, c.standIn)) << c.glyph;
@@ -55,10 +55,10 @@ TEST(OutputCharset, LocaleCharsetsGetTheirOwnBytesAndStandInsForTheRest) {
         const char* glyph;
         std::string expected;
     } cases[] = {
-        {"ISO-8859-1", "é", "\xE9"},  {"ISO-8859-1", "±", "\xB1"}, {"ISO-8859-1", "═", "="},
-        {"ISO-8859-1", "█", "#"},     {"ISO-8859-1", "A", "A"},    {"ISO-8859-1", "☺", "?"},
-        {"IBM437", "╔", "\xC9"},      {"IBM437", "█", "\xDB"},     {"IBM437", "☺", "?"},
-        {"KOI8-R", "─", "\x80"},      {"ANSI_X3.4-1968", "═", "="}, {"NO-SUCH-CHARSET", "║", "|"},
+        {"ISO-8859-1", "é", "\xE9"}, {"ISO-8859-1", "±", "\xB1"},  {"ISO-8859-1", "═", "="},
+        {"ISO-8859-1", "█", "#"},    {"ISO-8859-1", "A", "A"},     {"ISO-8859-1", "☺", "?"},
+        {"IBM437", "╔", "\xC9"},     {"IBM437", "█", "\xDB"},      {"IBM437", "☺", "?"},
+        {"KOI8-R", "─", "\x80"},     {"ANSI_X3.4-1968", "═", "="}, {"NO-SUCH-CHARSET", "║", "|"},
         {"utf8", "║", "║"},
     };
     for (const auto& c : cases) {
@@ -78,8 +78,10 @@ TEST(OutputCharset, LocaleCharsetsGetTheirOwnBytesAndStandInsForTheRest) {
 }
 
 TEST(OutputCharset, NamesUtf8CodesetsInAnySpelling) {
-    for (const char* name : {"UTF-8", "utf-8", "UTF8", "utf8", "Utf_8"}) EXPECT_TRUE(isUtf8Codeset(name)) << name;
-    for (const char* name : {"ISO-8859-1", "ANSI_X3.4-1968", "UTF-16", ""}) EXPECT_FALSE(isUtf8Codeset(name)) << name;
+    for (const char* name : {"UTF-8", "utf-8", "UTF8", "utf8", "Utf_8"})
+        EXPECT_TRUE(isUtf8Codeset(name)) << name;
+    for (const char* name : {"ISO-8859-1", "ANSI_X3.4-1968", "UTF-16", ""})
+        EXPECT_FALSE(isUtf8Codeset(name)) << name;
 }
 
 TEST(InputCharset, SingleByteLocalesMapToCodePage437OrAreRefused) {
@@ -89,12 +91,11 @@ TEST(InputCharset, SingleByteLocalesMapToCodePage437OrAreRefused) {
         int byte;
         int expected;
     } cases[] = {
-        {'A', 'A'}, {13, 13}, {3, 3}, {0x7F, 0x7F},
-        {0xE9, 0x82},  // é
-        {0xC7, 0x80},  // Ç
-        {0xB1, 0xF1},  // ±
-        {0xA4, -1},    // ¤: code page 437 lacks it
-        {0xC0, -1},    // À
+        {'A', 'A'},   {13, 13}, {3, 3}, {0x7F, 0x7F}, {0xE9, 0x82},  // é
+        {0xC7, 0x80},                                                // Ç
+        {0xB1, 0xF1},                                                // ±
+        {0xA4, -1},                                                  // ¤: code page 437 lacks it
+        {0xC0, -1},                                                  // À
     };
     for (const auto& c : cases) EXPECT_EQ(latin1.toCp437[std::size_t(c.byte)], c.expected) << c.byte;
 

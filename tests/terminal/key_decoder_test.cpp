@@ -26,7 +26,8 @@ constexpr milliseconds ms(int n) { return milliseconds(n); }
 // Every key that is ready at `now`.
 Keys drain(KeyDecoder& decoder, milliseconds now) {
     Keys keys;
-    for (Key key = decoder.next(now); key.kind != Key::Kind::None; key = decoder.next(now)) keys.push_back(key);
+    for (Key key = decoder.next(now); key.kind != Key::Kind::None; key = decoder.next(now))
+        keys.push_back(key);
     return keys;
 }
 
@@ -55,6 +56,7 @@ void expectCases(const std::vector<Case>& cases) {
 // ---------------------------------------------------------------------------
 
 TEST(KeyDecoderCharacters, ControlAndPrintableBytes) {
+    // clang-format off
     expectCases({
         {"printable", "aZ5 ~", {ch('a'), ch('Z'), ch('5'), ch(' '), ch('~')}},
         {"Enter", "\r", {ch(13)}},
@@ -67,9 +69,11 @@ TEST(KeyDecoderCharacters, ControlAndPrintableBytes) {
         {"Ctrl+] and Ctrl+_", "\x1D\x1F", {ch(29), ch(31)}},
         {"Ctrl+@ as the PC's Ctrl+2", "\0"s, {ext(3)}},
     });
+    // clang-format on
 }
 
 TEST(KeyDecoderSequences, XtermAndVte) {
+    // clang-format off
     expectCases({
         {"arrows", "\x1B[A\x1B[B\x1B[C\x1B[D", {ext(scan::Up), ext(scan::Down), ext(scan::Right), ext(scan::Left)}},
         {"arrows, application mode", "\x1BOA\x1BOB\x1BOC\x1BOD",
@@ -85,9 +89,11 @@ TEST(KeyDecoderSequences, XtermAndVte) {
         {"Ctrl+PgUp/PgDn", "\x1B[5;5~\x1B[6;5~", {ext(scan::CtrlPgUp), ext(scan::CtrlPgDn)}},
         {"Shift+Tab", "\x1B[Z", {ext(scan::ShiftTab)}},
     });
+    // clang-format on
 }
 
 TEST(KeyDecoderSequences, TmuxScreenLinuxConsoleRxvtSt) {
+    // clang-format off
     expectCases({
         {"tmux/screen Home/End", "\x1B[1~\x1B[4~", {ext(scan::Home), ext(scan::End)}},
         {"rxvt Home/End", "\x1B[7~\x1B[8~", {ext(scan::Home), ext(scan::End)}},
@@ -107,9 +113,11 @@ TEST(KeyDecoderSequences, TmuxScreenLinuxConsoleRxvtSt) {
         {"st Ctrl+Ins, Ctrl+Del", "\x1B[L\x1B[M", {ext(146), ext(147)}},
         {"keypad mode Enter, 0, +", "\x1BOM\x1BOp\x1BOk", {ch(13), ch('0'), ch('+')}},
     });
+    // clang-format on
 }
 
 TEST(KeyDecoderSequences, ModifierParameters) {
+    // clang-format off
     expectCases({
         {"Shift+arrow is the arrow", "\x1B[1;2A", {ext(scan::Up)}},
         {"Shift+End is End", "\x1B[1;2F", {ext(scan::End)}},
@@ -125,9 +133,11 @@ TEST(KeyDecoderSequences, ModifierParameters) {
         {"Ctrl+Ins, Ctrl+Del", "\x1B[2;5~\x1B[3;5~", {ext(146), ext(147)}},
         {"Alt prefix before a sequence", "\x1B\x1B[A\x1B\x1B[5~", {ext(152), ext(153)}},
     });
+    // clang-format on
 }
 
 TEST(KeyDecoderSequences, AltWithMainKeys) {
+    // clang-format off
     expectCases({
         {"top letter row", "\x1Bq\x1Bp", {ext(scan::AltQ), ext(25)}},
         {"middle letter row", "\x1B" "a\x1Bl", {ext(30), ext(38)}},
@@ -137,10 +147,12 @@ TEST(KeyDecoderSequences, AltWithMainKeys) {
         {"Alt+Backspace, Alt+Enter", "\x1B\x7F\x1B\r", {ext(14), ext(28)}},
         {"no Alt code: Esc, then the key", "\x1B\x01", {ch(27), ch(1)}},
     });
+    // clang-format on
 }
 
 // Unknown or broken sequences go, and nothing typed after them.
 TEST(KeyDecoderSequences, UnknownSequencesAreDroppedWhole) {
+    // clang-format off
     expectCases({
         {"paste marker", "\x1B[200~x", {ch('x')}},
         {"private parameters", "\x1B[?1;2ca", {ch('a')}},
@@ -155,6 +167,7 @@ TEST(KeyDecoderSequences, UnknownSequencesAreDroppedWhole) {
         {"modifier out of range", "\x1B[1;99Ag", {ch('g')}},
         {"ESC inside a sequence", "\x1B[1\x1B[B", {ext(scan::Down)}},
     });
+    // clang-format on
 }
 
 TEST(KeyDecoderOrder, KeysTypedTogetherKeepTheirOrder) {
@@ -290,7 +303,8 @@ TEST(KeyDecoderTiming, EndOfInputDecidesAtOnce) {
 // the same keys as in one piece.
 TEST(KeyDecoderTiming, SplitFeedsDecodeAsOnePiece) {
     const std::string stream =
-        "a\xB7\xB7\xB7\x1B[1;5D\x1BOP\xC3\xA9\x1B[15;2~\x1B[[A\x1B[7^\x1B\x1B[A\x1Bq\x1B[200~z\x1B[Z\r\xE2\x94\x82";
+        "a\xB7\xB7\xB7\x1B[1;5D\x1BOP\xC3\xA9\x1B[15;2~\x1B[[A\x1B[7^\x1B\x1B[A\x1Bq\x1B[200~z\x1B["
+        "Z\r\xE2\x94\x82";
     const Keys whole = decode(stream);
     ASSERT_EQ(whole.size(), 14u);  // the three stray continuation bytes are one refused key
     for (std::size_t cut = 1; cut < stream.size(); ++cut) {
@@ -314,6 +328,7 @@ TEST(KeyDecoderTiming, SplitFeedsDecodeAsOnePiece) {
 // Charsets
 
 TEST(KeyDecoderCharsets, Utf8Characters) {
+    // clang-format off
     expectCases({
         {"e acute", "\xC3\xA9", {Key::ch(0x82)}},
         {"u umlaut and box bar", "\xC3\xBC\xE2\x94\x82", {Key::ch(0x81), Key::ch(0xB3)}},
@@ -326,6 +341,7 @@ TEST(KeyDecoderCharsets, Utf8Characters) {
         {"invalid byte", "\xFF" "c", {Key::refused(), ch('c')}},
         {"Alt+e acute as 8-bit meta", "\x1B\xC3\xA9", {ch(27), Key::ch(0x82)}},
     });
+    // clang-format on
 }
 
 TEST(KeyDecoderCharsets, SingleByteCharset) {
@@ -336,7 +352,9 @@ TEST(KeyDecoderCharsets, SingleByteCharset) {
         latin1[b] = cp437Byte ? std::int16_t(*cp437Byte) : std::int16_t(-1);
     }
     const KeyDecoder decoder(InputCharset::singleByte(latin1));
-    EXPECT_EQ(decode("\xE9" "a\xA4\xFC\x1B[A", decoder),
+    EXPECT_EQ(decode("\xE9"
+                     "a\xA4\xFC\x1B[A",
+                     decoder),
               (Keys{Key::ch(0x82), ch('a'), Key::refused(), Key::ch(0x81), ext(scan::Up)}));
 }
 

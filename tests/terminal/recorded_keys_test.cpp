@@ -47,9 +47,9 @@ struct PcCodes {
 
 // The grey cursor and editing keys: Shift leaves their codes as they are.
 const std::map<std::string, PcCodes> kEditingKeys = {
-    {"Up", {72, 72, 141, 152}},      {"Down", {80, 80, 145, 160}},   {"Left", {75, 75, 115, 155}},
-    {"Right", {77, 77, 116, 157}},   {"Home", {71, 71, 119, 151}},   {"End", {79, 79, 117, 159}},
-    {"Insert", {82, 82, 146, 162}},  {"Delete", {83, 83, 147, 163}}, {"Prior", {73, 73, 132, 153}},
+    {"Up", {72, 72, 141, 152}},     {"Down", {80, 80, 145, 160}},   {"Left", {75, 75, 115, 155}},
+    {"Right", {77, 77, 116, 157}},  {"Home", {71, 71, 119, 151}},   {"End", {79, 79, 117, 159}},
+    {"Insert", {82, 82, 146, 162}}, {"Delete", {83, 83, 147, 163}}, {"Prior", {73, 73, 132, 153}},
     {"Next", {81, 81, 118, 161}},
 };
 
@@ -77,9 +77,21 @@ Name parse(std::string name) {
     Name n;
     if (name.rfind("app:", 0) == 0) name.erase(0, 4);  // the other cursor-key mode: the same keys
     for (;;) {
-        if (name.rfind("shift+", 0) == 0) { n.shift = true; name.erase(0, 6); continue; }
-        if (name.rfind("ctrl+", 0) == 0) { n.ctrl = true; name.erase(0, 5); continue; }
-        if (name.rfind("alt+", 0) == 0) { n.alt = true; name.erase(0, 4); continue; }
+        if (name.rfind("shift+", 0) == 0) {
+            n.shift = true;
+            name.erase(0, 6);
+            continue;
+        }
+        if (name.rfind("ctrl+", 0) == 0) {
+            n.ctrl = true;
+            name.erase(0, 5);
+            continue;
+        }
+        if (name.rfind("alt+", 0) == 0) {
+            n.alt = true;
+            name.erase(0, 4);
+            continue;
+        }
         break;
     }
     n.base = name;
@@ -123,7 +135,7 @@ Keys expectedFor(const std::string& keyName) {
 struct Exception {
     std::string terminal;  // "xterm" also covers the multiplexers recorded in xterm
     std::set<std::string> keys;
-    Keys arrives;          // empty: the terminal sends nothing
+    Keys arrives;  // empty: the terminal sends nothing
     std::string why;
 };
 
@@ -140,10 +152,14 @@ const std::vector<Exception> kExceptions = {
     {"urxvt", {"shift+F1"}, {ext(133)}, "urxvt sends the bytes of F11 (CSI 23 ~) for Shift+F1"},
     {"urxvt", {"shift+F2"}, {ext(134)}, "urxvt sends the bytes of F12 (CSI 24 ~) for Shift+F2"},
     {"urxvt", {"shift+Insert", "app:shift+Insert"}, {}, "urxvt pastes on Shift+Insert"},
-    {"urxvt", {"shift+Prior", "shift+Next", "app:shift+Prior", "app:shift+Next"}, {},
+    {"urxvt",
+     {"shift+Prior", "shift+Next", "app:shift+Prior", "app:shift+Next"},
+     {},
      "urxvt scrolls its window on Shift+Page Up/Down"},
     {"xterm", {"shift+Insert", "app:shift+Insert"}, {}, "xterm pastes on Shift+Insert"},
-    {"xterm", {"shift+Prior", "shift+Next", "app:shift+Prior", "app:shift+Next"}, {},
+    {"xterm",
+     {"shift+Prior", "shift+Next", "app:shift+Prior", "app:shift+Next"},
+     {},
      "xterm scrolls its window on Shift+Page Up/Down"},
     {"xterm", {"alt+Return"}, {}, "xterm switches to full screen on Alt+Enter"},
     {"tmux", {"KP_Enter"}, {ch(10)}, "tmux sends keypad Enter as a line feed, the byte of Ctrl+J"},
@@ -169,8 +185,8 @@ bool recordedInXterm(const std::string& terminal) {
 
 const Exception* exceptionFor(const std::string& terminal, const std::string& keyName) {
     for (const Exception& e : kExceptions) {
-        const bool applies = e.terminal == "xterm" ? recordedInXterm(terminal)
-                                                   : terminal.rfind(e.terminal + "-", 0) == 0;
+        const bool applies =
+            e.terminal == "xterm" ? recordedInXterm(terminal) : terminal.rfind(e.terminal + "-", 0) == 0;
         if (applies && e.keys.count(keyName)) return &e;
     }
     return nullptr;
@@ -189,13 +205,28 @@ std::string unescape(const std::string& text) {
         }
         const char e = text.at(++i);
         switch (e) {
-        case 'e': bytes += '\x1B'; break;
-        case 'r': bytes += '\r'; break;
-        case 'n': bytes += '\n'; break;
-        case 't': bytes += '\t'; break;
-        case '\\': bytes += '\\'; break;
-        case 'x': bytes += char(std::stoi(text.substr(i + 1, 2), nullptr, 16)); i += 2; break;
-        default: ADD_FAILURE() << "bad escape in " << text; break;
+        case 'e':
+            bytes += '\x1B';
+            break;
+        case 'r':
+            bytes += '\r';
+            break;
+        case 'n':
+            bytes += '\n';
+            break;
+        case 't':
+            bytes += '\t';
+            break;
+        case '\\':
+            bytes += '\\';
+            break;
+        case 'x':
+            bytes += char(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+            break;
+        default:
+            ADD_FAILURE() << "bad escape in " << text;
+            break;
         }
     }
     return bytes;
@@ -231,16 +262,17 @@ Keys decode(const std::string& bytes) {
     decoder.feed(bytes, milliseconds(0));
     Keys keys;
     for (int at : {0, 1000})
-        for (Key k = decoder.next(milliseconds(at)); k.kind != Key::Kind::None; k = decoder.next(milliseconds(at)))
+        for (Key k = decoder.next(milliseconds(at)); k.kind != Key::Kind::None;
+             k = decoder.next(milliseconds(at)))
             keys.push_back(k);
     return keys;
 }
 
 // Every key of the README's table, in both cursor-key modes where they differ.
 std::vector<std::string> keysOfTheTable() {
-    std::vector<std::string> names = {"Return", "KP_Enter", "BackSpace", "Tab", "shift+Tab", "Escape",
-                                      "ctrl+backslash", "ctrl+space", "ctrl+2", "alt+1", "alt+0",
-                                      "alt+BackSpace", "alt+Return", "app:KP_Enter"};
+    std::vector<std::string> names = {"Return", "KP_Enter",       "BackSpace",  "Tab",         "shift+Tab",
+                                      "Escape", "ctrl+backslash", "ctrl+space", "ctrl+2",      "alt+1",
+                                      "alt+0",  "alt+BackSpace",  "alt+Return", "app:KP_Enter"};
     for (char c = 'a'; c <= 'z'; ++c) {
         names.push_back(std::string("ctrl+") + c);
         names.push_back(std::string("alt+") + c);

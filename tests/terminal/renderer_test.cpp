@@ -148,7 +148,10 @@ TEST(Renderer, ClearErasesOldContentWhileTheStartLeavesIt) {
     Screen screen;
     fill(screen, 3, "HELLO", 5);
     term.feed(render(renderer, screen));
-    EXPECT_EQ(term.rowText(3), "oooo" "HELLO" + std::string(71, 'o'));
+    EXPECT_EQ(term.rowText(3),
+              "oooo"
+              "HELLO" +
+                  std::string(71, 'o'));
     EXPECT_EQ(term.cell(1, 1), U'o');
 
     screen.clearWindow();
@@ -261,7 +264,9 @@ TEST(Renderer, WritesAsciiStandInsForBoxCharacters) {
     term.feed(render(renderer, screen));
     EXPECT_EQ(term.rowText(1).substr(0, 8), "+==++--+");
     EXPECT_EQ(term.rowText(2).substr(0, 8), "|##|## e");
-    EXPECT_EQ(term.rowText(3).substr(0, 8), "+=+++++" "+");
+    EXPECT_EQ(term.rowText(3).substr(0, 8),
+              "+=+++++"
+              "+");
 }
 
 // Random edits, scrolls, clears and resizes: after every render the terminal
