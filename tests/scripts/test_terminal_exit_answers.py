@@ -23,33 +23,13 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ptylib import check, read_for  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 KEYS = os.path.join(HERE, "fixtures", "typical_run.keys")
 DONE = b"[shell done]"
 RESTORE_END = b"\x1b[?7h"  # the last of the bytes that give the terminal back
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def read_for(fd, seconds, until=None):
-    """Bytes from the terminal for that long, or until `until` shows up."""
-    data = b""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline and not (until and until in data):
-        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-        if not ready:
-            continue
-        try:
-            chunk = os.read(fd, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        data += chunk
-    return data
 
 
 def run(program, term, answer_at_exit):

@@ -14,30 +14,10 @@ import signal
 import sys
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ptylib import check, read_for  # noqa: E402
+
 YIELD_PROMPT = b"WHAT IS THE YIELD IN KILOTONS"
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
-
-
-def read_for(fd, seconds, until=None):
-    """Bytes from the terminal for that long, or until `until` shows up."""
-    data = b""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline and not (until and until in data):
-        ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
-        if not ready:
-            continue
-        try:
-            chunk = os.read(fd, 4096)
-        except OSError:
-            break
-        if not chunk:
-            break
-        data += chunk
-    return data
 
 
 def main():

@@ -24,6 +24,18 @@ TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xterm": "xterm", "stterm": "stte
          "urxvt": "rxvt-unicode", "screen": "screen", "tmux": "tmux"}
 
 
+
+def stop(proc):
+    """Ends a process that may still run: politely, then for good."""
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
 class XError(AssertionError):
     pass
 
@@ -69,12 +81,7 @@ class Display:
 
     def __exit__(self, *exc):
         if self.proc:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+            stop(self.proc)
         return False
 
     def env(self, extra=None):
@@ -140,13 +147,8 @@ class Terminal:
         return self
 
     def __exit__(self, *exc):
-        if self.proc and self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        if self.proc:
+            stop(self.proc)
         shutil.rmtree(self.dir, ignore_errors=True)
         return False
 
