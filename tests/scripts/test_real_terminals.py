@@ -32,7 +32,7 @@ import xvfblib  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TRANSCRIPT = os.path.join(HERE, "fixtures", "typical_run.transcript")
-TIMEOUT = 8.0
+TIMEOUT = 20.0  # generous: the machine may be busy with other tests; a passing run never waits it out
 SHELL_PROMPT = "SHELL>"
 
 

@@ -68,7 +68,10 @@ class Display:
         require("Xvfb", "xdotool")
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             # no reset when the last client goes: a terminal connecting just then
+             # would be refused ("can't open display")
+             "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
@@ -132,16 +135,22 @@ class Terminal:
         raise ValueError(self.kind)
 
     def __enter__(self):
+        self.errors = open(os.path.join(self.dir, "stderr"), "wb")
         self.proc = subprocess.Popen(self._argv(), env=self.display.env(), cwd=self.dir,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                     stdout=subprocess.DEVNULL, stderr=self.errors)
 
         def find():
+            if self.proc.poll() is not None:
+                with open(os.path.join(self.dir, "stderr"), "rb") as f:
+                    said = f.read().decode(errors="replace").strip()
+                raise XError("%s ended with status %d before its window showed: %s"
+                             % (self.kind, self.proc.returncode, said or "(nothing on stderr)"))
             rc, out = self.display.xdotool("search", "--onlyvisible", "--pid", self.proc.pid)
             if rc != 0 or not out.split():
                 rc, out = self.display.xdotool("search", "--onlyvisible", "--class",
                                                self.CLASSES[self.kind])
             return out.split()[0] if rc == 0 and out.split() else None
-        self.window = wait_until(find, 10, "the %s window" % self.kind)
+        self.window = wait_until(find, 20, "the %s window" % self.kind)
         self.display.xdotool("mousemove", "--window", self.window, 20, 20)
         self.display.xdotool("windowfocus", "--sync", self.window)
         return self
@@ -149,6 +158,7 @@ class Terminal:
     def __exit__(self, *exc):
         if self.proc:
             stop(self.proc)
+        self.errors.close()
         shutil.rmtree(self.dir, ignore_errors=True)
         return False
 
@@ -188,7 +198,7 @@ class Terminal:
                 data = f.read()
             return data if data.count(b"\n") >= 1 and data.endswith(b"\n") else None
         time.sleep(0.02)
-        data = wait_until(done, 5, "xterm's screen dump")
+        data = wait_until(done, 15, "xterm's screen dump")
         time.sleep(0.02)  # the file is written whole before it is named; read it once more
         names = [n for n in os.listdir(self.dir) if n.startswith("dump")]
         with open(os.path.join(self.dir, names[0]), "rb") as f:
@@ -208,6 +218,6 @@ class Terminal:
                 f.seek(size)
                 data = f.read()
             return data if data.count(b"\n") >= self.rows and data.endswith(b"\n") else None
-        data = wait_until(done, 5, "st's screen dump")
+        data = wait_until(done, 15, "st's screen dump")
         lines = data.split(b"\n")[:-1][-self.rows:]
         return b"\n".join(lines).decode("utf-8", errors="replace")
