@@ -55,7 +55,7 @@ constexpr std::string_view kHelp =
     "Examples:\n"
     "  kestravo --yield 20\n"
     "  kestravo -y 1,10,100,1000 -w 30 -f csv > sweep.csv\n"
-    "  kestravo -y 20 -f geojson --at 40.75,-73.99 --bearing 60 > plume.geojson\n"
+    "  kestravo -y 20 -f geojson --at 30,-140 --bearing 60 > plume.geojson\n"
     "\n"
     "Exit status: 0 done; 1 a fatal error; 2 a bad command line or a refused value.\n";
 
