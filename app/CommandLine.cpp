@@ -106,17 +106,9 @@ UsageError badValue(std::string_view option, std::string_view text, std::string_
 // says what the dialogue would have written before "Redo from start".
 float entryNumber(std::string_view option, std::string_view text) {
     const NumberReading reading = readNumberEntry(text);
-    switch (reading.outcome) {
-    case NumberReading::Outcome::Value:
-        return reading.value;
-    case NumberReading::Outcome::Redo:
-        throw badValue(option, text, "not a number");
-    case NumberReading::Outcome::Overflow:
-        throw badValue(option, text, "Overflow");
-    case NumberReading::Outcome::TypeMismatch:
-        throw badValue(option, text, "Type mismatch");
-    }
-    return 0;
+    const char* refusal = refusalMessage(reading.outcome);
+    if (refusal == nullptr) return reading.value;
+    throw badValue(option, text, *refusal != '\0' ? refusal : "not a number");
 }
 
 // A map coordinate or bearing: a decimal number in double precision (a

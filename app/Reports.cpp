@@ -146,14 +146,7 @@ Report makeReport(const ReportRequest& request) {
     std::vector<ScenarioFigures> figures;
     for (const Scenario& scenario : request.scenarios) {
         EffectsOutcome computed = evaluateEffects(scenario);
-        switch (computed.fault) {
-        case EffectsFault::IllegalFunctionCall:
-            return {{}, "Illegal function call"};
-        case EffectsFault::Overflow:
-            return {{}, "Overflow"};
-        case EffectsFault::None:
-            break;
-        }
+        if (computed.fault != EffectsFault::None) return {{}, faultMessage(computed.fault)};
         figures.push_back({scenario, std::move(computed.result)});
     }
     switch (request.format) {

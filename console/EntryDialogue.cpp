@@ -151,20 +151,6 @@ void runEntryDialogue(Console& console, std::string_view prompt, Read read) {
     }
 }
 
-const char* numberRefusal(NumberReading::Outcome outcome) {
-    switch (outcome) {
-    case NumberReading::Outcome::Value:
-        return nullptr;
-    case NumberReading::Outcome::Overflow:
-        return "Overflow";
-    case NumberReading::Outcome::TypeMismatch:
-        return "Type mismatch";
-    case NumberReading::Outcome::Redo:
-        break;
-    }
-    return "";
-}
-
 }  // namespace
 
 float askNumber(Console& console, std::string_view prompt) {
@@ -172,7 +158,7 @@ float askNumber(Console& console, std::string_view prompt) {
     runEntryDialogue(console, prompt, [&value](const std::string& entry) {
         const NumberReading reading = readNumberEntry(entry);
         value = reading.value;
-        return numberRefusal(reading.outcome);
+        return refusalMessage(reading.outcome);
     });
     return value;
 }

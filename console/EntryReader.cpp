@@ -271,4 +271,18 @@ TextReading readTextEntry(std::string_view entry) {
     return readPlainText(in.rest());
 }
 
+const char* refusalMessage(NumberReading::Outcome outcome) {
+    switch (outcome) {
+    case NumberReading::Outcome::Value:
+        return nullptr;
+    case NumberReading::Outcome::Overflow:
+        return "Overflow";
+    case NumberReading::Outcome::TypeMismatch:
+        return "Type mismatch";
+    case NumberReading::Outcome::Redo:
+        break;
+    }
+    return "";
+}
+
 }  // namespace kestravo

@@ -27,6 +27,10 @@ struct NumberReading {
 // The decimal value is rounded to double precision and then to single.
 NumberReading readNumberEntry(std::string_view entry);
 
+// What a refused number entry says before "Redo from start": "Overflow",
+// "Type mismatch", or "" (nothing); nullptr for an accepted one.
+const char* refusalMessage(NumberReading::Outcome outcome);
+
 struct TextReading {
     bool accepted = false;
     std::string value;  // code page 437 bytes; valid when accepted

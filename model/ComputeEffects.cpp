@@ -12,14 +12,7 @@ void computeEffects(Console& console, const Scenario& scenario, EffectsResult& r
     console.print("COMPUTING", PrintEnd::Newline);
 
     EffectsOutcome computed = evaluateEffects(scenario);
-    switch (computed.fault) {
-    case EffectsFault::IllegalFunctionCall:
-        fatalError(console, "Illegal function call");
-    case EffectsFault::Overflow:
-        fatalError(console, "Overflow");
-    case EffectsFault::None:
-        break;
-    }
+    if (computed.fault != EffectsFault::None) fatalError(console, faultMessage(computed.fault));
     result = std::move(computed.result);
 }
 

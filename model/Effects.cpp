@@ -160,10 +160,7 @@ double promptDoseDistanceMiles(double doseRad, float yieldKt) {
     return promptDoseLaw(eval, doseRad, yieldKt);
 }
 
-EffectsResult effectsOf(const Scenario& scenario) {
-    Evaluator eval;
-    return evaluate(scenario, eval);
-}
+EffectsResult effectsOf(const Scenario& scenario) { return evaluateEffects(scenario).result; }
 
 EffectsOutcome evaluateEffects(const Scenario& scenario) {
     Evaluator eval;
@@ -175,6 +172,18 @@ CraterFigures craterFigures(float yieldKt) {
     const double c = std::exp(double(kOneThird) * std::log(double(yieldKt)));
     const auto feet = [c](float coefficient) { return wholeNumber(double(coefficient) * c); };
     return {feet(100.0f), feet(22.0f), feet(400.0f)};
+}
+
+const char* faultMessage(EffectsFault fault) {
+    switch (fault) {
+    case EffectsFault::IllegalFunctionCall:
+        return "Illegal function call";
+    case EffectsFault::Overflow:
+        return "Overflow";
+    case EffectsFault::None:
+        break;
+    }
+    return "";
 }
 
 float wholeNumber(double value) { return float(std::floor(value + 0.5)); }

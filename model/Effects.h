@@ -47,6 +47,10 @@ enum class EffectsFault {
     Overflow,             // a figure beyond the single-precision range, or not a number
 };
 
+// The name the program reports a fault by ("Illegal function call",
+// "Overflow"); "" for none.
+const char* faultMessage(EffectsFault fault);
+
 struct EffectsOutcome {
     EffectsResult result;
     EffectsFault fault = EffectsFault::None;  // the first fault met, if any
