@@ -15,7 +15,7 @@ std::string transcriptPage(const Screen& screen) {
 }
 
 void TranscriptPort::present(const Screen& screen, Moment moment) {
-    if (moment == Moment::KeyWait) pages_.push_back(transcriptPage(screen));
+    if (beginsWait(moment)) pages_.push_back(transcriptPage(screen));
 }
 
 }  // namespace kestravo

@@ -17,7 +17,7 @@ std::string transcriptPage(const Screen& screen);
 
 // A port with nobody at the keyboard: every key wait and poll is answered at
 // once with a key (a blank), nothing is written anywhere, and the screen at
-// each key wait is kept as a transcript page. It runs screens whose figures
+// each wait is kept as a transcript page. It runs screens whose figures
 // are wanted as text.
 class TranscriptPort : public Port {
 public:
