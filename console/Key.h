@@ -65,6 +65,45 @@ inline constexpr std::uint8_t AltIns = 162;
 inline constexpr std::uint8_t AltDel = 163;
 }  // namespace scan
 
+// An extended key of the PC keyboard by its codes: alone, with Shift, with
+// Ctrl and with Alt. Shift leaves the grey keys' codes unchanged.
+struct PcKey {
+    std::uint8_t plain, shift, ctrl, alt;
+};
+
+namespace pckey {
+inline constexpr PcKey kUp{scan::Up, scan::Up, scan::CtrlUp, scan::AltUp};
+inline constexpr PcKey kDown{scan::Down, scan::Down, scan::CtrlDown, scan::AltDown};
+inline constexpr PcKey kLeft{scan::Left, scan::Left, scan::CtrlLeft, scan::AltLeft};
+inline constexpr PcKey kRight{scan::Right, scan::Right, scan::CtrlRight, scan::AltRight};
+inline constexpr PcKey kHome{scan::Home, scan::Home, scan::CtrlHome, scan::AltHome};
+inline constexpr PcKey kEnd{scan::End, scan::End, scan::CtrlEnd, scan::AltEnd};
+inline constexpr PcKey kPgUp{scan::PgUp, scan::PgUp, scan::CtrlPgUp, scan::AltPgUp};
+inline constexpr PcKey kPgDn{scan::PgDn, scan::PgDn, scan::CtrlPgDn, scan::AltPgDn};
+inline constexpr PcKey kIns{scan::Ins, scan::Ins, scan::CtrlIns, scan::AltIns};
+inline constexpr PcKey kDel{scan::Del, scan::Del, scan::CtrlDel, scan::AltDel};
+
+// F1 to F10 have four runs of codes; F11 and F12 came later and have their own.
+constexpr PcKey functionKey(int n) {
+    if (n == 11) return {scan::F11, scan::ShiftF11, scan::CtrlF11, scan::AltF11};
+    if (n == 12) return {scan::F12, scan::ShiftF12, scan::CtrlF12, scan::AltF12};
+    const auto i = std::uint8_t(n - 1);
+    return {std::uint8_t(scan::F1 + i), std::uint8_t(scan::ShiftF1 + i), std::uint8_t(scan::CtrlF1 + i),
+            std::uint8_t(scan::AltF1 + i)};
+}
+}  // namespace pckey
+
+// The grey keys with the PC's names for them.
+struct NamedPcKey {
+    std::string_view name;
+    PcKey key;
+};
+inline constexpr NamedPcKey kGreyKeys[] = {
+    {"Up", pckey::kUp},     {"Down", pckey::kDown}, {"Left", pckey::kLeft}, {"Right", pckey::kRight},
+    {"Home", pckey::kHome}, {"End", pckey::kEnd},   {"PgUp", pckey::kPgUp}, {"PgDn", pckey::kPgDn},
+    {"Ins", pckey::kIns},   {"Del", pckey::kDel},
+};
+
 // The PC keyboard's main rows: Alt with a key of a row gives the row's first
 // code plus the key's place in it. Alt with the digit row has codes of its
 // own (Alt+1 is 120); the letter rows' codes are the keys' own scan codes.

@@ -16,34 +16,11 @@ constexpr char kEsc = '\x1B';
 // unfinished sequence is noise and is decided at once.
 constexpr std::size_t kLongestSequence = 32;
 
+// The grey keys (kUp … kDel) and the function keys (functionKey) by their codes.
+using namespace pckey;
+
 // Modifier bits, as carried by the terminals' modifier parameter minus one.
 enum Mods : unsigned { kNone = 0, kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8 };
-
-// An extended key of the PC keyboard: its scan code alone, with Shift, with
-// Ctrl and with Alt. Shift leaves the grey keys' codes unchanged.
-struct PcKey {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-constexpr PcKey kUp{scan::Up, scan::Up, scan::CtrlUp, scan::AltUp};
-constexpr PcKey kDown{scan::Down, scan::Down, scan::CtrlDown, scan::AltDown};
-constexpr PcKey kLeft{scan::Left, scan::Left, scan::CtrlLeft, scan::AltLeft};
-constexpr PcKey kRight{scan::Right, scan::Right, scan::CtrlRight, scan::AltRight};
-constexpr PcKey kHome{scan::Home, scan::Home, scan::CtrlHome, scan::AltHome};
-constexpr PcKey kEnd{scan::End, scan::End, scan::CtrlEnd, scan::AltEnd};
-constexpr PcKey kPgUp{scan::PgUp, scan::PgUp, scan::CtrlPgUp, scan::AltPgUp};
-constexpr PcKey kPgDn{scan::PgDn, scan::PgDn, scan::CtrlPgDn, scan::AltPgDn};
-constexpr PcKey kIns{scan::Ins, scan::Ins, scan::CtrlIns, scan::AltIns};
-constexpr PcKey kDel{scan::Del, scan::Del, scan::CtrlDel, scan::AltDel};
-
-// F1 to F10 have four runs of codes; F11 and F12 came later and have their own.
-constexpr PcKey functionKey(int n) {
-    if (n == 11) return {scan::F11, scan::ShiftF11, scan::CtrlF11, scan::AltF11};
-    if (n == 12) return {scan::F12, scan::ShiftF12, scan::CtrlF12, scan::AltF12};
-    const auto i = std::uint8_t(n - 1);
-    return {std::uint8_t(scan::F1 + i), std::uint8_t(scan::ShiftF1 + i), std::uint8_t(scan::CtrlF1 + i),
-            std::uint8_t(scan::AltF1 + i)};
-}
 
 // Alt wins over Ctrl, and Ctrl over Shift, as on the PC keyboard.
 Key withMods(const PcKey& key, unsigned mods) {

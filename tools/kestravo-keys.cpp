@@ -18,15 +18,23 @@ using kestravo::Key;
 using kestravo::PrintEnd;
 namespace scan = kestravo::scan;
 
-std::string numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
-
 // The PC's name of an extended key.
 std::string scanName(std::uint8_t code) {
-    if (code >= scan::F1 && code <= scan::F10) return numbered("F", code - scan::F1 + 1);
-    if (code >= scan::ShiftF1 && code < scan::ShiftF1 + 10)
-        return numbered("Shift+F", code - scan::ShiftF1 + 1);
-    if (code >= scan::CtrlF1 && code < scan::CtrlF1 + 10) return numbered("Ctrl+F", code - scan::CtrlF1 + 1);
-    if (code >= scan::AltF1 && code < scan::AltF1 + 10) return numbered("Alt+F", code - scan::AltF1 + 1);
+    const auto modified = [code](std::string_view name, const kestravo::PcKey& key) -> std::string {
+        if (code == key.plain) return std::string(name);
+        if (code == key.shift) return "Shift+" + std::string(name);
+        if (code == key.ctrl) return "Ctrl+" + std::string(name);
+        if (code == key.alt) return "Alt+" + std::string(name);
+        return {};
+    };
+    for (int n = 1; n <= 12; ++n) {
+        const std::string name = modified("F" + std::to_string(n), kestravo::pckey::functionKey(n));
+        if (!name.empty()) return name;
+    }
+    for (const kestravo::NamedPcKey& grey : kestravo::kGreyKeys) {
+        const std::string name = modified(grey.name, grey.key);
+        if (!name.empty()) return name;
+    }
     for (const kestravo::MainKeyRow& row : kestravo::kMainKeyRows) {
         if (code >= row.firstAltCode && code < row.firstAltCode + row.plain.size()) {
             return std::string("Alt+") + row.plain[code - row.firstAltCode];
@@ -43,82 +51,6 @@ std::string scanName(std::uint8_t code) {
         return "Shift+Tab";
     case scan::AltEnter:
         return "Alt+Enter";
-    case scan::Home:
-        return "Home";
-    case scan::Up:
-        return "Up";
-    case scan::PgUp:
-        return "PgUp";
-    case scan::Left:
-        return "Left";
-    case scan::Right:
-        return "Right";
-    case scan::End:
-        return "End";
-    case scan::Down:
-        return "Down";
-    case scan::PgDn:
-        return "PgDn";
-    case scan::Ins:
-        return "Ins";
-    case scan::Del:
-        return "Del";
-    case scan::CtrlLeft:
-        return "Ctrl+Left";
-    case scan::CtrlRight:
-        return "Ctrl+Right";
-    case scan::CtrlEnd:
-        return "Ctrl+End";
-    case scan::CtrlPgDn:
-        return "Ctrl+PgDn";
-    case scan::CtrlHome:
-        return "Ctrl+Home";
-    case scan::CtrlPgUp:
-        return "Ctrl+PgUp";
-    case scan::F11:
-        return "F11";
-    case scan::F12:
-        return "F12";
-    case scan::ShiftF11:
-        return "Shift+F11";
-    case scan::ShiftF12:
-        return "Shift+F12";
-    case scan::CtrlF11:
-        return "Ctrl+F11";
-    case scan::CtrlF12:
-        return "Ctrl+F12";
-    case scan::AltF11:
-        return "Alt+F11";
-    case scan::AltF12:
-        return "Alt+F12";
-    case scan::CtrlUp:
-        return "Ctrl+Up";
-    case scan::CtrlDown:
-        return "Ctrl+Down";
-    case scan::CtrlIns:
-        return "Ctrl+Ins";
-    case scan::CtrlDel:
-        return "Ctrl+Del";
-    case scan::AltHome:
-        return "Alt+Home";
-    case scan::AltUp:
-        return "Alt+Up";
-    case scan::AltPgUp:
-        return "Alt+PgUp";
-    case scan::AltLeft:
-        return "Alt+Left";
-    case scan::AltRight:
-        return "Alt+Right";
-    case scan::AltEnd:
-        return "Alt+End";
-    case scan::AltDown:
-        return "Alt+Down";
-    case scan::AltPgDn:
-        return "Alt+PgDn";
-    case scan::AltIns:
-        return "Alt+Ins";
-    case scan::AltDel:
-        return "Alt+Del";
     default:
         return "extended key";
     }
