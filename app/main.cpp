@@ -3,9 +3,7 @@
 // exit status; with arguments answers the command line on standard output
 // without ever touching the terminal.
 #include <cerrno>
-#include <csignal>
 #include <clocale>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -17,6 +15,7 @@
 #include "app/Version.h"
 #include "console/Console.h"
 #include "terminal/RunOnTerminal.h"
+#include "terminal/TerminalSignals.h"
 
 namespace {
 
@@ -47,25 +46,19 @@ int run(Console& console) {
     }
 }
 
-void writeError(std::string_view line) {
-    const std::string text = std::string(line) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-}
+void writeError(std::string_view line) { kestravo::writeFully(2, std::string(line) + "\n"); }
 
 // Writes the text on standard output. A closed pipe (the reader had enough)
 // is a quiet end, as in the interactive program; any other failure a failed
 // one.
 int writeOutput(std::string_view text) {
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (std::fflush(stdout) == 0 && written) return 0;
-    if (errno == EPIPE) return 0;
+    if (kestravo::writeFully(1, text) || errno == EPIPE) return 0;
     writeError(std::string("kestravo: output failed: ") + std::strerror(errno));
     return 1;
 }
 
 int runCommandLine(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
+    kestravo::terminal_signals::ignoreBrokenPipe();
     const kestravo::CommandLineReading reading = kestravo::readCommandLine(argc, argv);
     if (!reading.ok) {
         for (const std::string& line : reading.errorLines) writeError(line);

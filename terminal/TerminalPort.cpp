@@ -53,6 +53,18 @@ milliseconds now() {
     return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
+// Blocks until fd can be read or the deadline passes (signals do not cut the
+// wait short); true when it can be read.
+bool readableBefore(int fd, milliseconds deadline) {
+    for (milliseconds left = deadline - now(); left.count() > 0; left = deadline - now()) {
+        pollfd pfd{fd, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        return ready > 0;
+    }
+    return false;
+}
+
 // The Linux console's own cursor forms only on a Linux virtual console, which
 // alone answers the keyboard type request. TERM says nothing for sure: other
 // terminals run with TERM=linux too, and take CSI ? N c for a device
@@ -90,26 +102,6 @@ termios quietMode(termios mode) {
     return mode;
 }
 
-// Writes every byte, across partial writes and interruptions. False with
-// errno set when the output has failed.
-bool writeFully(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(std::size_t(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd pfd{fd, POLLOUT, 0};
-            ::poll(&pfd, 1, -1);
-        } else {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-    }
-    return true;
-}
-
 // Finds a cursor position report (ESC [ row ; col R) in `bytes`, removes it
 // and returns the position.
 std::optional<std::pair<int, int>> takeCursorReport(std::string& bytes) {
@@ -138,6 +130,24 @@ Renderer makeRenderer(int outFd, bool outTty) {
 }
 
 }  // namespace
+
+bool writeFully(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(std::size_t(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd pfd{fd, POLLOUT, 0};
+            ::poll(&pfd, 1, -1);
+        } else {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+    }
+    return true;
+}
 
 TerminalPort::TerminalPort(int inFd, int outFd)
     : in_(inFd),
@@ -220,11 +230,7 @@ void TerminalPort::leaveTerminal(bool writeUndo) {
 void TerminalPort::awaitOwedAnswer() {
     if (!inTty_ || inputEnded_ || !decoder_.cursorReportOwed()) return;
     const milliseconds deadline = now() + milliseconds(kOwedAnswerMs);
-    for (milliseconds left = deadline - now(); left.count() > 0; left = deadline - now()) {
-        pollfd pfd{in_, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return;
+    while (readableBefore(in_, deadline)) {
         readInput();
         while (decoder_.next(now()).kind != Key::Kind::None) {
         }
@@ -328,13 +334,7 @@ std::pair<int, int> TerminalPort::queryCursor() {
     const milliseconds deadline = now() + milliseconds(kCursorQueryMs);
     std::string bytes;
     std::optional<std::pair<int, int>> position;
-    while (!position) {
-        const milliseconds left = deadline - now();
-        if (left.count() <= 0) break;
-        pollfd pfd{in_, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
+    while (!position && readableBefore(in_, deadline)) {
         char chunk[256];
         const ssize_t n = ::read(in_, chunk, sizeof chunk);
         if (n <= 0) break;

@@ -29,6 +29,10 @@
 
 namespace kestravo {
 
+// Writes every byte, across partial writes and interruptions. False with
+// errno set when the output has failed.
+bool writeFully(int fd, std::string_view bytes);
+
 class TerminalPort : public Port {
 public:
     TerminalPort(int inFd = 0, int outFd = 1);
