@@ -18,6 +18,9 @@ need_command() { command -v "$1" >/dev/null || need+=("$2"); }
 need_file() { compgen -G "$1" >/dev/null || need+=("$2"); }
 
 real_terminals() {
+  need_command tmux tmux  # GNU screen runs in a tmux pane; the recordings take tmux too
+  # st's font, and the face the drawings' labels are measured for.
+  need_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts-dejavu-core
   need_command Xvfb xvfb
   need_command xdotool xdotool
   need_command xterm xterm
@@ -45,8 +48,6 @@ for group in "$@"; do
       need_command man man-db
       # The plume drawings: rendered to pixels and looked at.
       need_command rsvg-convert librsvg2-bin
-      # The face the drawings' labels are measured for, and st's font.
-      need_file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf fonts-dejavu-core
       # The program in real terminal emulators (tests/scripts/test_real_terminals.py):
       # an X server without a screen, X key events, xterm, st and GNU screen.
       real_terminals

@@ -129,9 +129,7 @@ OutputCharset OutputCharset::forCodeset(std::string_view codeset) {
     if (!toLocale.ok()) return set;
     for (int c = 0; c < 256; ++c) {
         if (c >= 0x20 && c < 0x7F) continue;  // ASCII is the same in every locale charset
-        std::string glyph;
-        cp437::appendUtf8(glyph, cp437::toUnicode(std::uint8_t(c)));
-        const auto converted = toLocale.convert(glyph);
+        const auto converted = toLocale.convert(cp437::utf8Of(std::uint8_t(c)));
         // One byte per cell keeps every cell one column wide; a control byte
         // would act on the terminal instead of showing.
         if (!converted || converted->size() != 1) continue;

@@ -7,7 +7,6 @@
 // typed characters become code page 437 bytes.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>

@@ -17,11 +17,9 @@ terminal, as the shell would.
 import os
 import pty
 import re
-import select
 import signal
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ptylib import check, read_for  # noqa: E402

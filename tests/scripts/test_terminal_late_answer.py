@@ -9,7 +9,6 @@ and the keys typed after it must still work.
 
 import os
 import pty
-import select
 import signal
 import sys
 import time

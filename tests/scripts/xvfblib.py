@@ -114,7 +114,6 @@ class Terminal:
         self.dir = tempfile.mkdtemp(prefix="kestravo-x-")
         self.proc = None
         self.window = None
-        self._st_seen = 0
 
     def _argv(self):
         geometry = "%dx%d" % (self.cols, self.rows)

@@ -7,38 +7,19 @@
 #include <vector>
 
 #include "console/Cp437.h"
+#include "support/KeyTesting.h"
 
 namespace kestravo {
-
-void PrintTo(const Key& key, std::ostream* os) {
-    static const char* const kinds[] = {"none", "ch", "ext", "brk", "refused", "eof"};
-    *os << kinds[int(key.kind)] << "(" << int(key.code) << ")";
-}
 
 namespace {
 
 using namespace std::string_literals;
 using std::chrono::milliseconds;
-using Keys = std::vector<Key>;
+using testing::decode;
+using testing::drain;
+using testing::Keys;
 
 constexpr milliseconds ms(int n) { return milliseconds(n); }
-
-// Every key that is ready at `now`.
-Keys drain(KeyDecoder& decoder, milliseconds now) {
-    Keys keys;
-    for (Key key = decoder.next(now); key.kind != Key::Kind::None; key = decoder.next(now))
-        keys.push_back(key);
-    return keys;
-}
-
-// The keys of bytes that arrive together at t=0, including whatever the
-// timeout decides afterwards.
-Keys decode(const std::string& bytes, KeyDecoder decoder = KeyDecoder()) {
-    decoder.feed(bytes, ms(0));
-    Keys keys = drain(decoder, ms(0));
-    for (Key key : drain(decoder, ms(1000))) keys.push_back(key);
-    return keys;
-}
 
 Key ch(char c) { return Key::ch(std::uint8_t(c)); }
 Key ext(int code) { return Key::ext(std::uint8_t(code)); }

@@ -18,18 +18,14 @@
 #include "console/Cp437.h"
 #include "console/Key.h"
 #include "terminal/KeyDecoder.h"
+#include "support/KeyTesting.h"
 
 namespace kestravo {
 
-void PrintTo(const Key& key, std::ostream* os) {
-    static const char* const kinds[] = {"none", "ch", "ext", "brk", "refused", "eof"};
-    *os << kinds[int(key.kind)] << "(" << int(key.code) << ")";
-}
-
 namespace {
 
-using std::chrono::milliseconds;
-using Keys = std::vector<Key>;
+using testing::decode;
+using testing::Keys;
 namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(KESTRAVO_SOURCE_DIR) / "tests/terminal/fixtures/keys";
@@ -255,17 +251,6 @@ std::vector<Recording> recordings() {
         all.push_back(std::move(r));
     }
     return all;
-}
-
-Keys decode(const std::string& bytes) {
-    KeyDecoder decoder;
-    decoder.feed(bytes, milliseconds(0));
-    Keys keys;
-    for (int at : {0, 1000})
-        for (Key k = decoder.next(milliseconds(at)); k.kind != Key::Kind::None;
-             k = decoder.next(milliseconds(at)))
-            keys.push_back(k);
-    return keys;
 }
 
 // Every key of the README's table, in both cursor-key modes where they differ.
