@@ -96,21 +96,22 @@ constexpr bool everyGlyphReversible() {
 }
 static_assert(everyGlyphReversible());
 
-// The UTF-8 encoding of each byte's glyph: its length, then up to 3 bytes.
-using Utf8Table = std::array<std::array<char, 4>, 256>;
+// One code point in UTF-8: its length, then up to 4 bytes.
+using Utf8Bytes = std::array<char, 5>;
+constexpr Utf8Bytes encodeUtf8(char32_t cp) {
+    if (cp < 0x80) return {1, char(cp)};
+    if (cp < 0x800) return {2, char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+    if (cp < 0x10000)
+        return {3, char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    return {4, char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
+            char(0x80 | (cp & 0x3F))};
+}
+
+// The UTF-8 encoding of each byte's glyph (every glyph takes at most 3 bytes).
+using Utf8Table = std::array<Utf8Bytes, 256>;
 constexpr Utf8Table makeUtf8() {
     Utf8Table table{};
-    for (int b = 0; b < 256; ++b) {
-        const char32_t cp = glyphOf(std::uint8_t(b));
-        auto& e = table[std::size_t(b)];
-        if (cp < 0x80) {
-            e = {1, char(cp), 0, 0};
-        } else if (cp < 0x800) {
-            e = {2, char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F)), 0};
-        } else {
-            e = {3, char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
-        }
-    }
+    for (int b = 0; b < 256; ++b) table[std::size_t(b)] = encodeUtf8(glyphOf(std::uint8_t(b)));
     return table;
 }
 constexpr Utf8Table kUtf8 = makeUtf8();
@@ -135,21 +136,8 @@ std::string_view utf8Of(std::uint8_t byte) {
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
+    const Utf8Bytes e = encodeUtf8(cp);
+    out.append(e.data() + 1, std::size_t(e[0]));
 }
 
 Utf8Step decodeUtf8(std::string_view in) {
