@@ -158,14 +158,18 @@ class TmuxScreen:
 
 def expect(screen, name, expected, log):
     """Waits until the screen shows exactly the expected rows."""
-    rows = []
-    deadline = time.monotonic() + TIMEOUT
-    while time.monotonic() < deadline:
-        rows = screen.rows()
-        if rows == expected:
-            log.append("ok: " + name)
-            return
-        time.sleep(0.05)
+    seen = []
+
+    def shows_expected():
+        seen[:] = screen.rows()
+        return seen == expected
+
+    try:
+        xvfblib.wait_until(shows_expected, TIMEOUT, name)
+        log.append("ok: " + name)
+        return
+    except xvfblib.XError:
+        rows = seen
     diff = ["  row %d\n    got  %r\n    want %r" % (i + 1, g, w)
             for i, (g, w) in enumerate(zip(rows, expected)) if g != w]
     raise Failure("%s: rows differ\n%s" % (name, "\n".join(diff)))
