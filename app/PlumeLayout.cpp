@@ -187,11 +187,10 @@ PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects)
     for (int i = 0; i < kContourCount; ++i) {
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         ContourFigure& fig = pic.contours[std::size_t(i)];
-        fig.rate = kContourRates[i];
         for (const PlanePoint& p : contourOutline(c))
             fig.outline.push_back({pic.gzX + p.x * pic.pxPerMile, pic.gzY - p.y * pic.pxPerMile});
         fig.tipX = pic.gzX + double(c.downwindMiles) * pic.pxPerMile;
-        fig.label.text = std::to_string(fig.rate) + " R/HR";
+        fig.label.text = contourName(i);
         fig.label.bold = true;
         // Alternate rows, the highest rate above: neighbours' tips lie close
         // together near ground zero, alternate ones far enough apart.

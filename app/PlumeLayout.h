@@ -46,7 +46,6 @@ struct Segment {
 bool crosses(const Segment& s, const Box& b);
 
 struct ContourFigure {
-    int rate = 0;                     // R/HR
     std::vector<PlanePoint> outline;  // picture units
     double tipX = 0;                  // the downwind tip, on the axis
     Text label;                       // "1000 R/HR"

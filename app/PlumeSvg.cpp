@@ -100,7 +100,7 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     for (int i = kContourCount - 1; i >= 0; --i) {
         const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
-        out += "<path class=\"contour\" data-rate=\"" + std::to_string(fig.rate) +
+        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) +
                "\" data-downwind-miles=\"" + plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" +
                plume::plainNumber(c.widthMiles) + "\" data-gz-width-miles=\"" +
                plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" + plume::kContourFills[i] + "\" d=\"" +
@@ -111,7 +111,7 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     out += "<g class=\"labels\">\n";
     for (int i = 0; i < kContourCount; ++i) {
         const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
-        const std::string rate = "data-rate=\"" + std::to_string(fig.rate) + "\"";
+        const std::string rate = "data-rate=\"" + std::to_string(kContourRates[i]) + "\"";
         out += line(fig.leader, "class=\"leader\" " + rate + " stroke=\"#000\" stroke-width=\"0.8\"");
         out += textElement(fig.label, "class=\"contour-label\" " + rate);
     }
