@@ -9,8 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "app/PlumeGeoJson.h"
 #include "model/Effects.h"
+
+namespace kestravo {
+
+// Ground zero on the map, and the direction the fallout travels from it.
+struct GroundZero {
+    double latitudeDeg = 0;   // -90 to 90
+    double longitudeDeg = 0;  // -180 to 180
+    double bearingDeg = 90;   // where the fallout travels, clockwise from north, 0 to 360
+};
+
+}  // namespace kestravo
 
 namespace kestravo::plume {
 
