@@ -215,7 +215,6 @@ ReportFormat formatNamed(std::string_view name) {
 struct Values {
     ReportRequest request;
     std::vector<std::string_view> yieldTexts;
-    std::string_view windText;
 };
 
 Values valuesOf(const GivenOptions& given) {
@@ -226,10 +225,7 @@ Values valuesOf(const GivenOptions& given) {
     if (!given.yield) throw UsageError{"no --yield given"};
 
     float windMph = kDefaultWindMph;
-    if (given.wind) {
-        values.windText = *given.wind;
-        windMph = windWithDefault(entryNumber("--wind", *given.wind));
-    }
+    if (given.wind) windMph = windWithDefault(entryNumber("--wind", *given.wind));
     values.yieldTexts = splitAtCommas(*given.yield);
     for (const std::string_view text : values.yieldTexts) {
         request.scenarios.push_back({entryNumber("--yield", text), windMph});

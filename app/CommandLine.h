@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PlumeGeoJson.h"
+#include "app/PlumeShape.h"
 #include "model/Scenario.h"
 
 namespace kestravo {

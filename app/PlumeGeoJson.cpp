@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "app/Figures.h"
 #include "app/Json.h"
 #include "app/PlumeShape.h"
 
@@ -50,13 +51,11 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
         const FalloutContour& contour = effects.falloutContours[std::size_t(i)];
         const auto rings =
             plume::mapRings(plume::contourOutline(contour, plume::mapLimitMiles()), groundZero);
-        out += ",\n{\"type\":\"Feature\",\"properties\":{\"name\":" +
-               json::string(std::to_string(plume::kContourRates[i]) + " R/HR") +
-               ",\"dose_rate_r_per_hr\":" + std::to_string(plume::kContourRates[i]) +
-               ",\"downwind_miles\":" + json::number(contour.downwindMiles) +
-               ",\"width_miles\":" + json::number(contour.widthMiles) +
-               ",\"gz_width_miles\":" + json::number(contour.gzWidthMiles) +
-               ",\"fill\":" + json::string(plume::kContourFills[i]) +
+        out += ",\n{\"type\":\"Feature\",\"properties\":{\"name\":" + json::string(plume::contourName(i)) +
+               ",\"dose_rate_r_per_hr\":" + std::to_string(kContourRates[i]);
+        for (const NamedFigure& f : contourFigures(contour))
+            out += "," + json::string(f.name) + ":" + json::number(f.value);
+        out += ",\"fill\":" + json::string(plume::kContourFills[i]) +
                ",\"fill-opacity\":0.6,\"stroke\":\"#333333\",\"stroke-width\":1},\"geometry\":" +
                geometry(rings) + "}";
     }

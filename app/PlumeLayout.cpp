@@ -30,10 +30,14 @@ constexpr int kAdvance[95] = {
     1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716,
 };
 
+// Fixed notation: the shortest that reads back as the same value, or with
+// `decimals` digits after the point.
 template <typename Float>
-std::string plain(Float value) {
+std::string fixedText(Float value, int decimals) {
     char text[400];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    const auto [end, error] =
+        decimals < 0 ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                     : std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     if (error != std::errc{}) return "?";
     return std::string(text, end);
 }
@@ -49,12 +53,12 @@ double roundLength(double limit) {
 ScaleBar scaleBar(double pxPerUnit, double maxPx, const char* unit, double x, double y) {
     ScaleBar bar;
     // Rounded through its decimal text, so 0.2 is 0.2 and not 0.2000000000000000111.
-    bar.length = std::stod(plain(roundLength(maxPx / pxPerUnit)));
+    bar.length = std::stod(plainNumber(roundLength(maxPx / pxPerUnit)));
     bar.unit = unit;
     bar.x = x;
     bar.y = y;
     bar.lengthPx = bar.length * pxPerUnit;
-    bar.label.text = plain(bar.length) + " " + unit;
+    bar.label.text = plainNumber(bar.length) + " " + unit;
     bar.label.x = x + bar.lengthPx + 8;
     bar.label.baseline = y + 4.5;
     return bar;
@@ -138,13 +142,14 @@ std::vector<Text> PlumePicture::texts() const {
     return all;
 }
 
-std::string plainNumber(float value) { return plain(value); }
-std::string plainNumber(double value) { return plain(value); }
+std::string plainNumber(float value) { return fixedText(value, -1); }
+std::string plainNumber(double value) { return fixedText(value, -1); }
+std::string plainNumber(double value, int decimals) { return fixedText(value, decimals); }
 
 PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects) {
     PlumePicture pic;
-    pic.title.text = "Early fallout from " + plain(effects.displayYield) + " " + unitWords(effects) +
-                     " with a windspeed of " + plain(scenario.windMph) + " miles per hour";
+    pic.title.text = "Early fallout from " + plainNumber(effects.displayYield) + " " + unitWords(effects) +
+                     " with a windspeed of " + plainNumber(scenario.windMph) + " miles per hour";
     pic.title.size = kTitleSize;
     pic.title.bold = true;
     pic.title.x = kMargin;
@@ -160,17 +165,17 @@ PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects)
     pic.windLabel.x = pic.width - kMargin - 46;
     pic.windLabel.baseline = 58;
     pic.windArrow = {pic.width - kMargin - 40, 53.5, pic.width - kMargin, 53.5};
+    const Segment& a = pic.windArrow;
+    pic.windArrowHead = {{a.x2, a.y2}, {a.x2 - 8, a.y2 - 4}, {a.x2 - 8, a.y2 + 4}};
 
     // The scale: the 1 R/HR contour, from the upwind edge of the widest
     // circle to its downwind tip, spans the plot.
-    double upwind = 0, crosswind = 0;
+    double upwind = 0, crosswind = 0, reachMiles = 0;
     for (const FalloutContour& c : effects.falloutContours) {
         upwind = std::max(upwind, double(c.gzWidthMiles) / 2);
         crosswind = std::max({crosswind, double(c.gzWidthMiles) / 2, double(c.widthMiles) / 2});
-    }
-    double reachMiles = 0;
-    for (const FalloutContour& c : effects.falloutContours)
         reachMiles = std::max(reachMiles, double(c.downwindMiles));
+    }
     const double plotLeft = kMargin + kPlotInset;
     const double plotWidth = pic.width - 2 * (kMargin + kPlotInset);
     pic.pxPerMile = plotWidth / (upwind + reachMiles);
@@ -187,11 +192,10 @@ PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects)
     for (int i = 0; i < kContourCount; ++i) {
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         ContourFigure& fig = pic.contours[std::size_t(i)];
-        fig.rate = kContourRates[i];
         for (const PlanePoint& p : contourOutline(c))
             fig.outline.push_back({pic.gzX + p.x * pic.pxPerMile, pic.gzY - p.y * pic.pxPerMile});
         fig.tipX = pic.gzX + double(c.downwindMiles) * pic.pxPerMile;
-        fig.label.text = std::to_string(fig.rate) + " R/HR";
+        fig.label.text = contourName(i);
         fig.label.bold = true;
         // Alternate rows, the highest rate above: neighbours' tips lie close
         // together near ground zero, alternate ones far enough apart.
@@ -207,6 +211,11 @@ PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects)
         fig.leader = {fig.label.x, fig.labelAbove ? b.bottom + 2 : b.top - 2, fig.tipX, pic.gzY};
     }
 
+    pic.gzRingRadius = 2.5;
+    for (const double dx : {-1.0, 1.0}) {
+        pic.gzArms.push_back({pic.gzX + 3.5 * dx, pic.gzY, pic.gzX + 7 * dx, pic.gzY});
+        pic.gzArms.push_back({pic.gzX, pic.gzY + 3.5 * dx, pic.gzX, pic.gzY + 7 * dx});
+    }
     pic.gzLabel.text = "GZ";
     pic.gzLabel.anchor = Anchor::End;
     pic.gzLabel.x = pic.gzX - upwind * pic.pxPerMile - 6;

@@ -46,7 +46,6 @@ struct Segment {
 bool crosses(const Segment& s, const Box& b);
 
 struct ContourFigure {
-    int rate = 0;                     // R/HR
     std::vector<PlanePoint> outline;  // picture units
     double tipX = 0;                  // the downwind tip, on the axis
     Text label;                       // "1000 R/HR"
@@ -69,6 +68,11 @@ struct PlumePicture {
     std::array<ContourFigure, kContourCount> contours;  // in the effects' order, 3000 R/HR first
     Text title, note, windLabel, gzLabel;
     Segment windArrow;
+    std::vector<PlanePoint> windArrowHead;  // the triangle at its downwind end
+    // Ground zero's marker: a small open ring with the arms of a cross
+    // outside it, so that the innermost contours around it stay visible.
+    double gzRingRadius = 0;
+    std::vector<Segment> gzArms;
     ScaleBar miles, kilometres;
 
     // Every text on the picture.
@@ -78,8 +82,10 @@ struct PlumePicture {
 PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects);
 
 // The shortest plain decimal (never an exponent) that reads back as the same
-// value: "0.001", "199.999", "15".
+// value: "0.001", "199.999", "15"; whatever the locale.
 std::string plainNumber(float value);
 std::string plainNumber(double value);
+// A plain decimal with `decimals` digits after the point: "12.50".
+std::string plainNumber(double value, int decimals);
 
 }  // namespace kestravo::plume

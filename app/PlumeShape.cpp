@@ -63,6 +63,8 @@ Side sideOf(const LonLat& p, double cut) { return p.lon < cut ? Side::West : Sid
 
 }  // namespace
 
+std::string contourName(int i) { return std::to_string(kContourRates[i]) + " R/HR"; }
+
 std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double maxRadiusMiles) {
     const Shape s{double(contour.gzWidthMiles) / 2, double(contour.downwindMiles) / 2,
                   double(contour.widthMiles) / 2, double(contour.downwindMiles)};

@@ -6,10 +6,21 @@
 // exactly at the downwind distance.
 #pragma once
 
+#include <string>
 #include <vector>
 
-#include "app/PlumeGeoJson.h"
 #include "model/Effects.h"
+
+namespace kestravo {
+
+// Ground zero on the map, and the direction the fallout travels from it.
+struct GroundZero {
+    double latitudeDeg = 0;   // -90 to 90
+    double longitudeDeg = 0;  // -180 to 180
+    double bearingDeg = 90;   // where the fallout travels, clockwise from north, 0 to 360
+};
+
+}  // namespace kestravo
 
 namespace kestravo::plume {
 
@@ -22,14 +33,14 @@ struct PlanePoint {
 
 inline constexpr int kMinOutlinePoints = 64;
 
-// The dose rate of each contour, in R/HR at one hour, in the order of the
-// effects' falloutContours (highest first).
-inline constexpr int kContourRates[kContourCount] = {3000, 1000, 300, 100, 30, 10, 3, 1};
-// Their fills, a sequential scale that darkens steadily from the outermost
-// (1 R/HR, lightest) inwards, so that it still reads in grey print.
+// The fills of the contours, in the order of kContourRates: a sequential
+// scale that darkens steadily from the outermost (1 R/HR, lightest) inwards,
+// so that it still reads in grey print.
 inline constexpr const char* kContourFills[kContourCount] = {
     "#67000d", "#a50f15", "#cb181d", "#ef3b2c", "#fb6a4a", "#fc9272", "#fcbba1", "#fee0d2",
 };
+// What the drawing and the map call contour i: "1000 R/HR".
+std::string contourName(int i);
 
 // The outline of the union, counter-clockwise (x to the right, y up), the
 // first point not repeated at the end, at least kMinOutlinePoints points. The

@@ -1,6 +1,5 @@
 #include "app/PlumeSvg.h"
 
-#include <charconv>
 #include <cstddef>
 
 #include "app/PlumeLayout.h"
@@ -12,13 +11,8 @@ namespace {
 
 using plume::Anchor;
 
-// A coordinate with two decimals, whatever the locale.
-std::string at(double value) {
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-    if (error != std::errc{}) return "0";
-    return std::string(text, end);
-}
+// A coordinate: two decimals, whatever the locale.
+std::string at(double value) { return plume::plainNumber(value, 2); }
 
 std::string escaped(const std::string& text) {
     std::string out;
@@ -90,17 +84,15 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     out += textElement(pic.title, "class=\"title\"");
     out += textElement(pic.note, "class=\"note\"");
     out += textElement(pic.windLabel, "class=\"wind\"");
-    const plume::Segment& a = pic.windArrow;
-    out += line(a, "class=\"wind\" stroke=\"#000\" stroke-width=\"1.5\"");
-    out += "<path class=\"wind\" d=\"M" + at(a.x2) + "," + at(a.y2) + " L" + at(a.x2 - 8) + "," +
-           at(a.y2 - 4) + " L" + at(a.x2 - 8) + "," + at(a.y2 + 4) + " Z\" fill=\"#000\"/>\n";
+    out += line(pic.windArrow, "class=\"wind\" stroke=\"#000\" stroke-width=\"1.5\"");
+    out += "<path class=\"wind\" d=\"" + pathData(pic.windArrowHead) + "\" fill=\"#000\"/>\n";
 
     // Outermost first, so each inner contour is drawn over the ones around it.
     out += "<g class=\"contours\" stroke=\"#3c3c3c\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n";
     for (int i = kContourCount - 1; i >= 0; --i) {
         const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
-        out += "<path class=\"contour\" data-rate=\"" + std::to_string(fig.rate) +
+        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) +
                "\" data-downwind-miles=\"" + plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" +
                plume::plainNumber(c.widthMiles) + "\" data-gz-width-miles=\"" +
                plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" + plume::kContourFills[i] + "\" d=\"" +
@@ -111,23 +103,15 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     out += "<g class=\"labels\">\n";
     for (int i = 0; i < kContourCount; ++i) {
         const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
-        const std::string rate = "data-rate=\"" + std::to_string(fig.rate) + "\"";
+        const std::string rate = "data-rate=\"" + std::to_string(kContourRates[i]) + "\"";
         out += line(fig.leader, "class=\"leader\" " + rate + " stroke=\"#000\" stroke-width=\"0.8\"");
         out += textElement(fig.label, "class=\"contour-label\" " + rate);
     }
     out += "</g>\n";
 
-    // Ground zero: a small open ring with the arms of a cross outside it, so
-    // that the innermost contours around it stay visible.
-    const std::string gx = at(pic.gzX), gy = at(pic.gzY);
-    for (const double dx : {-1.0, 1.0}) {
-        out += line({pic.gzX + 3.5 * dx, pic.gzY, pic.gzX + 7 * dx, pic.gzY},
-                    "stroke=\"#000\" stroke-width=\"1\"");
-        out += line({pic.gzX, pic.gzY + 3.5 * dx, pic.gzX, pic.gzY + 7 * dx},
-                    "stroke=\"#000\" stroke-width=\"1\"");
-    }
-    out += "<circle class=\"ground-zero\" cx=\"" + gx + "\" cy=\"" + gy +
-           "\" r=\"2.5\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
+    for (const plume::Segment& arm : pic.gzArms) out += line(arm, "stroke=\"#000\" stroke-width=\"1\"");
+    out += "<circle class=\"ground-zero\" cx=\"" + at(pic.gzX) + "\" cy=\"" + at(pic.gzY) + "\" r=\"" +
+           plume::plainNumber(pic.gzRingRadius) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
     out += textElement(pic.gzLabel, "class=\"gz-label\"");
 
     out += scaleBar(pic.miles);

@@ -2,7 +2,10 @@
 
 #include <array>
 #include <string_view>
+#include <variant>
+#include <vector>
 
+#include "app/Figures.h"
 #include "app/Json.h"
 #include "app/PlumeGeoJson.h"
 #include "app/PlumeSvg.h"
@@ -15,17 +18,46 @@
 namespace kestravo {
 namespace {
 
-constexpr std::array<float, kContourCount> kDoseRates = {3000, 1000, 300, 100, 30, 10, 3, 1};
-constexpr std::array<float, kPromptDoseLevels> kDoses = {18000, 10000, 3000, 1000, 600, 450,
-                                                         300,   125,   100,  10,   1,   0.001f};
-
-// The figures after the contours and the prompt doses, in the reports' order.
-struct Scalar {
-    std::string_view name;
-    float value;
+// One scenario and every figure of it.
+struct ScenarioFigures {
+    Scenario scenario;
+    EffectsResult effects;
 };
 
-std::array<Scalar, 14> scalarsOf(const ScenarioFigures& f) {
+// "KILOTONS" or "MEGATONS": the screens' unit text without its leading blank.
+std::string_view unitName(const EffectsResult& r) {
+    std::string_view unit = r.yieldUnitText;
+    while (unit.starts_with(' ')) unit.remove_prefix(1);
+    return unit;
+}
+
+// The figures before the contours, in the reports' order: numbers, and the
+// unit's name, a word.
+struct LeadingFigure {
+    std::string_view name;
+    std::variant<float, std::string_view> value;
+};
+
+std::array<LeadingFigure, 5> leadingOf(const ScenarioFigures& f) {
+    const EffectsResult& r = f.effects;
+    return {{
+        {"yield_kt", f.scenario.yieldKt},
+        {"windspeed_mph", f.scenario.windMph},
+        {"display_yield", r.displayYield},
+        {"display_unit", unitName(r)},
+        {"wind_factor", r.windFactor},
+    }};
+}
+
+// A leading figure's value: a number, or the word (quoted in JSON, bare in CSV).
+std::string valueText(const LeadingFigure& l, bool quoteWord) {
+    if (const auto* word = std::get_if<std::string_view>(&l.value))
+        return quoteWord ? json::string(*word) : std::string(*word);
+    return json::number(std::get<float>(l.value));
+}
+
+// The figures after the contours and the prompt doses, in the reports' order.
+std::array<NamedFigure, 14> scalarsOf(const ScenarioFigures& f) {
     const EffectsResult& r = f.effects;
     const CraterFigures crater = craterFigures(f.scenario.yieldKt);
     return {{
@@ -46,13 +78,6 @@ std::array<Scalar, 14> scalarsOf(const ScenarioFigures& f) {
     }};
 }
 
-// "KILOTONS" or "MEGATONS": the screens' unit text without its leading blank.
-std::string_view unitName(const EffectsResult& r) {
-    std::string_view unit = r.yieldUnitText;
-    while (unit.starts_with(' ')) unit.remove_prefix(1);
-    return unit;
-}
-
 std::string member(std::string_view name, const std::string& value) {
     return json::string(name) + ": " + value;
 }
@@ -62,35 +87,30 @@ std::string jsonObject(const ScenarioFigures& f, std::string_view indent) {
     const EffectsResult& r = f.effects;
     const std::string in = std::string(indent) + "  ";
     std::string out = "{\n";
-    out += in + member("yield_kt", json::number(f.scenario.yieldKt)) + ",\n";
-    out += in + member("windspeed_mph", json::number(f.scenario.windMph)) + ",\n";
-    out += in + member("display_yield", json::number(r.displayYield)) + ",\n";
-    out += in + member("display_unit", json::string(unitName(r))) + ",\n";
-    out += in + member("wind_factor", json::number(r.windFactor)) + ",\n";
+    for (const LeadingFigure& l : leadingOf(f)) out += in + member(l.name, valueText(l, true)) + ",\n";
     out += in + json::string("fallout_contours") + ": [\n";
     for (int i = 0; i < kContourCount; ++i) {
-        const FalloutContour& c = r.falloutContours[std::size_t(i)];
-        out += in + "  {" + member("dose_rate_r_per_hr", json::number(kDoseRates[std::size_t(i)])) + ", " +
-               member("downwind_miles", json::number(c.downwindMiles)) + ", " +
-               member("width_miles", json::number(c.widthMiles)) + ", " +
-               member("gz_width_miles", json::number(c.gzWidthMiles)) + "}" +
-               (i + 1 < kContourCount ? "," : "") + "\n";
+        out += in + "  {" + member("dose_rate_r_per_hr", json::number(float(kContourRates[i])));
+        for (const NamedFigure& c : contourFigures(r.falloutContours[std::size_t(i)]))
+            out += ", " + member(c.name, json::number(c.value));
+        out += std::string("}") + (i + 1 < kContourCount ? "," : "") + "\n";
     }
     out += in + "],\n";
     out += in + json::string("prompt_dose") + ": [\n";
     for (int i = 0; i < kPromptDoseLevels; ++i) {
-        out += in + "  {" + member("dose_rad", json::number(kDoses[std::size_t(i)])) + ", " +
+        out += in + "  {" + member("dose_rad", json::number(float(kPromptDoseRad[i]))) + ", " +
                member("distance_miles", json::number(r.promptDoseMiles[std::size_t(i)])) + "}" +
                (i + 1 < kPromptDoseLevels ? "," : "") + "\n";
     }
     out += in + "]";
-    for (const Scalar& s : scalarsOf(f)) out += ",\n" + in + member(s.name, json::number(s.value));
+    for (const NamedFigure& s : scalarsOf(f)) out += ",\n" + in + member(s.name, json::number(s.value));
     out += "\n" + std::string(indent) + "}";
     return out;
 }
 
-}  // namespace
-
+// The three report screens of each scenario as the program shows them at
+// start-up (prompt dose, early fallout, other parameters), as transcript
+// pages.
 Report textReport(const std::vector<ScenarioFigures>& figures) {
     Report report;
     for (const ScenarioFigures& f : figures) {
@@ -108,6 +128,7 @@ Report textReport(const std::vector<ScenarioFigures>& figures) {
     return report;
 }
 
+// One JSON object for one scenario, an array of them for several.
 std::string jsonReport(const std::vector<ScenarioFigures>& figures) {
     if (figures.size() == 1) return jsonObject(figures.front(), "") + "\n";
     std::string out = "[";
@@ -117,30 +138,32 @@ std::string jsonReport(const std::vector<ScenarioFigures>& figures) {
     return out + "\n]\n";
 }
 
+// A header line, then one row per scenario.
 std::string csvReport(const std::vector<ScenarioFigures>& figures) {
-    std::string out = "yield_kt,windspeed_mph,display_yield,display_unit,wind_factor";
-    for (const float rate : kDoseRates) {
-        const std::string r = json::number(rate);
-        out += ",downwind_miles_" + r + ",width_miles_" + r + ",gz_width_miles_" + r;
+    const ScenarioFigures none{};
+    std::string out;
+    for (const LeadingFigure& l : leadingOf(none)) out += (out.empty() ? "" : ",") + std::string(l.name);
+    for (const int rate : kContourRates) {
+        for (const NamedFigure& c : contourFigures(FalloutContour{}))
+            out += "," + std::string(c.name) + "_" + json::number(float(rate));
     }
-    for (const float dose : kDoses) out += ",prompt_dose_miles_" + json::number(dose);
-    for (const Scalar& s : scalarsOf(ScenarioFigures{})) out += "," + std::string(s.name);
+    for (const double dose : kPromptDoseRad) out += ",prompt_dose_miles_" + json::number(float(dose));
+    for (const NamedFigure& s : scalarsOf(none)) out += "," + std::string(s.name);
     out += "\n";
     for (const ScenarioFigures& f : figures) {
-        const EffectsResult& r = f.effects;
-        out += json::number(f.scenario.yieldKt) + "," + json::number(f.scenario.windMph) + "," +
-               json::number(r.displayYield) + "," + std::string(unitName(r)) + "," +
-               json::number(r.windFactor);
-        for (const FalloutContour& c : r.falloutContours) {
-            out += "," + json::number(c.downwindMiles) + "," + json::number(c.widthMiles) + "," +
-                   json::number(c.gzWidthMiles);
+        std::string row;
+        for (const LeadingFigure& l : leadingOf(f)) row += (row.empty() ? "" : ",") + valueText(l, false);
+        for (const FalloutContour& contour : f.effects.falloutContours) {
+            for (const NamedFigure& c : contourFigures(contour)) row += "," + json::number(c.value);
         }
-        for (const float miles : r.promptDoseMiles) out += "," + json::number(miles);
-        for (const Scalar& s : scalarsOf(f)) out += "," + json::number(s.value);
-        out += "\n";
+        for (const float miles : f.effects.promptDoseMiles) row += "," + json::number(miles);
+        for (const NamedFigure& s : scalarsOf(f)) row += "," + json::number(s.value);
+        out += row + "\n";
     }
     return out;
 }
+
+}  // namespace
 
 Report makeReport(const ReportRequest& request) {
     std::vector<ScenarioFigures> figures;

@@ -69,12 +69,6 @@ constexpr ContourLaw kContourLaws[kContourCount] = {
 };
 constexpr float kDownwindExponent = 0.45f;
 
-// The prompt dose levels in rad, highest first. The lowest, one millirad, is
-// the single-precision 0.001 (0.0010000000474974513).
-constexpr double kPromptDoseRad[kPromptDoseLevels] = {
-    18000, 10000, 3000, 1000, 600, 450, 300, 125, 100, 10, 1, double(0.001f),
-};
-
 double promptDoseLaw(Evaluator& eval, double doseRad, float yieldKt) {
     const double prefactor = 1.16451978683472 - 0.102436013519764 * std::log(doseRad);
     const double exponent = 0.12064716219902 * eval.power(doseRad, 0.053974319249392);

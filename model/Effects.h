@@ -17,8 +17,18 @@ struct FalloutContour {
     float gzWidthMiles = 0;   // width at ground zero (the upwind part)
 };
 
-inline constexpr int kContourCount = 8;       // 3000, 1000, 300, 100, 30, 10, 3, 1 R/HR
-inline constexpr int kPromptDoseLevels = 12;  // 18000 rad down to 1 millirad
+inline constexpr int kContourCount = 8;
+// The dose rate of each contour, in R/HR at one hour, in the order of
+// falloutContours (highest first).
+inline constexpr int kContourRates[kContourCount] = {3000, 1000, 300, 100, 30, 10, 3, 1};
+
+inline constexpr int kPromptDoseLevels = 12;
+// The prompt dose levels in rad, in the order of promptDoseMiles (highest
+// first). The lowest, one millirad, is the single-precision 0.001
+// (0.0010000000474974513).
+inline constexpr double kPromptDoseRad[kPromptDoseLevels] = {
+    18000, 10000, 3000, 1000, 600, 450, 300, 125, 100, 10, 1, double(0.001f),
+};
 
 struct EffectsResult {
     float displayYield = 0;     // the yield in the unit of yieldUnitText

@@ -8,6 +8,7 @@
 
 #include "app/CommandLine.h"
 #include "model/Scenario.h"
+#include "support/ConsoleTesting.h"
 
 namespace kestravo {
 namespace {
@@ -239,7 +240,7 @@ TEST(CommandLine, UsageErrorsAreOneLineAndThePointerToHelp) {
 
 std::vector<std::string> withoutPadding(std::initializer_list<std::string_view> lines) {
     std::vector<std::string> out;
-    for (std::string_view line : lines) out.emplace_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    for (std::string_view line : lines) out.push_back(testing::trimRight(std::string(line)));
     return out;
 }
 

@@ -20,7 +20,6 @@ import json
 import os
 import re
 import shlex
-import struct
 import subprocess
 import sys
 import tempfile
@@ -33,11 +32,12 @@ sys.path.insert(0, HERE)
 import make_fixtures  # noqa: E402  the figures behind the golden screens
 import tmuxlib  # noqa: E402
 import xml.etree.ElementTree as ElementTree  # noqa: E402
+from failures import report  # noqa: E402
+from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 
 TRY = "Try 'kestravo --help' for more information."
 FUSION = "WEAPON MUST HAVE A FUSION COMPONENT FALLOUT WILL BE SEVERELY OVERESTIMATED"
-RATES = [3000, 1000, 300, 100, 30, 10, 3, 1]
-DOSES = ["18000", "10000", "3000", "1000", "600", "450", "300", "125", "100", "10", "1", "0.001"]
+DOSES = ["%g" % dose for dose in make_fixtures.DOSES]  # as the reports name them: "18000" to "0.001"
 SCALARS = [  # the report's name, the fixture script's figure
     ("fireball_radius_ft", "fireball"), ("casualty_radius_miles", "casualty"),
     ("no_local_fallout_height_ft", "noLocal"), ("breakaway_radius_air_ft", "air"),
@@ -54,15 +54,10 @@ FAILURES = []
 def check(condition, message):
     if not condition:
         FAILURES.append(message)
-        print("FAIL: " + message)
 
 
 def run(binary, *args, stdin=subprocess.DEVNULL, timeout=30):
     return subprocess.run([binary] + list(args), stdin=stdin, capture_output=True, timeout=timeout)
-
-
-def f32(x):
-    return struct.unpack("<f", struct.pack("<f", x))[0]
 
 
 # --- the figures ------------------------------------------------------------
@@ -72,7 +67,7 @@ def expected_figures(yield_kt, wind):
     e = make_fixtures.effects(yield_kt, wind)
     figures = [("yield_kt", e["W"]), ("windspeed_mph", e["v"]), ("display_yield", e["display"]),
                ("wind_factor", e["windFactor"])]
-    for rate, (down, width, gz) in zip(RATES, e["contours"]):
+    for rate, (down, width, gz) in zip(CONTOUR_RATES, e["contours"]):
         figures += [("downwind_miles_%d" % rate, down), ("width_miles_%d" % rate, width),
                     ("gz_width_miles_%d" % rate, gz)]
     for dose, miles in zip(DOSES, e["prompt"]):
@@ -90,7 +85,7 @@ def flatten_json(obj):
     check(keys == want, "JSON keys in order: %s" % keys)
     flat = {k: obj[k] for k in ("yield_kt", "windspeed_mph", "display_yield", "wind_factor")}
     contours = obj["fallout_contours"]
-    check([c.get("dose_rate_r_per_hr") for c in contours] == RATES, "contour rates %s" % contours)
+    check([c.get("dose_rate_r_per_hr") for c in contours] == CONTOUR_RATES, "contour rates %s" % contours)
     for c in contours:
         check(list(c.keys()) == ["dose_rate_r_per_hr", "downwind_miles", "width_miles", "gz_width_miles"],
               "contour keys %s" % list(c.keys()))
@@ -154,7 +149,7 @@ def test_csv(binary):
     check(r.returncode == 0, "csv status %d" % r.returncode)
     rows = list(csv.reader(io.StringIO(r.stdout.decode())))
     header = ["yield_kt", "windspeed_mph", "display_yield", "display_unit", "wind_factor"]
-    for rate in RATES:
+    for rate in CONTOUR_RATES:
         header += ["downwind_miles_%d" % rate, "width_miles_%d" % rate, "gz_width_miles_%d" % rate]
     header += ["prompt_dose_miles_" + d for d in DOSES] + [name for name, _ in SCALARS]
     check(rows[0] == header, "csv header %s" % rows[0])
@@ -173,12 +168,13 @@ def test_csv(binary):
 
 
 def golden(screen, yield_kt, wind):
-    with open(os.path.join(FIXTURES, "%s-%gkt-%gmph.txt" % (screen, yield_kt, wind)), "rb") as f:
+    name = "%s-%skt-%smph.txt" % (screen, make_fixtures.name_of(yield_kt), make_fixtures.name_of(wind))
+    with open(os.path.join(FIXTURES, name), "rb") as f:
         return f.read()
 
 
 def text_report(yield_kt, wind):
-    return b"".join(golden(s, yield_kt, wind) + b"\f\n" for s in ("promptdose", "fallout", "otherparams"))
+    return b"".join(golden(s, yield_kt, wind) + b"\f\n" for s, _ in make_fixtures.SCREENS)
 
 
 def test_text(binary):
@@ -374,9 +370,8 @@ def main():
     test_no_terminal_no_input(binary)
     test_closed_early(binary)
     test_fatal_error_line(binary)
-    if FAILURES:
-        sys.exit("%d failures" % len(FAILURES))
+    return report("cli", FAILURES)
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -29,9 +29,10 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "screens", "fixtures"))
 import make_fixtures  # noqa: E402
+from failures import report  # noqa: E402
+from make_fixtures import CONTOUR_RATES  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
-RATES = [3000, 1000, 300, 100, 30, 10, 3, 1]
 EARTH_KM = 6371.0088
 KM_PER_MILE = 1.609344
 failures = []
@@ -40,7 +41,6 @@ failures = []
 def check(ok, what):
     if not ok:
         failures.append(what)
-        print("FAIL: " + what)
 
 
 def run(binary, *args):
@@ -112,11 +112,11 @@ def check_svg(binary, yield_kt, wind, workdir):
     check(len(title) == 1 and ("%g" % e["display"]) in title[0] and unit[:-1] in title[0]
           and ("%g miles per hour" % wind) in title[0], "%s: title %r" % (name, title))
     check("H+1 dose rates, idealized contours" in texts, "%s: the note is missing" % name)
-    for rate in RATES:
+    for rate in CONTOUR_RATES:
         check(texts.count("%d R/HR" % rate) == 1, "%s: label of %d R/HR" % (name, rate))
 
     contours = [p for p in root.iter(SVG + "path") if p.get("class") == "contour"]
-    check([int(p.get("data-rate")) for p in contours] == RATES[::-1],
+    check([int(p.get("data-rate")) for p in contours] == CONTOUR_RATES[::-1],
           "%s: contours drawn %r, not outside in" % (name, [p.get("data-rate") for p in contours]))
     fills = [hex_colour(p.get("fill")) for p in contours]
     grey = [0.2126 * r_ + 0.7152 * g + 0.0722 * b for r_, g, b in fills]
@@ -194,13 +194,13 @@ def check_geojson(binary, yield_kt, wind, lat, lon, bearing, expect):
           "%s: ground zero %r" % (name, points))
     e = make_fixtures.effects(yield_kt, wind)
     contours = [f for f in doc["features"] if f["geometry"]["type"] != "Point"]
-    check(sorted(f["properties"]["dose_rate_r_per_hr"] for f in contours) == sorted(RATES),
+    check(sorted(f["properties"]["dose_rate_r_per_hr"] for f in contours) == sorted(CONTOUR_RATES),
           "%s: rates %r" % (name, [f["properties"].get("dose_rate_r_per_hr") for f in contours]))
     kinds, pole_rings = set(), 0
     for f in contours:
         props = f["properties"]
         rate = props["dose_rate_r_per_hr"]
-        downwind, width, gz_width = e["contours"][RATES.index(rate)]
+        downwind, width, gz_width = e["contours"][CONTOUR_RATES.index(rate)]
         # Written as the shortest text of the single-precision figure.
         written = tuple(make_fixtures.f32(props[k]) for k in ("downwind_miles", "width_miles", "gz_width_miles"))
         check(written == (downwind, width, gz_width),
@@ -252,8 +252,7 @@ def main():
     check_geojson(binary, 500, 30, -20, -179.9, 250, "MultiPolygon")
     # Over the north pole.
     check_geojson(binary, 1000, 15, 85, 40, 0, "pole")
-    print("%d failure(s)" % len(failures) if failures else "all plume checks passed")
-    return 1 if failures else 0
+    return report("plume", failures)
 
 
 if __name__ == "__main__":
