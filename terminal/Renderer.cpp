@@ -222,7 +222,7 @@ private:
     int finalCost(const State& state, int r, int x) const;
     void appendFinal(State& state, std::string& out, int r, int x) const;
     void emitRow(State& state, std::string& out, const Screen& screen, int r, int variant, int endX,
-                 int endKind, int eIn) const;
+                 int endKind, int eIn, const SweepTrace& t, const std::int8_t* entry) const;
 
     const OutputCharset* charset_ = nullptr;
     std::uint8_t glyphBytes_[256]{};
@@ -654,6 +654,8 @@ void Renderer::Planner::emit(State& state, std::string& out) {
         std::uint8_t kind = kNothing;
         std::uint8_t variant = 0, below = 0, eIn = 0;
         int endX = 0;
+        SweepTrace trace;  // the row's sweep, for a kSweep
+        std::int8_t entry[kCols + 1];
     };
     Step steps[kRows + 1];
     At at = bestX_ == 0 ? At::None : At::Thread;
@@ -688,11 +690,16 @@ void Renderer::Planner::emit(State& state, std::string& out) {
         }
         const int variant = kind / 2;
         const int eIn = variant == 2 ? 1 : 0;
-        steps[r] = {kSweep, std::uint8_t(variant), std::uint8_t(kind & 1), std::uint8_t(eIn), x};
-        SweepTrace t;
-        std::int8_t entry[kCols + 1];
+        Step& step = steps[r];
+        step.kind = kSweep;
+        step.variant = std::uint8_t(variant);
+        step.below = std::uint8_t(kind & 1);
+        step.eIn = std::uint8_t(eIn);
+        step.endX = x;
+        const SweepTrace& t = step.trace;
+        const std::int8_t* entry = step.entry;
         int end[kPast + 1], endBelow[kPast + 1];
-        rowSweep(state, r, variant, rec, t, entry, end, endBelow);
+        rowSweep(state, r, variant, rec, step.trace, step.entry, end, endBelow);
         int c = x;
         while (t.op[c] != kFromStart) c = t.prev[c];
         if (entry[c] == kFromPosition) {
@@ -709,7 +716,7 @@ void Renderer::Planner::emit(State& state, std::string& out) {
             out += '\n';
             ++state.cursorRow;
         } else if (s.kind == kSweep) {
-            emitRow(state, out, screen, r, s.variant, s.endX, s.below, s.eIn);
+            emitRow(state, out, screen, r, s.variant, s.endX, s.below, s.eIn, s.trace, s.entry);
         }
     }
     if (bestX_ == 0) {
@@ -722,13 +729,11 @@ void Renderer::Planner::emit(State& state, std::string& out) {
 }
 
 // Writes one row's sweep that ended at endX, coming from wherever the trace
-// says, and brings the front buffer up to date.
+// (the walk back's sweep of the row) says, and brings the front buffer up to
+// date.
 void Renderer::Planner::emitRow(State& state, std::string& out, const Screen& screen, int r, int variant,
-                                int endX, int endKind, int eIn) const {
-    SweepTrace t;
-    std::int8_t entry[kCols + 1];
-    int end[kPast + 1], endBelow[kPast + 1];
-    rowSweep(state, r, variant, rows_[r], t, entry, end, endBelow);
+                                int endX, int endKind, int eIn, const SweepTrace& t,
+                                const std::int8_t* entry) const {
     // The path, back from endX.
     std::uint8_t path[kPast + 2];
     int length = 0;
