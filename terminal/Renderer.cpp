@@ -489,7 +489,6 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     for (auto& t : thread) std::fill(t, t + kPast + 1, kInf);
     none[0] = 0;
     none[1] = kInf;
-    RowFacts facts[2];
     int end[kPast + 1], endBelow[kPast + 1];
     // Which rows need work at all, and the last row that shows anything.
     lastRow_ = 0;
@@ -544,26 +543,20 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
             rec.inNone[e] = stored(none[e]);
         }
         rec.inCursor = stored(cursor);
-        if (rowNeeds[r]) {
-            rowFacts(facts[0], state, screen, r, false);
-        } else {
-            facts[0].any = false;
-        }
         bool belowErased = none[1] < kInf;
         for (int x = 1; x <= kPast && !belowErased; ++x) belowErased = thread[1][x] < kInf;
-        if (belowErased)
-            rowFacts(facts[1], state, screen, r, true);
-        else
-            facts[1].any = false;
+        // Whether the row needs work as the terminal shows it, and below an
+        // erase (the sweeps that follow keep the facts).
+        const bool any[2] = {rowNeeds[r] && cachedFacts(state, r, false).any,
+                             belowErased && cachedFacts(state, r, true).any};
         for (auto& t : next) std::fill(t, t + kPast + 1, kInf);
         nextNone[0] = nextNone[1] = kInf;
         nextCursor = kInf;
         const bool feedIn = r > 1 && lineFeedsFrom(state, r - 1, 1) < kInf;
         for (int e = 0; e < 2; ++e) {
-            const RowFacts& f = facts[e];
             std::int8_t baseFrom;
             const int base = baseOf(rec, e, &baseFrom);
-            if (!f.any) {
+            if (!any[e]) {
                 if (feedIn) {
                     for (int x = 1; x <= kPast; ++x) {
                         if (thread[e][x] + 1 < next[e][x]) {
@@ -587,8 +580,9 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
                 continue;
             }
             if (base >= kInf) continue;
+            const bool blankNeed = cachedFacts(state, r, e == 1).blankNeed;
             for (int v = 0; v < 3; ++v) {
-                if (v == 1 && (e == 1 || !limits_.eraseLine || !f.blankNeed)) continue;  // ESC [ 2 K first
+                if (v == 1 && (e == 1 || !limits_.eraseLine || !blankNeed)) continue;  // ESC [ 2 K first
                 if ((v == 2) != (e == 1)) continue;
                 rowSweep(state, r, v, rec, trace, from, end, endBelow);
                 for (int x = 1; x <= kPast; ++x) {
