@@ -162,12 +162,11 @@ public:
         bool eraseBelow;  // ESC [ J and ESC [ 2 J stay inside the corner
     };
 
-    void reset(const OutputCharset& charset, const Limits& limits) {
-        if (charset_ != &charset) {
-            charset_ = &charset;
-            for (int c = 0; c < 256; ++c)
-                glyphBytes_[c] = std::uint8_t(charset.encode(std::uint8_t(c)).size());
-        }
+    // The charset and its glyphs' byte counts (the renderer's, which may
+    // have moved since the last render), and the window.
+    void reset(const OutputCharset& charset, const std::uint8_t* glyphBytes, const Limits& limits) {
+        charset_ = &charset;
+        glyphBytes_ = glyphBytes;
         limits_ = limits;
     }
 
@@ -225,7 +224,7 @@ private:
                  int endKind, int eIn, const SweepTrace& t, const std::int8_t* entry) const;
 
     const OutputCharset* charset_ = nullptr;
-    std::uint8_t glyphBytes_[256]{};
+    const std::uint8_t* glyphBytes_ = nullptr;
     Limits limits_{};
     const Screen* screen_ = nullptr;
     int targetRow_ = 1, targetCol_ = 1;
@@ -796,6 +795,8 @@ void Renderer::Planner::emitRow(State& state, std::string& out, const Screen& sc
 
 Renderer::Renderer(OutputCharset charset, CursorShapeDialect dialect, int rows, int cols)
     : charset_(std::move(charset)), dialect_(dialect), rows_(std::max(rows, 0)), cols_(std::max(cols, 0)) {
+    for (int c = 0; c < 256; ++c)
+        glyphBytes_[std::size_t(c)] = std::uint8_t(charset_.encode(std::uint8_t(c)).size());
     for (auto& row : state_.front) row.fill(kUnknown);
     state_.unknownMayStay.fill(true);
 }
@@ -939,12 +940,15 @@ void Renderer::draw(const Screen& screen, std::string& out) {
     const int row = std::min(screen.cursorRow(), rows);
     const int col = std::min(std::min(screen.cursorCol(), kCols), cols);
     if (drawTyped(screen, row, col, out)) return;
-    if (!planner_) planner_ = std::make_unique<Planner>();
-    Planner& planner = *planner_;
     // Erases that reach the window's edge stay inside the corner only when
     // the window is no larger than it.
     const bool inside = rows_ <= kRows && cols_ <= kCols;
-    planner.reset(charset_, {rows, cols, cols_ <= kCols, inside});
+    const Planner::Limits limits{rows, cols, cols_ <= kCols, inside};
+    const auto ready = [&](std::unique_ptr<Planner>& planner) -> Planner& {
+        if (!planner) planner = std::make_unique<Planner>();
+        planner->reset(charset_, glyphBytes_.data(), limits);
+        return *planner;
+    };
     if (inside) {
         // A terminal whose content is mostly unknown (a repaint, or the first
         // clear) is erased first: no search needed to know that.
@@ -953,31 +957,32 @@ void Renderer::draw(const Screen& screen, std::string& out) {
             if (!state_.unknownMayStay[r - 1])
                 for (int c = 1; c <= cols; ++c) unknown += state_.front[r - 1][c - 1] == kUnknown;
         if (2 * unknown > rows * cols) {
-            planner.plan(state_, screen, row, col, true);
+            Planner& erased = ready(erasedPlanner_);
+            erased.plan(state_, screen, row, col, true);
             out += "\x1b[2J";
-            planner.emit(state_, out);
+            erased.emit(state_, out);
             return;
         }
     }
-    const int kept = planner.plan(state_, screen, row, col, false);
+    Planner& kept = ready(planner_);
+    const int keptCost = kept.plan(state_, screen, row, col, false);
     if (inside) {
         // Everything erased first, then drawn on blanks: never shorter than
         // the ESC [ 2 J and the glyphs themselves.
         int lowest = kEraseAll;
-        for (int r = 1; r <= rows && lowest < kept; ++r)
+        for (int r = 1; r <= rows && lowest < keptCost; ++r)
             for (int c = 1; c <= cols; ++c)
-                if (shownAs(screen.cell(r, c)) != ' ')
-                    lowest += int(charset_.encode(screen.cell(r, c)).size());
-        if (lowest < kept) {
-            if (kEraseAll + planner.plan(state_, screen, row, col, true) < kept) {
+                if (shownAs(screen.cell(r, c)) != ' ') lowest += glyphBytes_[screen.cell(r, c)];
+        if (lowest < keptCost) {
+            Planner& erased = ready(erasedPlanner_);
+            if (kEraseAll + erased.plan(state_, screen, row, col, true) < keptCost) {
                 out += "\x1b[2J";
-                planner.emit(state_, out);
+                erased.emit(state_, out);
                 return;
             }
-            planner.plan(state_, screen, row, col, false);
         }
     }
-    planner.emit(state_, out);
+    kept.emit(state_, out);
 }
 
 // A key typed at an entry changes a cell or two on the cursor's row, and
