@@ -3,26 +3,21 @@
 #include <algorithm>
 #include <memory>
 
+#include "terminal/EscapeCosts.h"
+
 namespace kestravo {
 namespace {
 
 constexpr int kInf = 1 << 28;
 constexpr int kPast = kCols + 1;  // after a write in the last column: a column not to be trusted
 
-constexpr int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
-constexpr int forwardCost(int n) { return n == 1 ? 3 : 3 + digits(n); }     // ESC [ n C
-constexpr int columnCost(int c) { return c == 1 ? 3 : 3 + digits(c); }      // ESC [ c G
-constexpr int eraseCellsCost(int n) { return n == 1 ? 3 : 3 + digits(n); }  // ESC [ n X
-constexpr int positionCost(int r, int c) {  // ESC [ r ; c H and its short forms
-    if (r == 1 && c == 1) return 3;
-    if (c == 1) return 3 + digits(r);
-    if (r == 1) return 4 + digits(c);
-    return 4 + digits(r) + digits(c);
-}
-constexpr int kEraseLine = 3;   // ESC [ K
-constexpr int kEraseRow = 4;    // ESC [ 2 K
-constexpr int kEraseBelow = 3;  // ESC [ J
-constexpr int kEraseAll = 4;    // ESC [ 2 J
+// ESC [ n C, ESC [ c G, ESC [ n X: csiCost; ESC [ r ; c H: positionCost.
+using escape::csiCost;
+using escape::kEraseAll;
+using escape::kEraseBelow;
+using escape::kEraseLine;
+using escape::kEraseRow;
+using escape::positionCost;
 
 // Moves along a row, and what each costs.
 enum class Move : std::uint8_t { None, Forward, Column, Return, ReturnForward, Back };
@@ -34,16 +29,16 @@ struct MoveChoice {
 constexpr MoveChoice chooseMove(int x, int y) {
     if (x == y) return {0, Move::None};
     if (y == 1) return {1, Move::Return};
-    MoveChoice best{std::uint8_t(columnCost(y)), Move::Column};
+    MoveChoice best{std::uint8_t(csiCost(y)), Move::Column};
     const auto consider = [&best](int cost, Move how) {
         if (cost < best.cost) best = {std::uint8_t(cost), how};
     };
     if (x == kPast) {
-        consider(1 + forwardCost(y - 1), Move::ReturnForward);
+        consider(1 + csiCost(y - 1), Move::ReturnForward);
     } else if (y > x) {
-        consider(forwardCost(y - x), Move::Forward);
+        consider(csiCost(y - x), Move::Forward);
     } else {
-        consider(1 + forwardCost(y - 1), Move::ReturnForward);
+        consider(1 + csiCost(y - 1), Move::ReturnForward);
         consider(x - y, Move::Back);
     }
     return best;
@@ -304,16 +299,16 @@ void Renderer::Planner::startCosts(const int* entry, int cursorCol, int base, in
         };
         if (entry[s] < kInf) consider(entry[s], s);
         if (best < kInf) {
-            consider(best + columnCost(s), bestAt);
-            consider(best + (s == 1 ? 1 : 1 + forwardCost(s - 1)), bestAt);
+            consider(best + csiCost(s), bestAt);
+            consider(best + (s == 1 ? 1 : 1 + csiCost(s - 1)), bestAt);
         }
         if (s >= 11 && entry[s - 10] < farMin) {
             farMin = entry[s - 10];
             farAt = s - 10;
         }
-        if (farMin < kInf) consider(farMin + 5, farAt);
+        if (farMin < kInf) consider(farMin + csiCost(10), farAt);
         for (int x = std::max(1, s - 9); x < s; ++x)
-            if (entry[x] < kInf) consider(entry[x] + forwardCost(s - x), x);
+            if (entry[x] < kInf) consider(entry[x] + csiCost(s - x), x);
         if (backs[s] < kInf) consider(backs[s] - s, backsAt[s]);
         start[s] = cost < kInf ? cost + extra : kInf;
         from[s] = how;
@@ -362,18 +357,16 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
         const int u = f.firstNeed[x];
         if (u > w) ending(end, x, v, kEndHere, 0);
         if (f.firstNonBlank[x] > w) {
-            ending(end, x, v + (limits_.eraseLine ? kEraseLine : eraseCellsCost(w - x + 1)), kEndEraseLine,
-                   0);
+            ending(end, x, v + (limits_.eraseLine ? kEraseLine : csiCost(w - x + 1)), kEndEraseLine, 0);
             if (eraseBelow_) ending(endBelow, x, v + kEraseBelow, kEndEraseLine, 0);
         }
         relax(x == w ? kPast : x + 1, v + f.glyph[x], kFromWrite, x, 0);
         // A jump goes to the next cell that needs work, or to where the
         // model's tail goes blank: stopping anywhere else gains nothing,
         // since the moves to the next row or the final place come after.
-        if (u <= w && u > x) relax(u, v + std::min(forwardCost(u - x), columnCost(u)), kFromSkip, x, 0);
+        if (u <= w && u > x) relax(u, v + std::min(csiCost(u - x), csiCost(u)), kFromSkip, x, 0);
         if (f.tailFrom < u && f.tailFrom > x && f.tailFrom <= w) {
-            relax(f.tailFrom, v + std::min(forwardCost(f.tailFrom - x), columnCost(f.tailFrom)), kFromSkip, x,
-                  0);
+            relax(f.tailFrom, v + std::min(csiCost(f.tailFrom - x), csiCost(f.tailFrom)), kFromSkip, x, 0);
         }
         if (f.blank[x] && f.need[x]) {
             // Erase up to the last cell of this blank run that needs it.
@@ -381,13 +374,12 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
             for (int c = x; c < f.firstNonBlank[x]; ++c)
                 if (f.need[c]) last = c;
             const int n = last - x + 1;
-            const int erased = v + eraseCellsCost(n);
+            const int erased = v + csiCost(n);
             const int next = f.firstNeed[last + 1];
             if (next > w) {
                 ending(end, x, erased, kEndEraseCells, n);
             } else {
-                relax(next, erased + std::min(forwardCost(next - x), columnCost(next)), kFromEraseCells, x,
-                      n);
+                relax(next, erased + std::min(csiCost(next - x), csiCost(next)), kFromEraseCells, x, n);
             }
         }
     }
