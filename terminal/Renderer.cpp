@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "terminal/EscapeCosts.h"
 
@@ -108,6 +109,27 @@ void appendPosition(std::string& out, int r, int c) {
 }
 
 std::uint8_t shownAs(std::uint8_t c) { return c == 0 ? std::uint8_t(' ') : c; }
+
+// A front buffer cell whose content is unknown.
+constexpr std::uint16_t kUnknown = 0x100;
+
+// Whether a front buffer cell must be written or erased to show `want`: a
+// known cell that shows something else, or an unknown one, unless the row's
+// unknown cells may stay where the model is blank.
+bool needsWork(std::uint16_t have, std::uint8_t want, bool mayStay) {
+    return have == kUnknown ? !(mayStay && want == ' ') : have != want;
+}
+
+// The quick pass over a row before the exact one: does any cell of the front
+// buffer (blanks, with `erased`) differ from the model at all? An unknown
+// cell always does.
+bool differs(const std::array<std::uint16_t, kCols>& front, const Screen& screen, int r, int width,
+             bool erased) {
+    unsigned differ = 0;
+    for (int c = 1; c <= width; ++c)
+        differ |= (erased ? unsigned(' ') : unsigned(front[c - 1])) ^ shownAs(screen.cell(r, c));
+    return differ != 0;
+}
 
 // What one row asks for: which cells must change, and the glyphs.
 struct RowFacts {
@@ -246,7 +268,7 @@ void Renderer::Planner::rowFacts(RowFacts& f, const State& state, const Screen& 
         f.want[c] = want;
         f.blank[c] = want == ' ';
         f.glyph[c] = glyphBytes_[want];
-        f.need[c] = have == kUnknown ? !(mayStay && want == ' ') : have != want;
+        f.need[c] = needsWork(have, want, mayStay);
         f.any = f.any || f.need[c];
     }
     f.firstNeed[width + 1] = f.firstNonBlank[width + 1] = std::uint8_t(width + 1);
@@ -390,7 +412,6 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
 // would scroll.
 int Renderer::Planner::lineFeedsFrom(const State& state, int r, int count) const {
     for (int k = r; k < r + count; ++k) {
-        if (k >= limits_.rows && k >= kRows) return kInf;
         if (state.regionUnknown || (state.scrollBottoms >> k & 1u) != 0) return kInf;
     }
     return count;
@@ -487,20 +508,14 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     bool rowNeeds[kRows + 1] = {};
     for (int r = 1; r <= limits_.rows; ++r) {
         const auto& front = state.front[r - 1];
-        // A quick pass first: does anything differ at all, is anything shown?
-        unsigned differ = 0, ink = 0;
-        for (int c = 1; c <= limits_.width; ++c) {
-            const unsigned want = shownAs(screen.cell(r, c));
-            ink |= want ^ ' ';
-            differ |= (allErased ? unsigned(' ') : unsigned(front[c - 1])) ^ want;
-        }
+        unsigned ink = 0;
+        for (int c = 1; c <= limits_.width; ++c) ink |= shownAs(screen.cell(r, c)) ^ unsigned(' ');
         if (ink != 0) lastInk = r;
-        if (differ != 0) {
+        if (differs(front, screen, r, limits_.width, allErased)) {
             const bool mayStay = state.unknownMayStay[r - 1];
             for (int c = 1; c <= limits_.width && !rowNeeds[r]; ++c) {
-                const std::uint8_t want = shownAs(screen.cell(r, c));
                 const std::uint16_t have = allErased ? std::uint16_t(' ') : front[c - 1];
-                rowNeeds[r] = have == kUnknown ? !(mayStay && want == ' ') : have != want;
+                rowNeeds[r] = needsWork(have, shownAs(screen.cell(r, c)), mayStay);
             }
         }
         if (rowNeeds[r]) lastRow_ = r;
@@ -837,25 +852,7 @@ std::string Renderer::shapeSequence(CursorShape shape, CursorShapeDialect dialec
     return "\x1b[0 q";  // the user's default shape
 }
 
-namespace {
-
-template <class State>
-void swapStates(State& a, State& b) {
-    std::swap_ranges(a.front.begin(), a.front.end(), b.front.begin());
-    std::swap(a.unknownMayStay, b.unknownMayStay);
-    std::swap(a.cursorRow, b.cursorRow);
-    std::swap(a.cursorCol, b.cursorCol);
-    std::swap(a.scrollBottoms, b.scrollBottoms);
-    std::swap(a.regionUnknown, b.regionUnknown);
-}
-
-}  // namespace
-
 void Renderer::render(const Screen& screen, std::string& out) {
-    for (int r = visibleRows() + 1; r <= kRows; ++r) {
-        state_.front[r - 1].fill(kUnknown);
-        state_.unknownMayStay[r - 1] = false;
-    }
     if (visibleCols() > 0 && visibleRows() > 0) {
         const int scrolls = followCounters(screen);
         if (scrolls > 0) {
@@ -865,13 +862,13 @@ void Renderer::render(const Screen& screen, std::string& out) {
             std::string scrolled;
             scrollWindow(scrolls, scrolled);
             draw(screen, scrolled);
-            swapStates(other, state_);  // state_: as before; other: after the scroll
+            std::swap(other, state_);  // state_: as before; other: after the scroll
             std::string plain;
             draw(screen, plain);
             if (plain.size() <= scrolled.size()) {
                 out += plain;
             } else {
-                swapStates(other, state_);
+                std::swap(other, state_);
                 out += scrolled;
             }
         } else {
@@ -986,15 +983,11 @@ bool Renderer::drawTyped(const Screen& screen, int row, int col, std::string& ou
     int first = 0, last = 0;
     for (int r = 1; r <= visibleRows(); ++r) {
         const auto& front = state_.front[r - 1];
-        unsigned differ = 0;
-        for (int c = 1; c <= cols; ++c) differ |= unsigned(front[c - 1]) ^ shownAs(screen.cell(r, c));
-        if (differ == 0) continue;
+        if (!differs(front, screen, r, cols, false)) continue;
         if (r != row) return false;
         const bool mayStay = state_.unknownMayStay[r - 1];
         for (int c = 1; c <= cols; ++c) {
-            const std::uint8_t want = shownAs(screen.cell(r, c));
-            const std::uint16_t have = front[c - 1];
-            if (have == kUnknown ? !(mayStay && want == ' ') : have != want) {
+            if (needsWork(front[c - 1], shownAs(screen.cell(r, c)), mayStay)) {
                 if (first == 0) first = c;
                 last = c;
             }

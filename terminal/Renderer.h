@@ -59,16 +59,11 @@ public:
     // default shape.
     static std::string shapeSequence(CursorShape shape, CursorShapeDialect dialect);
 
-    // A front buffer cell whose content is unknown.
-    static constexpr std::uint16_t kUnknown = 0x100;
-
-    int rows() const { return rows_; }
-    int cols() const { return cols_; }
-
 private:
     // What the renderer knows of the terminal.
     struct State {
-        // The cells of the 80x25 corner: a code page 437 byte, or kUnknown.
+        // The cells of the 80x25 corner: a code page 437 byte, or kUnknown
+        // (a value above any byte) where the content is not known.
         std::array<std::array<std::uint16_t, kCols>, kRows> front;
         // Rows whose unknown cells may stay where the model is blank: what
         // the terminal showed before the program's first clear.
