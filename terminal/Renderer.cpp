@@ -823,7 +823,8 @@ void Renderer::invalidate() {
     state_.unknownMayStay.fill(false);
     state_.cursorRow = state_.cursorCol = 0;
     state_.regionUnknown = true;
-    cursorStateKnown_ = false;
+    cursorVisible_.reset();
+    cursorShape_ = CursorShape::Hidden;
 }
 
 int Renderer::visibleRows() const { return std::min(rows_, kRows); }
@@ -1016,15 +1017,13 @@ void Renderer::renderCursor(const Screen& screen, std::string& out) {
     // A cursor outside a small window is not shown at the window's edge.
     const bool visible = shape != CursorShape::Hidden && row <= rows && col <= cols;
     if (visible) {
-        if (!cursorStateKnown_ || shape != cursorShape_) out += shapeSequence(shape, dialect_);
-        if (!cursorStateKnown_ || !cursorVisible_) out += "\x1b[?25h";
+        if (shape != cursorShape_) out += shapeSequence(shape, dialect_);
+        if (cursorVisible_ != true) out += "\x1b[?25h";
         cursorShape_ = shape;
-    } else if (!cursorStateKnown_ || cursorVisible_) {
+    } else if (cursorVisible_ != false) {
         out += "\x1b[?25l";
     }
-    if (!cursorStateKnown_ && !visible) cursorShape_ = CursorShape::Hidden;
     cursorVisible_ = visible;
-    cursorStateKnown_ = true;
 }
 
 }  // namespace kestravo

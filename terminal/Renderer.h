@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "terminal/Charset.h"
@@ -97,8 +98,9 @@ private:
     std::unique_ptr<Planner> erasedPlanner_;
     std::uint64_t scrolls_ = 0;
     std::uint64_t clears_ = 0;
-    bool cursorStateKnown_ = false;  // visibility and shape below are what the terminal shows
-    bool cursorVisible_ = false;
+    // What the terminal shows of the cursor: its visibility (nullopt:
+    // unknown), and the shape last set (Hidden: none known).
+    std::optional<bool> cursorVisible_;
     CursorShape cursorShape_ = CursorShape::Hidden;
 };
 
