@@ -1,7 +1,7 @@
 #include "bench/ExactBound.h"
 
 #include <algorithm>
-#include <string>
+#include <cstdlib>
 
 #include "terminal/Charset.h"
 #include "terminal/EscapeCosts.h"
@@ -151,12 +151,10 @@ void sweep(const RowTask& task, const int* start, int end[2][kW + 1]) {
     }
 }
 
-using Front = TerminalCells;
-
 enum Flag { kStartUsed = 1, kEndDone = 2, kErasedBelow = 4 };
 
 // One pass over the rows. `fromRow, fromCol`: where the cursor stands.
-int passCost(const Front& from, int fromRow, int fromCol, const Screen& to, const Tables& t) {
+int passCost(const TerminalCells& from, int fromRow, int fromCol, const Screen& to, const Tables& t) {
     const int endRow = to.cursorRow(), endCol = std::min(to.cursorCol(), kCols);
     // in[f][x]: cursor at the previous row's column x (0: not going on by line feed).
     int in[8][kW + 1], out[8][kW + 1];
@@ -230,16 +228,16 @@ int passCost(const Front& from, int fromRow, int fromCol, const Screen& to, cons
     return best;
 }
 
-Front blankFront() {
-    Front f{};
+TerminalCells blankFront() {
+    TerminalCells f{};
     for (auto& row : f.cells) row.fill(' ');
     f.unknownMayStay.fill(false);
     return f;
 }
 
 // The front after a scroll of rows top..bottom by `count` (up when positive).
-Front shifted(const Front& from, int top, int bottom, int count) {
-    Front f = from;
+TerminalCells shifted(const TerminalCells& from, int top, int bottom, int count) {
+    TerminalCells f = from;
     for (int r = top; r <= bottom; ++r) {
         const int src = r + count;
         if (src >= top && src <= bottom) {
@@ -255,7 +253,7 @@ Front shifted(const Front& from, int top, int bottom, int count) {
 
 // The bytes a row would need if written from nothing: a quick measure of what
 // a scroll saves, used to pick the scrolls worth a full search.
-int rowMismatch(const Front& f, int r, const Screen& to, const Tables& t) {
+int rowMismatch(const TerminalCells& f, int r, const Screen& to, const Tables& t) {
     int bytes = 0;
     for (int c = 1; c <= kW; ++c) {
         const std::uint16_t have = f.cells[r - 1][c - 1];
@@ -291,7 +289,7 @@ std::size_t transitionBound(const TerminalCells& from, int row, int col, const S
     // (row 25 kept).
     best = std::min(best, escape::kEraseAll + passCost(blankFront(), row, col, to, t));
     {
-        Front kept = blankFront();
+        TerminalCells kept = blankFront();
         kept.cells[kRows - 1] = from.cells[kRows - 1];
         kept.unknownMayStay[kRows - 1] = from.unknownMayStay[kRows - 1];
         const int there = row == kWindowRows ? t.move[col][kCols] : positionCost(kWindowRows, kCols);
@@ -314,13 +312,13 @@ std::size_t transitionBound(const TerminalCells& from, int row, int col, const S
                 // DL / IL at `top` reach the last row; a region scroll (up only)
                 // of rows 1..24 keeps row 25.
                 const int lineOp = csiCost(n);
-                const Front f = shifted(from, top, kRows, count);
+                const TerminalCells f = shifted(from, top, kRows, count);
                 int saving = 0;
                 for (int r = top; r <= kRows; ++r) saving += before[r] - rowMismatch(f, r, to, t);
                 candidates.push_back({saving - lineOp, top, kRows, count, lineOp});
                 if (count > 0 && top == 1) {
                     const int regionOp = 4 + digits(kWindowRows) + n;  // ESC [ ; 24 r and n LF
-                    const Front g = shifted(from, 1, kWindowRows, count);
+                    const TerminalCells g = shifted(from, 1, kWindowRows, count);
                     int s = 0;
                     for (int r = 1; r <= kWindowRows; ++r) s += before[r] - rowMismatch(g, r, to, t);
                     candidates.push_back({s - regionOp, 1, kWindowRows, count, regionOp});
@@ -331,7 +329,7 @@ std::size_t transitionBound(const TerminalCells& from, int row, int col, const S
                   [](const Candidate& a, const Candidate& b) { return a.saving > b.saving; });
         for (std::size_t i = 0; i < candidates.size() && i < 4 && candidates[i].saving > 0; ++i) {
             const Candidate& c = candidates[i];
-            const Front f = shifted(from, c.top, c.bottom, c.count);
+            const TerminalCells f = shifted(from, c.top, c.bottom, c.count);
             best = std::min(best, c.bytes + passCost(f, row, col, to, t));
         }
     }

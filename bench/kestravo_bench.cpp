@@ -17,7 +17,6 @@
 #include "app/Program.h"
 #include "bench/ExactBound.h"
 #include "console/Console.h"
-#include "console/Cp437.h"
 #include "support/FakePort.h"
 #include "terminal/KeyDecoder.h"
 #include "console/LineEditor.h"

@@ -7,7 +7,6 @@
 
 #include <random>
 #include <string>
-#include <vector>
 
 #include "console/Cp437.h"
 #include "support/TestTerminal.h"
