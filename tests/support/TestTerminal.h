@@ -57,7 +57,6 @@ public:
     int cursorRow() const { return row_; }
     int cursorCol() const { return col_; }
     bool cursorVisible() const { return cursorVisible_; }
-    int shape() const { return shape_; }
     const std::vector<std::string>& faults() const { return faults_; }
 
 private:
@@ -87,9 +86,6 @@ private:
             } else if (row_ < rows_) {
                 ++row_;
             }
-            break;
-        case '\a':
-            ++bells_;
             break;
         default:
             fault("control byte " + std::to_string(b));
@@ -142,17 +138,13 @@ private:
                 cursorVisible_ = false;
             else if (final == 'h' && p[0] == 25)
                 cursorVisible_ = true;
-            else if ((final == 'l' || final == 'h') && p[0] == 7)
-                autowrap_ = final == 'h';
             else
                 fault("unknown private sequence");
             return;
         }
         if (space) {
-            if (final == 'q')
-                shape_ = p[0];
-            else
-                fault("unknown sequence with intermediate");
+            // ESC [ n SP q sets the cursor's shape, which this terminal does not keep.
+            if (final != 'q') fault("unknown sequence with intermediate");
             return;
         }
         switch (final) {
@@ -205,9 +197,6 @@ private:
     int row_ = 1, col_ = 1;
     int top_ = 1, bottom_;
     bool cursorVisible_ = true;
-    bool autowrap_ = true;
-    int shape_ = -1;
-    int bells_ = 0;
     std::vector<std::string> faults_;
 };
 
