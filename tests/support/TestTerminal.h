@@ -3,12 +3,15 @@
 // fault anything else and any write or move outside the window.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/Cp437.h"
+#include "console/Screen.h"
 
 namespace kestravo::testing {
 
@@ -199,5 +202,20 @@ private:
     bool cursorVisible_ = true;
     std::vector<std::string> faults_;
 };
+
+// The terminal shows the model's rows cut to a window of rows x cols (at
+// most the 80x25 corner), and recorded no fault.
+inline void expectShows(const Terminal& term, const Screen& screen, int rows = kRows, int cols = kCols) {
+    for (int r = 1; r <= std::min(rows, kRows); ++r) {
+        std::string expected;
+        for (int c = 1; c <= std::min(cols, kCols); ++c) {
+            cp437::appendUtf8(expected, cp437::toUnicode(screen.cell(r, c)));
+        }
+        std::string shown;
+        for (int c = 1; c <= std::min(cols, kCols); ++c) cp437::appendUtf8(shown, term.cell(r, c));
+        EXPECT_EQ(shown, expected) << "row " << r;
+    }
+    EXPECT_TRUE(term.faults().empty()) << term.faults().front();
+}
 
 }  // namespace kestravo::testing
