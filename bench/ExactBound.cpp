@@ -1,9 +1,10 @@
 #include "bench/ExactBound.h"
 
 #include <algorithm>
-#include <string>
+#include <cstdlib>
 
 #include "terminal/Charset.h"
+#include "terminal/EscapeCosts.h"
 
 namespace kestravo::bench {
 namespace {
@@ -11,16 +12,11 @@ namespace {
 constexpr int kInf = 1 << 28;
 constexpr int kW = kCols;  // columns 1..80; the sweep's column 81 is "past the last write"
 
-int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
-int cufCost(int n) { return n == 1 ? 3 : 3 + digits(n); }  // ESC [ n C
-int chaCost(int c) { return c == 1 ? 3 : 3 + digits(c); }  // ESC [ c G
-int echCost(int n) { return n == 1 ? 3 : 3 + digits(n); }  // ESC [ n X
-int cupCost(int r, int c) {                                // ESC [ r ; c H
-    if (r == 1 && c == 1) return 3;
-    if (c == 1) return 3 + digits(r);
-    if (r == 1) return 4 + digits(c);
-    return 4 + digits(r) + digits(c);
-}
+// The sequences' lengths are the renderer's (terminal/EscapeCosts.h); the
+// search is this file's own. CUF, CHA, ECH, IL, DL: csiCost; CUP: positionCost.
+using escape::csiCost;
+using escape::digits;
+using escape::positionCost;
 
 std::uint8_t shown(std::uint16_t c) { return c == 0 ? std::uint8_t(' ') : std::uint8_t(c); }
 
@@ -37,9 +33,9 @@ Tables makeTables(bool backspace) {
             if (y == x) {
                 best = 0;
             } else if (y > x) {
-                best = std::min(cufCost(y - x), chaCost(y));
+                best = std::min(csiCost(y - x), csiCost(y));
             } else {
-                best = std::min(chaCost(y), y == 1 ? 1 : 1 + cufCost(y - 1));
+                best = std::min(csiCost(y), y == 1 ? 1 : 1 + csiCost(y - 1));
                 if (backspace) best = std::min(best, x - y);
             }
             t.move[x][y] = best;
@@ -111,8 +107,8 @@ void sweep(const RowTask& task, const int* start, int end[2][kW + 1]) {
         if (start[s] < kInf) {
             if (prefixKept) cost[0][s][s - 1] = std::min(cost[0][s][s - 1], start[s]);
             if (prefixBlank) {
-                cost[0][s][kW] = std::min(cost[0][s][kW], start[s] + 4);  // ESC [ 2 K
-                cost[0][s][s] = std::min(cost[0][s][s], start[s] + 4);    // ESC [ 1 K
+                cost[0][s][kW] = std::min(cost[0][s][kW], start[s] + escape::kEraseRow);      // ESC [ 2 K
+                cost[0][s][s] = std::min(cost[0][s][s], start[s] + escape::kEraseLineStart);  // ESC [ 1 K
             }
         }
         prefixKept = prefixKept && !task.need[s];
@@ -141,26 +137,24 @@ void sweep(const RowTask& task, const int* start, int end[2][kW + 1]) {
                 if (blankNeed) {
                     for (int n = std::max(1, b - x + 2); x + n - 1 <= kW; ++n) {
                         int& next = cost[e][x][x + n - 1];
-                        next = std::min(next, v + echCost(n));
+                        next = std::min(next, v + csiCost(n));
                     }
-                    cost[e][x][kW] = std::min(cost[e][x][kW], v + 3);  // ESC [ K
+                    cost[e][x][kW] = std::min(cost[e][x][kW], v + escape::kEraseLine);  // ESC [ K
                 }
-                cost[1][x][kW] = std::min(cost[1][x][kW], v + 3);  // ESC [ J
+                cost[1][x][kW] = std::min(cost[1][x][kW], v + escape::kEraseBelow);  // ESC [ J
                 for (int y = x + 1; y <= std::min(u, kW); ++y) {
                     int& next = cost[e][y][std::max(b, y - 1)];
-                    next = std::min(next, v + std::min(cufCost(y - x), chaCost(y)));
+                    next = std::min(next, v + std::min(csiCost(y - x), csiCost(y)));
                 }
             }
         }
     }
 }
 
-using Front = TerminalCells;
-
 enum Flag { kStartUsed = 1, kEndDone = 2, kErasedBelow = 4 };
 
 // One pass over the rows. `fromRow, fromCol`: where the cursor stands.
-int passCost(const Front& from, int fromRow, int fromCol, const Screen& to, const Tables& t) {
+int passCost(const TerminalCells& from, int fromRow, int fromCol, const Screen& to, const Tables& t) {
     const int endRow = to.cursorRow(), endCol = std::min(to.cursorCol(), kCols);
     // in[f][x]: cursor at the previous row's column x (0: not going on by line feed).
     int in[8][kW + 1], out[8][kW + 1];
@@ -182,7 +176,7 @@ int passCost(const Front& from, int fromRow, int fromCol, const Screen& to, cons
             for (int x = 0; x <= kW; ++x) noneBest = std::min(noneBest, in[g][x]);
             for (int e = 1; e <= kW; ++e) {
                 if (r > 1 && in[g][e] < kInf) entry[e] = in[g][e] + 1;  // LF
-                if (noneBest < kInf) entry[e] = std::min(entry[e], noneBest + cupCost(r, e));
+                if (noneBest < kInf) entry[e] = std::min(entry[e], noneBest + positionCost(r, e));
             }
             if (r == fromRow && (g & kStartUsed)) {
                 int before = kInf;
@@ -227,23 +221,23 @@ int passCost(const Front& from, int fromRow, int fromCol, const Screen& to, cons
             if (in[f][x] >= kInf) continue;
             int finish = 0;
             if (!(f & kEndDone))
-                finish = (x != 0 && endRow == kRows) ? t.move[x][endCol] : cupCost(endRow, endCol);
+                finish = (x != 0 && endRow == kRows) ? t.move[x][endCol] : positionCost(endRow, endCol);
             best = std::min(best, in[f][x] + finish);
         }
     }
     return best;
 }
 
-Front blankFront() {
-    Front f{};
+TerminalCells blankFront() {
+    TerminalCells f{};
     for (auto& row : f.cells) row.fill(' ');
     f.unknownMayStay.fill(false);
     return f;
 }
 
 // The front after a scroll of rows top..bottom by `count` (up when positive).
-Front shifted(const Front& from, int top, int bottom, int count) {
-    Front f = from;
+TerminalCells shifted(const TerminalCells& from, int top, int bottom, int count) {
+    TerminalCells f = from;
     for (int r = top; r <= bottom; ++r) {
         const int src = r + count;
         if (src >= top && src <= bottom) {
@@ -259,7 +253,7 @@ Front shifted(const Front& from, int top, int bottom, int count) {
 
 // The bytes a row would need if written from nothing: a quick measure of what
 // a scroll saves, used to pick the scrolls worth a full search.
-int rowMismatch(const Front& f, int r, const Screen& to, const Tables& t) {
+int rowMismatch(const TerminalCells& f, int r, const Screen& to, const Tables& t) {
     int bytes = 0;
     for (int c = 1; c <= kW; ++c) {
         const std::uint16_t have = f.cells[r - 1][c - 1];
@@ -293,13 +287,13 @@ std::size_t transitionBound(const TerminalCells& from, int row, int col, const S
     int best = passCost(from, row, col, to, t);
     // Everything erased first: ESC [ 2 J, or ESC [ 1 J from the end of row 24
     // (row 25 kept).
-    best = std::min(best, 4 + passCost(blankFront(), row, col, to, t));
+    best = std::min(best, escape::kEraseAll + passCost(blankFront(), row, col, to, t));
     {
-        Front kept = blankFront();
+        TerminalCells kept = blankFront();
         kept.cells[kRows - 1] = from.cells[kRows - 1];
         kept.unknownMayStay[kRows - 1] = from.unknownMayStay[kRows - 1];
-        const int there = row == kWindowRows ? t.move[col][kCols] : cupCost(kWindowRows, kCols);
-        best = std::min(best, there + 4 + passCost(kept, kWindowRows, kCols, to, t));
+        const int there = row == kWindowRows ? t.move[col][kCols] : positionCost(kWindowRows, kCols);
+        best = std::min(best, there + escape::kEraseAbove + passCost(kept, kWindowRows, kCols, to, t));
     }
     if (options.scroll) {
         // Every scroll of rows top..bottom (up: a scroll region and line
@@ -317,14 +311,14 @@ std::size_t transitionBound(const TerminalCells& from, int row, int col, const S
                 const int n = std::abs(count);
                 // DL / IL at `top` reach the last row; a region scroll (up only)
                 // of rows 1..24 keeps row 25.
-                const int lineOp = 3 + (n > 1 ? digits(n) : 0);
-                const Front f = shifted(from, top, kRows, count);
+                const int lineOp = csiCost(n);
+                const TerminalCells f = shifted(from, top, kRows, count);
                 int saving = 0;
                 for (int r = top; r <= kRows; ++r) saving += before[r] - rowMismatch(f, r, to, t);
                 candidates.push_back({saving - lineOp, top, kRows, count, lineOp});
                 if (count > 0 && top == 1) {
                     const int regionOp = 4 + digits(kWindowRows) + n;  // ESC [ ; 24 r and n LF
-                    const Front g = shifted(from, 1, kWindowRows, count);
+                    const TerminalCells g = shifted(from, 1, kWindowRows, count);
                     int s = 0;
                     for (int r = 1; r <= kWindowRows; ++r) s += before[r] - rowMismatch(g, r, to, t);
                     candidates.push_back({s - regionOp, 1, kWindowRows, count, regionOp});
@@ -335,7 +329,7 @@ std::size_t transitionBound(const TerminalCells& from, int row, int col, const S
                   [](const Candidate& a, const Candidate& b) { return a.saving > b.saving; });
         for (std::size_t i = 0; i < candidates.size() && i < 4 && candidates[i].saving > 0; ++i) {
             const Candidate& c = candidates[i];
-            const Front f = shifted(from, c.top, c.bottom, c.count);
+            const TerminalCells f = shifted(from, c.top, c.bottom, c.count);
             best = std::min(best, c.bytes + passCost(f, row, col, to, t));
         }
     }

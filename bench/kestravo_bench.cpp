@@ -14,11 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Program.h"
 #include "bench/ExactBound.h"
-#include "console/Console.h"
-#include "console/Cp437.h"
 #include "support/FakePort.h"
+#include "support/TypicalRun.h"
 #include "terminal/KeyDecoder.h"
 #include "console/LineEditor.h"
 #include "terminal/Charset.h"
@@ -28,19 +26,7 @@ namespace {
 
 using namespace kestravo;
 
-// The typical run: the title's key, 20 kt, the default windspeed, the seven
-// start-up screens, menu 2 and its key, Q, and a key for the closing wait.
-constexpr std::string_view kTypicalRun = "x20\r\rxxxxxxx2\rxq\rx";
-
-int runTypical(FakePort& port) {
-    port.type(kTypicalRun);
-    try {
-        Console console(port);
-        runProgram(console);
-    } catch (const ProgramExit& exit) {
-        return exit.status;
-    }
-}
+using testing::runTypical;  // the typical run (support/TypicalRun.h)
 
 // The screens the typical run waits on: the chain of the exact bound.
 const std::vector<Screen>& typicalScreens() {

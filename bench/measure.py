@@ -78,19 +78,6 @@ class PtyProgram:
         self.output = bytearray()
         self.last_output_at = self.started
 
-    def read_for(self, seconds):
-        """Reads whatever comes within `seconds`; answers cursor queries."""
-        deadline = time.monotonic() + seconds
-        while True:
-            left = deadline - time.monotonic()
-            if left <= 0:
-                return
-            ready, _, _ = select.select([self.master], [], [], left)
-            if not ready:
-                return
-            if not self._read_once():
-                return
-
     def _read_once(self):
         try:
             chunk = os.read(self.master, 65536)

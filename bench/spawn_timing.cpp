@@ -17,8 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 extern char** environ;
@@ -46,6 +46,7 @@ Run timedRun(const char* program, const char* input) {
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0) {
+        if (errno != EINTR) return {-1, 0, 0};
     }
     const auto elapsed = std::chrono::steady_clock::now() - started;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {-1, 0, 0};

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+
+#include "terminal/EscapeCosts.h"
 
 namespace kestravo {
 namespace {
@@ -9,20 +12,13 @@ namespace {
 constexpr int kInf = 1 << 28;
 constexpr int kPast = kCols + 1;  // after a write in the last column: a column not to be trusted
 
-constexpr int digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
-constexpr int forwardCost(int n) { return n == 1 ? 3 : 3 + digits(n); }     // ESC [ n C
-constexpr int columnCost(int c) { return c == 1 ? 3 : 3 + digits(c); }      // ESC [ c G
-constexpr int eraseCellsCost(int n) { return n == 1 ? 3 : 3 + digits(n); }  // ESC [ n X
-constexpr int positionCost(int r, int c) {  // ESC [ r ; c H and its short forms
-    if (r == 1 && c == 1) return 3;
-    if (c == 1) return 3 + digits(r);
-    if (r == 1) return 4 + digits(c);
-    return 4 + digits(r) + digits(c);
-}
-constexpr int kEraseLine = 3;   // ESC [ K
-constexpr int kEraseRow = 4;    // ESC [ 2 K
-constexpr int kEraseBelow = 3;  // ESC [ J
-constexpr int kEraseAll = 4;    // ESC [ 2 J
+// ESC [ n C, ESC [ c G, ESC [ n X: csiCost; ESC [ r ; c H: positionCost.
+using escape::csiCost;
+using escape::kEraseAll;
+using escape::kEraseBelow;
+using escape::kEraseLine;
+using escape::kEraseRow;
+using escape::positionCost;
 
 // Moves along a row, and what each costs.
 enum class Move : std::uint8_t { None, Forward, Column, Return, ReturnForward, Back };
@@ -34,16 +30,16 @@ struct MoveChoice {
 constexpr MoveChoice chooseMove(int x, int y) {
     if (x == y) return {0, Move::None};
     if (y == 1) return {1, Move::Return};
-    MoveChoice best{std::uint8_t(columnCost(y)), Move::Column};
+    MoveChoice best{std::uint8_t(csiCost(y)), Move::Column};
     const auto consider = [&best](int cost, Move how) {
         if (cost < best.cost) best = {std::uint8_t(cost), how};
     };
     if (x == kPast) {
-        consider(1 + forwardCost(y - 1), Move::ReturnForward);
+        consider(1 + csiCost(y - 1), Move::ReturnForward);
     } else if (y > x) {
-        consider(forwardCost(y - x), Move::Forward);
+        consider(csiCost(y - x), Move::Forward);
     } else {
-        consider(1 + forwardCost(y - 1), Move::ReturnForward);
+        consider(1 + csiCost(y - 1), Move::ReturnForward);
         consider(x - y, Move::Back);
     }
     return best;
@@ -114,6 +110,27 @@ void appendPosition(std::string& out, int r, int c) {
 
 std::uint8_t shownAs(std::uint8_t c) { return c == 0 ? std::uint8_t(' ') : c; }
 
+// A front buffer cell whose content is unknown.
+constexpr std::uint16_t kUnknown = 0x100;
+
+// Whether a front buffer cell must be written or erased to show `want`: a
+// known cell that shows something else, or an unknown one, unless the row's
+// unknown cells may stay where the model is blank.
+bool needsWork(std::uint16_t have, std::uint8_t want, bool mayStay) {
+    return have == kUnknown ? !(mayStay && want == ' ') : have != want;
+}
+
+// The quick pass over a row before the exact one: does any cell of the front
+// buffer (blanks, with `erased`) differ from the model at all? An unknown
+// cell always does.
+bool differs(const std::array<std::uint16_t, kCols>& front, const Screen& screen, int r, int width,
+             bool erased) {
+    unsigned differ = 0;
+    for (int c = 1; c <= width; ++c)
+        differ |= (erased ? unsigned(' ') : unsigned(front[c - 1])) ^ shownAs(screen.cell(r, c));
+    return differ != 0;
+}
+
 // What one row asks for: which cells must change, and the glyphs.
 struct RowFacts {
     int width;
@@ -162,12 +179,11 @@ public:
         bool eraseBelow;  // ESC [ J and ESC [ 2 J stay inside the corner
     };
 
-    void reset(const OutputCharset& charset, const Limits& limits) {
-        if (charset_ != &charset) {
-            charset_ = &charset;
-            for (int c = 0; c < 256; ++c)
-                glyphBytes_[c] = std::uint8_t(charset.encode(std::uint8_t(c)).size());
-        }
+    // The charset and its glyphs' byte counts (the renderer's, which may
+    // have moved since the last render), and the window.
+    void reset(const OutputCharset& charset, const std::uint8_t* glyphBytes, const Limits& limits) {
+        charset_ = &charset;
+        glyphBytes_ = glyphBytes;
         limits_ = limits;
     }
 
@@ -222,10 +238,10 @@ private:
     int finalCost(const State& state, int r, int x) const;
     void appendFinal(State& state, std::string& out, int r, int x) const;
     void emitRow(State& state, std::string& out, const Screen& screen, int r, int variant, int endX,
-                 int endKind, int eIn) const;
+                 int endKind, int eIn, const SweepTrace& t, const std::int8_t* entry) const;
 
     const OutputCharset* charset_ = nullptr;
-    std::uint8_t glyphBytes_[256]{};
+    const std::uint8_t* glyphBytes_ = nullptr;
     Limits limits_{};
     const Screen* screen_ = nullptr;
     int targetRow_ = 1, targetCol_ = 1;
@@ -252,7 +268,7 @@ void Renderer::Planner::rowFacts(RowFacts& f, const State& state, const Screen& 
         f.want[c] = want;
         f.blank[c] = want == ' ';
         f.glyph[c] = glyphBytes_[want];
-        f.need[c] = have == kUnknown ? !(mayStay && want == ' ') : have != want;
+        f.need[c] = needsWork(have, want, mayStay);
         f.any = f.any || f.need[c];
     }
     f.firstNeed[width + 1] = f.firstNonBlank[width + 1] = std::uint8_t(width + 1);
@@ -305,16 +321,16 @@ void Renderer::Planner::startCosts(const int* entry, int cursorCol, int base, in
         };
         if (entry[s] < kInf) consider(entry[s], s);
         if (best < kInf) {
-            consider(best + columnCost(s), bestAt);
-            consider(best + (s == 1 ? 1 : 1 + forwardCost(s - 1)), bestAt);
+            consider(best + csiCost(s), bestAt);
+            consider(best + (s == 1 ? 1 : 1 + csiCost(s - 1)), bestAt);
         }
         if (s >= 11 && entry[s - 10] < farMin) {
             farMin = entry[s - 10];
             farAt = s - 10;
         }
-        if (farMin < kInf) consider(farMin + 5, farAt);
+        if (farMin < kInf) consider(farMin + csiCost(10), farAt);
         for (int x = std::max(1, s - 9); x < s; ++x)
-            if (entry[x] < kInf) consider(entry[x] + forwardCost(s - x), x);
+            if (entry[x] < kInf) consider(entry[x] + csiCost(s - x), x);
         if (backs[s] < kInf) consider(backs[s] - s, backsAt[s]);
         start[s] = cost < kInf ? cost + extra : kInf;
         from[s] = how;
@@ -363,18 +379,16 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
         const int u = f.firstNeed[x];
         if (u > w) ending(end, x, v, kEndHere, 0);
         if (f.firstNonBlank[x] > w) {
-            ending(end, x, v + (limits_.eraseLine ? kEraseLine : eraseCellsCost(w - x + 1)), kEndEraseLine,
-                   0);
+            ending(end, x, v + (limits_.eraseLine ? kEraseLine : csiCost(w - x + 1)), kEndEraseLine, 0);
             if (eraseBelow_) ending(endBelow, x, v + kEraseBelow, kEndEraseLine, 0);
         }
         relax(x == w ? kPast : x + 1, v + f.glyph[x], kFromWrite, x, 0);
         // A jump goes to the next cell that needs work, or to where the
         // model's tail goes blank: stopping anywhere else gains nothing,
         // since the moves to the next row or the final place come after.
-        if (u <= w && u > x) relax(u, v + std::min(forwardCost(u - x), columnCost(u)), kFromSkip, x, 0);
+        if (u <= w && u > x) relax(u, v + std::min(csiCost(u - x), csiCost(u)), kFromSkip, x, 0);
         if (f.tailFrom < u && f.tailFrom > x && f.tailFrom <= w) {
-            relax(f.tailFrom, v + std::min(forwardCost(f.tailFrom - x), columnCost(f.tailFrom)), kFromSkip, x,
-                  0);
+            relax(f.tailFrom, v + std::min(csiCost(f.tailFrom - x), csiCost(f.tailFrom)), kFromSkip, x, 0);
         }
         if (f.blank[x] && f.need[x]) {
             // Erase up to the last cell of this blank run that needs it.
@@ -382,13 +396,12 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
             for (int c = x; c < f.firstNonBlank[x]; ++c)
                 if (f.need[c]) last = c;
             const int n = last - x + 1;
-            const int erased = v + eraseCellsCost(n);
+            const int erased = v + csiCost(n);
             const int next = f.firstNeed[last + 1];
             if (next > w) {
                 ending(end, x, erased, kEndEraseCells, n);
             } else {
-                relax(next, erased + std::min(forwardCost(next - x), columnCost(next)), kFromEraseCells, x,
-                      n);
+                relax(next, erased + std::min(csiCost(next - x), csiCost(next)), kFromEraseCells, x, n);
             }
         }
     }
@@ -399,7 +412,6 @@ void Renderer::Planner::sweep(const RowFacts& f, const int* start, int* end, int
 // would scroll.
 int Renderer::Planner::lineFeedsFrom(const State& state, int r, int count) const {
     for (int k = r; k < r + count; ++k) {
-        if (k >= limits_.rows && k >= kRows) return kInf;
         if (state.regionUnknown || (state.scrollBottoms >> k & 1u) != 0) return kInf;
     }
     return count;
@@ -489,7 +501,6 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     for (auto& t : thread) std::fill(t, t + kPast + 1, kInf);
     none[0] = 0;
     none[1] = kInf;
-    RowFacts facts[2];
     int end[kPast + 1], endBelow[kPast + 1];
     // Which rows need work at all, and the last row that shows anything.
     lastRow_ = 0;
@@ -497,20 +508,14 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
     bool rowNeeds[kRows + 1] = {};
     for (int r = 1; r <= limits_.rows; ++r) {
         const auto& front = state.front[r - 1];
-        // A quick pass first: does anything differ at all, is anything shown?
-        unsigned differ = 0, ink = 0;
-        for (int c = 1; c <= limits_.width; ++c) {
-            const unsigned want = shownAs(screen.cell(r, c));
-            ink |= want ^ ' ';
-            differ |= (allErased ? unsigned(' ') : unsigned(front[c - 1])) ^ want;
-        }
+        unsigned ink = 0;
+        for (int c = 1; c <= limits_.width; ++c) ink |= shownAs(screen.cell(r, c)) ^ unsigned(' ');
         if (ink != 0) lastInk = r;
-        if (differ != 0) {
+        if (differs(front, screen, r, limits_.width, allErased)) {
             const bool mayStay = state.unknownMayStay[r - 1];
             for (int c = 1; c <= limits_.width && !rowNeeds[r]; ++c) {
-                const std::uint8_t want = shownAs(screen.cell(r, c));
                 const std::uint16_t have = allErased ? std::uint16_t(' ') : front[c - 1];
-                rowNeeds[r] = have == kUnknown ? !(mayStay && want == ' ') : have != want;
+                rowNeeds[r] = needsWork(have, shownAs(screen.cell(r, c)), mayStay);
             }
         }
         if (rowNeeds[r]) lastRow_ = r;
@@ -544,26 +549,20 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
             rec.inNone[e] = stored(none[e]);
         }
         rec.inCursor = stored(cursor);
-        if (rowNeeds[r]) {
-            rowFacts(facts[0], state, screen, r, false);
-        } else {
-            facts[0].any = false;
-        }
         bool belowErased = none[1] < kInf;
         for (int x = 1; x <= kPast && !belowErased; ++x) belowErased = thread[1][x] < kInf;
-        if (belowErased)
-            rowFacts(facts[1], state, screen, r, true);
-        else
-            facts[1].any = false;
+        // Whether the row needs work as the terminal shows it, and below an
+        // erase (the sweeps that follow keep the facts).
+        const bool any[2] = {rowNeeds[r] && cachedFacts(state, r, false).any,
+                             belowErased && cachedFacts(state, r, true).any};
         for (auto& t : next) std::fill(t, t + kPast + 1, kInf);
         nextNone[0] = nextNone[1] = kInf;
         nextCursor = kInf;
         const bool feedIn = r > 1 && lineFeedsFrom(state, r - 1, 1) < kInf;
         for (int e = 0; e < 2; ++e) {
-            const RowFacts& f = facts[e];
             std::int8_t baseFrom;
             const int base = baseOf(rec, e, &baseFrom);
-            if (!f.any) {
+            if (!any[e]) {
                 if (feedIn) {
                     for (int x = 1; x <= kPast; ++x) {
                         if (thread[e][x] + 1 < next[e][x]) {
@@ -587,8 +586,9 @@ int Renderer::Planner::plan(const State& state, const Screen& screen, int row, i
                 continue;
             }
             if (base >= kInf) continue;
+            const bool blankNeed = cachedFacts(state, r, e == 1).blankNeed;
             for (int v = 0; v < 3; ++v) {
-                if (v == 1 && (e == 1 || !limits_.eraseLine || !f.blankNeed)) continue;  // ESC [ 2 K first
+                if (v == 1 && (e == 1 || !limits_.eraseLine || !blankNeed)) continue;  // ESC [ 2 K first
                 if ((v == 2) != (e == 1)) continue;
                 rowSweep(state, r, v, rec, trace, from, end, endBelow);
                 for (int x = 1; x <= kPast; ++x) {
@@ -654,6 +654,8 @@ void Renderer::Planner::emit(State& state, std::string& out) {
         std::uint8_t kind = kNothing;
         std::uint8_t variant = 0, below = 0, eIn = 0;
         int endX = 0;
+        SweepTrace trace;  // the row's sweep, for a kSweep
+        std::int8_t entry[kCols + 1];
     };
     Step steps[kRows + 1];
     At at = bestX_ == 0 ? At::None : At::Thread;
@@ -688,11 +690,16 @@ void Renderer::Planner::emit(State& state, std::string& out) {
         }
         const int variant = kind / 2;
         const int eIn = variant == 2 ? 1 : 0;
-        steps[r] = {kSweep, std::uint8_t(variant), std::uint8_t(kind & 1), std::uint8_t(eIn), x};
-        SweepTrace t;
-        std::int8_t entry[kCols + 1];
+        Step& step = steps[r];
+        step.kind = kSweep;
+        step.variant = std::uint8_t(variant);
+        step.below = std::uint8_t(kind & 1);
+        step.eIn = std::uint8_t(eIn);
+        step.endX = x;
+        const SweepTrace& t = step.trace;
+        const std::int8_t* entry = step.entry;
         int end[kPast + 1], endBelow[kPast + 1];
-        rowSweep(state, r, variant, rec, t, entry, end, endBelow);
+        rowSweep(state, r, variant, rec, step.trace, step.entry, end, endBelow);
         int c = x;
         while (t.op[c] != kFromStart) c = t.prev[c];
         if (entry[c] == kFromPosition) {
@@ -709,7 +716,7 @@ void Renderer::Planner::emit(State& state, std::string& out) {
             out += '\n';
             ++state.cursorRow;
         } else if (s.kind == kSweep) {
-            emitRow(state, out, screen, r, s.variant, s.endX, s.below, s.eIn);
+            emitRow(state, out, screen, r, s.variant, s.endX, s.below, s.eIn, s.trace, s.entry);
         }
     }
     if (bestX_ == 0) {
@@ -722,13 +729,11 @@ void Renderer::Planner::emit(State& state, std::string& out) {
 }
 
 // Writes one row's sweep that ended at endX, coming from wherever the trace
-// says, and brings the front buffer up to date.
+// (the walk back's sweep of the row) says, and brings the front buffer up to
+// date.
 void Renderer::Planner::emitRow(State& state, std::string& out, const Screen& screen, int r, int variant,
-                                int endX, int endKind, int eIn) const {
-    SweepTrace t;
-    std::int8_t entry[kCols + 1];
-    int end[kPast + 1], endBelow[kPast + 1];
-    rowSweep(state, r, variant, rows_[r], t, entry, end, endBelow);
+                                int endX, int endKind, int eIn, const SweepTrace& t,
+                                const std::int8_t* entry) const {
     // The path, back from endX.
     std::uint8_t path[kPast + 2];
     int length = 0;
@@ -797,6 +802,8 @@ void Renderer::Planner::emitRow(State& state, std::string& out, const Screen& sc
 
 Renderer::Renderer(OutputCharset charset, CursorShapeDialect dialect, int rows, int cols)
     : charset_(std::move(charset)), dialect_(dialect), rows_(std::max(rows, 0)), cols_(std::max(cols, 0)) {
+    for (int c = 0; c < 256; ++c)
+        glyphBytes_[std::size_t(c)] = std::uint8_t(charset_.encode(std::uint8_t(c)).size());
     for (auto& row : state_.front) row.fill(kUnknown);
     state_.unknownMayStay.fill(true);
 }
@@ -816,7 +823,8 @@ void Renderer::invalidate() {
     state_.unknownMayStay.fill(false);
     state_.cursorRow = state_.cursorCol = 0;
     state_.regionUnknown = true;
-    cursorStateKnown_ = false;
+    cursorVisible_.reset();
+    cursorShape_ = CursorShape::Hidden;
 }
 
 int Renderer::visibleRows() const { return std::min(rows_, kRows); }
@@ -845,25 +853,7 @@ std::string Renderer::shapeSequence(CursorShape shape, CursorShapeDialect dialec
     return "\x1b[0 q";  // the user's default shape
 }
 
-namespace {
-
-template <class State>
-void swapStates(State& a, State& b) {
-    std::swap_ranges(a.front.begin(), a.front.end(), b.front.begin());
-    std::swap(a.unknownMayStay, b.unknownMayStay);
-    std::swap(a.cursorRow, b.cursorRow);
-    std::swap(a.cursorCol, b.cursorCol);
-    std::swap(a.scrollBottoms, b.scrollBottoms);
-    std::swap(a.regionUnknown, b.regionUnknown);
-}
-
-}  // namespace
-
 void Renderer::render(const Screen& screen, std::string& out) {
-    for (int r = visibleRows() + 1; r <= kRows; ++r) {
-        state_.front[r - 1].fill(kUnknown);
-        state_.unknownMayStay[r - 1] = false;
-    }
     if (visibleCols() > 0 && visibleRows() > 0) {
         const int scrolls = followCounters(screen);
         if (scrolls > 0) {
@@ -873,13 +863,13 @@ void Renderer::render(const Screen& screen, std::string& out) {
             std::string scrolled;
             scrollWindow(scrolls, scrolled);
             draw(screen, scrolled);
-            swapStates(other, state_);  // state_: as before; other: after the scroll
+            std::swap(other, state_);  // state_: as before; other: after the scroll
             std::string plain;
             draw(screen, plain);
             if (plain.size() <= scrolled.size()) {
                 out += plain;
             } else {
-                swapStates(other, state_);
+                std::swap(other, state_);
                 out += scrolled;
             }
         } else {
@@ -940,12 +930,15 @@ void Renderer::draw(const Screen& screen, std::string& out) {
     const int row = std::min(screen.cursorRow(), rows);
     const int col = std::min(std::min(screen.cursorCol(), kCols), cols);
     if (drawTyped(screen, row, col, out)) return;
-    if (!planner_) planner_ = std::make_unique<Planner>();
-    Planner& planner = *planner_;
     // Erases that reach the window's edge stay inside the corner only when
     // the window is no larger than it.
     const bool inside = rows_ <= kRows && cols_ <= kCols;
-    planner.reset(charset_, {rows, cols, cols_ <= kCols, inside});
+    const Planner::Limits limits{rows, cols, cols_ <= kCols, inside};
+    const auto ready = [&](std::unique_ptr<Planner>& planner) -> Planner& {
+        if (!planner) planner = std::make_unique<Planner>();
+        planner->reset(charset_, glyphBytes_.data(), limits);
+        return *planner;
+    };
     if (inside) {
         // A terminal whose content is mostly unknown (a repaint, or the first
         // clear) is erased first: no search needed to know that.
@@ -954,31 +947,32 @@ void Renderer::draw(const Screen& screen, std::string& out) {
             if (!state_.unknownMayStay[r - 1])
                 for (int c = 1; c <= cols; ++c) unknown += state_.front[r - 1][c - 1] == kUnknown;
         if (2 * unknown > rows * cols) {
-            planner.plan(state_, screen, row, col, true);
+            Planner& erased = ready(erasedPlanner_);
+            erased.plan(state_, screen, row, col, true);
             out += "\x1b[2J";
-            planner.emit(state_, out);
+            erased.emit(state_, out);
             return;
         }
     }
-    const int kept = planner.plan(state_, screen, row, col, false);
+    Planner& kept = ready(planner_);
+    const int keptCost = kept.plan(state_, screen, row, col, false);
     if (inside) {
         // Everything erased first, then drawn on blanks: never shorter than
         // the ESC [ 2 J and the glyphs themselves.
         int lowest = kEraseAll;
-        for (int r = 1; r <= rows && lowest < kept; ++r)
+        for (int r = 1; r <= rows && lowest < keptCost; ++r)
             for (int c = 1; c <= cols; ++c)
-                if (shownAs(screen.cell(r, c)) != ' ')
-                    lowest += int(charset_.encode(screen.cell(r, c)).size());
-        if (lowest < kept) {
-            if (kEraseAll + planner.plan(state_, screen, row, col, true) < kept) {
+                if (shownAs(screen.cell(r, c)) != ' ') lowest += glyphBytes_[screen.cell(r, c)];
+        if (lowest < keptCost) {
+            Planner& erased = ready(erasedPlanner_);
+            if (kEraseAll + erased.plan(state_, screen, row, col, true) < keptCost) {
                 out += "\x1b[2J";
-                planner.emit(state_, out);
+                erased.emit(state_, out);
                 return;
             }
-            planner.plan(state_, screen, row, col, false);
         }
     }
-    planner.emit(state_, out);
+    kept.emit(state_, out);
 }
 
 // A key typed at an entry changes a cell or two on the cursor's row, and
@@ -990,15 +984,11 @@ bool Renderer::drawTyped(const Screen& screen, int row, int col, std::string& ou
     int first = 0, last = 0;
     for (int r = 1; r <= visibleRows(); ++r) {
         const auto& front = state_.front[r - 1];
-        unsigned differ = 0;
-        for (int c = 1; c <= cols; ++c) differ |= unsigned(front[c - 1]) ^ shownAs(screen.cell(r, c));
-        if (differ == 0) continue;
+        if (!differs(front, screen, r, cols, false)) continue;
         if (r != row) return false;
         const bool mayStay = state_.unknownMayStay[r - 1];
         for (int c = 1; c <= cols; ++c) {
-            const std::uint8_t want = shownAs(screen.cell(r, c));
-            const std::uint16_t have = front[c - 1];
-            if (have == kUnknown ? !(mayStay && want == ' ') : have != want) {
+            if (needsWork(front[c - 1], shownAs(screen.cell(r, c)), mayStay)) {
                 if (first == 0) first = c;
                 last = c;
             }
@@ -1027,15 +1017,13 @@ void Renderer::renderCursor(const Screen& screen, std::string& out) {
     // A cursor outside a small window is not shown at the window's edge.
     const bool visible = shape != CursorShape::Hidden && row <= rows && col <= cols;
     if (visible) {
-        if (!cursorStateKnown_ || shape != cursorShape_) out += shapeSequence(shape, dialect_);
-        if (!cursorStateKnown_ || !cursorVisible_) out += "\x1b[?25h";
+        if (shape != cursorShape_) out += shapeSequence(shape, dialect_);
+        if (cursorVisible_ != true) out += "\x1b[?25h";
         cursorShape_ = shape;
-    } else if (!cursorStateKnown_ || cursorVisible_) {
+    } else if (cursorVisible_ != false) {
         out += "\x1b[?25l";
     }
-    if (!cursorStateKnown_ && !visible) cursorShape_ = CursorShape::Hidden;
     cursorVisible_ = visible;
-    cursorStateKnown_ = true;
 }
 
 }  // namespace kestravo

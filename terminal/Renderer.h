@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "terminal/Charset.h"
@@ -59,16 +60,11 @@ public:
     // default shape.
     static std::string shapeSequence(CursorShape shape, CursorShapeDialect dialect);
 
-    // A front buffer cell whose content is unknown.
-    static constexpr std::uint16_t kUnknown = 0x100;
-
-    int rows() const { return rows_; }
-    int cols() const { return cols_; }
-
 private:
     // What the renderer knows of the terminal.
     struct State {
-        // The cells of the 80x25 corner: a code page 437 byte, or kUnknown.
+        // The cells of the 80x25 corner: a code page 437 byte, or kUnknown
+        // (a value above any byte) where the content is not known.
         std::array<std::array<std::uint16_t, kCols>, kRows> front;
         // Rows whose unknown cells may stay where the model is blank: what
         // the terminal showed before the program's first clear.
@@ -95,11 +91,16 @@ private:
     int rows_ = kRows;
     int cols_ = kCols;
     State state_;
-    std::unique_ptr<Planner> planner_;  // its search tables, kept from render to render
+    std::array<std::uint8_t, 256> glyphBytes_{};  // the bytes charset_ writes for each code page 437 byte
+    // The searches and their tables, kept from render to render: over the
+    // cells as the terminal shows them, and over the cells after ESC [ 2 J.
+    std::unique_ptr<Planner> planner_;
+    std::unique_ptr<Planner> erasedPlanner_;
     std::uint64_t scrolls_ = 0;
     std::uint64_t clears_ = 0;
-    bool cursorStateKnown_ = false;  // visibility and shape below are what the terminal shows
-    bool cursorVisible_ = false;
+    // What the terminal shows of the cursor: its visibility (nullopt:
+    // unknown), and the shape last set (Hidden: none known).
+    std::optional<bool> cursorVisible_;
     CursorShape cursorShape_ = CursorShape::Hidden;
 };
 

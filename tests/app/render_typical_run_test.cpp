@@ -8,21 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/Program.h"
-#include "console/Console.h"
-#include "console/Cp437.h"
 #include "support/FakePort.h"
 #include "terminal/Renderer.h"
 #include "support/TestTerminal.h"
+#include "support/TypicalRun.h"
 
 namespace kestravo {
 namespace {
 
 using testing::Terminal;
-
-// The title's key, 20 kt, the default windspeed, the seven start-up
-// screens, menu 2 and its key, Q, and a key for the closing wait.
-constexpr std::string_view kTypicalRun = "x20\r\rxxxxxxx2\rxq\rx";
 
 class RecordingPort : public FakePort {
 public:
@@ -36,27 +30,15 @@ public:
 
 std::vector<Screen> typicalScreens() {
     RecordingPort port;
-    port.type(kTypicalRun);
-    try {
-        Console console(port);
-        runProgram(console);
-    } catch (const ProgramExit&) {
-    }
+    testing::runTypical(port);
     return port.screens;
 }
 
-void expectShows(const Terminal& term, const Screen& screen) {
-    for (int r = 1; r <= kRows; ++r) {
-        std::u32string shown, expected;
-        for (int c = 1; c <= kCols; ++c) {
-            shown += term.cell(r, c);
-            expected += cp437::toUnicode(screen.cell(r, c));
-        }
-        EXPECT_TRUE(shown == expected) << "row " << r << ": " << term.rowText(r);
-    }
+// Every cell, no fault, and the cursor at the model's (column 81 shows as 80).
+void expectShowsWithCursor(const Terminal& term, const Screen& screen) {
+    testing::expectShows(term, screen);
     EXPECT_EQ(term.cursorRow(), screen.cursorRow());
     EXPECT_EQ(term.cursorCol(), std::min(screen.cursorCol(), kCols));
-    EXPECT_TRUE(term.faults().empty()) << term.faults().front();
 }
 
 void fillWithGarbage(Terminal& term, std::mt19937& random) {
@@ -78,7 +60,7 @@ TEST(RenderTypicalRun, EveryScreenFromGarbage) {
         std::string out;
         renderer.render(screens[i], out);
         term.feed(out);
-        expectShows(term, screens[i]);
+        expectShowsWithCursor(term, screens[i]);
         if (::testing::Test::HasFailure()) return;
     }
 }
@@ -92,7 +74,7 @@ TEST(RenderTypicalRun, EveryScreenFromThePreviousOne) {
         std::string out;
         renderer.render(screens[i], out);
         term.feed(out);
-        expectShows(term, screens[i]);
+        expectShowsWithCursor(term, screens[i]);
         if (::testing::Test::HasFailure()) return;
     }
 }

@@ -8,19 +8,17 @@
 #include <string_view>
 #include <tuple>
 
-#include "console/Cp437.h"
+#include "support/ScreenText.h"
 
 namespace kestravo::bench {
 namespace {
 
-void put(Screen& screen, int row, int col, std::string_view utf8) {
-    for (char c : cp437::fromUtf8(utf8)) screen.setCell(row, col++, std::uint8_t(c));
-}
+using kestravo::testing::putText;
 
 Screen with(int cursorRow, int cursorCol,
             std::initializer_list<std::tuple<int, int, std::string_view>> texts) {
     Screen screen;
-    for (const auto& [row, col, text] : texts) put(screen, row, col, text);
+    for (const auto& [row, col, text] : texts) putText(screen, row, col, text);
     screen.setCursor(cursorRow, cursorCol);
     return screen;
 }
@@ -75,9 +73,9 @@ TEST(ExactBound, WithoutBackspaceALeftMoveCostsMore) {
 TEST(ExactBound, AChainStartsFromUnknownContentAndGoesOnWhereTheCursorWasLeft) {
     Screen first = with(1, 3, {{1, 1, "AB"}});
     first.clearWindow();  // a clear came before it: the old content must go
-    put(first, 1, 1, "AB");
+    putText(first, 1, 1, "AB");
     Screen second = first;
-    put(second, 1, 3, "C");
+    putText(second, 1, 3, "C");
     second.setCursor(1, 4);
     const ChainBound bound = chainBound({first, second}, {1, 1});
     ASSERT_EQ(bound.steps.size(), 2u);
@@ -89,8 +87,8 @@ TEST(ExactBound, AChainStartsFromUnknownContentAndGoesOnWhereTheCursorWasLeft) {
 TEST(ExactBound, AScrollIsPricedAtItsOwnBytes) {
     Screen from, to;
     // Every row different from every other: without a scroll, each is written anew.
-    for (int r = 1; r <= kWindowRows; ++r) put(from, r, 1, std::string(20, char('A' + r)));
-    for (int r = 1; r < kWindowRows; ++r) put(to, r, 1, std::string(20, char('A' + r + 1)));
+    for (int r = 1; r <= kWindowRows; ++r) putText(from, r, 1, std::string(20, char('A' + r)));
+    for (int r = 1; r < kWindowRows; ++r) putText(to, r, 1, std::string(20, char('A' + r + 1)));
     from.setCursor(24, 1);
     to.setCursor(24, 1);
     const TerminalCells cells = TerminalCells::of(from);

@@ -3,12 +3,15 @@
 // fault anything else and any write or move outside the window.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/Cp437.h"
+#include "console/Screen.h"
 
 namespace kestravo::testing {
 
@@ -57,7 +60,6 @@ public:
     int cursorRow() const { return row_; }
     int cursorCol() const { return col_; }
     bool cursorVisible() const { return cursorVisible_; }
-    int shape() const { return shape_; }
     const std::vector<std::string>& faults() const { return faults_; }
 
 private:
@@ -87,9 +89,6 @@ private:
             } else if (row_ < rows_) {
                 ++row_;
             }
-            break;
-        case '\a':
-            ++bells_;
             break;
         default:
             fault("control byte " + std::to_string(b));
@@ -142,17 +141,13 @@ private:
                 cursorVisible_ = false;
             else if (final == 'h' && p[0] == 25)
                 cursorVisible_ = true;
-            else if ((final == 'l' || final == 'h') && p[0] == 7)
-                autowrap_ = final == 'h';
             else
                 fault("unknown private sequence");
             return;
         }
         if (space) {
-            if (final == 'q')
-                shape_ = p[0];
-            else
-                fault("unknown sequence with intermediate");
+            // ESC [ n SP q sets the cursor's shape, which this terminal does not keep.
+            if (final != 'q') fault("unknown sequence with intermediate");
             return;
         }
         switch (final) {
@@ -205,10 +200,22 @@ private:
     int row_ = 1, col_ = 1;
     int top_ = 1, bottom_;
     bool cursorVisible_ = true;
-    bool autowrap_ = true;
-    int shape_ = -1;
-    int bells_ = 0;
     std::vector<std::string> faults_;
 };
+
+// The terminal shows the model's rows cut to a window of rows x cols (at
+// most the 80x25 corner), and recorded no fault.
+inline void expectShows(const Terminal& term, const Screen& screen, int rows = kRows, int cols = kCols) {
+    for (int r = 1; r <= std::min(rows, kRows); ++r) {
+        std::string expected;
+        for (int c = 1; c <= std::min(cols, kCols); ++c) {
+            cp437::appendUtf8(expected, cp437::toUnicode(screen.cell(r, c)));
+        }
+        std::string shown;
+        for (int c = 1; c <= std::min(cols, kCols); ++c) cp437::appendUtf8(shown, term.cell(r, c));
+        EXPECT_EQ(shown, expected) << "row " << r;
+    }
+    EXPECT_TRUE(term.faults().empty()) << term.faults().front();
+}
 
 }  // namespace kestravo::testing

@@ -7,39 +7,22 @@
 
 #include <random>
 #include <string>
-#include <vector>
 
 #include "console/Cp437.h"
+#include "support/ScreenText.h"
 #include "support/TestTerminal.h"
 
 namespace kestravo {
 namespace {
 
+using testing::expectShows;
+using testing::putText;
 using testing::Terminal;
-
-// Fills the model's rows with UTF-8 texts (each up to 80 characters).
-void fill(Screen& screen, int row, std::string_view text, int col = 1) {
-    for (char c : cp437::fromUtf8(text)) screen.setCell(row, col++, std::uint8_t(c));
-}
 
 std::string repeated(std::string_view piece, int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += piece;
     return text;
-}
-
-// The model's rows cut to the window, as the terminal should show them.
-void expectShows(const Terminal& term, const Screen& screen, int rows, int cols) {
-    for (int r = 1; r <= std::min(rows, kRows); ++r) {
-        std::string expected;
-        for (int c = 1; c <= std::min(cols, kCols); ++c) {
-            cp437::appendUtf8(expected, cp437::toUnicode(screen.cell(r, c)));
-        }
-        std::string shown;
-        for (int c = 1; c <= std::min(cols, kCols); ++c) cp437::appendUtf8(shown, term.cell(r, c));
-        EXPECT_EQ(shown, expected) << "row " << r;
-    }
-    EXPECT_TRUE(term.faults().empty()) << term.faults().front();
 }
 
 std::string render(Renderer& renderer, const Screen& screen) {
@@ -68,21 +51,21 @@ std::size_t lowerBound(const Screen& screen) {
 
 Screen boxScreen() {
     Screen screen;
-    fill(screen, 1, "╔" + repeated("═", 78) + "╗");
-    for (int r = 2; r <= 23; ++r) fill(screen, r, "║" + repeated("─┼", 39) + "║");
-    fill(screen, 24, "╚" + repeated("═", 78) + "╝");
-    fill(screen, 25, repeated("█▓", 40));
+    putText(screen, 1, 1, "╔" + repeated("═", 78) + "╗");
+    for (int r = 2; r <= 23; ++r) putText(screen, r, 1, "║" + repeated("─┼", 39) + "║");
+    putText(screen, 24, 1, "╚" + repeated("═", 78) + "╝");
+    putText(screen, 25, 1, repeated("█▓", 40));
     return screen;
 }
 
 Screen reportScreen() {
     Screen screen;
-    fill(screen, 1, " ╔════════════════════DISTANCES ARE IN MILES FROM GROUND ZERO═════════════════╗");
+    putText(screen, 1, 1, " ╔════════════════════DISTANCES ARE IN MILES FROM GROUND ZERO═════════════════╗");
     for (int r = 2; r <= 20; ++r) {
-        fill(screen, r, " ║ 18000 RAD │ IMMEDIATE PERMANENT INCAPACITATION          │  0.30  ║");
+        putText(screen, r, 1, " ║ 18000 RAD │ IMMEDIATE PERMANENT INCAPACITATION          │  0.30  ║");
     }
-    fill(screen, 22, "    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION");
-    fill(screen, 24, "HIT ANY KEY TO CONTINUE", 24);
+    putText(screen, 22, 1, "    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION");
+    putText(screen, 24, 24, "HIT ANY KEY TO CONTINUE");
     return screen;
 }
 
@@ -109,7 +92,7 @@ TEST(Renderer, RewritesOnlyChangedCellsAndErasesTailsThatGoBlank) {
     Screen screen = reportScreen();
     term.feed(render(renderer, screen));
 
-    fill(screen, 5, "X", 40);
+    putText(screen, 5, 40, "X");
     const std::string oneCell = render(renderer, screen);
     term.feed(oneCell);
     EXPECT_LE(oneCell.size(), 12u) << "a move, the cell, the cursor back";
@@ -130,7 +113,7 @@ TEST(Renderer, TurnsWindowScrollsIntoTerminalScrollsAndKeepsRow25) {
 
     for (int n = 1; n <= 3; ++n) {
         screen.scrollWindow();
-        fill(screen, 24, "NEW LINE " + std::to_string(n));
+        putText(screen, 24, 1, "NEW LINE " + std::to_string(n));
     }
     const std::string out = render(renderer, screen);
     term.feed(out);
@@ -146,7 +129,7 @@ TEST(Renderer, ClearErasesOldContentWhileTheStartLeavesIt) {
     Terminal term(25, 80, U'o');
     Renderer renderer(OutputCharset::utf8());
     Screen screen;
-    fill(screen, 3, "HELLO", 5);
+    putText(screen, 3, 5, "HELLO");
     term.feed(render(renderer, screen));
     EXPECT_EQ(term.rowText(3),
               "oooo"
@@ -155,7 +138,7 @@ TEST(Renderer, ClearErasesOldContentWhileTheStartLeavesIt) {
     EXPECT_EQ(term.cell(1, 1), U'o');
 
     screen.clearWindow();
-    fill(screen, 2, "AFTER THE CLEAR");
+    putText(screen, 2, 1, "AFTER THE CLEAR");
     term.feed(render(renderer, screen));
     for (int r = 1; r <= 24; ++r) {
         EXPECT_EQ(term.rowText(r), std::string(cp437::toUtf8(screen.rowBytes(r)))) << "row " << r;
@@ -186,7 +169,7 @@ TEST(Renderer, AfterAClearWritesOnlyWhatDiffersFromWhatTheTerminalShows) {
     expectShows(term, screen, 25, 80);
 
     Screen figures = reportScreen();
-    fill(figures, 5, "0.45", 63);
+    putText(figures, 5, 63, "0.45");
     const Screen next = afterAClear(screen, figures);
     const std::string second = render(renderer, next);
     term.feed(second);
@@ -204,7 +187,7 @@ TEST(Renderer, ClipsToASmallWindowAndRepaintsWhenItGrowsBack) {
 
     term.resize(20, 60);
     renderer.resize(20, 60);
-    fill(screen, 10, "CHANGED WHILE SMALL");
+    putText(screen, 10, 1, "CHANGED WHILE SMALL");
     term.feed(render(renderer, screen));
     expectShows(term, screen, 20, 60);
     EXPECT_FALSE(term.cursorVisible()) << "the cursor's cell is outside the window";
@@ -258,9 +241,9 @@ TEST(Renderer, WritesAsciiStandInsForBoxCharacters) {
     Renderer renderer(OutputCharset::ascii());
     Terminal term(25, 80);
     Screen screen;
-    fill(screen, 1, "╔══╗┌──┐");
-    fill(screen, 2, "║░▒│█▄ é");
-    fill(screen, 3, "╚═╩╝└┴┼┘");
+    putText(screen, 1, 1, "╔══╗┌──┐");
+    putText(screen, 2, 1, "║░▒│█▄ é");
+    putText(screen, 3, 1, "╚═╩╝└┴┼┘");
     term.feed(render(renderer, screen));
     EXPECT_EQ(term.rowText(1).substr(0, 8), "+==++--+");
     EXPECT_EQ(term.rowText(2).substr(0, 8), "|##|## e");
@@ -283,7 +266,7 @@ TEST(Renderer, KeepsTheTerminalEqualToTheModelThroughRandomChanges) {
         if (action < 12) {
             const int r = 1 + int(random() % 25), c = 1 + int(random() % 80);
             const int length = 1 + int(random() % 30);
-            for (int i = 0; i < length && c + i <= 80; ++i) fill(screen, r, pieces[random() % 8], c + i);
+            for (int i = 0; i < length && c + i <= 80; ++i) putText(screen, r, c + i, pieces[random() % 8]);
         } else if (action < 15) {
             for (int n = int(random() % 4); n >= 0; --n) screen.scrollWindow();
         } else if (action == 15) {
