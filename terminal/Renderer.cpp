@@ -238,7 +238,7 @@ private:
     int finalCost(const State& state, int r, int x) const;
     void appendFinal(State& state, std::string& out, int r, int x) const;
     void emitRow(State& state, std::string& out, const Screen& screen, int r, int variant, int endX,
-                 int endKind, int eIn, const SweepTrace& t, const std::int8_t* entry) const;
+                 int endKind, int eIn) const;
 
     const OutputCharset* charset_ = nullptr;
     const std::uint8_t* glyphBytes_ = nullptr;
@@ -654,8 +654,6 @@ void Renderer::Planner::emit(State& state, std::string& out) {
         std::uint8_t kind = kNothing;
         std::uint8_t variant = 0, below = 0, eIn = 0;
         int endX = 0;
-        SweepTrace trace;  // the row's sweep, for a kSweep
-        std::int8_t entry[kCols + 1];
     };
     Step steps[kRows + 1];
     At at = bestX_ == 0 ? At::None : At::Thread;
@@ -696,10 +694,12 @@ void Renderer::Planner::emit(State& state, std::string& out) {
         step.below = std::uint8_t(kind & 1);
         step.eIn = std::uint8_t(eIn);
         step.endX = x;
-        const SweepTrace& t = step.trace;
-        const std::int8_t* entry = step.entry;
+        // The row is searched again when it is written: keeping every row's
+        // trace until then would take some 13 KB more memory.
+        SweepTrace t;
+        std::int8_t entry[kCols + 1];
         int end[kPast + 1], endBelow[kPast + 1];
-        rowSweep(state, r, variant, rec, step.trace, step.entry, end, endBelow);
+        rowSweep(state, r, variant, rec, t, entry, end, endBelow);
         int c = x;
         while (t.op[c] != kFromStart) c = t.prev[c];
         if (entry[c] == kFromPosition) {
@@ -716,7 +716,7 @@ void Renderer::Planner::emit(State& state, std::string& out) {
             out += '\n';
             ++state.cursorRow;
         } else if (s.kind == kSweep) {
-            emitRow(state, out, screen, r, s.variant, s.endX, s.below, s.eIn, s.trace, s.entry);
+            emitRow(state, out, screen, r, s.variant, s.endX, s.below, s.eIn);
         }
     }
     if (bestX_ == 0) {
@@ -729,11 +729,13 @@ void Renderer::Planner::emit(State& state, std::string& out) {
 }
 
 // Writes one row's sweep that ended at endX, coming from wherever the trace
-// (the walk back's sweep of the row) says, and brings the front buffer up to
-// date.
+// says, and brings the front buffer up to date.
 void Renderer::Planner::emitRow(State& state, std::string& out, const Screen& screen, int r, int variant,
-                                int endX, int endKind, int eIn, const SweepTrace& t,
-                                const std::int8_t* entry) const {
+                                int endX, int endKind, int eIn) const {
+    SweepTrace t;
+    std::int8_t entry[kCols + 1];
+    int end[kPast + 1], endBelow[kPast + 1];
+    rowSweep(state, r, variant, rows_[r], t, entry, end, endBelow);
     // The path, back from endX.
     std::uint8_t path[kPast + 2];
     int length = 0;
@@ -933,12 +935,9 @@ void Renderer::draw(const Screen& screen, std::string& out) {
     // Erases that reach the window's edge stay inside the corner only when
     // the window is no larger than it.
     const bool inside = rows_ <= kRows && cols_ <= kCols;
-    const Planner::Limits limits{rows, cols, cols_ <= kCols, inside};
-    const auto ready = [&](std::unique_ptr<Planner>& planner) -> Planner& {
-        if (!planner) planner = std::make_unique<Planner>();
-        planner->reset(charset_, glyphBytes_.data(), limits);
-        return *planner;
-    };
+    if (!planner_) planner_ = std::make_unique<Planner>();
+    Planner& planner = *planner_;
+    planner.reset(charset_, glyphBytes_.data(), {rows, cols, cols_ <= kCols, inside});
     if (inside) {
         // A terminal whose content is mostly unknown (a repaint, or the first
         // clear) is erased first: no search needed to know that.
@@ -947,32 +946,33 @@ void Renderer::draw(const Screen& screen, std::string& out) {
             if (!state_.unknownMayStay[r - 1])
                 for (int c = 1; c <= cols; ++c) unknown += state_.front[r - 1][c - 1] == kUnknown;
         if (2 * unknown > rows * cols) {
-            Planner& erased = ready(erasedPlanner_);
-            erased.plan(state_, screen, row, col, true);
+            planner.plan(state_, screen, row, col, true);
             out += "\x1b[2J";
-            erased.emit(state_, out);
+            planner.emit(state_, out);
             return;
         }
     }
-    Planner& kept = ready(planner_);
-    const int keptCost = kept.plan(state_, screen, row, col, false);
+    const int kept = planner.plan(state_, screen, row, col, false);
     if (inside) {
         // Everything erased first, then drawn on blanks: never shorter than
         // the ESC [ 2 J and the glyphs themselves.
         int lowest = kEraseAll;
-        for (int r = 1; r <= rows && lowest < keptCost; ++r)
+        for (int r = 1; r <= rows && lowest < kept; ++r)
             for (int c = 1; c <= cols; ++c)
                 if (shownAs(screen.cell(r, c)) != ' ') lowest += glyphBytes_[screen.cell(r, c)];
-        if (lowest < keptCost) {
-            Planner& erased = ready(erasedPlanner_);
-            if (kEraseAll + erased.plan(state_, screen, row, col, true) < keptCost) {
+        if (lowest < kept) {
+            if (kEraseAll + planner.plan(state_, screen, row, col, true) < kept) {
                 out += "\x1b[2J";
-                erased.emit(state_, out);
+                planner.emit(state_, out);
                 return;
             }
+            // The erase lost: the kept plan's tables are built again rather
+            // than held in a second planner, which would take some 16 KB more
+            // memory for a case rare after the first screen.
+            planner.plan(state_, screen, row, col, false);
         }
     }
-    kept.emit(state_, out);
+    planner.emit(state_, out);
 }
 
 // A key typed at an entry changes a cell or two on the cursor's row, and

@@ -92,10 +92,7 @@ private:
     int cols_ = kCols;
     State state_;
     std::array<std::uint8_t, 256> glyphBytes_{};  // the bytes charset_ writes for each code page 437 byte
-    // The searches and their tables, kept from render to render: over the
-    // cells as the terminal shows them, and over the cells after ESC [ 2 J.
-    std::unique_ptr<Planner> planner_;
-    std::unique_ptr<Planner> erasedPlanner_;
+    std::unique_ptr<Planner> planner_;            // its search tables, kept from render to render
     std::uint64_t scrolls_ = 0;
     std::uint64_t clears_ = 0;
     // What the terminal shows of the cursor: its visibility (nullopt:
