@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/CommandLine.h"
-#include "app/Program.h"
-#include "app/Reports.h"
+#include "report/CommandLine.h"
+#include "interactive/Program.h"
+#include "report/Reports.h"
 #include "app/Version.h"
 #include "console/Console.h"
 #include "terminal/RunOnTerminal.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "FuzzBytes.h"
-#include "app/Program.h"
+#include "interactive/Program.h"
 #include "console/Console.h"
 #include "support/FakePort.h"
 

@@ -1,10 +1,13 @@
 """The folders' dependencies point one way:
 
-    app -> screens -> model -> console,   terminal -> console,
+    app -> interactive -> screens -> model,     screens -> console,
+    app -> report -> screens, plume -> model,   terminal -> console,
+    app -> terminal
 
-and the effects laws (model/Effects.*, model/Scenario.h) include nothing of
-the project but each other. Every project include of every source file is
-checked against these rules; a new folder must be given its rule here.
+The laws (model/) include nothing of the project outside model/, and the
+geometry (plume/) nothing but itself and the laws. Every project include of
+every source file is checked against these rules; a new folder must be given
+its rule here.
 
     python3 test_layers.py [ANY]      (the argument, the program's path, is not used)
 """
@@ -19,12 +22,13 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 ALLOWED = {
     "console": {"console"},
     "terminal": {"terminal", "console"},
-    "model": {"model", "console"},
+    "model": {"model"},
+    "plume": {"plume", "model"},
     "screens": {"screens", "model", "console"},
-    "app": {"app", "screens", "model", "console", "terminal"},
+    "interactive": {"interactive", "screens", "model", "console"},
+    "report": {"report", "screens", "plume", "model", "console"},
+    "app": {"app", "interactive", "report", "screens", "plume", "model", "console", "terminal"},
 }
-# The pure effects core: these files, nothing else.
-EFFECTS_CORE = {"model/Effects.h", "model/Effects.cpp", "model/Scenario.h"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
@@ -43,10 +47,7 @@ def violations():
             path = folder + "/" + name
             for included in project_includes(path):
                 top = included.split("/", 1)[0]
-                if path in EFFECTS_CORE:
-                    if included not in EFFECTS_CORE:
-                        found.append("%s includes %s: the effects core includes only itself" % (path, included))
-                elif top not in allowed:
+                if top not in allowed:
                     found.append("%s includes %s: %s/ may include only %s" % (
                         path, included, folder, ", ".join(sorted(allowed))))
     return found
@@ -57,7 +58,7 @@ def main():
         assert os.path.isdir(os.path.join(ROOT, folder)), "no folder %s/" % folder
     bad = violations()
     assert not bad, "dependencies against the layout:\n  " + "\n  ".join(bad)
-    print("ok: every include follows app -> screens -> model -> console, terminal -> console")
+    print("ok: every include of %s follows its folder's rule" % ", ".join(ALLOWED))
 
 
 if __name__ == "__main__":

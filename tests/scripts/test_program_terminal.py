@@ -60,7 +60,7 @@ def test_resize_on_a_report_screen(binary):
 
 
 def test_c_locale_title_screen(binary):
-    title = fixture_rows("app", "fixtures", "title_screen.txt")
+    title = fixture_rows("screens", "fixtures", "title-screen.txt")
     expected = [row.translate(ASCII_STAND_INS) for row in title]
     check(all(ord(c) < 128 for row in expected for c in row), "the title has a character with no stand-in")
     with tmuxlib.Session([binary], env={"LANG": "C", "LC_ALL": "C"}) as s:

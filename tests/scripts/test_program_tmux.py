@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tmuxlib  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-FIXTURES = os.path.join(HERE, "..", "app", "fixtures")
+FIXTURES = os.path.join(HERE, "..", "screens", "fixtures")
 TIMEOUT = 15.0
 UTF8 = {"LC_ALL": "C.UTF-8"}  # the box characters need a UTF-8 terminal
 
@@ -33,7 +33,7 @@ ANY_KEY = at(24, "HIT ANY KEY TO CONTINUE")
 PAGE_KEY = "          HIT ANY KEY TO  CONTINUE"
 MENU_PROMPT = at(24, "    WHICH DO YOU SELECT 1-7 OR Q TO EXIT?")
 
-TITLE = {row: text for row, text in enumerate(fixture_rows("title_screen.txt"), start=1)}
+TITLE = {row: text for row, text in enumerate(fixture_rows("title-screen.txt"), start=1)}
 
 YIELD_QUESTION = {10: "      WHAT IS THE YIELD IN KILOTONS TO BE CALCULATED FOR ?"}
 WIND_QUESTION = {
@@ -101,7 +101,7 @@ MENU_LINES = [
 MENU = {row: "" for row in list(range(1, 6)) + list(range(17, 24)) + [25]}
 MENU.update({6 + i: line for i, line in enumerate(MENU_LINES)})
 MENU[24] = MENU_PROMPT
-CLOSING = {row: text for row, text in enumerate(fixture_rows("closing_screen.txt")[:13], start=1)}
+CLOSING = {row: text for row, text in enumerate(fixture_rows("closing-screen.txt")[:13], start=1)}
 
 
 def final_rows(session):

@@ -34,10 +34,10 @@ def readable(transcript):
 
 
 # Snapshots of the checked transcript that must equal the golden screens
-# worked out on their own (tests/screens/fixtures, tests/app/fixtures), so the
+# worked out on their own (tests/screens/fixtures), so the
 # transcript cannot drift from them when it is checked again.
 ANCHORS = {
-    1: "app/fixtures/title_screen.txt",
+    1: "screens/fixtures/title-screen.txt",
     4: "screens/fixtures/promptdose-20kt-15mph.txt",
     5: "screens/fixtures/fallout-20kt-15mph.txt",
     6: "screens/fixtures/otherparams-20kt-15mph.txt",
@@ -46,7 +46,7 @@ ANCHORS = {
     9: "screens/fixtures/discussion-page3.txt",
     10: "screens/fixtures/discussion-page4.txt",
     12: "screens/fixtures/fallout-20kt-15mph.txt",
-    14: "app/fixtures/closing_screen.txt",
+    14: "screens/fixtures/closing-screen.txt",
 }
 
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/Program.h"
+#include "interactive/Program.h"
 #include "console/Console.h"
 #include "support/FakePort.h"
 

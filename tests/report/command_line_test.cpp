@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CommandLine.h"
+#include "report/CommandLine.h"
 #include "model/Scenario.h"
 #include "support/ConsoleTesting.h"
 

@@ -1,9 +1,9 @@
-#include "app/PlumeSvg.h"
+#include "report/PlumeSvg.h"
 
 #include <cstddef>
 
-#include "app/PlumeLayout.h"
-#include "app/PlumeShape.h"
+#include "plume/Layout.h"
+#include "plume/Sphere.h"
 
 namespace kestravo {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/CommandLine.h"
+#include "report/CommandLine.h"
 
 namespace kestravo {
 

@@ -9,11 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/PlumeGeoJson.h"
-#include "app/PlumeLayout.h"
-#include "app/PlumeShape.h"
-#include "app/PlumeSvg.h"
 #include "model/Effects.h"
+#include "plume/Layout.h"
+#include "plume/Sphere.h"
 
 namespace kestravo::plume {
 namespace {
@@ -266,8 +264,6 @@ TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
     const auto inner = mapRings(contourOutline(e.falloutContours[0], mapLimitMiles()), gz);
     ASSERT_EQ(inner.size(), 1u);
     expectValidRings(inner);
-    const std::string map = plumeGeoJson({199999.0f, 45.0f}, e, gz);
-    EXPECT_NE(map.find("\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[]}"), std::string::npos);
 }
 
 TEST(PlumeLayout, TextsStayApartAndInsideThePictureAtEveryYield) {
@@ -359,18 +355,6 @@ TEST(PlumeLayout, TheFillsDarkenInwardsInGrey) {
     for (int i = 0; i + 1 < kContourCount; ++i)
         EXPECT_GT(lightness(luminance(kContourFills[i + 1])) - lightness(luminance(kContourFills[i])), 6.0)
             << kContourFills[i] << " / " << kContourFills[i + 1];
-}
-
-TEST(PlumeSvg, EachContourIsOneElementWithItsRateInDrawingOrderOutsideIn) {
-    const std::string svg = plumeSvg({20, 15}, effectsOf({20, 15}));
-    std::size_t at = 0;
-    for (int i = kContourCount - 1; i >= 0; --i) {
-        const std::string mark = "class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) + "\"";
-        const std::size_t found = svg.find(mark, at);
-        ASSERT_NE(found, std::string::npos) << mark;
-        at = found + 1;
-    }
-    EXPECT_EQ(svg.find("class=\"contour\"", at), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "report/CommandLine.h"
 
 #include <getopt.h>
 

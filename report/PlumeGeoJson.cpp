@@ -1,10 +1,10 @@
-#include "app/PlumeGeoJson.h"
+#include "report/PlumeGeoJson.h"
 
 #include <cstddef>
 
-#include "app/Figures.h"
-#include "app/Json.h"
-#include "app/PlumeShape.h"
+#include "report/Figures.h"
+#include "report/Json.h"
+#include "plume/Sphere.h"
 
 namespace kestravo {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PlumeShape.h"
+#include "plume/Sphere.h"
 #include "model/Scenario.h"
 
 namespace kestravo {

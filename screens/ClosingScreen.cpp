@@ -1,6 +1,6 @@
 // The closing screen: a short statement on what the model is and is not
 // meant for, then a brief wait for a key, after which the program ends.
-#include "app/ClosingScreen.h"
+#include "screens/ClosingScreen.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "model/ComputeEffects.h"
+#include "interactive/ComputeEffects.h"
 
 #include <utility>
 

@@ -1,4 +1,5 @@
-#include "app/PlumeLayout.h"
+#include "plume/Layout.h"
+#include "plume/Sphere.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Menu.h"
-#include "app/Program.h"
+#include "interactive/Menu.h"
+#include "interactive/Program.h"
 #include "console/Console.h"
 #include "support/FakePort.h"
 #include "model/Effects.h"

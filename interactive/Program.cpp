@@ -1,22 +1,17 @@
 // The program driver: the title screen, the first scenario, every report
 // screen and the discussion pages in the start-up order, then the menu.
-#include "app/Program.h"
+#include "interactive/Program.h"
 
-#include "app/Menu.h"
-#include "app/TitleScreen.h"
-#include "model/ComputeEffects.h"
-#include "model/ScenarioDialogue.h"
+#include "interactive/Menu.h"
+#include "model/Effects.h"
+#include "screens/TitleScreen.h"
+#include "interactive/ScenarioDialogue.h"
 #include "screens/DiscussionScreens.h"
 #include "screens/FalloutScreen.h"
 #include "screens/OtherParametersScreen.h"
 #include "screens/PromptDoseScreen.h"
 
 namespace kestravo {
-
-void obtainScenario(Console& console, Scenario& scenario, EffectsResult& result) {
-    readScenario(console, scenario);
-    computeEffects(console, scenario, result);
-}
 
 void runProgram(Console& console) {
     Scenario scenario;

@@ -1,14 +1,14 @@
-#include "app/Reports.h"
+#include "report/Reports.h"
 
 #include <array>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "app/Figures.h"
-#include "app/Json.h"
-#include "app/PlumeGeoJson.h"
-#include "app/PlumeSvg.h"
+#include "report/Figures.h"
+#include "report/Json.h"
+#include "report/PlumeGeoJson.h"
+#include "report/PlumeSvg.h"
 #include "console/Console.h"
 #include "console/Transcript.h"
 #include "screens/FalloutScreen.h"

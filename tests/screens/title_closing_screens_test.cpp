@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ClosingScreen.h"
-#include "app/Program.h"
-#include "app/TitleScreen.h"
+#include "screens/ClosingScreen.h"
+#include "screens/TitleScreen.h"
 #include "console/Console.h"
 #include "console/Cp437.h"
 #include "support/FakePort.h"
@@ -42,7 +41,7 @@ TEST(TitleScreen, DrawsTheGoldenRowsWithoutScrollingAndWaitsForAKey) {
 
     // What the user saw while the wait was on.
     EXPECT_EQ(port.moments().back(), Moment::KeyWait);
-    expectGoldenScreen(port.screen(), "app/fixtures/title_screen.txt");
+    expectGoldenScreen(port.screen(), "screens/fixtures/title-screen.txt");
     EXPECT_EQ(port.keysLeft(), 0u);
     EXPECT_EQ(console.screen().cursorRow(), 24);
     EXPECT_EQ(console.screen().cursorCol(), 47);
@@ -129,8 +128,8 @@ TEST(ClosingScreen, DrawsTheGoldenRowsAndEndsWithThemOnScreen) {
     console.print("something from the menu", PrintEnd::Newline);
     runClosing(console, port);
 
-    const std::vector<std::string> golden = goldenRows("app/fixtures/closing_screen.txt");
-    expectGoldenScreen(port.screen(), "app/fixtures/closing_screen.txt");
+    const std::vector<std::string> golden = goldenRows("screens/fixtures/closing-screen.txt");
+    expectGoldenScreen(port.screen(), "screens/fixtures/closing-screen.txt");
     // The statement lines: one leading blank, at most 77 characters, upper case.
     for (int row = 3; row <= 12; ++row) {
         const std::string& line = golden[row - 1];
@@ -155,7 +154,7 @@ TEST(ClosingScreen, WaitEndsAtTheFirstKeyOrAfterExactly8000Polls) {
         {"key at poll 5000", 4999, true, 5000, 0},      {"key at the last poll", 7999, true, 8000, 0},
         {"key one poll too late", 8000, true, 8000, 1},
     };
-    const std::vector<std::string> golden = goldenRows("app/fixtures/closing_screen.txt");
+    const std::vector<std::string> golden = goldenRows("screens/fixtures/closing-screen.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakePort port;

@@ -7,7 +7,7 @@
 
 #include "console/Console.h"
 #include "support/FakePort.h"
-#include "model/ScenarioDialogue.h"
+#include "interactive/ScenarioDialogue.h"
 
 namespace kestravo {
 namespace {

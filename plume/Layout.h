@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/PlumeShape.h"
+#include "plume/Outline.h"
 #include "model/Effects.h"
 
 namespace kestravo::plume {

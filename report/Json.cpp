@@ -1,4 +1,4 @@
-#include "app/Json.h"
+#include "report/Json.h"
 
 #include <charconv>
 #include <cmath>

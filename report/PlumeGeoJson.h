@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/PlumeShape.h"
+#include "plume/Sphere.h"
 #include "model/Effects.h"
 
 namespace kestravo {

@@ -1,6 +1,6 @@
 // The title screen: a framed page that names the program, says what it gives
 // and under which conditions its figures hold, and waits for a key.
-#include "app/TitleScreen.h"
+#include "screens/TitleScreen.h"
 
 #include <array>
 

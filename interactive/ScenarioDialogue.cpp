@@ -1,11 +1,12 @@
 // The input dialogue: the yield first, then the windspeed, each asked again
 // until the answer is one the model can treat. Every comparison is made on
 // the value as stored, in single precision.
-#include "model/ScenarioDialogue.h"
+#include "interactive/ScenarioDialogue.h"
 
 #include <string_view>
 
 #include "console/Console.h"
+#include "interactive/ComputeEffects.h"
 
 namespace kestravo {
 
@@ -78,6 +79,11 @@ void readWind(Console& console, Scenario& scenario) {
 void readScenario(Console& console, Scenario& scenario) {
     readYield(console, scenario);
     readWind(console, scenario);
+}
+
+void obtainScenario(Console& console, Scenario& scenario, EffectsResult& result) {
+    readScenario(console, scenario);
+    computeEffects(console, scenario, result);
 }
 
 }  // namespace kestravo

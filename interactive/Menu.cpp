@@ -1,11 +1,11 @@
 // The main menu: each pass clears the screen, draws the menu, reads one
 // answer and shows what it names.
-#include "app/Menu.h"
+#include "interactive/Menu.h"
 
 #include <array>
 
-#include "app/ClosingScreen.h"
-#include "app/Program.h"
+#include "screens/ClosingScreen.h"
+#include "interactive/ScenarioDialogue.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
 #include "screens/DiscussionScreens.h"
