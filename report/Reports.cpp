@@ -2,8 +2,8 @@
 
 #include <array>
 #include <string_view>
+#include <unordered_set>
 #include <variant>
-#include <vector>
 
 #include "report/Figures.h"
 #include "report/Json.h"
@@ -18,17 +18,16 @@
 namespace kestravo {
 namespace {
 
-// One scenario and every figure of it.
-struct ScenarioFigures {
-    Scenario scenario;
-    EffectsResult effects;
-};
-
 // "KILOTONS" or "MEGATONS": the screens' unit text without its leading blank.
 std::string_view unitName(const EffectsResult& r) {
     std::string_view unit = r.yieldUnitText;
     while (unit.starts_with(' ')) unit.remove_prefix(1);
     return unit;
+}
+
+std::string_view trimmedRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
 // The figures before the contours, in the reports' order: numbers, and the
@@ -38,28 +37,19 @@ struct LeadingFigure {
     std::variant<float, std::string_view> value;
 };
 
-std::array<LeadingFigure, 5> leadingOf(const ScenarioFigures& f) {
-    const EffectsResult& r = f.effects;
+std::array<LeadingFigure, 5> leadingOf(const Scenario& s, const EffectsResult& r) {
     return {{
-        {"yield_kt", f.scenario.yieldKt},
-        {"windspeed_mph", f.scenario.windMph},
+        {"yield_kt", s.yieldKt},
+        {"windspeed_mph", s.windMph},
         {"display_yield", r.displayYield},
         {"display_unit", unitName(r)},
         {"wind_factor", r.windFactor},
     }};
 }
 
-// A leading figure's value: a number, or the word (quoted in JSON, bare in CSV).
-std::string valueText(const LeadingFigure& l, bool quoteWord) {
-    if (const auto* word = std::get_if<std::string_view>(&l.value))
-        return quoteWord ? json::string(*word) : std::string(*word);
-    return json::number(std::get<float>(l.value));
-}
-
 // The figures after the contours and the prompt doses, in the reports' order.
-std::array<NamedFigure, 14> scalarsOf(const ScenarioFigures& f) {
-    const EffectsResult& r = f.effects;
-    const CraterFigures crater = craterFigures(f.scenario.yieldKt);
+std::array<NamedFigure, 14> scalarsOf(const Scenario& s, const EffectsResult& r) {
+    const CraterFigures crater = craterFigures(s.yieldKt);
     return {{
         {"fireball_radius_ft", r.fireballRadiusFt},
         {"casualty_radius_miles", r.casualtyRadiusMiles},
@@ -78,113 +68,356 @@ std::array<NamedFigure, 14> scalarsOf(const ScenarioFigures& f) {
     }};
 }
 
-std::string member(std::string_view name, const std::string& value) {
-    return json::string(name) + ": " + value;
-}
-
-// One scenario's object, each line after the first indented by `indent`.
-std::string jsonObject(const ScenarioFigures& f, std::string_view indent) {
-    const EffectsResult& r = f.effects;
-    const std::string in = std::string(indent) + "  ";
-    std::string out = "{\n";
-    for (const LeadingFigure& l : leadingOf(f)) out += in + member(l.name, valueText(l, true)) + ",\n";
-    out += in + json::string("fallout_contours") + ": [\n";
-    for (int i = 0; i < kContourCount; ++i) {
-        out += in + "  {" + member("dose_rate_r_per_hr", json::number(float(kContourRates[i])));
-        for (const NamedFigure& c : contourFigures(r.falloutContours[std::size_t(i)]))
-            out += ", " + member(c.name, json::number(c.value));
-        out += std::string("}") + (i + 1 < kContourCount ? "," : "") + "\n";
-    }
-    out += in + "],\n";
-    out += in + json::string("prompt_dose") + ": [\n";
-    for (int i = 0; i < kPromptDoseLevels; ++i) {
-        out += in + "  {" + member("dose_rad", json::number(float(kPromptDoseRad[i]))) + ", " +
-               member("distance_miles", json::number(r.promptDoseMiles[std::size_t(i)])) + "}" +
-               (i + 1 < kPromptDoseLevels ? "," : "") + "\n";
-    }
-    out += in + "]";
-    for (const NamedFigure& s : scalarsOf(f)) out += ",\n" + in + member(s.name, json::number(s.value));
-    out += "\n" + std::string(indent) + "}";
-    return out;
-}
+// Above 200 kilotons the fallout is overestimated: said in every record.
+bool fusionWarned(const Scenario& s) { return judgeYield(s.yieldKt) == YieldVerdict::Warned; }
 
 // The three report screens of each scenario as the program shows them at
 // start-up (prompt dose, early fallout, other parameters), as transcript
 // pages.
-Report textReport(const std::vector<ScenarioFigures>& figures) {
-    Report report;
-    for (const ScenarioFigures& f : figures) {
+class TextWriter : public ScenarioWriter {
+public:
+    explicit TextWriter(BufferedWriter& out) : out_(out) {}
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects) override {
         TranscriptPort port;
         Console console(port);
         try {
-            showPromptDoseScreen(console, f.effects);
-            showFalloutScreen(console, f.scenario, f.effects);
-            showOtherParametersScreen(console, f.scenario, f.effects);
+            showPromptDoseScreen(console, effects);
+            showFalloutScreen(console, inputs.scenario, effects);
+            showOtherParametersScreen(console, inputs.scenario, effects);
         } catch (const ProgramExit&) {
-            return {{}, port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage()};
+            failure_ = port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage();
+            return false;
         }
-        for (const std::string& page : port.pages()) report.output += page;
+        for (const std::string& page : port.pages()) out_.put(page);
+        return true;
     }
-    return report;
+
+private:
+    BufferedWriter& out_;
+};
+
+// The separators of a JSON object: pretty, its members one to a line and
+// each list's items one to a line, or on one line.
+struct JsonLayout {
+    std::string open, member, close, listOpen, item, listClose, colon, comma;
+
+    static JsonLayout pretty(std::string_view indent) {
+        const std::string in = std::string(indent) + "  ";
+        return {"{\n" + in,
+                ",\n" + in,
+                "\n" + std::string(indent) + "}",
+                "[\n" + in + "  ",
+                ",\n" + in + "  ",
+                "\n" + in + "]",
+                ": ",
+                ", "};
+    }
+    static JsonLayout oneLine() { return {"{", ",", "}", "[", ",", "]", ":", ","}; }
+};
+
+void putKey(BufferedWriter& out, std::string_view name, const JsonLayout& layout) {
+    out.put('"');
+    out.put(name);
+    out.put('"');
+    out.put(layout.colon);
 }
 
-// One JSON object for one scenario, an array of them for several.
-std::string jsonReport(const std::vector<ScenarioFigures>& figures) {
-    if (figures.size() == 1) return jsonObject(figures.front(), "") + "\n";
-    std::string out = "[";
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        out += (i == 0 ? "\n  " : ",\n  ") + jsonObject(figures[i], "  ");
+void putJsonObject(BufferedWriter& out, const Scenario& s, const EffectsResult& r, const JsonLayout& layout) {
+    out.put(layout.open);
+    for (const LeadingFigure& l : leadingOf(s, r)) {
+        putKey(out, l.name, layout);
+        if (const auto* word = std::get_if<std::string_view>(&l.value)) {
+            out.put(json::string(*word));
+        } else {
+            out.figure(std::get<float>(l.value));
+        }
+        out.put(layout.member);
     }
-    return out + "\n]\n";
+    putKey(out, "fallout_contours", layout);
+    out.put(layout.listOpen);
+    for (int i = 0; i < kContourCount; ++i) {
+        if (i > 0) out.put(layout.item);
+        out.put('{');
+        putKey(out, "dose_rate_r_per_hr", layout);
+        out.figure(float(kContourRates[i]));
+        for (const NamedFigure& c : contourFigures(r.falloutContours[std::size_t(i)])) {
+            out.put(layout.comma);
+            putKey(out, c.name, layout);
+            out.figure(c.value);
+        }
+        out.put('}');
+    }
+    out.put(layout.listClose);
+    out.put(layout.member);
+    putKey(out, "prompt_dose", layout);
+    out.put(layout.listOpen);
+    for (int i = 0; i < kPromptDoseLevels; ++i) {
+        if (i > 0) out.put(layout.item);
+        out.put('{');
+        putKey(out, "dose_rad", layout);
+        out.figure(float(kPromptDoseRad[i]));
+        out.put(layout.comma);
+        putKey(out, "distance_miles", layout);
+        out.figure(r.promptDoseMiles[std::size_t(i)]);
+        out.put('}');
+    }
+    out.put(layout.listClose);
+    for (const NamedFigure& f : scalarsOf(s, r)) {
+        out.put(layout.member);
+        putKey(out, f.name, layout);
+        out.figure(f.value);
+    }
+    out.put(layout.member);
+    putKey(out, "fusion_warning", layout);
+    out.put(fusionWarned(s) ? "true" : "false");
+    out.put(layout.close);
 }
 
-// A header line, then one row per scenario.
-std::string csvReport(const std::vector<ScenarioFigures>& figures) {
-    const ScenarioFigures none{};
-    std::string out;
-    for (const LeadingFigure& l : leadingOf(none)) out += (out.empty() ? "" : ",") + std::string(l.name);
-    for (const int rate : kContourRates) {
-        for (const NamedFigure& c : contourFigures(FalloutContour{}))
-            out += "," + std::string(c.name) + "_" + json::number(float(rate));
+// One JSON object for one scenario from the options, an array of them for
+// any other run.
+class JsonWriter : public ScenarioWriter {
+public:
+    JsonWriter(BufferedWriter& out, bool oneObject)
+        : out_(out), oneObject_(oneObject), layout_(JsonLayout::pretty(oneObject ? "" : "  ")) {}
+    void begin() override {
+        if (!oneObject_) out_.put('[');
     }
-    for (const double dose : kPromptDoseRad) out += ",prompt_dose_miles_" + json::number(float(dose));
-    for (const NamedFigure& s : scalarsOf(none)) out += "," + std::string(s.name);
-    out += "\n";
-    for (const ScenarioFigures& f : figures) {
-        std::string row;
-        for (const LeadingFigure& l : leadingOf(f)) row += (row.empty() ? "" : ",") + valueText(l, false);
-        for (const FalloutContour& contour : f.effects.falloutContours) {
-            for (const NamedFigure& c : contourFigures(contour)) row += "," + json::number(c.value);
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects) override {
+        if (!oneObject_) out_.put(count_++ == 0 ? "\n  " : ",\n  ");
+        putJsonObject(out_, inputs.scenario, effects, layout_);
+        return true;
+    }
+    void end() override { out_.put(oneObject_ ? "\n" : count_ == 0 ? "]\n" : "\n]\n"); }
+
+private:
+    BufferedWriter& out_;
+    bool oneObject_;
+    JsonLayout layout_;
+    std::size_t count_ = 0;
+};
+
+// One object per line.
+class JsonLinesWriter : public ScenarioWriter {
+public:
+    explicit JsonLinesWriter(BufferedWriter& out) : out_(out), layout_(JsonLayout::oneLine()) {}
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects) override {
+        putJsonObject(out_, inputs.scenario, effects, layout_);
+        out_.put('\n');
+        return true;
+    }
+
+private:
+    BufferedWriter& out_;
+    JsonLayout layout_;
+};
+
+// A header line, then one row per scenario; a contour's columns are named
+// after its dose rate, a prompt dose's after its dose.
+class CsvWriter : public ScenarioWriter {
+public:
+    explicit CsvWriter(BufferedWriter& out) : out_(out) {}
+    void begin() override {
+        const Scenario none;
+        const EffectsResult nothing{};
+        std::string header;
+        for (const LeadingFigure& l : leadingOf(none, nothing))
+            header += (header.empty() ? "" : ",") + std::string(l.name);
+        for (const int rate : kContourRates) {
+            for (const NamedFigure& c : contourFigures(FalloutContour{}))
+                header += "," + std::string(c.name) + "_" + std::to_string(rate);
         }
-        for (const float miles : f.effects.promptDoseMiles) row += "," + json::number(miles);
-        for (const NamedFigure& s : scalarsOf(f)) row += "," + json::number(s.value);
-        out += row + "\n";
+        for (const double dose : kPromptDoseRad) header += ",prompt_dose_miles_" + shortestText(float(dose));
+        for (const NamedFigure& s : scalarsOf(none, nothing)) header += "," + std::string(s.name);
+        out_.put(header + ",fusion_warning\n");
     }
-    return out;
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& r) override {
+        const Scenario& s = inputs.scenario;
+        bool first = true;
+        for (const LeadingFigure& l : leadingOf(s, r)) {
+            if (!first) out_.put(',');
+            first = false;
+            if (const auto* word = std::get_if<std::string_view>(&l.value)) {
+                out_.put(*word);
+            } else {
+                out_.figure(std::get<float>(l.value));
+            }
+        }
+        for (const FalloutContour& contour : r.falloutContours) {
+            for (const NamedFigure& c : contourFigures(contour)) {
+                out_.put(',');
+                out_.figure(c.value);
+            }
+        }
+        for (const float miles : r.promptDoseMiles) {
+            out_.put(',');
+            out_.figure(miles);
+        }
+        for (const NamedFigure& f : scalarsOf(s, r)) {
+            out_.put(',');
+            out_.figure(f.value);
+        }
+        out_.put(fusionWarned(s) ? ",true\n" : ",false\n");
+        return true;
+    }
+
+private:
+    BufferedWriter& out_;
+};
+
+// The drawing or the map of the one scenario.
+class PictureWriter : public ScenarioWriter {
+public:
+    PictureWriter(BufferedWriter& out, bool map) : out_(out), map_(map) {}
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects) override {
+        out_.put(map_ ? plumeGeoJson(inputs.scenario, effects, inputs.groundZero)
+                      : plumeSvg(inputs.scenario, effects));
+        return true;
+    }
+
+private:
+    BufferedWriter& out_;
+    bool map_;
+};
+
+// The fusion warning, once for each yield: the yields warned of are kept,
+// up to a bound, past which the memory starts again (a yield may then be
+// warned of twice, never kept from being warned of).
+class Warnings {
+public:
+    static constexpr std::size_t kKept = 4096;
+
+    Warnings(Sink& messages, bool quiet) : messages_(messages), quiet_(quiet) {}
+    void of(float yieldKt) {
+        if (quiet_ || judgeYield(yieldKt) != YieldVerdict::Warned) return;
+        if (yieldKt == last_) return;
+        last_ = yieldKt;
+        if (warned_.size() >= kKept) warned_.clear();
+        if (!warned_.insert(yieldKt).second) return;
+        messages_.write("kestravo: warning: " + shortestText(yieldKt) +
+                        " kilotons: " + std::string(trimmedRight(kFusionWarning)) + "\n");
+    }
+
+private:
+    Sink& messages_;
+    bool quiet_;
+    float last_ = 0;
+    std::unordered_set<float> warned_;
+};
+
+// One run: each scenario computed, warned of and written.
+class Run {
+public:
+    Run(const ReportRequest& request, Sink& output, Sink& messages)
+        : out_(output),
+          messages_(messages),
+          writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1)),
+          warnings_(messages, request.quiet) {}
+
+    void begin() { writer_->begin(); }
+    // False when the run must end (end() then says how).
+    bool scenario(const ScenarioInputs& inputs) {
+        EffectsOutcome computed = evaluateEffects(inputs.scenario);
+        if (computed.fault != EffectsFault::None) return fatal(faultMessage(computed.fault));
+        warnings_.of(inputs.scenario.yieldKt);
+        if (!writer_->scenario(inputs, computed.result)) return fatal(writer_->failure());
+        if (out_.failed()) end_ = ReportEnd::OutputFailed;
+        return !out_.failed();
+    }
+    // A message after the output written so far.
+    void say(std::string_view line) {
+        out_.flush();
+        messages_.write("kestravo: " + std::string(line) + "\n");
+    }
+    bool fatal(std::string_view message) {
+        say(message);
+        end_ = ReportEnd::Fatal;
+        return false;
+    }
+    void endWith(ReportEnd end) { end_ = end; }
+    ReportEnd end() {
+        if (end_ != ReportEnd::OutputFailed) writer_->end();
+        if (!out_.flush()) return ReportEnd::OutputFailed;
+        return end_;
+    }
+
+private:
+    BufferedWriter out_;
+    Sink& messages_;
+    std::unique_ptr<ScenarioWriter> writer_;
+    Warnings warnings_;
+    ReportEnd end_ = ReportEnd::Done;
+};
+
+void writeGrid(const ReportRequest& request, Run& run) {
+    ScenarioInputs inputs = request.defaults;
+    for (ListCursor y(request.yields); !y.atEnd(); y.next()) {
+        inputs.scenario.yieldKt = y.value();
+        if (request.winds.empty()) {
+            if (!run.scenario(inputs)) return;
+            continue;
+        }
+        for (ListCursor w(request.winds); !w.atEnd(); w.next()) {
+            inputs.scenario.windMph = w.value();
+            if (!run.scenario(inputs)) return;
+        }
+    }
+}
+
+void writeRecords(const ReportRequest& request, Source& input, Run& run) {
+    RecordReader reader(input, *request.input, request.inputFormat, request.defaults);
+    bool passed = false;
+    for (;;) {
+        const RecordReading reading = reader.next();
+        switch (reading.kind) {
+        case RecordReading::Kind::Record:
+            if (!run.scenario(reading.inputs)) return;
+            break;
+        case RecordReading::Kind::Bad:
+            run.say(reading.error);
+            if (!request.keepGoing) return run.endWith(ReportEnd::BadRecord);
+            passed = true;
+            break;
+        case RecordReading::Kind::Broken:
+            run.say(reading.error);
+            return run.endWith(ReportEnd::BadRecord);
+        case RecordReading::Kind::Failed:
+            run.say(reading.error);
+            return run.endWith(ReportEnd::Fatal);
+        case RecordReading::Kind::End:
+            if (passed) run.endWith(ReportEnd::RecordsPassed);
+            return;
+        }
+    }
 }
 
 }  // namespace
 
-Report makeReport(const ReportRequest& request) {
-    std::vector<ScenarioFigures> figures;
-    for (const Scenario& scenario : request.scenarios) {
-        EffectsOutcome computed = evaluateEffects(scenario);
-        if (computed.fault != EffectsFault::None) return {{}, faultMessage(computed.fault)};
-        figures.push_back({scenario, std::move(computed.result)});
-    }
-    switch (request.format) {
+std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject) {
+    switch (format) {
     case ReportFormat::Text:
-        return textReport(figures);
+        return std::make_unique<TextWriter>(out);
     case ReportFormat::Json:
-        return {jsonReport(figures), {}};
+        return std::make_unique<JsonWriter>(out, oneObject);
+    case ReportFormat::JsonLines:
+        return std::make_unique<JsonLinesWriter>(out);
     case ReportFormat::Csv:
-        return {csvReport(figures), {}};
+        return std::make_unique<CsvWriter>(out);
     case ReportFormat::Svg:
-        return {plumeSvg(figures.front().scenario, figures.front().effects), {}};
     case ReportFormat::GeoJson:
-        return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero), {}};
+        break;
     }
-    return {};
+    return std::make_unique<PictureWriter>(out, format == ReportFormat::GeoJson);
+}
+
+ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages) {
+    Run run(request, output, messages);
+    run.begin();
+    if (request.input && input != nullptr) {
+        writeRecords(request, *input, run);
+    } else {
+        writeGrid(request, run);
+    }
+    return run.end();
 }
 
 }  // namespace kestravo

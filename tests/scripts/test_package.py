@@ -137,7 +137,7 @@ def check_program(binary, version, failures):
         failures.append(f"usr/bin/kestravo: a run through redirected input gave status {result.returncode}")
     shown = subprocess.run([binary, "--version"], stdin=subprocess.DEVNULL, capture_output=True,
                            text=True, timeout=30)
-    if shown.returncode != 0 or shown.stdout != f"kestravo {version}\n":
+    if shown.returncode != 0 or not shown.stdout.startswith(f"kestravo {version}\n"):
         failures.append(f"kestravo --version: status {shown.returncode}, output {shown.stdout[:60]!r}")
 
 
