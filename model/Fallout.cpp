@@ -82,6 +82,12 @@ double arrivalHours(double distanceMiles, double cloudRadiusMiles, double windMp
     return std::max(0.0, (distanceMiles - cloudRadiusMiles) / wind);
 }
 
+double cloudRadiusMiles(const EffectsResult& effects) { return double(effects.cloudRadiusFt) / 5280.0; }
+
+double arrivalHours(double distanceMiles, const EffectsResult& effects, double windMph) {
+    return arrivalHours(distanceMiles, cloudRadiusMiles(effects), windMph);
+}
+
 double stayStart(double askedHours, double arrivalH) {
     return std::max({askedHours, arrivalH, kEarliestHours});
 }

@@ -69,6 +69,9 @@ Exit latestExit(double r1, double ta, double budgetR);
 // radius) / windspeed, and 0 within the cloud's radius. A windspeed of 0 is
 // the default 15 mph.
 double arrivalHours(double distanceMiles, double cloudRadiusMiles, double windMph);
+// The same with the cloud radius of the effects (cloudRadiusFt, in miles).
+double arrivalHours(double distanceMiles, const EffectsResult& effects, double windMph);
+double cloudRadiusMiles(const EffectsResult& effects);
 
 // The laws hold only once the fallout is complete at the place (§9.148): a
 // stay starts at the latest of the start asked for, the arrival and
