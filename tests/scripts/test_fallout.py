@@ -304,6 +304,64 @@ def test_refusals(binary):
     print("ok: every bad fallout value is refused before anything is written")
 
 
+def g3(value):
+    """A figure as the page writes it: three significant digits."""
+    return "0" if value == 0 else ("%.0f" % value if abs(value) >= 1000 else "%.3g" % value)
+
+
+def test_text_page(binary):
+    plain = run(binary, "-y", "20").stdout.decode()
+    r = run(binary, "-y", "20", "--point", "30,1", *OPTIONS)
+    out = r.stdout.decode()
+    check(r.returncode == 0 and out.startswith(plain), "the three report screens come first, unchanged")
+    page = out[len(plain):]
+    check(page.endswith("\n\f\n"), "the page ends with a form feed line, as the screens' pages do")
+    lines = page.split("\n")
+    check(lines[0] == "Fallout over time: 20 kilotons, windspeed 15 mph", "title %r" % lines[0])
+    head = lines.index(next(l for l in lines if l.startswith("Place")))
+    header, units = lines[head], lines[head + 1]
+    names = ["Place", "H+1 rate", "Distance", "Arrival", "Rate at 12 h", "Stay from", "Stay dose", "Latest exit",
+             "Sheltered rate", "Sheltered dose", "Sheltered exit"]
+    check([c for c in header.split("  ") if c.strip()] == names, "columns %r" % header)
+    check(units.split() == ["R/HR", "mi", "h", "R/HR", "h", "rad", "h", "R/HR", "rad", "h"], "units %r" % units)
+    body = lines[head + 2:head + 2 + len(CONTOUR_RATES) + 1]
+    check([l.split("  ")[0].strip() for l in body] == ["%d R/HR tip" % r for r in CONTOUR_RATES] + ["Point 30,1"],
+          "one line per contour and one for the point: %r" % body)
+    ends = [header.index(n) + len(n) for n in names[1:]]
+
+    def cells(line):
+        """The figures of a line, by the columns' right edges (a rate has no blank)."""
+        return [line[:ends[0]].split()[-1]] + [line[a:b].strip() for a, b in zip(ends[:-1], ends[1:])]
+
+    # Right-aligned columns: every figure ends where its heading ends (the
+    # tips have no sheltered rate).
+    for line in [units] + body:
+        for end, cell in zip(ends, cells(line)):
+            check((end == len(line) or line[end] == " ") and (cell == "" or line[end - 1] != " "),
+                  "column ending at %d in %r" % (end, line))
+    e = make_fixtures.effects(20, 15)
+    for line, rate, (down, _, _) in zip(body, CONTOUR_RATES, e["contours"]):
+        r1 = rate * FACTOR
+        arrived = arrival(down, e)
+        want, sheltered = expected_place([r1, r1], arrived), expected_place([r1 * LOW, r1 * HIGH], arrived)
+        exits = ["never" if x is None else g3(x) for x in sheltered["exit"]]
+        check(cells(line) == [g3(r1), g3(down), g3(arrived), g3(want["rate"][0]), g3(want["start"]),
+                                  g3(want["dose"][0]), "never" if want["exit"][0] is None else g3(want["exit"][0]),
+                                  "", "-".join(g3(d) for d in sheltered["dose"]),
+                                  exits[0] if exits[0] == exits[1] else "-".join(exits)],
+              "%d R/HR line %r" % (rate, cells(line)))
+    sources = [l for l in lines if l.strip()][-1]
+    for part in ("§9.91", "9.147.1", "9.150.1", "§9.152", "Table 9.120", "overall planning (§9.101)",
+                 "-0.9 to -2.0 (§9.151)", "only a dose-rate meter tells the real rate"):
+        check(part in sources, "the last line names %r: %r" % (part, sources))
+    # Only the columns asked for; none without any fallout option.
+    r = run(binary, "-y", "20", "--fission", "0.5")
+    page = r.stdout.decode()[len(plain):]
+    check("the fission fraction 0.5" in page and "\n3000 R/HR tip      1500" in page, "fission alone: %r" % page[:400])
+    check(run(binary, "-y", "20", "-w", "15").stdout.decode() == plain, "no page without the options")
+    print("ok: the text page has aligned columns, units, one line per place, its sources and the caveat")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
@@ -313,6 +371,7 @@ def main():
     test_point_on_the_map(binary)
     test_csv(binary)
     test_refusals(binary)
+    test_text_page(binary)
     return report("fallout", FAILURES)
 
 
