@@ -72,6 +72,8 @@ EDITOR_SEQUENCES = [
 ]
 # Keys a terminal keeps for itself and never sends (VTE scrolls its window).
 KEPT_KEYS = {"xfce4-terminal": {"shift+Home", "shift+End"}}
+# VTE sets IUTF8 on its pty only after it has started the shell.
+SETTLED_FLAG = {"xfce4-terminal": "iutf8"}
 
 
 class Failure(AssertionError):
@@ -91,12 +93,20 @@ class Run:
     is left for the shell; then it prints a shell prompt and stays, reading
     the terminal as a shell would, until the terminal goes."""
 
-    def __init__(self, binary, env):
+    def __init__(self, binary, env, settled_flag=None):
+        """settled_flag: a terminal setting (as `stty -a` names it) that the
+        terminal turns on a moment after it started the shell; the settings
+        before the program are taken once it is on (for two seconds at most)."""
         self.dir = tempfile.mkdtemp(prefix="kestravo-real-")
         q = shlex.quote
         path = lambda name: q(os.path.join(self.dir, name))  # noqa: E731
         lines = ["#!/bin/sh"]
         lines += ["export %s=%s" % (k, q(v)) for k, v in env.items()]
+        if settled_flag:
+            lines += ["i=0",
+                      "until stty -a | tr ' ' '\\n' | grep -qx %s || [ $i -ge 40 ]; do" % q(settled_flag),
+                      "  sleep 0.05; i=$((i + 1))",
+                      "done"]
         lines += [
             "stty -g > %s" % path("stty-before"),
             q(binary),
@@ -263,7 +273,7 @@ def in_x_terminal(binary, kind, log):
     kept = frozenset(KEPT_KEYS.get(kind, ()))
     with xvfblib.Display(session_bus=kind == "xfce4-terminal") as display:
         for what, env, body, closing in RUNS:
-            run = Run(binary, env)
+            run = Run(binary, env, SETTLED_FLAG.get(kind))
             try:
                 with xvfblib.Terminal(display, kind, ["sh", run.script]) as t:
                     screen = XScreen(t)
