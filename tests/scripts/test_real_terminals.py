@@ -3,8 +3,10 @@
 display with real key events from xdotool, and GNU screen inside a tmux
 pane. In each:
 
-- the typical run, every screen read back through the terminal's own text
-  dump and compared with the golden transcript of the same run;
+- the typical run, every screen read back as text through the terminal
+  itself (xterm's and st's dumps, VTE's accessibility interface, kitty's
+  remote control, the tmux pane) and compared with the golden transcript of
+  the same run;
 - four editor key sequences at the yield question (Home, End, Delete,
   Backspace, Left, Insert, Ctrl+Left, Ctrl+End, Shift+Home, Shift+End,
   Ctrl+U), each checked on the screen, but for the keys a terminal keeps
