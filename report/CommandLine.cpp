@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include <variant>
+
 namespace kestravo {
 namespace {
 
@@ -21,6 +23,14 @@ constexpr option kLongOptions[] = {
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
+    {"time", required_argument, nullptr, kTimeOption},
+    {"stay", required_argument, nullptr, kStayOption},
+    {"dose-limit", required_argument, nullptr, kDoseLimitOption},
+    {"fission", required_argument, nullptr, kFissionOption},
+    {"terrain", required_argument, nullptr, kTerrainOption},
+    {"shelter", required_argument, nullptr, kShelterOption},
+    {"point", required_argument, nullptr, kPointOption},
+    {"point-at", required_argument, nullptr, kPointAtOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -45,6 +55,17 @@ constexpr std::string_view kHelp =
     "  -f, --format FORMAT     text (the default), json, jsonl, csv, svg, geojson\n"
     "      --at LAT,LON        ground zero for geojson, in degrees north and east\n"
     "      --bearing DEG       fallout direction for geojson, 0 to 360 (default 90)\n"
+    "\n"
+    "Fallout over time and place (json, csv, text; svg and geojson show the point):\n"
+    "      --time H            dose rates at H hours after the burst (0.5 to 5000)\n"
+    "      --stay START,END    dose over a stay, in hours (END up to 5000, or inf)\n"
+    "      --dose-limit RAD    latest exit of a stay that may receive RAD\n"
+    "      --fission F         fission fraction of the yield, 0 < F <= 1 (default 1)\n"
+    "      --terrain T         terrain factor, 0 < T <= 1 (default 1: smooth ground)\n"
+    "      --shelter NAME|PF   a shelter named in the manual's table, or its PF\n"
+    "      --point DOWN[,CROSS]  a place, miles downwind and right of the axis\n"
+    "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
+    "\n"
     "  -q, --quiet             no warnings (errors are still written)\n"
     "  -h, --help              show this text\n"
     "      --version           show the program's version and licence\n"
@@ -64,7 +85,10 @@ constexpr std::string_view kHelp =
     "  geojson  the plume of one scenario on a map; bearings clockwise from north\n"
     "\n"
     "The columns of a CSV input and the keys of a JSON Lines one are the report's\n"
-    "input keys: yield_kt, windspeed_mph, lat, lon, bearing_deg.\n"
+    "input keys: yield_kt, windspeed_mph, lat, lon, bearing_deg, time_h,\n"
+    "stay_start_h, stay_end_h, dose_limit_r, fission_fraction, terrain_factor,\n"
+    "shelter, point_downwind_miles, point_crosswind_miles, point_lat, point_lon;\n"
+    "a value a record leaves out is the command line's, or the default.\n"
     "Numbers are read as the interactive program reads them (1e3, &H10 and \" 1 5 \",\n"
     "which is 15). Above 200 kilotons a warning goes to standard error.\n"
     "\n"
@@ -108,6 +132,7 @@ struct GivenOptions {
     bool quiet = false;
     std::optional<CommandLine::Action> first;  // --help or --version, the first met
     std::vector<std::string> operands;
+    FalloutOptionTexts fallout;
 };
 
 GivenOptions scanOptions(int argc, const char* const argv[]) {
@@ -167,6 +192,7 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
                                         : shortName(optopt)) +
                              " needs a value"};
         default:
+            if (given.fallout.keep(c, optarg)) break;
             // An unknown long option leaves no character; a long option
             // without values given one names itself; any other character
             // is an unknown short option.
@@ -244,8 +270,8 @@ ReportRequest requestOf(const GivenOptions& given) {
         throw UsageError{"--format " + std::string(formatName) + " is for one scenario, not --input"};
     const bool map = request.format == ReportFormat::GeoJson;
     if (map && !given.at) throw UsageError{"--format geojson needs --at LAT,LON"};
-    if (!map && (given.at || given.bearing))
-        throw UsageError{"--at and --bearing are for --format geojson only"};
+    if (!map && !placesAPoint(given.fallout) && !request.input && (given.at || given.bearing))
+        throw UsageError{"--at and --bearing are for --format geojson, --point-at or --input only"};
 
     addList(request.yields, "--yield", given.yields);
     addList(request.winds, "--wind", given.winds);
@@ -264,6 +290,12 @@ ReportRequest requestOf(const GivenOptions& given) {
         readField("--at", "lon", at, at.substr(comma + 1), defaults);
     }
     if (given.bearing) readField("--bearing", "bearing_deg", *given.bearing, *given.bearing, defaults);
+    // The fallout options, read once ground zero is known.
+    defaults.falloutTexts = given.fallout;
+    auto fallout =
+        readFalloutOptions(given.fallout, given.at ? std::optional(defaults.groundZero) : std::nullopt);
+    if (auto* line = std::get_if<std::string>(&fallout)) throw Refusal{*line};
+    defaults.fallout = std::get<FalloutRequest>(std::move(fallout));
     return request;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 
 #include "report/Figures.h"
@@ -77,7 +78,8 @@ bool fusionWarned(const Scenario& s) { return judgeYield(s.yieldKt) == YieldVerd
 class TextWriter : public ScenarioWriter {
 public:
     explicit TextWriter(BufferedWriter& out) : out_(out) {}
-    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects) override {
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                  const FalloutFigures&) override {
         TranscriptPort port;
         Console console(port);
         try {
@@ -89,6 +91,7 @@ public:
             return false;
         }
         for (const std::string& page : port.pages()) out_.put(page);
+        if (inputs.fallout.given) out_.put(falloutTextPage(inputs.fallout, inputs.scenario, effects));
         return true;
     }
 
@@ -100,6 +103,8 @@ private:
 // each list's items one to a line, or on one line.
 struct JsonLayout {
     std::string open, member, close, listOpen, item, listClose, colon, comma;
+    std::string in;  // the members' indent; none: on one line
+    bool oneLine = false;
 
     static JsonLayout pretty(std::string_view indent) {
         const std::string in = std::string(indent) + "  ";
@@ -110,10 +115,19 @@ struct JsonLayout {
                 ",\n" + in + "  ",
                 "\n" + in + "]",
                 ": ",
-                ", "};
+                ", ",
+                in,
+                false};
     }
-    static JsonLayout oneLine() { return {"{", ",", "}", "[", ",", "]", ":", ","}; }
+    static JsonLayout line() { return {"{", ",", "}", "[", ",", "]", ":", ",", "", true}; }
 };
+
+// The fallout members after the others, on the layout's lines.
+std::string topMembers(const FalloutFigures& f, const JsonLayout& layout) {
+    std::string members = jsonTopMembers(f, layout.in);
+    if (layout.oneLine) std::erase(members, '\n');  // no JSON text holds a raw line feed
+    return members;
+}
 
 void putKey(BufferedWriter& out, std::string_view name, const JsonLayout& layout) {
     out.put('"');
@@ -122,7 +136,8 @@ void putKey(BufferedWriter& out, std::string_view name, const JsonLayout& layout
     out.put(layout.colon);
 }
 
-void putJsonObject(BufferedWriter& out, const Scenario& s, const EffectsResult& r, const JsonLayout& layout) {
+void putJsonObject(BufferedWriter& out, const Scenario& s, const EffectsResult& r, const FalloutFigures& f,
+                   const JsonLayout& layout) {
     out.put(layout.open);
     for (const LeadingFigure& l : leadingOf(s, r)) {
         putKey(out, l.name, layout);
@@ -145,6 +160,7 @@ void putJsonObject(BufferedWriter& out, const Scenario& s, const EffectsResult& 
             putKey(out, c.name, layout);
             out.figure(c.value);
         }
+        out.put(jsonTipMembers(f, i));
         out.put('}');
     }
     out.put(layout.listClose);
@@ -162,11 +178,12 @@ void putJsonObject(BufferedWriter& out, const Scenario& s, const EffectsResult& 
         out.put('}');
     }
     out.put(layout.listClose);
-    for (const NamedFigure& f : scalarsOf(s, r)) {
+    for (const NamedFigure& n : scalarsOf(s, r)) {
         out.put(layout.member);
-        putKey(out, f.name, layout);
-        out.figure(f.value);
+        putKey(out, n.name, layout);
+        out.figure(n.value);
     }
+    out.put(topMembers(f, layout));
     out.put(layout.member);
     putKey(out, "fusion_warning", layout);
     out.put(fusionWarned(s) ? "true" : "false");
@@ -182,9 +199,10 @@ public:
     void begin() override {
         if (!oneObject_) out_.put('[');
     }
-    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects) override {
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                  const FalloutFigures& fallout) override {
         if (!oneObject_) out_.put(count_++ == 0 ? "\n  " : ",\n  ");
-        putJsonObject(out_, inputs.scenario, effects, layout_);
+        putJsonObject(out_, inputs.scenario, effects, fallout, layout_);
         return true;
     }
     void end() override { out_.put(oneObject_ ? "\n" : count_ == 0 ? "]\n" : "\n]\n"); }
@@ -199,9 +217,10 @@ private:
 // One object per line.
 class JsonLinesWriter : public ScenarioWriter {
 public:
-    explicit JsonLinesWriter(BufferedWriter& out) : out_(out), layout_(JsonLayout::oneLine()) {}
-    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects) override {
-        putJsonObject(out_, inputs.scenario, effects, layout_);
+    explicit JsonLinesWriter(BufferedWriter& out) : out_(out), layout_(JsonLayout::line()) {}
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                  const FalloutFigures& fallout) override {
+        putJsonObject(out_, inputs.scenario, effects, fallout, layout_);
         out_.put('\n');
         return true;
     }
@@ -215,7 +234,14 @@ private:
 // after its dose rate, a prompt dose's after its dose.
 class CsvWriter : public ScenarioWriter {
 public:
-    explicit CsvWriter(BufferedWriter& out) : out_(out) {}
+    // The fallout columns are those of the command line's options.
+    CsvWriter(BufferedWriter& out, const ScenarioInputs& defaults)
+        : out_(out),
+          falloutNames_(csvNames(falloutFigures(defaults.fallout, defaults.scenario, EffectsResult{}))) {}
+    std::string refusal(const FalloutFigures& fallout) const override {
+        if (csvNames(fallout) == falloutNames_) return {};
+        return "its fallout keys are not the command line's: CSV's columns are the same for every row";
+    }
     void begin() override {
         const Scenario none;
         const EffectsResult nothing{};
@@ -228,9 +254,10 @@ public:
         }
         for (const double dose : kPromptDoseRad) header += ",prompt_dose_miles_" + shortestText(float(dose));
         for (const NamedFigure& s : scalarsOf(none, nothing)) header += "," + std::string(s.name);
-        out_.put(header + ",fusion_warning\n");
+        out_.put(header + falloutNames_ + ",fusion_warning\n");
     }
-    bool scenario(const ScenarioInputs& inputs, const EffectsResult& r) override {
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& r,
+                  const FalloutFigures& fallout) override {
         const Scenario& s = inputs.scenario;
         bool first = true;
         for (const LeadingFigure& l : leadingOf(s, r)) {
@@ -256,19 +283,22 @@ public:
             out_.put(',');
             out_.figure(f.value);
         }
+        out_.put(csvCells(fallout));
         out_.put(fusionWarned(s) ? ",true\n" : ",false\n");
         return true;
     }
 
 private:
     BufferedWriter& out_;
+    std::string falloutNames_;
 };
 
 // The drawing or the map of the one scenario.
 class PictureWriter : public ScenarioWriter {
 public:
     PictureWriter(BufferedWriter& out, bool map) : out_(out), map_(map) {}
-    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects) override {
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                  const FalloutFigures&) override {
         out_.put(map_ ? plumeGeoJson(inputs.scenario, effects, inputs.groundZero)
                       : plumeSvg(inputs.scenario, effects));
         return true;
@@ -310,7 +340,8 @@ public:
     Run(const ReportRequest& request, Sink& output, Sink& messages)
         : out_(output),
           messages_(messages),
-          writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1)),
+          writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1,
+                                     request.defaults)),
           warnings_(messages, request.quiet) {}
 
     void begin() { writer_->begin(); }
@@ -318,8 +349,15 @@ public:
     bool scenario(const ScenarioInputs& inputs) {
         EffectsOutcome computed = evaluateEffects(inputs.scenario);
         if (computed.fault != EffectsFault::None) return fatal(faultMessage(computed.fault));
+        const FalloutFigures fallout = falloutFigures(inputs.fallout, inputs.scenario, computed.result);
+        if (inputs.falloutGiven) {
+            if (const std::string refusal = writer_->refusal(fallout); !refusal.empty()) {
+                refused_ = refusal;
+                return false;
+            }
+        }
         warnings_.of(inputs.scenario.yieldKt);
-        if (!writer_->scenario(inputs, computed.result)) return fatal(writer_->failure());
+        if (!writer_->scenario(inputs, computed.result, fallout)) return fatal(writer_->failure());
         if (out_.failed()) end_ = ReportEnd::OutputFailed;
         return !out_.failed();
     }
@@ -334,6 +372,8 @@ public:
         return false;
     }
     void endWith(ReportEnd end) { end_ = end; }
+    // Why the last scenario was refused, if it was (and then taken back).
+    std::string takeRefusal() { return std::exchange(refused_, {}); }
     ReportEnd end() {
         if (end_ != ReportEnd::OutputFailed) writer_->end();
         if (!out_.flush()) return ReportEnd::OutputFailed;
@@ -346,6 +386,7 @@ private:
     std::unique_ptr<ScenarioWriter> writer_;
     Warnings warnings_;
     ReportEnd end_ = ReportEnd::Done;
+    std::string refused_;
 };
 
 void writeGrid(const ReportRequest& request, Run& run) {
@@ -370,8 +411,14 @@ void writeRecords(const ReportRequest& request, Source& input, Run& run) {
         const RecordReading reading = reader.next();
         switch (reading.kind) {
         case RecordReading::Kind::Record:
-            if (!run.scenario(reading.inputs)) return;
-            break;
+            if (run.scenario(reading.inputs)) break;
+            if (const std::string refusal = run.takeRefusal(); !refusal.empty()) {
+                run.say(reader.where() + refusal);
+                if (!request.keepGoing) return run.endWith(ReportEnd::BadRecord);
+                passed = true;
+                break;
+            }
+            return;
         case RecordReading::Kind::Bad:
             run.say(reading.error);
             if (!request.keepGoing) return run.endWith(ReportEnd::BadRecord);
@@ -392,7 +439,8 @@ void writeRecords(const ReportRequest& request, Source& input, Run& run) {
 
 }  // namespace
 
-std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject) {
+std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
+                                                   const ScenarioInputs& defaults) {
     switch (format) {
     case ReportFormat::Text:
         return std::make_unique<TextWriter>(out);
@@ -401,7 +449,7 @@ std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, Buffered
     case ReportFormat::JsonLines:
         return std::make_unique<JsonLinesWriter>(out);
     case ReportFormat::Csv:
-        return std::make_unique<CsvWriter>(out);
+        return std::make_unique<CsvWriter>(out, defaults);
     case ReportFormat::Svg:
     case ReportFormat::GeoJson:
         break;

@@ -9,6 +9,7 @@
 
 #include "model/Effects.h"
 #include "report/CommandLine.h"
+#include "report/FalloutReport.h"
 #include "report/ScenarioInput.h"
 #include "report/Writer.h"
 
@@ -19,9 +20,13 @@ class ScenarioWriter {
 public:
     virtual ~ScenarioWriter() = default;
     virtual void begin() {}
+    // Why the scenario's figures cannot be written with those before (CSV's
+    // columns are fixed by its header); "" when they can.
+    virtual std::string refusal(const FalloutFigures&) const { return {}; }
     // The figures of one scenario. False after a fatal error, whose message
     // failure() then gives.
-    virtual bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects) = 0;
+    virtual bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                          const FalloutFigures& fallout) = 0;
     virtual void end() {}
     const std::string& failure() const { return failure_; }
 
@@ -30,8 +35,10 @@ protected:
 };
 
 // The writer of a format onto `out`. `oneObject`: json writes one object
-// (one scenario from the options) rather than an array.
-std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject);
+// (one scenario from the options) rather than an array. `defaults`: the
+// command line's inputs, which fix CSV's columns.
+std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
+                                                   const ScenarioInputs& defaults);
 
 enum class ReportEnd {
     Done,

@@ -1,6 +1,8 @@
 #include "report/ScenarioFields.h"
 
 #include <array>
+#include <utility>
+#include <variant>
 #include <charconv>
 #include <cmath>
 
@@ -21,7 +23,22 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(from, text.find_last_not_of(" \t") - from + 1);
 }
 
-const std::array<ScenarioField, 5> kFields = {{
+// A fallout key: its text is kept for the option's reader (readRecordFallout).
+template <std::optional<std::string> FalloutOptionTexts::*text>
+void keepFalloutText(std::string_view value, ScenarioInputs& into) {
+    into.falloutTexts.*text = std::string(value);
+    into.falloutGiven = true;
+}
+
+template <std::optional<std::string> ScenarioInputs::*half>
+void keepHalf(std::string_view value, ScenarioInputs& into) {
+    into.*half = std::string(value);
+    into.falloutGiven = true;
+}
+
+constexpr std::string_view kFalloutRange = "as its option";
+
+const std::array<ScenarioField, 16> kFields = {{
     {"yield_kt", "--yield", kYieldRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.scenario.yieldKt = readYield(text);
@@ -43,11 +60,61 @@ const std::array<ScenarioField, 5> kFields = {{
      [](std::string_view text, ScenarioInputs& into) {
          into.groundZero.bearingDeg = readDegrees(text, 0, 360);
      }},
+    {"time_h", "--time", kFalloutRange, keepFalloutText<&FalloutOptionTexts::time>},
+    {"stay_start_h", "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayStart>},
+    {"stay_end_h", "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayEnd>},
+    {"dose_limit_r", "--dose-limit", kFalloutRange, keepFalloutText<&FalloutOptionTexts::doseLimit>},
+    {"fission_fraction", "--fission", kFalloutRange, keepFalloutText<&FalloutOptionTexts::fission>},
+    {"terrain_factor", "--terrain", kFalloutRange, keepFalloutText<&FalloutOptionTexts::terrain>},
+    {"shelter", "--shelter", kFalloutRange, keepFalloutText<&FalloutOptionTexts::shelter>},
+    {"point_downwind_miles", "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointDown>},
+    {"point_crosswind_miles", "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointCross>},
+    {"point_lat", "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLat>},
+    {"point_lon", "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLon>},
 }};
+
+// The halves of "A,B" (B empty when there is no comma).
+std::pair<std::string, std::string> halvesOf(const std::optional<std::string>& text) {
+    if (!text) return {};
+    const std::size_t comma = text->find(',');
+    if (comma == std::string::npos) return {*text, ""};
+    return {text->substr(0, comma), text->substr(comma + 1)};
+}
+
+// An option's "A,B" from a record's halves over the command line's; false
+// when a half is missing and the second has no default.
+bool joinHalves(std::optional<std::string>& option, const std::optional<std::string>& first,
+                const std::optional<std::string>& second, const char* secondDefault) {
+    if (!first && !second) return true;
+    const auto [givenFirst, givenSecond] = halvesOf(option);
+    const std::string a = first ? *first : givenFirst;
+    std::string b = second ? *second : givenSecond;
+    if (trimmed(b).empty() && secondDefault != nullptr) b = secondDefault;
+    if (trimmed(a).empty() || trimmed(b).empty()) return false;
+    option = a + "," + b;
+    return true;
+}
 
 }  // namespace
 
 std::span<const ScenarioField> scenarioFields() { return kFields; }
+
+std::string readRecordFallout(ScenarioInputs& inputs) {
+    if (!inputs.falloutGiven) return {};
+    FalloutOptionTexts& texts = inputs.falloutTexts;
+    if (!joinHalves(texts.stay, inputs.stayStart, inputs.stayEnd, nullptr))
+        return "stay_start_h and stay_end_h go together (or with --stay)";
+    if (!joinHalves(texts.point, inputs.pointDown, inputs.pointCross, "0"))
+        return "point_crosswind_miles needs point_downwind_miles (or --point)";
+    if (!joinHalves(texts.pointAt, inputs.pointLat, inputs.pointLon, nullptr))
+        return "point_lat and point_lon go together (or with --point-at)";
+    const bool placed = inputs.latitudeGiven && inputs.longitudeGiven;
+    auto read =
+        readFalloutOptions(texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt);
+    if (auto* line = std::get_if<std::string>(&read)) return *line;
+    inputs.fallout = std::get<FalloutRequest>(std::move(read));
+    return {};
+}
 
 const ScenarioField* fieldWithKey(std::string_view key) {
     for (const ScenarioField& field : kFields) {

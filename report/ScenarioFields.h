@@ -13,6 +13,7 @@
 
 #include "model/Scenario.h"
 #include "plume/Sphere.h"
+#include "report/FalloutOptions.h"
 
 namespace kestravo {
 
@@ -20,9 +21,21 @@ namespace kestravo {
 struct ScenarioInputs {
     Scenario scenario;
     bool yieldGiven = false;
-    GroundZero groundZero;  // where a map puts the plume
+    GroundZero groundZero;  // where a map puts the plume, and around which --point-at lies
     bool latitudeGiven = false, longitudeGiven = false;
+    // The fallout over time, place and shelter: read from the texts of its
+    // options (FalloutOptions.h), a record's values over the command line's.
+    FalloutRequest fallout;
+    FalloutOptionTexts falloutTexts;
+    // A record's halves of --stay START,END, --point DOWN,CROSS and
+    // --point-at LAT,LON.
+    std::optional<std::string> stayStart, stayEnd, pointDown, pointCross, pointLat, pointLon;
+    bool falloutGiven = false;  // a record gave a fallout key
 };
+
+// The fallout request of a record that gave fallout keys, read by the
+// options' own reader; the error's text otherwise ("" when none).
+std::string readRecordFallout(ScenarioInputs& inputs);
 
 // What is wrong with a value; the refusal's line adds where it was given,
 // the value itself and what is accepted.

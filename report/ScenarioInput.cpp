@@ -16,12 +16,7 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::string knownKeys() {
-    std::string keys;
-    for (const ScenarioField& field : scenarioFields())
-        keys += (keys.empty() ? "" : ", ") + std::string(field.key);
-    return keys;
-}
+const std::string knownKeys = "kestravo --help lists the keys";
 
 std::size_t fieldIndex(const ScenarioField* field) { return std::size_t(field - scenarioFields().data()); }
 
@@ -363,7 +358,7 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
             const std::string name(trimmed(cells_[i]));
             const ScenarioField* field = fieldWithKey(name);
             if (field == nullptr)
-                return broken("unknown column " + quotedValue(name) + " (the columns: " + knownKeys() + ")");
+                return broken("unknown column " + quotedValue(name) + " (" + knownKeys + ")");
             if (seen.test(fieldIndex(field))) return broken("column " + quotedValue(name) + " twice");
             seen.set(fieldIndex(field));
             columns_.push_back(field);
@@ -387,6 +382,7 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
         }
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
+    if (const std::string error = readRecordFallout(reading.inputs); !error.empty()) return bad(error);
     return reading;
 }
 
@@ -403,8 +399,7 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
             do {
                 json.string(key);
                 const ScenarioField* field = fieldWithKey(key);
-                if (field == nullptr)
-                    return bad("unknown key " + quotedValue(key) + " (the keys: " + knownKeys() + ")");
+                if (field == nullptr) return bad("unknown key " + quotedValue(key) + " (" + knownKeys + ")");
                 if (seen.test(fieldIndex(field))) return bad("key " + quotedValue(key) + " twice");
                 seen.set(fieldIndex(field));
                 json.expect(':', "':' expected");
@@ -436,6 +431,7 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
         return bad(problem.what);
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
+    if (const std::string error = readRecordFallout(reading.inputs); !error.empty()) return bad(error);
     return reading;
 }
 

@@ -70,6 +70,8 @@ public:
     RecordReader(Source& source, std::string_view name, InputFormat format, const ScenarioInputs& defaults);
 
     RecordReading next();
+    // "NAME:LINE: " of the last line read.
+    std::string where() const;
 
 private:
     enum class LineRead { Line, TooLong, End };
@@ -81,7 +83,6 @@ private:
     bool splitCsv(std::string_view line, std::string& problem);
     RecordReading bad(std::string_view what) const;
     RecordReading broken(std::string_view what) const;
-    std::string where() const;
 
     Source& source_;
     std::string name_;

@@ -278,8 +278,8 @@ const std::vector<Refused> kUsageErrors = {
     // the map's place and direction
     {{"-y", "1", "-f", "geojson"}, "--format geojson needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--bearing", "10"}, "--format geojson needs --at LAT,LON"},
-    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for --format geojson only"},
-    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at and --bearing are for --format geojson only"},
+    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for --format geojson, --point-at or --input only"},
+    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at and --bearing are for --format geojson, --point-at or --input only"},
 };
 
 const std::string kYieldRange = "; the yield must be above 0 and below 200000 kilotons";

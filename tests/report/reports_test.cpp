@@ -63,7 +63,8 @@ TEST(Reports, TheGridIsEveryYieldWithEveryWindYieldsOuter) {
     EXPECT_EQ(w.end, ReportEnd::Done);
     EXPECT_EQ(rowKeys(w.output), (Lines{"1.0,10.0|false", "1.0,20.0|false", "300.0,10.0|true",
                                         "300.0,20.0|true", "2.0,10.0|false", "2.0,20.0|false"}));
-    EXPECT_TRUE(linesOf(w.output).front().ends_with(",containment_depth_ft,fusion_warning"));
+    const std::string header = linesOf(w.output).front();
+    EXPECT_TRUE(header.ends_with(",tip_arrival_h_1,fusion_warning")) << header;
 }
 
 TEST(Reports, JsonIsOneObjectOnlyForOneScenarioFromTheOptions) {

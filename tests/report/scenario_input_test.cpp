@@ -89,8 +89,7 @@ TEST(ScenarioInput, NamesEachBadRecordByItsLineAndReadsOn) {
         {"{\"yield_kt\": 20}\n{\"yeld_kt\": 1}\n{\"yield_kt\": 1, \"yield_kt\": 2}\n{\"windspeed_mph\": 20}\n"
          "[1]\n{\"yield_kt\": true}\n{\"yield_kt\": {}}\n{\"yield_kt\": 1,}\n{\"yield_kt\": 1} x\n"
          "{\"yield_kt\": \"1\n{\"yield_kt\": \"\\q\"}\n{\"yield_kt\": 1 2}\n{\"yield_kt\": 3}\n",
-         {"20@15",
-          "in.txt:2: unknown key 'yeld_kt' (the keys: yield_kt, windspeed_mph, lat, lon, bearing_deg)",
+         {"20@15", "in.txt:2: unknown key 'yeld_kt' (kestravo --help lists the keys)",
           "in.txt:3: key 'yield_kt' twice", "in.txt:4: no yield_kt",
           "in.txt:5: not a JSON object: '{' expected at column 1",
           "in.txt:6: yield_kt: a number or a text wanted", "in.txt:7: yield_kt: a number or a text wanted",
@@ -111,8 +110,7 @@ TEST(ScenarioInput, AHeaderItCannotReadEndsTheInput) {
         std::string text;
         std::string error;
     } cases[] = {
-        {"yield_kt,depth\n1,2\n",
-         "in.txt:1: unknown column 'depth' (the columns: yield_kt, windspeed_mph, lat, lon, bearing_deg)"},
+        {"yield_kt,depth\n1,2\n", "in.txt:1: unknown column 'depth' (kestravo --help lists the keys)"},
         {"yield_kt,yield_kt\n1,2\n", "in.txt:1: column 'yield_kt' twice"},
         {"windspeed_mph\n20\n", "in.txt:1: no yield_kt column"},
         {"\"yield_kt\n", "in.txt:1: a quote left open in column 1"},
@@ -125,10 +123,8 @@ TEST(ScenarioInput, AHeaderItCannotReadEndsTheInput) {
 
 TEST(ScenarioInput, TheFormatIsTheFirstCharacterOrTheOneGiven) {
     EXPECT_EQ(readAll(" \n\t{\"yield_kt\": 2}\n"), Lines{"2@15"});
-    EXPECT_EQ(
-        readAll("{\"yield_kt\": 2}\n", InputFormat::Csv),
-        Lines{"broken: in.txt:1: unknown column '{\"yield_kt\": 2}' (the columns: yield_kt, windspeed_mph, "
-              "lat, lon, bearing_deg)"});
+    EXPECT_EQ(readAll("{\"yield_kt\": 2}\n", InputFormat::Csv),
+              Lines{"broken: in.txt:1: unknown column '{\"yield_kt\": 2}' (kestravo --help lists the keys)"});
     EXPECT_EQ(readAll("yield_kt\n2\n", InputFormat::JsonLines),
               (Lines{"in.txt:1: not a JSON object: '{' expected at column 1",
                      "in.txt:2: not a JSON object: '{' expected at column 1"}));
