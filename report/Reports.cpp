@@ -1,6 +1,7 @@
 #include "report/Reports.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -234,30 +235,21 @@ private:
 // after its dose rate, a prompt dose's after its dose.
 class CsvWriter : public ScenarioWriter {
 public:
-    // The fallout columns are those of the command line's options.
+    // The fallout columns are those of the first scenario (with no scenario,
+    // those of the command line's options), the same for every row.
     CsvWriter(BufferedWriter& out, const ScenarioInputs& defaults)
         : out_(out),
-          falloutNames_(csvNames(falloutFigures(defaults.fallout, defaults.scenario, EffectsResult{}))) {}
+          defaultNames_(csvNames(falloutFigures(defaults.fallout, defaults.scenario, EffectsResult{}))) {}
     std::string refusal(const FalloutFigures& fallout) const override {
-        if (csvNames(fallout) == falloutNames_) return {};
-        return "its fallout keys are not the command line's: CSV's columns are the same for every row";
+        if (!falloutNames_ || csvNames(fallout) == *falloutNames_) return {};
+        return "its fallout keys differ from the first record's: CSV's columns are the same for every row";
     }
-    void begin() override {
-        const Scenario none;
-        const EffectsResult nothing{};
-        std::string header;
-        for (const LeadingFigure& l : leadingOf(none, nothing))
-            header += (header.empty() ? "" : ",") + std::string(l.name);
-        for (const int rate : kContourRates) {
-            for (const NamedFigure& c : contourFigures(FalloutContour{}))
-                header += "," + std::string(c.name) + "_" + std::to_string(rate);
-        }
-        for (const double dose : kPromptDoseRad) header += ",prompt_dose_miles_" + shortestText(float(dose));
-        for (const NamedFigure& s : scalarsOf(none, nothing)) header += "," + std::string(s.name);
-        out_.put(header + falloutNames_ + ",fusion_warning\n");
+    void end() override {
+        if (!falloutNames_) header(defaultNames_);
     }
     bool scenario(const ScenarioInputs& inputs, const EffectsResult& r,
                   const FalloutFigures& fallout) override {
+        if (!falloutNames_) header(falloutNames_.emplace(csvNames(fallout)));
         const Scenario& s = inputs.scenario;
         bool first = true;
         for (const LeadingFigure& l : leadingOf(s, r)) {
@@ -289,8 +281,24 @@ public:
     }
 
 private:
+    void header(const std::string& falloutNames) {
+        const Scenario none;
+        const EffectsResult nothing{};
+        std::string header;
+        for (const LeadingFigure& l : leadingOf(none, nothing))
+            header += (header.empty() ? "" : ",") + std::string(l.name);
+        for (const int rate : kContourRates) {
+            for (const NamedFigure& c : contourFigures(FalloutContour{}))
+                header += "," + std::string(c.name) + "_" + std::to_string(rate);
+        }
+        for (const double dose : kPromptDoseRad) header += ",prompt_dose_miles_" + shortestText(float(dose));
+        for (const NamedFigure& s : scalarsOf(none, nothing)) header += "," + std::string(s.name);
+        out_.put(header + falloutNames + ",fusion_warning\n");
+    }
+
     BufferedWriter& out_;
-    std::string falloutNames_;
+    std::string defaultNames_;
+    std::optional<std::string> falloutNames_;
 };
 
 // The drawing or the map of the one scenario.
@@ -350,7 +358,9 @@ public:
         EffectsOutcome computed = evaluateEffects(inputs.scenario);
         if (computed.fault != EffectsFault::None) return fatal(faultMessage(computed.fault));
         const FalloutFigures fallout = falloutFigures(inputs.fallout, inputs.scenario, computed.result);
-        if (inputs.falloutGiven) {
+        // Records may ask for other fallout figures than the command line.
+        sawFallout_ = sawFallout_ || inputs.falloutGiven;
+        if (sawFallout_) {
             if (const std::string refusal = writer_->refusal(fallout); !refusal.empty()) {
                 refused_ = refusal;
                 return false;
@@ -387,6 +397,7 @@ private:
     Warnings warnings_;
     ReportEnd end_ = ReportEnd::Done;
     std::string refused_;
+    bool sawFallout_ = false;
 };
 
 void writeGrid(const ReportRequest& request, Run& run) {

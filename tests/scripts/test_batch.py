@@ -86,6 +86,33 @@ def test_input_equals_single_reports(binary):
     print("ok: csv and jsonl input, from a file and from stdin, equal the single reports in every format")
 
 
+# A record's fallout keys, and the options that ask the same.
+FALLOUT_RECORDS = [
+    ({"time_h": 2, "shelter": "basement"}, ["--time", "2", "--shelter", "basement"]),
+    ({"stay_start_h": 1, "stay_end_h": "inf", "dose_limit_r": 50}, ["--stay", "1,inf", "--dose-limit", "50"]),
+    ({"fission_fraction": 0.5, "terrain_factor": "0.7", "point_downwind_miles": 12},
+     ["--fission", "0.5", "--terrain", "0.7", "--point", "12"]),
+    ({"lat": 30, "lon": -140, "bearing_deg": 60, "point_lat": 30.5, "point_lon": -139},
+     ["--at", "30,-140", "--bearing", "60", "--point-at", "30.5,-139"]),
+]
+
+
+def test_fallout_keys(binary):
+    lines = "".join(json.dumps(dict(yield_kt=20, **keys)) + "\n" for keys, _ in FALLOUT_RECORDS)
+    r = subprocess.run([binary, "-i", "-", "-f", "jsonl"], input=lines.encode(), capture_output=True, timeout=60)
+    got = jsonl(r.stdout)
+    check(r.returncode == 0 and len(got) == len(FALLOUT_RECORDS), "fallout keys: status %d, %r" % (r.returncode, r.stderr))
+    for record, (keys, options) in zip(got, FALLOUT_RECORDS):
+        want = json.loads(run(binary, "-y", "20", "-f", "json", *options).stdout)
+        check(record == want, "the record %r differs from the options %r" % (keys, options))
+    # A record's bad fallout value is named by its line, in its option's words.
+    r = subprocess.run([binary, "-i", "-", "-f", "csv"], input=b"yield_kt,time_h\n20,2\n20,9999\n",
+                       capture_output=True, timeout=60)
+    check(r.returncode == 2 and r.stderr == b"kestravo: <stdin>:3: bad --time value '9999': hours after the burst "
+          b"from 0.5 to 5000 wanted\n", "a bad time_h: %r" % r.stderr)
+    print("ok: a record's fallout keys give what their options give")
+
+
 def test_grids_and_ranges(binary):
     cases = [
         # arguments, the (yield, wind) of each scenario in order
@@ -187,6 +214,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     test_input_equals_single_reports(binary)
     test_grids_and_ranges(binary)
+    test_fallout_keys(binary)
     test_bad_records(binary)
     test_warnings_and_quiet(binary)
     test_every_figure_is_a_float(binary)
