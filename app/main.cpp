@@ -157,9 +157,9 @@ int runCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The locale matters only for the terminal's character set; loading
+    // The locale matters only for the terminal's character set (the command
+    // line's reports are UTF-8 and C-locale numbers whatever it is); loading
     // every category would cost a file per category at each start.
-    std::setlocale(LC_CTYPE, "");
     if (argc > 1) {
         try {
             return runCommandLine(argc, argv);
@@ -168,5 +168,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    std::setlocale(LC_CTYPE, "");
     return kestravo::runOnTerminal(run);
 }

@@ -1,5 +1,6 @@
 #include "report/Reports.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -123,72 +124,74 @@ struct JsonLayout {
     static JsonLayout line() { return {"{", ",", "}", "[", ",", "]", ":", ",", "", true}; }
 };
 
+void putKey(std::string& out, std::string_view name, const JsonLayout& layout) {
+    out += '"';
+    out += name;
+    out += '"';
+    out += layout.colon;
+}
+
 // The fallout members after the others, on the layout's lines.
-std::string topMembers(const FalloutFigures& f, const JsonLayout& layout) {
-    std::string members = jsonTopMembers(f, layout.in);
-    if (layout.oneLine) std::erase(members, '\n');  // no JSON text holds a raw line feed
-    return members;
+void putTopMembers(std::string& out, const FalloutFigures& f, const JsonLayout& layout) {
+    if (!layout.oneLine) return appendJsonTopMembers(out, f, layout.in);
+    const std::size_t from = out.size();
+    appendJsonTopMembers(out, f, "");
+    // No JSON text holds a raw line feed: the members' own are the layout's.
+    out.erase(std::remove(out.begin() + std::ptrdiff_t(from), out.end(), '\n'), out.end());
 }
 
-void putKey(BufferedWriter& out, std::string_view name, const JsonLayout& layout) {
-    out.put('"');
-    out.put(name);
-    out.put('"');
-    out.put(layout.colon);
-}
-
-void putJsonObject(BufferedWriter& out, const Scenario& s, const EffectsResult& r, const FalloutFigures& f,
+void putJsonObject(std::string& out, const Scenario& s, const EffectsResult& r, const FalloutFigures& f,
                    const JsonLayout& layout) {
-    out.put(layout.open);
+    out += layout.open;
     for (const LeadingFigure& l : leadingOf(s, r)) {
         putKey(out, l.name, layout);
         if (const auto* word = std::get_if<std::string_view>(&l.value)) {
-            out.put(json::string(*word));
+            out += json::string(*word);
         } else {
-            out.figure(std::get<float>(l.value));
+            json::appendNumber(out, std::get<float>(l.value));
         }
-        out.put(layout.member);
+        out += layout.member;
     }
     putKey(out, "fallout_contours", layout);
-    out.put(layout.listOpen);
+    out += layout.listOpen;
     for (int i = 0; i < kContourCount; ++i) {
-        if (i > 0) out.put(layout.item);
-        out.put('{');
+        if (i > 0) out += layout.item;
+        out += '{';
         putKey(out, "dose_rate_r_per_hr", layout);
-        out.figure(float(kContourRates[i]));
+        json::appendNumber(out, float(kContourRates[i]));
         for (const NamedFigure& c : contourFigures(r.falloutContours[std::size_t(i)])) {
-            out.put(layout.comma);
+            out += layout.comma;
             putKey(out, c.name, layout);
-            out.figure(c.value);
+            json::appendNumber(out, c.value);
         }
-        out.put(jsonTipMembers(f, i));
-        out.put('}');
+        appendJsonTipMembers(out, f, i);
+        out += '}';
     }
-    out.put(layout.listClose);
-    out.put(layout.member);
+    out += layout.listClose;
+    out += layout.member;
     putKey(out, "prompt_dose", layout);
-    out.put(layout.listOpen);
+    out += layout.listOpen;
     for (int i = 0; i < kPromptDoseLevels; ++i) {
-        if (i > 0) out.put(layout.item);
-        out.put('{');
+        if (i > 0) out += layout.item;
+        out += '{';
         putKey(out, "dose_rad", layout);
-        out.figure(float(kPromptDoseRad[i]));
-        out.put(layout.comma);
+        json::appendNumber(out, float(kPromptDoseRad[i]));
+        out += layout.comma;
         putKey(out, "distance_miles", layout);
-        out.figure(r.promptDoseMiles[std::size_t(i)]);
-        out.put('}');
+        json::appendNumber(out, r.promptDoseMiles[std::size_t(i)]);
+        out += '}';
     }
-    out.put(layout.listClose);
+    out += layout.listClose;
     for (const NamedFigure& n : scalarsOf(s, r)) {
-        out.put(layout.member);
+        out += layout.member;
         putKey(out, n.name, layout);
-        out.figure(n.value);
+        json::appendNumber(out, n.value);
     }
-    out.put(topMembers(f, layout));
-    out.put(layout.member);
+    putTopMembers(out, f, layout);
+    out += layout.member;
     putKey(out, "fusion_warning", layout);
-    out.put(fusionWarned(s) ? "true" : "false");
-    out.put(layout.close);
+    out += fusionWarned(s) ? "true" : "false";
+    out += layout.close;
 }
 
 // One JSON object for one scenario from the options, an array of them for
@@ -203,7 +206,7 @@ public:
     bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
                   const FalloutFigures& fallout) override {
         if (!oneObject_) out_.put(count_++ == 0 ? "\n  " : ",\n  ");
-        putJsonObject(out_, inputs.scenario, effects, fallout, layout_);
+        out_.with([&](std::string& out) { putJsonObject(out, inputs.scenario, effects, fallout, layout_); });
         return true;
     }
     void end() override { out_.put(oneObject_ ? "\n" : count_ == 0 ? "]\n" : "\n]\n"); }
@@ -221,8 +224,10 @@ public:
     explicit JsonLinesWriter(BufferedWriter& out) : out_(out), layout_(JsonLayout::line()) {}
     bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
                   const FalloutFigures& fallout) override {
-        putJsonObject(out_, inputs.scenario, effects, fallout, layout_);
-        out_.put('\n');
+        out_.with([&](std::string& out) {
+            putJsonObject(out, inputs.scenario, effects, fallout, layout_);
+            out += '\n';
+        });
         return true;
     }
 
@@ -251,32 +256,25 @@ public:
                   const FalloutFigures& fallout) override {
         if (!falloutNames_) header(falloutNames_.emplace(csvNames(fallout)));
         const Scenario& s = inputs.scenario;
-        bool first = true;
-        for (const LeadingFigure& l : leadingOf(s, r)) {
-            if (!first) out_.put(',');
-            first = false;
-            if (const auto* word = std::get_if<std::string_view>(&l.value)) {
-                out_.put(*word);
-            } else {
-                out_.figure(std::get<float>(l.value));
+        out_.with([&](std::string& out) {
+            bool first = true;
+            for (const LeadingFigure& l : leadingOf(s, r)) {
+                if (!first) out += ',';
+                first = false;
+                if (const auto* word = std::get_if<std::string_view>(&l.value)) {
+                    out += *word;
+                } else {
+                    json::appendNumber(out, std::get<float>(l.value));
+                }
             }
-        }
-        for (const FalloutContour& contour : r.falloutContours) {
-            for (const NamedFigure& c : contourFigures(contour)) {
-                out_.put(',');
-                out_.figure(c.value);
+            for (const FalloutContour& contour : r.falloutContours) {
+                for (const NamedFigure& c : contourFigures(contour)) json::appendNumber(out += ',', c.value);
             }
-        }
-        for (const float miles : r.promptDoseMiles) {
-            out_.put(',');
-            out_.figure(miles);
-        }
-        for (const NamedFigure& f : scalarsOf(s, r)) {
-            out_.put(',');
-            out_.figure(f.value);
-        }
-        out_.put(csvCells(fallout));
-        out_.put(fusionWarned(s) ? ",true\n" : ",false\n");
+            for (const float miles : r.promptDoseMiles) json::appendNumber(out += ',', miles);
+            for (const NamedFigure& f : scalarsOf(s, r)) json::appendNumber(out += ',', f.value);
+            appendCsvCells(out, fallout);
+            out += fusionWarned(s) ? ",true\n" : ",false\n";
+        });
         return true;
     }
 

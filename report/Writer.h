@@ -48,6 +48,12 @@ public:
     }
     // A figure as the JSON and CSV reports write it (json::appendNumber).
     void figure(float value);
+    // Lets `append` add to the gathered text at once (a whole record).
+    template <typename Append>
+    void with(Append&& append) {
+        append(buffer_);
+        if (buffer_.size() >= capacity_) flush();
+    }
 
     // Hands on what is gathered; false once the sink has failed.
     bool flush();
