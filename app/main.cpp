@@ -15,6 +15,7 @@
 #include "report/CommandLine.h"
 #include "interactive/Program.h"
 #include "report/Reports.h"
+#include "report/ScenarioFields.h"
 #include "report/Writer.h"
 #include "app/Version.h"
 #include "console/Console.h"
@@ -110,7 +111,7 @@ int runReport(const kestravo::ReportRequest& request) {
     if (request.input && *request.input != "-") {
         inputFd = ::open(request.input->c_str(), O_RDONLY | O_CLOEXEC);
         if (inputFd < 0) {
-            writeError("kestravo: " + *request.input + ": " + std::strerror(errno));
+            writeError("kestravo: " + kestravo::escapedText(*request.input) + ": " + std::strerror(errno));
             return 2;
         }
     }

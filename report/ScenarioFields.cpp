@@ -191,9 +191,11 @@ std::string shortestText(float value) {
     return error == std::errc{} ? std::string(text, end) : std::string("?");
 }
 
-std::string quotedValue(std::string_view text) {
+std::string quotedValue(std::string_view text) { return "'" + escapedText(text) + "'"; }
+
+std::string escapedText(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out = "'";
+    std::string out;
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
@@ -219,7 +221,7 @@ std::string quotedValue(std::string_view text) {
             }
         }
     }
-    return out + "'";
+    return out;
 }
 
 std::string refusalLine(std::string_view where, std::string_view text, const ValueRefusal& refusal,

@@ -74,8 +74,10 @@ double readDegrees(std::string_view text, double low, double high);
 // write it ("300", "0.5"), for the messages.
 std::string shortestText(float value);
 
-// The value between single quotes, with backslashes and control characters
-// written as escapes (\t, \n, \r, \\, \xHH), so a refusal stays one line.
+// The text with backslashes and control characters written as escapes (\t,
+// \n, \r, \\, \xHH), so that a message stays one line; quotedValue puts it
+// between single quotes.
+std::string escapedText(std::string_view text);
 std::string quotedValue(std::string_view text);
 // The refusal's line without the program's name: "WHERE 'VALUE': PROBLEM; RANGE".
 std::string refusalLine(std::string_view where, std::string_view text, const ValueRefusal& refusal,

@@ -181,7 +181,10 @@ std::size_t StringSource::read(char* into, std::size_t size) {
 
 RecordReader::RecordReader(Source& source, std::string_view name, InputFormat format,
                            const ScenarioInputs& defaults)
-    : source_(source), name_(name == "-" ? "<stdin>" : name), format_(format), defaults_(defaults) {
+    : source_(source),
+      name_(name == "-" ? "<stdin>" : escapedText(name)),
+      format_(format),
+      defaults_(defaults) {
     block_.resize(kBlock + kLongestLine);
 }
 

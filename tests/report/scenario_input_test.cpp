@@ -129,6 +129,9 @@ TEST(ScenarioInput, TheFormatIsTheFirstCharacterOrTheOneGiven) {
               (Lines{"in.txt:1: not a JSON object: '{' expected at column 1",
                      "in.txt:2: not a JSON object: '{' expected at column 1"}));
     EXPECT_EQ(readAll("", InputFormat::Detect), Lines{});
+    // A file's name with control characters in it stays on the message's line.
+    EXPECT_EQ(readAll("yield_kt\nx\n", InputFormat::Detect, "a\x1b[2J\n.csv"),
+              Lines{"a\\x1b[2J\\n.csv:2: yield_kt 'x': not a number" + kYieldRange});
     EXPECT_EQ(readAll("yield_kt\n-1\n", InputFormat::Detect, "-"),
               Lines{"<stdin>:2: yield_kt '-1': not above 0" + kYieldRange});
 }
