@@ -74,7 +74,16 @@ TEST(LineEntry, RefusedNumberEntriesAskAgainBelow) {
         const char* message;  // "" for none
     };
     const Case cases[] = {
-        {"abc", ""}, {"20 KT", ""}, {"1,2", ""}, {"1E39", "Overflow"}, {"1.5%", "Type mismatch"},
+        {"abc", ""},
+        {"20 KT", ""},
+        {"1,2", ""},
+        {"1E39", "Overflow"},
+        {"1.5%", "Type mismatch"},
+        // the form of an entry counts before its value
+        {"1e39%", "Type mismatch"},
+        {"1e39abc", ""},
+        {"1e39 x", ""},
+        {"1e39#x", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
