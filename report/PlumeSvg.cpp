@@ -4,6 +4,7 @@
 
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
+#include "report/Figures.h"
 
 namespace kestravo {
 
@@ -92,11 +93,11 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     for (int i = kContourCount - 1; i >= 0; --i) {
         const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
-        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) +
-               "\" data-downwind-miles=\"" + plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" +
-               plume::plainNumber(c.widthMiles) + "\" data-gz-width-miles=\"" +
-               plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" + plume::kContourFills[i] + "\" d=\"" +
-               pathData(fig.outline) + "\"/>\n";
+        std::string figures;
+        for (const NamedFigure& f : contourFigures(c))
+            figures += " data-" + hyphenated(f.name) + "=\"" + plume::plainNumber(f.value) + "\"";
+        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) + "\"" + figures +
+               " fill=\"" + plume::kContourFills[i] + "\" d=\"" + pathData(fig.outline) + "\"/>\n";
     }
     out += "</g>\n";
 
