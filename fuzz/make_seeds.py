@@ -40,10 +40,12 @@ EDITOR_STREAMS = [
     b"one two three" + bytes([0xFE, CLEFT, 0xFE, CLEFT]) + b"\x02\x06\x0b\x0e\x15\x14\x07\x0c\x0a",
     b"x" * 260,
 ]
-TYPICAL_RUN = b"x" + b"20\r" + b"\r" + b"xxx" + b"xxxx" + b"2\r" + b"x" + b"q\r"
+with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                       "tests", "scripts", "fixtures", "typical_run.keys"), "rb") as f:
+    TYPICAL_RUN = f.read()
 PROGRAM_STREAMS = [
     b"\x00\x00" + TYPICAL_RUN,
-    b"\x18\x00" + TYPICAL_RUN + b"x",
+    b"\x18\x00" + TYPICAL_RUN,
     b"\x00\x00" + b"x" + b"abc\r" + b"1E39\r" + b"0\r" + b"300000\r" + b"250000\r" + b"20\r" + b"7\r",
     b"\x00\x00" + b"x" + b"200001\r" + b"\r" + b"100\r" + b"50\r" + b"30\r" + b"xxxxxxx" + b"1,2\r" + b"5\rx" +
     b"1\r" + b"0.5\r" + b"8\r" + b"4\rxxxx3\rx" + b"Q\r",
