@@ -6,6 +6,7 @@
 #include "console/Console.h"
 #include "support/FakePort.h"
 #include "support/ConsoleTesting.h"
+#include "support/ScreenText.h"
 
 namespace kestravo {
 namespace {
@@ -23,13 +24,6 @@ public:
     }
     std::vector<Screen> shown;
 };
-
-std::string padded(std::string text) {
-    text.resize(80, ' ');
-    return text;
-}
-
-const std::string kBlankRow(80, ' ');
 
 Key ctrlKey(char letter) { return Key::ch(std::uint8_t(letter - 'A' + 1)); }
 
