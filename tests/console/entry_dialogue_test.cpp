@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/ExitStatus.h"
 #include "support/FakePort.h"
 #include "support/ConsoleTesting.h"
 #include "support/ScreenText.h"
@@ -371,12 +372,12 @@ TEST(LineEntry, BreakKeysEndTheProgramAfterAKey) {
         Console console(port);
         console.clear();
         console.locate(10, 1);
-        EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), 0);
+        EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), kExitOk);
         const Screen& s = port.screen();
         EXPECT_EQ(s.rowText(10), padded("N? 12*Break*"));
         EXPECT_EQ(s.rowText(11), padded("Hit any key to return to system"));
         EXPECT_EQ(cursorOf(s), (Cursor{12, 1}));
-        EXPECT_EQ(port.exitStatus(), 0);
+        EXPECT_EQ(port.exitStatus(), kExitOk);
         EXPECT_EQ(port.discards(), 2);
         EXPECT_EQ(port.pausesMs(), std::vector<int>{Console::kFinalPauseMs});
         EXPECT_EQ(port.keysLeft(), 1u);
@@ -390,7 +391,7 @@ TEST(LineEntry, BreakAfterAnEntryEndingInColumn80WritesOnTheNextRow) {
     console.clear();
     console.setKeyLabels(true);
     console.locate(23, 1);
-    EXPECT_EQ(exitStatusOf([&] { console.inputText("P"); }), 0);
+    EXPECT_EQ(exitStatusOf([&] { console.inputText("P"); }), kExitOk);
     const Screen& s = port.screen();
     EXPECT_EQ(s.rowText(21), "P? " + std::string(77, 'w'));
     EXPECT_EQ(s.rowText(22), padded("*Break*"));
@@ -405,14 +406,14 @@ TEST(LineEntry, EndOfRedirectedInputIsAFatalError) {
     Console console(port);
     console.clear();
     console.locate(10, 1);
-    EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), 1);
+    EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), kExitFailure);
     const Screen& s = port.screen();
     EXPECT_EQ(s.rowText(10), padded("N? 12"));
     EXPECT_EQ(s.rowText(11).rfind("Input past end of file in module KESTRAVO at address ", 0), 0u)
         << s.rowText(11);
     EXPECT_EQ(s.rowText(12), kBlankRow);
     EXPECT_EQ(s.rowText(13), kBlankRow);
-    EXPECT_EQ(port.exitStatus(), 1);
+    EXPECT_EQ(port.exitStatus(), kExitFailure);
     EXPECT_TRUE(port.pausesMs().empty());
 }
 
@@ -424,7 +425,7 @@ TEST(LineEntry, EndOfInputWithKeyLabelsOnLeavesRowTwentyFiveBlank) {
     Console console(port);
     console.clear();
     console.locate(10, 1);
-    EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), 1);
+    EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), kExitFailure);
     EXPECT_FALSE(console.keyLabelsOn());
     EXPECT_EQ(port.screen().rowText(11).rfind("Input past end of file", 0), 0u);
     EXPECT_EQ(port.screen().rowText(25), kBlankRow);

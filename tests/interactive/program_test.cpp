@@ -8,6 +8,7 @@
 #include "interactive/Menu.h"
 #include "interactive/Program.h"
 #include "console/Console.h"
+#include "console/ExitStatus.h"
 #include "support/ConsoleTesting.h"
 #include "support/FakePort.h"
 #include "support/ScreenText.h"
@@ -74,11 +75,11 @@ void expectNormalEnd(FakePort& port, Run run) {
         run();
         FAIL() << "returned instead of ending the program";
     } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.status, 0);
+        EXPECT_EQ(exit.status, kExitOk);
     } catch (const FakeKeysExhausted&) {
         FAIL() << "still waiting for keys; screens so far: " << ::testing::PrintToString(screenNames(port));
     }
-    EXPECT_EQ(port.exitStatus(), 0);
+    EXPECT_EQ(port.exitStatus(), kExitOk);
 }
 
 using testing::kBlankRow;

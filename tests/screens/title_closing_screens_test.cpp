@@ -9,6 +9,7 @@
 #include "screens/TitleScreen.h"
 #include "console/Console.h"
 #include "console/Cp437.h"
+#include "console/ExitStatus.h"
 #include "support/FakePort.h"
 #include "support/ConsoleTesting.h"
 
@@ -25,9 +26,9 @@ void runClosing(Console& console, FakePort& port) {
         showClosingScreen(console);
         FAIL() << "the closing screen returned";
     } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.status, 0);
+        EXPECT_EQ(exit.status, kExitOk);
     }
-    EXPECT_EQ(port.exitStatus(), 0);
+    EXPECT_EQ(port.exitStatus(), kExitOk);
 }
 
 // --- title screen ---------------------------------------------------------------
