@@ -23,7 +23,11 @@ TEXT_ENTRIES = [
 ]
 FREE_VALUES = [20, 1.5, 0.5, -3, 1234567, 12345678, 10000000, 0.0001, 0.00000001, 0, 2.675,
                99.995, 9999999.5, 1e-45, 3.4e38, -1e-30, 199999.98]
-PICTURES = ["###.##", "#####.##     ", "#####.", "####.##", "######", ".##", "X#.#X", "#" * 25]
+# Pictures as the number_format target builds them: (literals before, integer
+# places, point, decimal places, literals after).
+PICTURES = [("", 3, True, 2, ""), ("", 5, True, 2, "     "), ("", 5, True, 0, ""), ("", 4, True, 2, ""),
+            ("", 6, False, 0, ""), ("", 0, True, 2, ""), ("X", 1, True, 1, "X"), ("", 25, False, 0, ""),
+            ("X:", 0, False, 0, " ="), (" .", 2, True, 3, ".#")]
 PICTURE_VALUES = [12.345, 0.5, 0, -12.3, -0.001, 99.995, 1234.5, -123.4, 12345678, 0.005, 1234.6, 123.5]
 KEY_BYTES = [
     b"\x1b[A\x1b[B\x1b[C\x1b[D", b"\x1bOA\x1bOH\x1bOF", b"\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
@@ -66,7 +70,10 @@ def write_corpus(root, name, items):
 
 
 def picture_input(picture, values):
-    encoded = bytes([len(picture)] + ["####..  X:=".index(c) for c in picture])
+    before, whole, point, decimals, after = picture
+    encoded = bytes([whole, int(point)] + ([decimals] if point else []))
+    encoded += bytes([len(before)] + ["  X:=.".index(c) for c in before])
+    encoded += bytes([len(after)] + ["  X:=.#".index(c) for c in after])
     return encoded + b"".join(struct.pack("<f", v) for v in values)
 
 
@@ -75,7 +82,7 @@ def main():
         sys.exit("usage: make_seeds.py OUT_DIR")
     root = sys.argv[1]
     write_corpus(root, "entry_reading", [e.encode("latin-1") for e in NUMBER_ENTRIES + TEXT_ENTRIES])
-    formats = [picture_input("###.##", [v]) for v in FREE_VALUES]
+    formats = [picture_input(PICTURES[0], [v]) for v in FREE_VALUES]
     formats += [picture_input(p, PICTURE_VALUES[i:i + 3]) for p in PICTURES
                 for i in range(0, len(PICTURE_VALUES), 3)]
     write_corpus(root, "number_format", formats)
