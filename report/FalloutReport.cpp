@@ -321,6 +321,11 @@ std::string jsonTopMembers(const FalloutFigures& figures, std::string_view inden
     return out;
 }
 
+std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures) {
+    if (!request.point) return std::nullopt;
+    return PointMark{request.point->plume, request.point->at, "{" + jsonMembers(figures.point, ", ") + "}"};
+}
+
 std::string csvNames(const FalloutFigures& figures) {
     std::string names, cells;
     csvAll(figures, names, cells);

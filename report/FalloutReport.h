@@ -50,6 +50,15 @@ std::string jsonTopMembers(const FalloutFigures& figures, std::string_view inden
 std::string csvNames(const FalloutFigures& figures);
 std::string csvCells(const FalloutFigures& figures);
 
+// The point of the fallout options on the drawing and the map: its place
+// and its figures, the JSON object of the report's "point".
+struct PointMark {
+    plume::PlumePoint place;
+    std::optional<plume::LonLat> at;  // given on the map
+    std::string properties;           // "{...}"
+};
+std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures);
+
 // The plain-text page "Fallout over time" of one scenario.
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
                             const EffectsResult& effects);

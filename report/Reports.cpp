@@ -188,9 +188,13 @@ Report makeReport(const ReportRequest& request) {
     case ReportFormat::Csv:
         return {csvReport(figures), {}};
     case ReportFormat::Svg:
-        return {plumeSvg(figures.front().scenario, figures.front().effects), {}};
+        return {plumeSvg(figures.front().scenario, figures.front().effects,
+                         pointMark(request.fallout, figures.front().fallout)),
+                {}};
     case ReportFormat::GeoJson:
-        return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero), {}};
+        return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero,
+                             pointMark(request.fallout, figures.front().fallout)),
+                {}};
     }
     return {};
 }
