@@ -26,6 +26,7 @@ struct Member {
     std::string name;
     std::variant<Number, Pair, std::string> value;
     bool extrapolated = false;  // a time past the laws' 5000 hours
+    bool precise = false;       // written in double: a value as given, or a place's coordinate
 };
 
 }  // namespace fallout_figures

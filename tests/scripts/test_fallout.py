@@ -213,6 +213,10 @@ def test_point_in_the_plume_frame(binary):
         check(close(p["distance_miles"], math.hypot(down, cross)), "%s: distance" % what)
         bands.add(tuple(check_point(what, p, e, down, cross)))
     check(len(bands) >= 5, "the cases cover different bands: %r" % bands)
+    # So far out that the fallout would come after the laws' 5000 hours: no
+    # dose rather than a dose of 0.
+    p = json.loads(run(binary, "-y", "20", "-f", "json", "--point", "100000", "--stay", "0,inf").stdout)["point"]
+    check(p["arrival_h"] > 5000 and p["stay_dose_r"] == [None, None], "past the laws' range: %r" % p)
     print("ok: a point's band, axis estimate and pairs in the plume's frame")
 
 
