@@ -49,8 +49,8 @@ Member pairMember(std::string name, const std::array<ExitFigure, 2>& exits) {
             exits[0].extrapolated || exits[1].extrapolated};
 }
 
-// The figures of one place for H+1 rates r1 (the low then the high end of a
-// band, or one rate twice), in the order of the members named by `names`.
+// The figures of one place for two H+1 rates r1 (the low and the high end of
+// a band, or one rate twice; none for an end that does not exist).
 struct PlaceFigures {
     std::array<Number, 2> rate, dose;
     std::array<ExitFigure, 2> exit;
@@ -271,7 +271,7 @@ std::string cellText(const Member* m, std::string_view none, bool& extrapolated)
 
 std::string lowerUnit(const EffectsResult& effects) {
     const bool mega = effects.yieldUnitText.find("MEGA") != std::string::npos;
-    return mega ? "megatons" : "kilotons";
+    return std::string(mega ? "megaton" : "kiloton") + (effects.displayYield == 1.0f ? "" : "s");
 }
 
 // The rows in columns two blanks apart, the first to the left, the others to
@@ -347,8 +347,7 @@ std::string csvCells(const FalloutFigures& figures) {
 }
 
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects) {
-    const FalloutFigures figures = falloutFigures(request, scenario, effects);
+                            const EffectsResult& effects, const FalloutFigures& figures) {
     const std::string time = request.timeHours ? hoursText(*request.timeHours) : "";
     // The columns, those asked for: heading, unit, the tips' member, the
     // point's member, and what a figure's absence means.

@@ -62,6 +62,6 @@ std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutF
 
 // The plain-text page "Fallout over time" of one scenario.
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects);
+                            const EffectsResult& effects, const FalloutFigures& figures);
 
 }  // namespace kestravo

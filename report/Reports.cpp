@@ -128,7 +128,7 @@ Report textReport(const std::vector<ScenarioFigures>& figures, const FalloutRequ
             return {{}, port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage()};
         }
         for (const std::string& page : port.pages()) report.output += page;
-        if (fallout.given) report.output += falloutTextPage(fallout, f.scenario, f.effects);
+        if (fallout.given) report.output += falloutTextPage(fallout, f.scenario, f.effects, f.fallout);
     }
     return report;
 }
