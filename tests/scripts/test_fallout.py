@@ -284,7 +284,7 @@ def test_csv(binary):
 
 REFUSED = [
     (["--time", "0.4"], "kestravo: bad --time value '0.4': hours after the burst from 0.5 to 5000 wanted"),
-    (["--stay", "3,1"], "kestravo: bad --stay value '3,1': START,END hours wanted, 0 <= START < END, END from 0.5 to 5000 or inf"),
+    (["--stay", "3,1"], "kestravo: bad --stay value '3,1': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"),
     (["--dose-limit", "0"], "kestravo: bad --dose-limit value '0': a dose in rad above 0 wanted"),
     (["--fission", "2"], "kestravo: bad --fission value '2': a fraction above 0 and at most 1 wanted"),
     (["--terrain", "0"], "kestravo: bad --terrain value '0': a fraction above 0 and at most 1 wanted"),
