@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -19,6 +18,7 @@
 #include "report/Writer.h"
 #include "app/Version.h"
 #include "console/Console.h"
+#include "console/ExitStatus.h"
 #include "terminal/RunOnTerminal.h"
 #include "terminal/TerminalSignals.h"
 
@@ -36,7 +36,7 @@ int endByFatalError(Console& console, std::string_view message) {
         return exit.status;
     } catch (...) {
     }
-    return 1;
+    return kestravo::kExitFailure;
 }
 
 int run(Console& console) {
@@ -101,9 +101,9 @@ std::string versionText() {
 // is a quiet end, as in the interactive program; any other failure a failed
 // one.
 int writeOutput(std::string_view text) {
-    if (kestravo::writeFully(1, text) || errno == EPIPE) return 0;
-    writeError(std::string("kestravo: output failed: ") + std::strerror(errno));
-    return 1;
+    if (kestravo::writeFully(1, text) || errno == EPIPE) return kestravo::kExitOk;
+    writeError(kestravo::outputFailedLine(errno));
+    return kestravo::kExitFailure;
 }
 
 int runReport(const kestravo::ReportRequest& request) {
@@ -112,7 +112,7 @@ int runReport(const kestravo::ReportRequest& request) {
         inputFd = ::open(request.input->c_str(), O_RDONLY | O_CLOEXEC);
         if (inputFd < 0) {
             writeError("kestravo: " + kestravo::escapedText(*request.input) + ": " + std::strerror(errno));
-            return 2;
+            return kestravo::kExitUsage;
         }
     }
     FdSource input(inputFd >= 0 ? inputFd : 0);
@@ -122,18 +122,18 @@ int runReport(const kestravo::ReportRequest& request) {
     if (inputFd >= 0) ::close(inputFd);
     switch (end) {
     case kestravo::ReportEnd::Done:
-        return 0;
+        return kestravo::kExitOk;
     case kestravo::ReportEnd::OutputFailed:
-        if (output.error() == EPIPE) return 0;
-        writeError(std::string("kestravo: output failed: ") + std::strerror(output.error()));
-        return 1;
+        if (output.error() == EPIPE) return kestravo::kExitOk;
+        writeError(kestravo::outputFailedLine(output.error()));
+        return kestravo::kExitFailure;
     case kestravo::ReportEnd::Fatal:
     case kestravo::ReportEnd::RecordsPassed:
-        return 1;
+        return kestravo::kExitFailure;
     case kestravo::ReportEnd::BadRecord:
-        return 2;
+        return kestravo::kExitUsage;
     }
-    return 1;
+    return kestravo::kExitFailure;
 }
 
 int runCommandLine(int argc, char** argv) {
@@ -141,7 +141,7 @@ int runCommandLine(int argc, char** argv) {
     const kestravo::CommandLineReading reading = kestravo::readCommandLine(argc, argv);
     if (!reading.ok) {
         for (const std::string& line : reading.errorLines) writeError(line);
-        return 2;
+        return kestravo::kExitUsage;
     }
     const kestravo::CommandLine& command = reading.command;
     switch (command.action) {
@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
             return runCommandLine(argc, argv);
         } catch (const std::bad_alloc&) {
             writeError("kestravo: Out of memory");
-            return 1;
+            return kestravo::kExitFailure;
         }
     }
     std::setlocale(LC_CTYPE, "");

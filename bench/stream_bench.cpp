@@ -121,10 +121,11 @@ int main(int argc, char** argv) {
         const double writing = whole - computing;
         const bool ok = writing <= 2 * computing;
         met = met && ok;
-        std::printf("stream %-5s %llu scenarios to /dev/null: %.0f scenarios/s; computing %.2f s, writing %.2f s"
-                    " (%.2fx of computing, <= 2x) %s\n",
-                    format, static_cast<unsigned long long>(count), double(count) / whole, computing, writing,
-                    writing / computing, ok ? "ok" : "over");
+        std::printf(
+            "stream %-5s %llu scenarios to /dev/null: %.0f scenarios/s; computing %.2f s, writing %.2f s"
+            " (%.2fx of computing, <= 2x) %s\n",
+            format, static_cast<unsigned long long>(count), double(count) / whole, computing, writing,
+            writing / computing, ok ? "ok" : "over");
     }
     const struct {
         const char* format;
@@ -140,9 +141,10 @@ int main(int argc, char** argv) {
         const long small = peakKb(argv[1], {"-q", "-y", "1:380:1", "-f", run.format});
         const bool ok = big > 0 && small > 0 && big < 8 * 1024 && big - small <= 1024;
         met = met && ok;
-        std::printf("memory %-5s %s scenarios: peak resident %ld KB; 380 scenarios: %ld KB (< 8192 KB, within"
-                    " 1024 KB) %s\n",
-                    run.format, run.scenarios, big, small, ok ? "ok" : "over");
+        std::printf(
+            "memory %-5s %s scenarios: peak resident %ld KB; 380 scenarios: %ld KB (< 8192 KB, within"
+            " 1024 KB) %s\n",
+            run.format, run.scenarios, big, small, ok ? "ok" : "over");
     }
     return met ? 0 : 1;
 }

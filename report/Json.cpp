@@ -36,6 +36,11 @@ void appendNumber(std::string& out, float value) {
     out.append(text, asFloating(text, shortest(value, text)));
 }
 
+void appendNumber(std::string& out, double value) {
+    char text[68];
+    out.append(text, asFloating(text, shortest(value, text)));
+}
+
 std::string number(float value) {
     std::string out;
     appendNumber(out, value);

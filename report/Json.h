@@ -14,6 +14,8 @@ namespace kestravo::json {
 // scenario produces, are written as null.
 std::string number(float value);
 void appendNumber(std::string& out, float value);
+// The same in double precision, for a value as given (a time, a place).
+void appendNumber(std::string& out, double value);
 // The shortest decimal text of a double, as it is ("-140", "29.9815"): the
 // map's coordinates.
 std::string number(double value);

@@ -81,7 +81,7 @@ class TextWriter : public ScenarioWriter {
 public:
     explicit TextWriter(BufferedWriter& out) : out_(out) {}
     bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
-                  const FalloutFigures&) override {
+                  const FalloutFigures& fallout) override {
         TranscriptPort port;
         Console console(port);
         try {
@@ -93,7 +93,8 @@ public:
             return false;
         }
         for (const std::string& page : port.pages()) out_.put(page);
-        if (inputs.fallout.given) out_.put(falloutTextPage(inputs.fallout, inputs.scenario, effects));
+        if (inputs.fallout.given)
+            out_.put(falloutTextPage(inputs.fallout, inputs.scenario, effects, fallout));
         return true;
     }
 
@@ -304,9 +305,10 @@ class PictureWriter : public ScenarioWriter {
 public:
     PictureWriter(BufferedWriter& out, bool map) : out_(out), map_(map) {}
     bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
-                  const FalloutFigures&) override {
-        out_.put(map_ ? plumeGeoJson(inputs.scenario, effects, inputs.groundZero)
-                      : plumeSvg(inputs.scenario, effects));
+                  const FalloutFigures& fallout) override {
+        const std::optional<PointMark> point = pointMark(inputs.fallout, fallout);
+        out_.put(map_ ? plumeGeoJson(inputs.scenario, effects, inputs.groundZero, point)
+                      : plumeSvg(inputs.scenario, effects, point));
         return true;
     }
 

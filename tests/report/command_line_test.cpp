@@ -293,6 +293,10 @@ const std::vector<Refused> kRefusals = {
     {{"-y", "2 0x"}, "--yield '2 0x': not a number" + kYieldRange},
     {{"-y", "1e39"}, "--yield '1e39': not a number (Overflow)" + kYieldRange},
     {{"-y", "40000%"}, "--yield '40000%': not a number (Type mismatch)" + kYieldRange},
+    {{"-y", "1e39%"}, "--yield '1e39%': not a number (Type mismatch)" + kYieldRange},
+    {{"-y", "1e39abc"}, "--yield '1e39abc': not a number" + kYieldRange},
+    {{"-y", "20", "-w", "1e39 x"}, "--wind '1e39 x': not a number" + kWindRange},
+    {{"-y", "1e39#x"}, "--yield '1e39#x': not a number" + kYieldRange},
     {{"-y", "20", "-w", "5 MPH"}, "--wind '5 MPH': not a number" + kWindRange},
     // empty values, and control characters shown as escapes
     {{"--yield="}, "--yield '': empty value" + kYieldRange},

@@ -35,9 +35,10 @@ VERBATIM = {DOC + "README.md": "README.md", DOC + "model-notes.md": "doc/model-n
             "./usr/share/bash-completion/completions/kestravo": "completions/kestravo.bash",
             "./usr/share/zsh/vendor-completions/_kestravo": "completions/_kestravo",
             "./usr/share/fish/vendor_completions.d/kestravo.fish": "completions/kestravo.fish"}
-# A whole run through redirected input: the fallout screen once more from the
-# menu, then quit.
-KEYS = b"x20\r\rxxxxxxx2\rxq\r"
+# A whole run through redirected input: the typical run, the fallout screen
+# once more from the menu, then quit.
+with open(os.path.join(SOURCE, "tests", "scripts", "fixtures", "typical_run.keys"), "rb") as f:
+    KEYS = f.read()
 
 
 def run(*args, **kw):
