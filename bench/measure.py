@@ -216,32 +216,24 @@ def measure_title_time(binary, runs=20):
 def measure_redirected_run(build, binary):
     """Medians from spawn to exit: /bin/true, the program, a static and a
     shared-library do-nothing program, side by side in rotating order."""
-    with tempfile.NamedTemporaryFile(prefix="kestravo-keys-", delete=False) as f:
-        f.write(b"".join(TYPICAL_KEYS))
-        keys = f.name
-    programs = ["/bin/true", binary, os.path.join(build, "kestravo_nothing"),
-                os.path.join(build, "kestravo_nothing_shared")]
-    try:
-        out = subprocess.run([os.path.join(build, "kestravo_spawn_timing"), str(ROUNDS), keys] + programs,
-                             stdout=subprocess.PIPE, check=True).stdout.decode()
-    finally:
-        os.unlink(keys)
-    medians = {}
-    for line in out.splitlines():
-        fields = line.split()
-        medians[fields[0]] = float(fields[fields.index("median_us") + 1])
-    return [medians[p] for p in programs]
+    return spawn_medians(build, ["/bin/true", binary, os.path.join(build, "kestravo_nothing"),
+                                 os.path.join(build, "kestravo_nothing_shared")])
 
 
 def measure_start(build, binary):
     """Medians from spawn to exit against the shared-library do-nothing
     program: the redirected typical run and a one-scenario JSON report."""
+    return spawn_medians(build, [os.path.join(build, "kestravo_nothing_shared"), binary,
+                                 binary + " -y 20 -f json"])
+
+
+def spawn_medians(build, programs):
+    """The median microseconds from spawn to exit of each program (a program
+    with blanks is the program and its arguments), side by side in rotating
+    order, the typical run's keys on standard input."""
     with tempfile.NamedTemporaryFile(prefix="kestravo-keys-", delete=False) as f:
         f.write(b"".join(TYPICAL_KEYS))
         keys = f.name
-    nothing = os.path.join(build, "kestravo_nothing_shared")
-    json_run = binary + " -y 20 -f json"
-    programs = [nothing, binary, json_run]
     try:
         out = subprocess.run([os.path.join(build, "kestravo_spawn_timing"), str(ROUNDS), keys] + programs,
                              stdout=subprocess.PIPE, check=True).stdout.decode()

@@ -52,14 +52,12 @@ std::string number(double value) {
     return std::string(text, shortest(value, text));
 }
 
-std::string string(std::string_view text) {
-    std::string out = "\"";
+void appendEscaped(std::string& out, std::string_view text, std::string_view hexPrefix, char alsoEscaped,
+                   bool delete_) {
+    static constexpr char kHex[] = "0123456789abcdef";
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
         case '\\':
             out += "\\\\";
             break;
@@ -73,16 +71,23 @@ std::string string(std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (c < 0x20) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                out += "\\u00";
+            if (c < 0x20 || (delete_ && c == 0x7f)) {
+                out += hexPrefix;
                 out += kHex[c >> 4];
                 out += kHex[c & 15];
+            } else if (ch == alsoEscaped) {
+                out += '\\';
+                out += ch;
             } else {
                 out += ch;
             }
         }
     }
+}
+
+std::string string(std::string_view text) {
+    std::string out = "\"";
+    appendEscaped(out, text, "\\u00", '"', false);
     out += '"';
     return out;
 }

@@ -22,4 +22,12 @@ std::string number(double value);
 // A JSON string literal, quotes included.
 std::string string(std::string_view text);
 
+// The text with backslashes and control characters as escapes (\t, \n, \r,
+// \\, and `hexPrefix` with two hex digits for the others); `alsoEscaped` is
+// one more character (not a control character) written with a backslash
+// before it, and DEL counts as a control character when `delete_` is set. json::string and the messages'
+// values share it.
+void appendEscaped(std::string& out, std::string_view text, std::string_view hexPrefix, char alsoEscaped,
+                   bool delete_);
+
 }  // namespace kestravo::json

@@ -153,36 +153,36 @@ void putJsonObject(std::string& out, const Scenario& s, const EffectsResult& r, 
         }
         out += layout.member;
     }
-    putKey(out, "fallout_contours", layout);
-    out += layout.listOpen;
-    for (int i = 0; i < kContourCount; ++i) {
-        if (i > 0) out += layout.item;
-        out += '{';
+    // A list of `count` objects, each written by `item`.
+    const auto list = [&](std::string_view name, int count, auto&& item) {
+        putKey(out, name, layout);
+        out += layout.listOpen;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) out += layout.item;
+            out += '{';
+            item(std::size_t(i));
+            out += '}';
+        }
+        out += layout.listClose;
+    };
+    list("fallout_contours", kContourCount, [&](std::size_t i) {
         putKey(out, "dose_rate_r_per_hr", layout);
         json::appendNumber(out, float(kContourRates[i]));
-        for (const NamedFigure& c : contourFigures(r.falloutContours[std::size_t(i)])) {
+        for (const NamedFigure& c : contourFigures(r.falloutContours[i])) {
             out += layout.comma;
             putKey(out, c.name, layout);
             json::appendNumber(out, c.value);
         }
-        appendJsonTipMembers(out, f, i);
-        out += '}';
-    }
-    out += layout.listClose;
+        appendJsonTipMembers(out, f, int(i));
+    });
     out += layout.member;
-    putKey(out, "prompt_dose", layout);
-    out += layout.listOpen;
-    for (int i = 0; i < kPromptDoseLevels; ++i) {
-        if (i > 0) out += layout.item;
-        out += '{';
+    list("prompt_dose", kPromptDoseLevels, [&](std::size_t i) {
         putKey(out, "dose_rad", layout);
         json::appendNumber(out, float(kPromptDoseRad[i]));
         out += layout.comma;
         putKey(out, "distance_miles", layout);
-        json::appendNumber(out, r.promptDoseMiles[std::size_t(i)]);
-        out += '}';
-    }
-    out += layout.listClose;
+        json::appendNumber(out, r.promptDoseMiles[i]);
+    });
     for (const NamedFigure& n : scalarsOf(s, r)) {
         out += layout.member;
         putKey(out, n.name, layout);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "console/EntryReader.h"
+#include "report/Json.h"
 
 namespace kestravo {
 namespace {
@@ -194,33 +195,8 @@ std::string shortestText(float value) {
 std::string quotedValue(std::string_view text) { return "'" + escapedText(text) + "'"; }
 
 std::string escapedText(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                out += "\\x";
-                out += kHex[c >> 4];
-                out += kHex[c & 15];
-            } else {
-                out += ch;
-            }
-        }
-    }
+    json::appendEscaped(out, text, "\\x", '\0', true);
     return out;
 }
 

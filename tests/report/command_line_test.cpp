@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "report/Arguments.h"
 #include "report/CommandLine.h"
 #include "model/Scenario.h"
 
 namespace kestravo {
 namespace {
 
-CommandLineReading readArgs(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"kestravo"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    return readCommandLine(int(argv.size()) - 1, argv.data());
-}
+using testing::readArgs;
 
 std::string joined(const std::vector<std::string>& args) {
     std::string text;

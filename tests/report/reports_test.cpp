@@ -8,18 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "report/Arguments.h"
 #include "report/Json.h"
 #include "report/Reports.h"
 
 namespace kestravo {
 namespace {
 
-CommandLineReading readArgs(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"kestravo"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    argv.push_back(nullptr);
-    return readCommandLine(int(argv.size()) - 1, argv.data());
-}
+using testing::readArgs;
 
 struct Written {
     ReportEnd end;
@@ -211,6 +207,8 @@ TEST(Reports, FiguresAreFloatingPointNumbersInTheirShortestText) {
     for (const auto& c : cases) EXPECT_EQ(json::number(c.value), c.text) << c.text;
     // The map's coordinates are doubles, written as they are.
     EXPECT_EQ(json::number(-140.0), "-140");
+    // Texts: quotes, backslashes and control characters escaped as JSON has them.
+    EXPECT_EQ(json::string("a\"b\\c\n\t\x01\x7f\xc3\xa9"), "\"a\\\"b\\\\c\\n\\t\\u0001\x7f\xc3\xa9\"");
 }
 
 }  // namespace
