@@ -48,6 +48,19 @@ struct FrontBuffer {
         unknownMayStay.fill(false);
     }
 
+    // Rows 1 to `bottom` scrolled up by `count` (at most `bottom`): the rows
+    // that come in at the bottom are blank.
+    void scrollUp(int bottom, int count) {
+        for (int r = 1; r + count <= bottom; ++r) {
+            row(r) = row(r + count);
+            unknownMayStay[std::size_t(r - 1)] = mayStay(r + count);
+        }
+        for (int r = bottom - count + 1; r <= bottom; ++r) {
+            row(r).fill(' ');
+            unknownMayStay[std::size_t(r - 1)] = false;
+        }
+    }
+
     // The quick pass over row r before an exact one: does any of its first
     // `width` cells (blanks, with `erased`) differ from the model's at all?
     // An unknown cell always does.

@@ -111,16 +111,7 @@ void Renderer::scrollWindow(int count, std::string& out) {
     out.append(std::size_t(count), '\n');
     state_.cursorRow = bottom;
     state_.cursorCol = 1;
-    count = std::min(count, bottom);
-    FrontBuffer& front = state_.front;
-    for (int r = 1; r + count <= bottom; ++r) {
-        front.row(r) = front.row(r + count);
-        front.unknownMayStay[std::size_t(r - 1)] = front.mayStay(r + count);
-    }
-    for (int r = bottom - count + 1; r <= bottom; ++r) {
-        front.row(r).fill(' ');
-        front.unknownMayStay[std::size_t(r - 1)] = false;
-    }
+    state_.front.scrollUp(bottom, std::min(count, bottom));
 }
 
 void Renderer::draw(const Screen& screen, std::string& out) {
