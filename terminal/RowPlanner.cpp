@@ -7,8 +7,8 @@ namespace {
 
 using escape::kPast;
 using escape::positionCost;
-using plan::kInf;
-using plan::RowSweep;
+using search::kInf;
+using search::RowSweep;
 
 // A state's cost as the row records keep it.
 constexpr std::uint16_t kUnreachable = 0xFFFF;
@@ -253,7 +253,7 @@ void RowPlanner::sweepRow(const TerminalState& state, int r, Variant variant, co
     const RowFacts& f = facts(state, r, variant != Variant::AsShown);
     // Ways into the row: a line feed from the row above, the cursor already
     // on it, an absolute move.
-    plan::Ways ways;
+    search::Ways ways;
     std::fill(ways.cost, ways.cost + kColumns, kInf);
     if (r > 1 && lineFeedsFrom(state, r - 1, 1) < kInf) {
         for (int x = 1; x <= kPast; ++x) {

@@ -25,7 +25,7 @@ public:
         bool eraseLine;   // ESC [ K and ESC [ 2 K stay inside the corner
         bool eraseBelow;  // ESC [ J and ESC [ 2 J stay inside the corner
     };
-    using GlyphBytes = plan::GlyphBytes;
+    using GlyphBytes = search::GlyphBytes;
 
     // The charset and its glyphs' byte counts (the renderer's, which may
     // have moved since the last render), and the window.
@@ -43,10 +43,10 @@ public:
     void emit(TerminalState& state, std::string& out);
 
 private:
-    using Origin = plan::Origin;
-    using RowFacts = plan::RowFacts;
-    using Track = plan::Track;
-    static constexpr int kColumns = plan::kColumns;
+    using Origin = search::Origin;
+    using RowFacts = search::RowFacts;
+    using Track = search::Track;
+    static constexpr int kColumns = search::kColumns;
 
     // How a row's sweep begins: with the row as the terminal shows it, after
     // ESC [ 2 K, or below an ESC [ J of an earlier row.
@@ -102,7 +102,7 @@ private:
     static Cheapest cheapestIn(const RowRecord& record, int below);
 
     void sweepRow(const TerminalState& state, int r, Variant variant, const RowRecord& record,
-                  plan::RowSweep& sweep) const;
+                  search::RowSweep& sweep) const;
 
     // Between the rows and to the end.
     int lineFeedsFrom(const TerminalState& state, int r, int count) const;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace kestravo::plan {
+namespace kestravo::search {
 
 using escape::csiCost;
 using escape::kPast;
@@ -156,4 +156,4 @@ void RowSweep::run(const RowFacts& f, const EndRules& rules) {
     if (cost[kPast] < kInf) endHere(kPast, cost[kPast], End::Here, 0);
 }
 
-}  // namespace kestravo::plan
+}  // namespace kestravo::search

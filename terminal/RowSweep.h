@@ -13,7 +13,7 @@
 #include "terminal/EscapeOutput.h"
 #include "terminal/FrontBuffer.h"
 
-namespace kestravo::plan {
+namespace kestravo::search {
 
 inline constexpr int kInf = 1 << 28;                // a cost that cannot be reached
 inline constexpr int kColumns = escape::kPast + 1;  // cursor columns 1 to kPast, by column
@@ -100,4 +100,4 @@ struct RowSweep {
     }
 };
 
-}  // namespace kestravo::plan
+}  // namespace kestravo::search
