@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/Cp437.h"
+#include "support/ConsoleKeymaps.h"
 #include "support/KeyTesting.h"
 
 namespace kestravo {
@@ -151,6 +153,35 @@ TEST(KeyDecoderSequences, UnknownSequencesAreDroppedWhole) {
     // clang-format on
 }
 
+// On the Linux console the same strings mean what the console's keymap says.
+TEST(KeyDecoderConsoleKeymap, FunctionKeysDecodeByTheKeymapsStrings) {
+    namespace map = testing::console_keymap;
+    struct KeymapCase {
+        const char* keymap;
+        std::optional<testing::StubKeymap> kernel;  // none: not a Linux console
+        std::string bytes;
+        Keys keys;
+    };
+    // clang-format off
+    const std::vector<KeymapCase> cases = {
+        {"default", map::kernelDefault(), "\x1B[25~\x1B[26~", {ext(84), ext(85)}},          // Shift+F1, F2
+        {"default", map::kernelDefault(), "\x1B[28~\x1B[34~", {ext(86), ext(91)}},          // Shift+F3, F8
+        {"default", map::kernelDefault(), "\x1B[[A\x1B[[E\x1B[17~", {ext(59), ext(63), ext(64)}},
+        {"default", map::kernelDefault(), "\x1B[23~\x1B[24~", {ext(133), ext(134)}},        // F11, F12
+        {"default", map::kernelDefault(), "\x1B[1~\x1B[3~\x1B[6~", {ext(scan::Home), ext(scan::Del), ext(scan::PgDn)}},
+        {"default", map::kernelDefault(), "\x1B[A\x1B\t", {ext(scan::Up), ext(scan::ShiftTab)}},
+        {"Shift+F1 is F11", map::shiftF1IsF11(), "\x1B[23~\x1B[24~", {ext(133), ext(134)}},
+        {"Shift+F1 is F11", map::shiftF1IsF11(), "\x1B[25~\x1B[34~", {ext(86), ext(93)}},   // Shift+F3, F10
+        {"none", std::nullopt, "\x1B[25~\x1B[34~", {ext(86), ext(93)}},
+    };
+    // clang-format on
+    for (const KeymapCase& c : cases) {
+        KeyDecoder decoder;
+        if (c.kernel) decoder.useSequenceKeys(consoleKeys(*c.kernel));
+        EXPECT_EQ(decode(c.bytes, decoder), c.keys) << c.keymap << " keymap";
+    }
+}
+
 TEST(KeyDecoderOrder, KeysTypedTogetherKeepTheirOrder) {
     EXPECT_EQ(decode("ab\x1B[Dc\x1BOP\r\x1B[3~"),
               (Keys{ch('a'), ch('b'), ext(scan::Left), ch('c'), ext(59), ch(13), ext(scan::Del)}));
@@ -188,6 +219,46 @@ TEST(KeyDecoderCursorReport, AnOwedAnswerIsDroppedOnce) {
         EXPECT_EQ(keys, c.keys) << c.what;
     }
     EXPECT_EQ(decode("\x1B[1;5R"), Keys{ext(96)}) << "no answer owed: Ctrl+F3";
+}
+
+// The answer to the start's cursor shape request, when it came too late.
+TEST(KeyDecoderCursorShapeAnswer, AnOwedAnswerIsDroppedWholeOrCutShort) {
+    struct Read {
+        int atMs;
+        std::string bytes;
+    };
+    struct AnswerCase {
+        const char* what;
+        std::vector<Read> reads;
+        Keys keys;
+    };
+    const std::vector<AnswerCase> cases = {
+        {"whole answer", {{0, "\x1BP1$r2 q\x1B\\"}}, {}},
+        {"refused request", {{0, "\x1BP0$r\x1B\\"}}, {}},
+        {"keys around it", {{0, "a\x1BP1$r4 q\x1B\\b"}}, {ch('a'), ch('b')}},
+        {"split across reads", {{0, "\x1BP1$"}, {10, "r2 q\x1B\\"}}, {}},
+        {"cut short by a pause", {{0, "\x1BP1$r2"}, {200, "x"}}, {ch('x')}},
+        {"only the first one: a later Alt+P is a key", {{0, "\x1BP1$r2 q\x1B\\"}, {100, "\x1BP"}}, {ext(25)}},
+        {"not an answer: Alt+P and the keys", {{0, "\x1BPq"}}, {ext(25), ch('q')}},
+        {"the owed position came first: no shape answer follows",
+         {{0, "\x1B[5;1R"}, {100, "\x1BP"}},
+         {ext(25)}},
+    };
+    for (const AnswerCase& c : cases) {
+        KeyDecoder decoder;
+        decoder.expectCursorReport();
+        decoder.expectCursorShapeAnswer();
+        Keys keys;
+        for (const Read& read : c.reads) {
+            decoder.feed(read.bytes, ms(read.atMs));
+            for (Key key : drain(decoder, ms(read.atMs))) keys.push_back(key);
+        }
+        for (Key key : drain(decoder, ms(1000))) keys.push_back(key);
+        EXPECT_EQ(keys, c.keys) << c.what;
+    }
+    EXPECT_EQ(decode("\x1BP1$r2 q\x1B\\"),
+              (Keys{ext(25), ch('1'), ch('$'), ch('r'), ch('2'), ch(' '), ch('q'), ext(43)}))
+        << "no answer owed: typed keys";
 }
 
 // ---------------------------------------------------------------------------
