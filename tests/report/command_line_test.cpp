@@ -207,8 +207,8 @@ const std::vector<Refused> kUsageErrors = {
     // the map's place and direction
     {{"-y", "1", "-f", "geojson"}, "--format geojson needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--bearing", "10"}, "--format geojson needs --at LAT,LON"},
-    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for --format geojson only"},
-    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at and --bearing are for --format geojson only"},
+    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for --format geojson or --point-at only"},
+    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at and --bearing are for --format geojson or --point-at only"},
     {{"-y", "1", "-f", "geojson", "--at", "5"}, "bad --at value '5': LAT,LON wanted"},
     {{"-y", "1", "-f", "geojson", "--at", "1,2,3"}, "bad --at value '1,2,3': LAT,LON wanted"},
     {{"-y", "1", "-f", "geojson", "--at", "north,2"}, "bad --at value 'north,2': not a number"},
