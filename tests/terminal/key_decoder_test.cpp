@@ -187,19 +187,31 @@ TEST(KeyDecoderOrder, KeysTypedTogetherKeepTheirOrder) {
               (Keys{ch('a'), ch('b'), ext(scan::Left), ch('c'), ext(59), ch(13), ext(scan::Del)}));
 }
 
+// Bytes read at the given times, and the keys they give, those the timeout
+// decides included.
+struct Read {
+    int atMs;
+    std::string bytes;
+};
+struct ReadsCase {
+    const char* what;
+    std::vector<Read> reads;
+    Keys keys;
+};
+Keys keysOfReads(KeyDecoder& decoder, const std::vector<Read>& reads) {
+    Keys keys;
+    for (const Read& read : reads) {
+        decoder.feed(read.bytes, ms(read.atMs));
+        for (Key key : drain(decoder, ms(read.atMs))) keys.push_back(key);
+    }
+    for (Key key : drain(decoder, ms(1000))) keys.push_back(key);
+    return keys;
+}
+
 // A late answer to the start's cursor position query: ESC [ 1 ; 5 R is also
 // Ctrl+F3, so only while an answer is owed is one such sequence dropped.
 TEST(KeyDecoderCursorReport, AnOwedAnswerIsDroppedOnce) {
-    struct Read {
-        int atMs;
-        std::string bytes;
-    };
-    struct ReportCase {
-        const char* what;
-        std::vector<Read> reads;
-        Keys keys;
-    };
-    const std::vector<ReportCase> cases = {
+    const std::vector<ReadsCase> cases = {
         {"answer that looks like Ctrl+F3", {{0, "\x1B[1;5R"}}, {}},
         {"answer from a lower row", {{0, "\x1B[24;1R"}}, {}},
         {"keys around the answer", {{0, "a\x1B[1;5Rb"}}, {ch('a'), ch('b')}},
@@ -207,32 +219,17 @@ TEST(KeyDecoderCursorReport, AnOwedAnswerIsDroppedOnce) {
         {"only the first one: a later Ctrl+F3 is a key", {{0, "\x1B[1;5R"}, {100, "\x1B[1;5R"}}, {ext(96)}},
         {"other keys are not an answer", {{0, "\x1B[1;5D\x1B[R"}}, {ext(scan::CtrlLeft), ext(61)}},
     };
-    for (const ReportCase& c : cases) {
+    for (const ReadsCase& c : cases) {
         KeyDecoder decoder;
         decoder.expectCursorReport();
-        Keys keys;
-        for (const Read& read : c.reads) {
-            decoder.feed(read.bytes, ms(read.atMs));
-            for (Key key : drain(decoder, ms(read.atMs))) keys.push_back(key);
-        }
-        for (Key key : drain(decoder, ms(1000))) keys.push_back(key);
-        EXPECT_EQ(keys, c.keys) << c.what;
+        EXPECT_EQ(keysOfReads(decoder, c.reads), c.keys) << c.what;
     }
     EXPECT_EQ(decode("\x1B[1;5R"), Keys{ext(96)}) << "no answer owed: Ctrl+F3";
 }
 
 // The answer to the start's cursor shape request, when it came too late.
 TEST(KeyDecoderCursorShapeAnswer, AnOwedAnswerIsDroppedWholeOrCutShort) {
-    struct Read {
-        int atMs;
-        std::string bytes;
-    };
-    struct AnswerCase {
-        const char* what;
-        std::vector<Read> reads;
-        Keys keys;
-    };
-    const std::vector<AnswerCase> cases = {
+    const std::vector<ReadsCase> cases = {
         {"whole answer", {{0, "\x1BP1$r2 q\x1B\\"}}, {}},
         {"refused request", {{0, "\x1BP0$r\x1B\\"}}, {}},
         {"keys around it", {{0, "a\x1BP1$r4 q\x1B\\b"}}, {ch('a'), ch('b')}},
@@ -244,17 +241,11 @@ TEST(KeyDecoderCursorShapeAnswer, AnOwedAnswerIsDroppedWholeOrCutShort) {
          {{0, "\x1B[5;1R"}, {100, "\x1BP"}},
          {ext(25)}},
     };
-    for (const AnswerCase& c : cases) {
+    for (const ReadsCase& c : cases) {
         KeyDecoder decoder;
         decoder.expectCursorReport();
         decoder.expectCursorShapeAnswer();
-        Keys keys;
-        for (const Read& read : c.reads) {
-            decoder.feed(read.bytes, ms(read.atMs));
-            for (Key key : drain(decoder, ms(read.atMs))) keys.push_back(key);
-        }
-        for (Key key : drain(decoder, ms(1000))) keys.push_back(key);
-        EXPECT_EQ(keys, c.keys) << c.what;
+        EXPECT_EQ(keysOfReads(decoder, c.reads), c.keys) << c.what;
     }
     EXPECT_EQ(decode("\x1BP1$r2 q\x1B\\"),
               (Keys{ext(25), ch('1'), ch('$'), ch('r'), ch('2'), ch(' '), ch('q'), ext(43)}))
