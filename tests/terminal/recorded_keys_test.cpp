@@ -72,7 +72,8 @@ struct Name {
 
 Name parse(std::string name) {
     Name n;
-    if (name.rfind("app:", 0) == 0) name.erase(0, 4);  // the other cursor-key mode: the same keys
+    if (name.rfind("app:", 0) == 0) name.erase(0, 4);     // the other cursor-key mode: the same keys
+    if (name.rfind("keypad:", 0) == 0) name.erase(0, 7);  // the application keypad alone, as the program runs
     for (;;) {
         if (name.rfind("shift+", 0) == 0) {
             n.shift = true;
@@ -110,6 +111,12 @@ Keys expectedFor(const std::string& keyName) {
     if (b.size() >= 2 && b[0] == 'F' && std::isdigit(static_cast<unsigned char>(b[1])))
         return {ext(pick(functionKeyCodes(std::stoi(b.substr(1))), n))};
     if (b == "Return" || b == "KP_Enter") return {n.alt ? ext(28) : ch(13)};
+    // The keypad's other keys type their characters, NumLock on.
+    const std::map<std::string, char> keypad = {
+        {"KP_Add", '+'}, {"KP_Subtract", '-'}, {"KP_Multiply", '*'}, {"KP_Divide", '/'}, {"KP_Decimal", '.'}};
+    if (auto it = keypad.find(b); it != keypad.end()) return {ch(it->second)};
+    if (b.size() == 4 && b.rfind("KP_", 0) == 0 && std::isdigit(static_cast<unsigned char>(b[3])))
+        return {ch(b[3])};
     if (b == "BackSpace") return {n.alt ? ext(14) : ch(8)};
     if (b == "Tab") return {n.shift ? ext(15) : ch(9)};
     if (b == "Escape") return {ch(27)};
