@@ -35,7 +35,7 @@ inline constexpr int kCtrlTable = 4;
 inline constexpr int kAltTable = 8;
 inline constexpr std::uint16_t kFunctionType = 1;  // KT_FN: sends its function string
 inline constexpr std::uint16_t functionAction(int func) { return std::uint16_t(kFunctionType << 8 | func); }
-// The key codes of F1 … F12 and of the six editing keys.
+// The key code of function key Fn, n from 1 to 12.
 int functionKeycode(int n);
 }  // namespace kernel_keymap
 
