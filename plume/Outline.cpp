@@ -9,7 +9,6 @@ namespace kestravo::plume {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kDegree = kPi / 180.0;
 
 // How many directions sample the circle, and how many points of the ellipse
 // (evenly in its parameter, so the long thin tip is followed closely).

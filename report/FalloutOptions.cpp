@@ -51,7 +51,7 @@ std::optional<Parts> parts(std::string_view text, bool secondOptional) {
 
 constexpr std::string_view kTimeWanted = "hours after the burst from 0.5 to 5000 wanted";
 constexpr std::string_view kStayWanted =
-    "START,END hours wanted, 0 <= START < END, END from 0.5 to 5000 or inf";
+    "START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf";
 constexpr std::string_view kFractionWanted = "a fraction above 0 and at most 1 wanted";
 
 double fraction(std::string_view option, const std::optional<std::string>& text) {
@@ -67,7 +67,7 @@ FalloutRequest::Stay stayOf(std::string_view text) {
     const std::optional<double> start = decimal(p->first);
     const std::string_view endText = withoutBlanks(p->second);
     const std::optional<double> end = endText == "inf" ? std::optional<double>(INFINITY) : decimal(endText);
-    if (!start || !end || !(*start >= 0) || !(*start < *end) ||
+    if (!start || !end || !(*start >= 0) || !(*start < *end) || *start > fallout::kLatestHours ||
         (!std::isinf(*end) && fallout::checkTime(*end) != fallout::Refusal::None))
         throw bad("--stay", text, kStayWanted);
     return {*start, *end};

@@ -41,13 +41,16 @@ Member numberMember(std::string name, Number value, bool extrapolated = false) {
     return {std::move(name), value, extrapolated};
 }
 
+// A value as given on the command line, or a coordinate: written in double.
+Member givenMember(std::string name, Number value) { return {std::move(name), value, false, true}; }
+
 Member pairMember(std::string name, const std::array<ExitFigure, 2>& exits) {
     return {std::move(name), Pair{exits[0].hours, exits[1].hours},
             exits[0].extrapolated || exits[1].extrapolated};
 }
 
-// The figures of one place for H+1 rates r1 (the low then the high end of a
-// band, or one rate twice), in the order of the members named by `names`.
+// The figures of one place for two H+1 rates r1 (the low and the high end of
+// a band, or one rate twice; none for an end that does not exist).
 struct PlaceFigures {
     std::array<Number, 2> rate, dose;
     std::array<ExitFigure, 2> exit;
@@ -64,7 +67,7 @@ PlaceFigures placeFigures(const FalloutRequest& request, std::array<Number, 2> r
             const fallout::PlaceStay stay =
                 fallout::stayAt(*r1[k], arrivalH, request.stay->startHours, request.stay->endHours);
             f.stayStart = stay.startHours;
-            f.dose[k] = stay.dose.value;
+            if (stay.dose.ok()) f.dose[k] = stay.dose.value;  // else past the laws' range: none
             limitStart = stay.startHours;
         }
         if (request.doseLimitR) f.exit[k] = exitFigure(*r1[k], limitStart, *request.doseLimitR);
@@ -106,13 +109,13 @@ std::vector<Member> pointMembers(const FalloutRequest& request, const Scenario& 
     const FalloutRequest::Point& point = *request.point;
     const plume::PlumePoint& p = point.plume;
     std::vector<Member> m{
-        numberMember("downwind_miles", p.downwindMiles),
-        numberMember("crosswind_miles", p.crosswindMiles),
+        givenMember("downwind_miles", p.downwindMiles),
+        givenMember("crosswind_miles", p.crosswindMiles),
         numberMember("distance_miles", p.distanceMiles()),
     };
     if (point.at) {
-        m.push_back(numberMember("lat", point.at->lat));
-        m.push_back(numberMember("lon", point.at->lon));
+        m.push_back(givenMember("lat", point.at->lat));
+        m.push_back(givenMember("lon", point.at->lon));
     }
     // On the map the contours stop short of the antipode, as the map draws them.
     const double limit = point.at ? plume::mapLimitMiles() : -1;
@@ -152,12 +155,15 @@ std::vector<Member> pointMembers(const FalloutRequest& request, const Scenario& 
 // ---------------------------------------------------------------------------
 // Writing
 
-std::string numberText(const Number& n) { return n ? json::number(float(*n)) : "null"; }
+std::string numberText(const Number& n, bool precise) {
+    if (!n) return "null";
+    return precise ? json::number(*n) : json::number(float(*n));
+}
 
 std::string jsonValue(const Member& m) {
-    if (const auto* n = std::get_if<Number>(&m.value)) return numberText(*n);
+    if (const auto* n = std::get_if<Number>(&m.value)) return numberText(*n, m.precise);
     if (const auto* p = std::get_if<Pair>(&m.value))
-        return "[" + numberText((*p)[0]) + ", " + numberText((*p)[1]) + "]";
+        return "[" + numberText((*p)[0], m.precise) + ", " + numberText((*p)[1], m.precise) + "]";
     return json::string(std::get<std::string>(m.value));
 }
 
@@ -169,7 +175,9 @@ std::string jsonMembers(const std::vector<Member>& members, std::string_view sep
 }
 
 // A CSV cell: a number, or empty for none; a word as it is.
-std::string csvText(const Number& n) { return n && std::isfinite(*n) ? json::number(float(*n)) : ""; }
+std::string csvText(const Number& n, bool precise) {
+    return n && std::isfinite(*n) ? numberText(n, precise) : "";
+}
 
 // Each member as its columns: a pair as two, `_low` and `_high`, before the
 // suffix.
@@ -181,10 +189,10 @@ void csvColumns(const std::vector<Member>& members, std::string_view prefix, std
     };
     for (const Member& m : members) {
         if (const auto* n = std::get_if<Number>(&m.value)) {
-            column(m.name, csvText(*n));
+            column(m.name, csvText(*n, m.precise));
         } else if (const auto* p = std::get_if<Pair>(&m.value)) {
-            column(m.name + "_low", csvText((*p)[0]));
-            column(m.name + "_high", csvText((*p)[1]));
+            column(m.name + "_low", csvText((*p)[0], m.precise));
+            column(m.name + "_high", csvText((*p)[1], m.precise));
         } else {
             column(m.name, std::get<std::string>(m.value));
         }
@@ -263,7 +271,7 @@ std::string cellText(const Member* m, std::string_view none, bool& extrapolated)
 
 std::string lowerUnit(const EffectsResult& effects) {
     const bool mega = effects.yieldUnitText.find("MEGA") != std::string::npos;
-    return mega ? "megatons" : "kilotons";
+    return std::string(mega ? "megaton" : "kiloton") + (effects.displayYield == 1.0f ? "" : "s");
 }
 
 // The rows in columns two blanks apart, the first to the left, the others to
@@ -291,17 +299,17 @@ std::string aligned(const std::vector<std::vector<std::string>>& rows) {
 FalloutFigures falloutFigures(const FalloutRequest& request, const Scenario& scenario,
                               const EffectsResult& effects) {
     FalloutFigures f;
-    f.top.push_back(numberMember("fission_fraction", request.fissionFraction));
-    f.top.push_back(numberMember("terrain_factor", request.terrainFactor));
-    if (request.timeHours) f.top.push_back(numberMember("time_h", request.timeHours));
+    f.top.push_back(givenMember("fission_fraction", request.fissionFraction));
+    f.top.push_back(givenMember("terrain_factor", request.terrainFactor));
+    if (request.timeHours) f.top.push_back(givenMember("time_h", request.timeHours));
     if (request.stay) {
-        f.top.push_back(numberMember("stay_start_h", request.stay->startHours));
-        f.top.push_back(numberMember("stay_end_h", request.stay->endHours));  // infinite: null
+        f.top.push_back(givenMember("stay_start_h", request.stay->startHours));
+        f.top.push_back(givenMember("stay_end_h", request.stay->endHours));  // infinite: null
     }
-    if (request.doseLimitR) f.top.push_back(numberMember("dose_limit_r", request.doseLimitR));
+    if (request.doseLimitR) f.top.push_back(givenMember("dose_limit_r", request.doseLimitR));
     if (request.shelter) {
         f.shelter.push_back({"name", request.shelterName});
-        f.shelter.push_back({"transmission", Pair{request.shelter->low, request.shelter->high}});
+        f.shelter.push_back({"transmission", Pair{request.shelter->low, request.shelter->high}, false, true});
     }
     for (int i = 0; i < kContourCount; ++i)
         f.tips[std::size_t(i)] = tipMembers(request, scenario, effects, i);
@@ -321,6 +329,11 @@ std::string jsonTopMembers(const FalloutFigures& figures, std::string_view inden
     return out;
 }
 
+std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures) {
+    if (!request.point) return std::nullopt;
+    return PointMark{request.point->plume, request.point->at, "{" + jsonMembers(figures.point, ", ") + "}"};
+}
+
 std::string csvNames(const FalloutFigures& figures) {
     std::string names, cells;
     csvAll(figures, names, cells);
@@ -334,8 +347,7 @@ std::string csvCells(const FalloutFigures& figures) {
 }
 
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects) {
-    const FalloutFigures figures = falloutFigures(request, scenario, effects);
+                            const EffectsResult& effects, const FalloutFigures& figures) {
     const std::string time = request.timeHours ? hoursText(*request.timeHours) : "";
     // The columns, those asked for: heading, unit, the tips' member, the
     // point's member, and what a figure's absence means.
@@ -349,7 +361,7 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
             {"Rate at " + time, "R/HR", "tip_rate_at_time_r_per_hr", "rate_at_time_r_per_hr", "not yet"});
     if (request.stay) {
         columns.push_back({"Stay from", "h", "tip_stay_start_h", "stay_start_h", ""});
-        columns.push_back({"Stay dose", "rad", "tip_stay_dose_r", "stay_dose_r", ""});
+        columns.push_back({"Stay dose", "rad", "tip_stay_dose_r", "stay_dose_r", "-"});
     }
     if (request.doseLimitR)
         columns.push_back({"Latest exit", "h", "tip_stay_limit_h", "stay_limit_h", "never"});
@@ -358,7 +370,7 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
             columns.push_back({"Sheltered rate", "R/HR", "", "rate_at_time_sheltered_r_per_hr", "not yet"});
         if (request.stay)
             columns.push_back(
-                {"Sheltered dose", "rad", "tip_stay_dose_sheltered_r", "stay_dose_sheltered_r", ""});
+                {"Sheltered dose", "rad", "tip_stay_dose_sheltered_r", "stay_dose_sheltered_r", "-"});
         if (request.doseLimitR)
             columns.push_back(
                 {"Sheltered exit", "h", "tip_stay_limit_sheltered_h", "stay_limit_sheltered_h", "never"});

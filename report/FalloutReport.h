@@ -26,6 +26,7 @@ struct Member {
     std::string name;
     std::variant<Number, Pair, std::string> value;
     bool extrapolated = false;  // a time past the laws' 5000 hours
+    bool precise = false;       // written in double: a value as given, or a place's coordinate
 };
 
 }  // namespace fallout_figures
@@ -50,8 +51,17 @@ std::string jsonTopMembers(const FalloutFigures& figures, std::string_view inden
 std::string csvNames(const FalloutFigures& figures);
 std::string csvCells(const FalloutFigures& figures);
 
+// The point of the fallout options on the drawing and the map: its place
+// and its figures, the JSON object of the report's "point".
+struct PointMark {
+    plume::PlumePoint place;
+    std::optional<plume::LonLat> at;  // given on the map
+    std::string properties;           // "{...}"
+};
+std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures);
+
 // The plain-text page "Fallout over time" of one scenario.
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects);
+                            const EffectsResult& effects, const FalloutFigures& figures);
 
 }  // namespace kestravo

@@ -128,7 +128,7 @@ Report textReport(const std::vector<ScenarioFigures>& figures, const FalloutRequ
             return {{}, port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage()};
         }
         for (const std::string& page : port.pages()) report.output += page;
-        if (fallout.given) report.output += falloutTextPage(fallout, f.scenario, f.effects);
+        if (fallout.given) report.output += falloutTextPage(fallout, f.scenario, f.effects, f.fallout);
     }
     return report;
 }
@@ -188,9 +188,13 @@ Report makeReport(const ReportRequest& request) {
     case ReportFormat::Csv:
         return {csvReport(figures), {}};
     case ReportFormat::Svg:
-        return {plumeSvg(figures.front().scenario, figures.front().effects), {}};
+        return {plumeSvg(figures.front().scenario, figures.front().effects,
+                         pointMark(request.fallout, figures.front().fallout)),
+                {}};
     case ReportFormat::GeoJson:
-        return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero), {}};
+        return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero,
+                             pointMark(request.fallout, figures.front().fallout)),
+                {}};
     }
     return {};
 }

@@ -18,8 +18,11 @@ import io
 import json
 import math
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "screens", "fixtures"))
@@ -210,6 +213,10 @@ def test_point_in_the_plume_frame(binary):
         check(close(p["distance_miles"], math.hypot(down, cross)), "%s: distance" % what)
         bands.add(tuple(check_point(what, p, e, down, cross)))
     check(len(bands) >= 5, "the cases cover different bands: %r" % bands)
+    # So far out that the fallout would come after the laws' 5000 hours: no
+    # dose rather than a dose of 0.
+    p = json.loads(run(binary, "-y", "20", "-f", "json", "--point", "100000", "--stay", "0,inf").stdout)["point"]
+    check(p["arrival_h"] > 5000 and p["stay_dose_r"] == [None, None], "past the laws' range: %r" % p)
     print("ok: a point's band, axis estimate and pairs in the plume's frame")
 
 
@@ -277,7 +284,7 @@ def test_csv(binary):
 
 REFUSED = [
     (["--time", "0.4"], "kestravo: bad --time value '0.4': hours after the burst from 0.5 to 5000 wanted"),
-    (["--stay", "3,1"], "kestravo: bad --stay value '3,1': START,END hours wanted, 0 <= START < END, END from 0.5 to 5000 or inf"),
+    (["--stay", "3,1"], "kestravo: bad --stay value '3,1': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"),
     (["--dose-limit", "0"], "kestravo: bad --dose-limit value '0': a dose in rad above 0 wanted"),
     (["--fission", "2"], "kestravo: bad --fission value '2': a fraction above 0 and at most 1 wanted"),
     (["--terrain", "0"], "kestravo: bad --terrain value '0': a fraction above 0 and at most 1 wanted"),
@@ -362,6 +369,106 @@ def test_text_page(binary):
     print("ok: the text page has aligned columns, units, one line per place, its sources and the caveat")
 
 
+SVG = "{http://www.w3.org/2000/svg}"
+HOURS = [1, 2, 3, 6, 12, 24, 48]
+
+
+def isochrone_hours(e):
+    """The hours whose arc of the cloud's edge falls inside the 1 R/HR contour."""
+    return [h for h in HOURS if e["radius"] / 5280 + e["v"] * h <= e["contours"][-1][0]]
+
+
+def path_points(d):
+    return [tuple(float(v) for v in pair.split(",")) for pair in d.replace("M", "").replace("L", "").split()
+            if pair != "Z"]
+
+
+def test_svg(binary):
+    for yield_kt, wind, point in [(20, 15, (30, 1)), (10000, 30, (-5, -40)), (0.01, 8, (0, 0))]:
+        where = "svg %g kt %g mph" % (yield_kt, wind)
+        r = run(binary, "-y", "%g" % yield_kt, "-w", "%g" % wind, "-f", "svg", "--point", "%g,%g" % point)
+        root = ElementTree.fromstring(r.stdout)
+        e = make_fixtures.effects(yield_kt, wind)
+        bar = next(l for l in root.iter(SVG + "line") if l.get("class") == "scale-bar" and l.get("data-unit") == "mi")
+        ppm = (float(bar.get("x2")) - float(bar.get("x1"))) / float(bar.get("data-length"))
+        gz = next(c for c in root.iter(SVG + "circle") if c.get("class") == "ground-zero")
+        gx, gy = float(gz.get("cx")), float(gz.get("cy"))
+        arcs = [p for p in root.iter(SVG + "path") if p.get("class") == "isochrone"]
+        check([float(a.get("data-arrival-h")) for a in arcs] == isochrone_hours(e),
+              "%s: isochrones at %r" % (where, [a.get("data-arrival-h") for a in arcs]))
+        for a in arcs:
+            miles = e["radius"] / 5280 + e["v"] * float(a.get("data-arrival-h"))
+            pts = path_points(a.get("d"))
+            off = max(abs(math.hypot(x - gx, y - gy) - miles * ppm) for x, y in pts)
+            check(off < 0.02, "%s: %s h arc strays %.3f px from its radius" % (where, a.get("data-arrival-h"), off))
+            # It ends on the 1 R/HR contour's edge, to the drawing's rounding.
+            for x, y in (pts[0], pts[-1]):
+                down, cross = (x - gx) / ppm, (y - gy) / ppm
+                inside = holds(e["contours"][-1], down * 0.99, cross * 0.99)
+                outside = not holds(e["contours"][-1], down * 1.01, cross * 1.01)
+                check(inside and outside, "%s: %s h arc ends off the edge at %r" % (where, a.get("data-arrival-h"), (x, y)))
+        marks = [c for c in root.iter(SVG + "circle") if c.get("class") == "point"]
+        check(len(marks) == 1, "%s: %d points" % (where, len(marks)))
+        if marks:
+            m = marks[0]
+            check(abs(float(m.get("cx")) - (gx + point[0] * ppm)) < 0.01 and
+                  abs(float(m.get("cy")) - (gy + point[1] * ppm)) < 0.01,
+                  "%s: the point at %r, %r" % (where, m.get("cx"), m.get("cy")))
+        if shutil.which("rsvg-convert"):
+            with tempfile.TemporaryDirectory(prefix="kestravo-fallout-") as tmp:
+                svg = os.path.join(tmp, "p.svg")
+                open(svg, "wb").write(r.stdout)
+                done = subprocess.run(["rsvg-convert", "-o", os.path.join(tmp, "p.png"), svg], capture_output=True)
+                check(done.returncode == 0, "%s: rsvg-convert %r" % (where, done.stderr))
+    check(not any(p.get("class") == "point" for p in ElementTree.fromstring(run(binary, "-y", "20", "-f", "svg").stdout).iter()),
+          "no point without --point")
+    print("ok: svg isochrones lie at the cloud's edge for their hours inside the 1 R/HR contour; the point is placed")
+
+
+def test_geojson(binary):
+    cases = [  # yield, wind, lat, lon, bearing, the point's options
+        (20, 15, 30.0, -140.0, 60.0, ["--point-at", "30.2,-139.6"]),
+        (2000, 45, 10.0, 179.99, 0.0, ["--point", "100,-10"]),  # northwards along the antimeridian
+    ]
+    for yield_kt, wind, lat, lon, bearing, point in cases:
+        where = "geojson %g kt at %g,%g" % (yield_kt, lat, lon)
+        args = ["-y", "%g" % yield_kt, "-w", "%g" % wind, "--at", "%g,%g" % (lat, lon), "--bearing", "%g" % bearing,
+                *point, *OPTIONS]
+        doc = json.loads(run(binary, *args, "-f", "geojson").stdout)
+        # The JSON report's point: --at places only a --point-at.
+        plain = args if point[0] == "--point-at" else ["-y", "%g" % yield_kt, "-w", "%g" % wind, *point, *OPTIONS]
+        report_point = json.loads(run(binary, *plain, "-f", "json").stdout)["point"]
+        e = make_fixtures.effects(yield_kt, wind)
+        lines = [f for f in doc["features"] if f["geometry"]["type"] in ("LineString", "MultiLineString")]
+        check([f["properties"]["arrival_h"] for f in lines] == isochrone_hours(e),
+              "%s: isochrones %r" % (where, [f["properties"].get("arrival_h") for f in lines]))
+        kinds = set()
+        for f in lines:
+            g = f["geometry"]
+            kinds.add(g["type"])
+            pieces = [g["coordinates"]] if g["type"] == "LineString" else g["coordinates"]
+            miles = e["radius"] / 5280 + e["v"] * f["properties"]["arrival_h"]
+            for piece in pieces:
+                check(len(piece) >= 2, "%s: a piece of %d points" % (where, len(piece)))
+                for x, y in piece:
+                    check(-180 <= x <= 180, "%s: longitude %r" % (where, x))
+                    if abs(x) != 180:
+                        d = plume_frame(lat, lon, bearing, y, x)[2]
+                        check(abs(d / miles - 1) < 1e-7, "%s: %g h at %.6f mi, not %.6f" % (where, f["properties"]["arrival_h"], d, miles))
+            if g["type"] == "MultiLineString":
+                check(all(abs(p[-1][0]) == 180 for p in pieces[:-1]) and all(abs(p[0][0]) == 180 for p in pieces[1:]),
+                      "%s: pieces not cut at the antimeridian" % where)
+        check(kinds == ({"MultiLineString"} if lon > 179 else {"LineString"}), "%s: %r" % (where, kinds))
+        marks = [f for f in doc["features"] if f["geometry"]["type"] == "Point" and f["properties"].get("name") != "ground zero"]
+        check(len(marks) == 1 and marks[0]["properties"] == report_point, "%s: the point feature %r" % (where, marks))
+        if marks:
+            x, y = marks[0]["geometry"]["coordinates"]
+            down, cross, miles = plume_frame(lat, lon, bearing, y, x)
+            check(abs(down - report_point["downwind_miles"]) < 1e-6 and abs(cross - report_point["crosswind_miles"]) < 1e-6,
+                  "%s: the point lies at %r" % (where, (down, cross)))
+    print("ok: geojson isochrones lie at their radius on the sphere, cut at the antimeridian; the point is its figures")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
@@ -372,6 +479,8 @@ def main():
     test_csv(binary)
     test_refusals(binary)
     test_text_page(binary)
+    test_svg(binary)
+    test_geojson(binary)
     return report("fallout", FAILURES)
 
 
