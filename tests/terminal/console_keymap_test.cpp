@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -95,6 +96,25 @@ TEST(ConsoleKeymap, NothingWhereTheKernelRefuses) {
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(readConsoleKeys(fd).empty());
     ::close(fd);
+}
+
+// Where the machine has a Linux console, its real keymap: whatever keymap is
+// loaded, F1 to F12 send escape sequences of their own, and no string stands
+// for two keys.
+TEST(ConsoleKeymap, TheRealConsolesKeymapWhereThereIsOne) {
+    const int fd = ::open("/dev/tty1", O_RDONLY | O_NOCTTY);
+    if (fd < 0) GTEST_SKIP() << "no Linux console to read";
+    const std::vector<SequenceKey> table = readConsoleKeys(fd);
+    ::close(fd);
+    if (table.empty()) GTEST_SKIP() << "/dev/tty1 is no Linux console";
+    for (int n = 1; n <= 12; ++n) {
+        const auto f = pckey::functionKey(n);
+        EXPECT_TRUE(std::any_of(table.begin(), table.end(),
+                                [&](const SequenceKey& e) { return e.key == ext(f.plain); }))
+            << "F" << n << " sends no escape sequence";
+    }
+    for (std::size_t i = 0; i < table.size(); ++i)
+        for (std::size_t j = i + 1; j < table.size(); ++j) EXPECT_NE(table[i].bytes, table[j].bytes);
 }
 
 }  // namespace
