@@ -1,5 +1,6 @@
 #include "console/Console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -35,8 +36,19 @@ void Console::writeChar(std::uint8_t c) {
     dirty_ = true;
 }
 
+// Row by row: what fits before column 81 at once, then the deferred wrap.
 void Console::writeBytes(std::string_view bytes) {
-    for (char c : bytes) writeChar(std::uint8_t(c));
+    if (bytes.empty()) return;
+    do {
+        if (screen_.cursorCol() > kCols) newline();
+        const int row = screen_.cursorRow();
+        const int col = screen_.cursorCol();
+        const std::size_t n = std::min(bytes.size(), std::size_t(kCols + 1 - col));
+        for (std::size_t i = 0; i < n; ++i) screen_.setCell(row, col + int(i), std::uint8_t(bytes[i]));
+        screen_.setCursor(row, col + int(n));
+        bytes.remove_prefix(n);
+    } while (!bytes.empty());
+    dirty_ = true;
 }
 
 void Console::newline() {
@@ -104,7 +116,18 @@ void Console::endItem(PrintEnd end) {
 }
 
 void Console::print(std::string_view text, PrintEnd end) {
-    const std::string bytes = cp437::fromUtf8(text);
+    // A text has at most as many characters as bytes; most fit on the stack.
+    char local[256];
+    std::string large;
+    char* bytes = local;
+    if (text.size() > sizeof local) {
+        large.resize(text.size());
+        bytes = large.data();
+    }
+    printBytes(std::string_view(bytes, cp437::fromUtf8(text, bytes)), end);
+}
+
+void Console::printBytes(std::string_view bytes, PrintEnd end) {
     fitItem(bytes.size());
     writeBytes(bytes);
     endItem(end);

@@ -46,6 +46,8 @@ public:
     void locate(int row, int col, SourceLocation where = SourceLocation::current());
     // Places the text by the fit rule, writes it, then ends it.
     void print(std::string_view text, PrintEnd end);
+    // The same for a text already in code page 437 bytes.
+    void printBytes(std::string_view bytes, PrintEnd end);
     // Takes one waiting key without waiting: "" when none waits, one
     // character for a character key, or "\0" and the scan code for an
     // extended key. Ctrl+Break is dropped. The end of redirected input ends

@@ -5,7 +5,7 @@ namespace kestravo {
 void runScript(Console& console, std::span<const ScriptLine> lines) {
     for (const ScriptLine& line : lines) {
         if (line.row != 0) console.locate(line.row, line.col);
-        console.print(line.text, line.end);
+        console.printBytes(line.bytes(), line.end);
     }
 }
 
