@@ -60,6 +60,22 @@ TEST(ConsoleText, FitRuleDecidesWhereAnItemStarts) {
     }
 }
 
+TEST(ConsoleText, LongTextsOfBoxCharactersAreCountedInCharacters) {
+    // 100 characters in 300 bytes of UTF-8: the fit rule and the wrap count
+    // the characters, whatever the length of the text in bytes.
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "═";
+    FakePort port;
+    Console console(port);
+    console.clear();
+    console.locate(3, 5);
+    console.print(text, PrintEnd::Stay);
+    EXPECT_EQ(trimmedRow(console, 3), "");
+    EXPECT_EQ(console.screen().rowBytes(4), std::string(80, '\xCD'));
+    EXPECT_EQ(console.screen().rowBytes(5), std::string(20, '\xCD') + std::string(60, ' '));
+    EXPECT_EQ(cursorOf(console), (Cursor{5, 21}));
+}
+
 TEST(ConsoleText, EmptyTextNeverMovesTheCursor) {
     for (int col : {1, 40, 80}) {
         FakePort port;
