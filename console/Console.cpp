@@ -44,7 +44,7 @@ void Console::writeBytes(std::string_view bytes) {
         const int row = screen_.cursorRow();
         const int col = screen_.cursorCol();
         const std::size_t n = std::min(bytes.size(), std::size_t(kCols + 1 - col));
-        for (std::size_t i = 0; i < n; ++i) screen_.setCell(row, col + int(i), std::uint8_t(bytes[i]));
+        screen_.setCells(row, col, bytes.data(), n);
         screen_.setCursor(row, col + int(n));
         bytes.remove_prefix(n);
     } while (!bytes.empty());

@@ -1,5 +1,6 @@
 #include "console/Cp437.h"
 
+#include <bit>
 #include <cstring>
 
 namespace kestravo::cp437 {
@@ -26,6 +27,27 @@ constexpr Utf8Table makeUtf8() {
     return table;
 }
 constexpr Utf8Table kUtf8 = makeUtf8();
+
+// The same as words whose bytes in memory are the encoding, padded to four,
+// so that one store writes a glyph; and the encodings' lengths.
+struct GlyphWords {
+    std::array<std::uint32_t, 256> word{};
+    std::array<std::uint8_t, 256> length{};
+};
+constexpr GlyphWords makeGlyphWords() {
+    GlyphWords words;
+    for (std::size_t b = 0; b < 256; ++b) {
+        std::uint32_t word = 0;
+        for (int i = 0; i < 3; ++i) {
+            const int shift = std::endian::native == std::endian::little ? 8 * i : 24 - 8 * i;
+            word |= std::uint32_t(std::uint8_t(kUtf8[b][std::size_t(i) + 1])) << shift;
+        }
+        words.word[b] = word;
+        words.length[b] = std::uint8_t(kUtf8[b][0]);
+    }
+    return words;
+}
+constexpr GlyphWords kGlyphWords = makeGlyphWords();
 
 }  // namespace
 
@@ -56,22 +78,27 @@ constexpr bool allPlainAscii(std::uint64_t x) {
 }
 
 std::string toUtf8(std::string_view bytes) {
+    // Room for three bytes a glyph, and for the padding of the last one.
     std::string out(bytes.size() * 3 + 1, '\0');
     char* at = out.data();
+    const auto put = [&at](char c) {
+        const auto b = std::uint8_t(c);
+        std::memcpy(at, &kGlyphWords.word[b], 4);
+        at += kGlyphWords.length[b];
+    };
     const char* in = bytes.data();
     const char* const end = in + bytes.size();
-    while (in != end) {
+    for (; end - in >= 8; in += 8) {
         std::uint64_t eight = 0;
-        if (end - in >= 8 && (std::memcpy(&eight, in, 8), allPlainAscii(eight))) {
+        std::memcpy(&eight, in, 8);
+        if (allPlainAscii(eight)) {
             std::memcpy(at, in, 8);
             at += 8;
-            in += 8;
-            continue;
+        } else {
+            for (int i = 0; i < 8; ++i) put(in[i]);
         }
-        const auto& e = kUtf8[std::uint8_t(*in++)];
-        std::memcpy(at, e.data() + 1, 3);  // the table holds 3 bytes for every glyph
-        at += e[0];
     }
+    for (; in != end; ++in) put(*in);
     out.resize(std::size_t(at - out.data()));
     return out;
 }

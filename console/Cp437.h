@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace kestravo::cp437 {
 namespace detail {
@@ -168,6 +170,17 @@ constexpr std::size_t fromUtf8(std::string_view utf8, char* out) {
     while (!utf8.empty()) {
         const auto b = std::uint8_t(utf8[0]);
         if (b < 0x80) {
+            if (!std::is_constant_evaluated() && utf8.size() >= 8) {
+                // Eight ASCII bytes at once where they come.
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, utf8.data(), 8);
+                if ((eight & 0x8080808080808080u) == 0) {
+                    std::memcpy(out + n, utf8.data(), 8);
+                    n += 8;
+                    utf8.remove_prefix(8);
+                    continue;
+                }
+            }
             out[n++] = char(b);
             utf8.remove_prefix(1);
             continue;

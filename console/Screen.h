@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace kestravo {
@@ -24,6 +25,10 @@ public:
 
     std::uint8_t cell(int row, int col) const { return cells_[row - 1][col - 1]; }
     void setCell(int row, int col, std::uint8_t c) { cells_[row - 1][col - 1] = c; }
+    // Sets `count` cells of one row from the column on; they must fit on it.
+    void setCells(int row, int col, const char* bytes, std::size_t count) {
+        std::memcpy(&cells_[row - 1][col - 1], bytes, count);
+    }
 
     // The row's code page 437 bytes, all 80 of them.
     std::string rowBytes(int row) const;
