@@ -77,10 +77,11 @@ constexpr bool allPlainAscii(std::uint64_t x) {
     return flagged == 0;
 }
 
-std::string toUtf8(std::string_view bytes) {
+void appendAsUtf8(std::string& out, std::string_view bytes) {
     // Room for three bytes a glyph, and for the padding of the last one.
-    std::string out(bytes.size() * 3 + 1, '\0');
-    char* at = out.data();
+    const std::size_t before = out.size();
+    out.resize(before + bytes.size() * 3 + 1);
+    char* at = out.data() + before;
     const auto put = [&at](char c) {
         const auto b = std::uint8_t(c);
         std::memcpy(at, &kGlyphWords.word[b], 4);
@@ -100,6 +101,11 @@ std::string toUtf8(std::string_view bytes) {
     }
     for (; in != end; ++in) put(*in);
     out.resize(std::size_t(at - out.data()));
+}
+
+std::string toUtf8(std::string_view bytes) {
+    std::string out;
+    appendAsUtf8(out, bytes);
     return out;
 }
 

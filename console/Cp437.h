@@ -212,6 +212,8 @@ std::string_view utf8Of(std::uint8_t byte);
 
 // Encodes code page 437 bytes as UTF-8 (each byte as its glyph).
 std::string toUtf8(std::string_view bytes);
+// The same, appended to `out`.
+void appendAsUtf8(std::string& out, std::string_view bytes);
 
 // Appends the UTF-8 encoding of one code point.
 void appendUtf8(std::string& out, char32_t codePoint);

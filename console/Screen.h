@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace kestravo {
 
@@ -32,6 +33,10 @@ public:
 
     // The row's code page 437 bytes, all 80 of them.
     std::string rowBytes(int row) const;
+    // The same, in place: valid while the screen lives.
+    std::string_view rowCells(int row) const {
+        return std::string_view(reinterpret_cast<const char*>(cells_[row - 1].data()), kCols);
+    }
     // The row as UTF-8, all 80 characters, blanks included.
     std::string rowText(int row) const;
 
