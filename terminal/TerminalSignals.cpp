@@ -18,6 +18,9 @@ volatile sig_atomic_t endSignal = 0;
 volatile sig_atomic_t stopFlag = 0;
 volatile sig_atomic_t resumedFlag = 0;
 volatile sig_atomic_t resizedFlag = 0;
+// Set before each wake-up byte: the self-pipe is read only when it may hold
+// one, so that a look with nothing new costs no system call.
+volatile sig_atomic_t arrived = 0;
 
 // What the crash handler restores, prepared beforehand.
 char crashBytes[256];
@@ -36,6 +39,7 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 void wake() {
     const int savedErrno = errno;
     const char byte = 0;
+    arrived = 1;
     [[maybe_unused]] const ssize_t n = write(pipeFds[1], &byte, 1);  // a full pipe is awake already
     errno = savedErrno;
 }
@@ -105,6 +109,8 @@ void install() {
 int wakeFd() { return pipeFds[0]; }
 
 Pending take() {
+    if (!arrived) return {};
+    arrived = 0;
     char buffer[64];
     if (pipeFds[0] >= 0) {
         while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
@@ -138,6 +144,8 @@ void setCrashRestore(int fd, const termios* original, int outFd, std::string_vie
     crashOutFd = outFd;
     crashLength = sig_atomic_t(length);
 }
+
+std::string_view restoreBytes() { return {crashBytes, std::size_t(crashLength)}; }
 
 void endBy(int sig) {
     setHandler(sig, SIG_DFL, 0);
