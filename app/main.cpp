@@ -24,11 +24,15 @@ using kestravo::ProgramExit;
 
 // An exception that should never happen still ends the program the way any
 // other failure does: with the fatal error report and the terminal given back.
+// Memory too short even for the report ends it from runOnTerminal, which says
+// so once the terminal is given back.
 int endByFatalError(Console& console, std::string_view message) {
     try {
         kestravo::fatalError(console, message);
     } catch (const ProgramExit& exit) {
         return exit.status;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
     }
     return 1;

@@ -470,25 +470,29 @@ std::pair<int, int> TerminalPort::queryCursor() {
     return {position->row, position->col};
 }
 
+// Acts on the signals that came, until none is left: a repaint may wait for
+// the reader, and signals that come meanwhile are owed to this loop.
 void TerminalPort::handleSignals() {
-    const sig::Pending pending = sig::take();
-    if (pending.endSignal != 0) {
-        leaveTerminal();
-        sig::endBy(pending.endSignal);
+    for (;;) {
+        const sig::Pending pending = sig::take();
+        if (pending.endSignal != 0) {
+            leaveTerminal();
+            sig::endBy(pending.endSignal);
+        }
+        bool redraw = pending.resized || pending.resumed || repaintOwed_ || resumeOwed_;
+        bool enter = pending.resumed || resumeOwed_;
+        repaintOwed_ = resumeOwed_ = false;
+        if (pending.stop) {
+            leaveTerminal();
+            stopUntilContinued();
+            redraw = enter = true;
+        }
+        if (!redraw) return;
+        // Back from a stop, or continued after one the port could not see (SIGSTOP):
+        // the settings go on again, and the window may have changed meanwhile.
+        if (enter) enterTerminal();
+        redrawAfterSignal();
     }
-    bool redraw = pending.resized || pending.resumed || repaintOwed_ || resumeOwed_;
-    bool enter = pending.resumed || resumeOwed_;
-    repaintOwed_ = resumeOwed_ = false;
-    if (pending.stop) {
-        leaveTerminal();
-        stopUntilContinued();
-        redraw = enter = true;
-    }
-    if (!redraw) return;
-    // Back from a stop, or continued after one the port could not see (SIGSTOP):
-    // the settings go on again, and the window may have changed meanwhile.
-    if (enter) enterTerminal();
-    redrawAfterSignal();
 }
 
 // Signals that came while the output waits for its reader, which takes no

@@ -4,8 +4,10 @@
 //   KESTRAVO_FAILMALLOC=once:N[:PATH]     the Nth allocation fails, no other
 //   KESTRAVO_FAILMALLOC=always:N[:PATH]   the Nth and every later one fail
 //
-// Allocations are counted from the first one, or with PATH from the first
-// one made once the file PATH exists (so a test can choose the moment).
+// Allocations are counted from the first one made once the program's
+// libraries are set up (no program can answer a failure before that), or
+// with PATH from the first one made once the file PATH exists (so a test can
+// choose the moment).
 // Every allocation function of the C library counts (operator new goes
 // through malloc); a failed one returns null with errno ENOMEM.
 #include <cerrno>
@@ -29,6 +31,10 @@ unsigned long failAt = 0;
 unsigned long counted = 0;
 const char* armPath = nullptr;
 bool armed = false;
+bool started = false;  // the libraries are set up: allocations count from here
+
+// Run after the libraries' own constructors, which this library does not need.
+__attribute__((constructor)) void start() { started = true; }
 
 // Reads the setting on the first allocation (getenv allocates nothing).
 void readSetting() {
@@ -55,7 +61,7 @@ void readSetting() {
 
 bool fails() {
     if (mode == Mode::Unread) readSetting();
-    if (mode == Mode::Off) return false;
+    if (mode == Mode::Off || !started) return false;
     if (!armed && access(armPath, F_OK) != 0) return false;
     armed = true;
     ++counted;
