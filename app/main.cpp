@@ -50,7 +50,8 @@ int run(Console& console) {
     }
 }
 
-void writeError(std::string_view line) { kestravo::writeFully(2, std::string(line) + "\n"); }
+// False when standard error failed.
+bool writeError(std::string_view line) { return kestravo::writeFully(2, std::string(line) + "\n"); }
 
 // Writes the text on standard output. A closed pipe (the reader had enough)
 // is a quiet end, as in the interactive program; any other failure a failed
@@ -77,7 +78,11 @@ int runCommandLine(int argc, char** argv) {
     case kestravo::CommandLine::Action::Report:
         break;
     }
-    for (const std::string& line : command.notices) writeError(line);
+    // A warning that cannot be given is a failed write like any other: the
+    // run ends as failed rather than without it.
+    for (const std::string& line : command.notices) {
+        if (!writeError(line)) return 1;
+    }
     const kestravo::Report report = kestravo::makeReport(command.report);
     if (!report.failure.empty()) {
         writeError("kestravo: " + report.failure);
