@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <variant>
 
 #include "console/EntryReader.h"
 
@@ -16,10 +17,22 @@ enum LongOnly : int { kAt = 256, kBearing, kVersion };
 
 constexpr char kShortOptions[] = ":y:w:f:h";
 constexpr option kLongOptions[] = {
-    {"yield", required_argument, nullptr, 'y'},        {"wind", required_argument, nullptr, 'w'},
-    {"format", required_argument, nullptr, 'f'},       {"at", required_argument, nullptr, kAt},
-    {"bearing", required_argument, nullptr, kBearing}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},       {nullptr, 0, nullptr, 0},
+    {"yield", required_argument, nullptr, 'y'},
+    {"wind", required_argument, nullptr, 'w'},
+    {"format", required_argument, nullptr, 'f'},
+    {"at", required_argument, nullptr, kAt},
+    {"bearing", required_argument, nullptr, kBearing},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"time", required_argument, nullptr, kTimeOption},
+    {"stay", required_argument, nullptr, kStayOption},
+    {"dose-limit", required_argument, nullptr, kDoseLimitOption},
+    {"fission", required_argument, nullptr, kFissionOption},
+    {"terrain", required_argument, nullptr, kTerrainOption},
+    {"shelter", required_argument, nullptr, kShelterOption},
+    {"point", required_argument, nullptr, kPointOption},
+    {"point-at", required_argument, nullptr, kPointAtOption},
+    {nullptr, 0, nullptr, 0},
 };
 
 constexpr std::string_view kHelp =
@@ -37,6 +50,16 @@ constexpr std::string_view kHelp =
     "  -f, --format FORMAT     text (the default), json, csv, svg or geojson\n"
     "      --at LAT,LON        ground zero for geojson, in degrees north and east\n"
     "      --bearing DEG       fallout direction for geojson, 0 to 360 (default 90)\n"
+    "\n"
+    "Fallout over time and place (json, csv, text; svg and geojson show the point):\n"
+    "      --time H            dose rates at H hours after the burst (0.5 to 5000)\n"
+    "      --stay START,END    dose over a stay, in hours (END up to 5000, or inf)\n"
+    "      --dose-limit RAD    latest exit of a stay that may receive RAD\n"
+    "      --fission F         fission fraction of the yield, 0 < F <= 1 (default 1)\n"
+    "      --terrain T         terrain factor, 0 < T <= 1 (default 1: smooth ground)\n"
+    "      --shelter NAME|PF   a shelter named in the manual's table, or its PF\n"
+    "      --point DOWN[,CROSS]  a place, miles downwind and right of the axis\n"
+    "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
     "  -h, --help              show this text\n"
     "      --version           show the program's version\n"
     "\n"
@@ -140,6 +163,7 @@ struct GivenOptions {
     bool help = false;
     bool version = false;
     std::vector<std::string> operands;
+    FalloutOptionTexts fallout;
 };
 
 GivenOptions scanOptions(int argc, const char* const argv[]) {
@@ -187,6 +211,7 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
                                         : shortName(optopt)) +
                              " needs a value"};
         default:
+            if (given.fallout.keep(c, optarg)) break;
             // An unknown long option leaves no character; a long option
             // without values given one names itself; any other character
             // is an unknown short option.
@@ -217,6 +242,13 @@ struct Values {
     std::vector<std::string_view> yieldTexts;
 };
 
+// The fallout options, read once ground zero is known.
+void fallout(const FalloutOptionTexts& texts, const std::optional<GroundZero>& gz, ReportRequest& request) {
+    auto read = readFalloutOptions(texts, gz);
+    if (auto* line = std::get_if<std::string>(&read)) throw UsageError{*line};
+    request.fallout = std::get<FalloutRequest>(std::move(read));
+}
+
 Values valuesOf(const GivenOptions& given) {
     if (!given.operands.empty()) throw UsageError{"unexpected argument " + quoted(given.operands.front())};
     Values values;
@@ -238,9 +270,12 @@ Values valuesOf(const GivenOptions& given) {
         throw UsageError{"--format geojson maps one yield, not " + std::to_string(yields)};
     const bool map = request.format == ReportFormat::GeoJson;
     if (map && !given.at) throw UsageError{"--format geojson needs --at LAT,LON"};
-    if (!map && (given.at || given.bearing))
-        throw UsageError{"--at and --bearing are for --format geojson only"};
-    if (!map) return values;
+    if (!map && !placesAPoint(given.fallout) && (given.at || given.bearing))
+        throw UsageError{"--at and --bearing are for --format geojson or --point-at only"};
+    if (!given.at) {
+        fallout(given.fallout, std::nullopt, request);
+        return values;
+    }
 
     const std::string_view at = *given.at;
     const std::size_t comma = at.find(',');
@@ -257,6 +292,7 @@ Values valuesOf(const GivenOptions& given) {
         gz.bearingDeg = decimalDegrees("--bearing", *given.bearing, *given.bearing);
         checkRange("bearing", gz.bearingDeg, 0, 360, "from 0 to 360", trimmed(*given.bearing));
     }
+    fallout(given.fallout, gz, request);
     return values;
 }
 

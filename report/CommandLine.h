@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/FalloutOptions.h"
 #include "plume/Sphere.h"
 #include "model/Scenario.h"
 
@@ -22,7 +23,8 @@ enum class ReportFormat { Text, Json, Csv, Svg, GeoJson };
 struct ReportRequest {
     std::vector<Scenario> scenarios;
     ReportFormat format = ReportFormat::Text;
-    GroundZero groundZero;  // where the map puts the plume (geojson only)
+    GroundZero groundZero;   // where the map puts the plume (geojson), or the point of --point-at
+    FalloutRequest fallout;  // the figures of time, place and shelter asked for
 };
 
 struct CommandLine {

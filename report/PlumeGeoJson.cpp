@@ -4,6 +4,7 @@
 
 #include "report/Figures.h"
 #include "report/Json.h"
+#include "plume/FalloutPlace.h"
 #include "plume/Sphere.h"
 
 namespace kestravo {
@@ -35,10 +36,31 @@ std::string geometry(const std::vector<plume::Ring>& rings) {
     return out + "]}";
 }
 
+// The arrival isochrones as lines; one cut at the antimeridian is a
+// MultiLineString of its pieces.
+std::string isochroneFeatures(const Scenario& scenario, const EffectsResult& effects, const GroundZero& gz) {
+    std::string out;
+    for (const plume::Isochrone& iso : plume::arrivalIsochrones(effects, scenario.windMph)) {
+        const auto lines = plume::mapLines(iso.points, gz);
+        if (lines.empty()) continue;
+        std::string coordinates;
+        for (const auto& line : lines) coordinates += (coordinates.empty() ? "" : ",") + ringText(line);
+        const bool one = lines.size() == 1;
+        out += ",\n{\"type\":\"Feature\",\"properties\":{\"name\":" +
+               json::string("arrival " + json::number(iso.hours) + " h") +
+               ",\"arrival_h\":" + json::number(iso.hours) +
+               ",\"radius_miles\":" + json::number(iso.radiusMiles) +
+               ",\"stroke\":\"#08519c\",\"stroke-width\":1},\"geometry\":{\"type\":\"" +
+               (one ? "LineString" : "MultiLineString") +
+               "\",\"coordinates\":" + (one ? coordinates : "[" + coordinates + "]") + "}}";
+    }
+    return out;
+}
+
 }  // namespace
 
-std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
-                         const GroundZero& groundZero) {
+std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
+                         const std::optional<PointMark>& point) {
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
     out += "{\"type\":\"Feature\",\"properties\":{\"name\":\"ground zero\",\"yield_kt\":" +
            json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
@@ -58,6 +80,12 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
         out += ",\"fill\":" + json::string(plume::kContourFills[i]) +
                ",\"fill-opacity\":0.6,\"stroke\":\"#333333\",\"stroke-width\":1},\"geometry\":" +
                geometry(rings) + "}";
+    }
+    out += isochroneFeatures(scenario, effects, groundZero);
+    if (point) {
+        const plume::LonLat at = point->at ? *point->at : plume::mapPoint(point->place.plane(), groundZero);
+        out += ",\n{\"type\":\"Feature\",\"properties\":" + point->properties +
+               ",\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(at) + "}}";
     }
     out += "\n]}\n";
     return out;

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "report/FalloutReport.h"
 #include "plume/Sphere.h"
 #include "model/Effects.h"
 
 namespace kestravo {
 
-std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
-                         const GroundZero& groundZero);
+// With the arrival isochrones, and the point when one is given.
+std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
+                         const std::optional<PointMark>& point = std::nullopt);
 
 }  // namespace kestravo

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 
+#include "plume/FalloutPlace.h"
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
+#include "report/Figures.h"
 
 namespace kestravo {
 
@@ -69,9 +71,49 @@ std::string scaleBar(const plume::ScaleBar& bar) {
     return out + textElement(bar.label, "class=\"scale-label\"");
 }
 
+// The arrival isochrones, dashed, each with its hours at its upper end where
+// that stays clear of the last label written.
+std::string isochronesSvg(const plume::PlumePicture& pic, const Scenario& scenario,
+                          const EffectsResult& effects) {
+    std::string out =
+        "<g class=\"isochrones\" fill=\"none\" stroke=\"#08519c\" stroke-width=\"1\" "
+        "stroke-dasharray=\"4 3\">\n";
+    std::string labels;
+    double lastLabelX = -1e9;
+    for (const plume::Isochrone& iso : plume::arrivalIsochrones(effects, scenario.windMph)) {
+        std::vector<plume::PlanePoint> onPicture;
+        for (const plume::PlanePoint& p : iso.points)
+            onPicture.push_back({pic.gzX + p.x * pic.pxPerMile, pic.gzY - p.y * pic.pxPerMile});
+        std::string d = pathData(onPicture);
+        if (!iso.closed) d.resize(d.size() - 2);  // an open arc: no closing " Z"
+        const std::string hours = plume::plainNumber(iso.hours);
+        out += "<path class=\"isochrone\" data-arrival-h=\"" + hours + "\" data-radius-miles=\"" +
+               plume::plainNumber(iso.radiusMiles) + "\" d=\"" + d + "\"><title>fallout arrives " + hours +
+               " h after the burst</title></path>\n";
+        const plume::PlanePoint top = onPicture.back();
+        if (top.x - lastLabelX < 24) continue;
+        lastLabelX = top.x;
+        plume::Text label{hours + " h", top.x, top.y - 3, 10, false, Anchor::Middle};
+        labels +=
+            textElement(label, "class=\"isochrone-label\" data-arrival-h=\"" + hours + "\" fill=\"#08519c\"");
+    }
+    return out + "</g>\n" + labels;
+}
+
+// The point: a ring on the drawing, with its figures as data.
+std::string pointSvg(const plume::PlumePicture& pic, const PointMark& point) {
+    const plume::PlanePoint p = point.place.plane();
+    return "<circle class=\"point\" data-downwind-miles=\"" + plume::plainNumber(point.place.downwindMiles) +
+           "\" data-crosswind-miles=\"" + plume::plainNumber(point.place.crosswindMiles) + "\" cx=\"" +
+           at(pic.gzX + p.x * pic.pxPerMile) + "\" cy=\"" + at(pic.gzY - p.y * pic.pxPerMile) +
+           "\" r=\"4\" fill=\"#ffffff\" stroke=\"#000\" stroke-width=\"1.5\"><title>" +
+           escaped(point.properties) + "</title></circle>\n";
+}
+
 }  // namespace
 
-std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
+std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
+                     const std::optional<PointMark>& point) {
     const plume::PlumePicture pic = plume::layOutPlume(scenario, effects);
     const std::string w = plume::plainNumber(pic.width), h = plume::plainNumber(pic.height);
     std::string out =
@@ -92,13 +134,14 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     for (int i = kContourCount - 1; i >= 0; --i) {
         const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
-        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) +
-               "\" data-downwind-miles=\"" + plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" +
-               plume::plainNumber(c.widthMiles) + "\" data-gz-width-miles=\"" +
-               plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" + plume::kContourFills[i] + "\" d=\"" +
-               pathData(fig.outline) + "\"/>\n";
+        std::string figures;
+        for (const NamedFigure& f : contourFigures(c))
+            figures += " data-" + hyphenated(f.name) + "=\"" + plume::plainNumber(f.value) + "\"";
+        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) + "\"" + figures +
+               " fill=\"" + plume::kContourFills[i] + "\" d=\"" + pathData(fig.outline) + "\"/>\n";
     }
     out += "</g>\n";
+    out += isochronesSvg(pic, scenario, effects);
 
     out += "<g class=\"labels\">\n";
     for (int i = 0; i < kContourCount; ++i) {
@@ -114,6 +157,7 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
            plume::plainNumber(pic.gzRingRadius) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
     out += textElement(pic.gzLabel, "class=\"gz-label\"");
 
+    if (point) out += pointSvg(pic, *point);
     out += scaleBar(pic.miles);
     out += scaleBar(pic.kilometres);
     out += "</svg>\n";

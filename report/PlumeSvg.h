@@ -4,10 +4,13 @@
 
 #include <string>
 
+#include "report/FalloutReport.h"
 #include "model/Effects.h"
 
 namespace kestravo {
 
-std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects);
+// With the arrival isochrones, and the point when one is given.
+std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
+                     const std::optional<PointMark>& point = std::nullopt);
 
 }  // namespace kestravo

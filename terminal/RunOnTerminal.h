@@ -5,6 +5,7 @@
 #include <new>
 
 #include "console/Console.h"
+#include "console/ExitStatus.h"
 #include "terminal/TerminalPort.h"
 
 namespace kestravo {
@@ -23,7 +24,7 @@ int runOnTerminal(Body&& body) {
         return exit.status;
     } catch (const std::bad_alloc&) {
         writeFully(2, "kestravo: Out of memory\n");
-        return 1;
+        return kExitFailure;
     }
 }
 

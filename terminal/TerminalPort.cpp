@@ -36,9 +36,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <type_traits>
 
+#include "console/ExitStatus.h"
 #include "console/ProgramExit.h"
 #include "console/Transcript.h"
 #include "terminal/TerminalSignals.h"
@@ -345,15 +347,17 @@ bool TerminalPort::writeWithin(std::string_view bytes, milliseconds limit) {
 // The output is gone. On a terminal that is the terminal lost, and the
 // program ends as a hangup ends it. Otherwise a closed pipe (the reader had
 // enough) is a quiet end, and any other failure ends the program as failed.
-// Nothing here allocates.
 void TerminalPort::outputFailed(int error) {
     if (outTty_) terminalLost();
     leaveTerminal(false);
     state_ = State::Finished;
-    if (error == EPIPE) throw ProgramExit{0};
-    const char* const parts[] = {"kestravo: output failed: ", std::strerror(error), "\n"};
-    for (const char* part : parts) writeFully(2, part);
-    throw ProgramExit{1};
+    if (error == EPIPE) throw ProgramExit{kExitOk};
+    try {
+        writeFully(2, outputFailedLine(error) + "\n");
+    } catch (const std::bad_alloc&) {
+        // The settings are back already: only the line is lost.
+    }
+    throw ProgramExit{kExitFailure};
 }
 
 // The terminal hung up, or its other side closed: whatever the program was
@@ -423,10 +427,10 @@ void TerminalPort::finish(const Screen& screen, int status) {
         flushBell();
     } catch (const ProgramExit& exit) {
         // The output failed at the very end: the terminal is given back already.
-        if (status == 0) status = exit.status;
+        if (status == kExitOk) status = exit.status;
     } catch (...) {
         // No memory for the last screen: the end is still given, as a failure.
-        if (status == 0) status = 1;
+        if (status == kExitOk) status = kExitFailure;
     }
     leaveTerminal();
     state_ = State::Finished;

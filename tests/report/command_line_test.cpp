@@ -192,6 +192,10 @@ const std::vector<Refused> kUsageErrors = {
     {{"-y", "2 0x"}, "bad --yield value '2 0x': not a number"},
     {{"-y", "1e39"}, "bad --yield value '1e39': Overflow"},
     {{"-y", "40000%"}, "bad --yield value '40000%': Type mismatch"},
+    {{"-y", "1e39%"}, "bad --yield value '1e39%': Type mismatch"},
+    {{"-y", "1e39abc"}, "bad --yield value '1e39abc': not a number"},
+    {{"-y", "20", "-w", "1e39 x"}, "bad --wind value '1e39 x': not a number"},
+    {{"-y", "1e39#x"}, "bad --yield value '1e39#x': not a number"},
     {{"-y", "20", "-w", "5 MPH"}, "bad --wind value '5 MPH': not a number"},
     {{"-y", "20", "-w", "10,20"}, "bad --wind value '10,20': not a number"},
     // a yield of 0 or below
@@ -207,8 +211,8 @@ const std::vector<Refused> kUsageErrors = {
     // the map's place and direction
     {{"-y", "1", "-f", "geojson"}, "--format geojson needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--bearing", "10"}, "--format geojson needs --at LAT,LON"},
-    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for --format geojson only"},
-    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at and --bearing are for --format geojson only"},
+    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for --format geojson or --point-at only"},
+    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at and --bearing are for --format geojson or --point-at only"},
     {{"-y", "1", "-f", "geojson", "--at", "5"}, "bad --at value '5': LAT,LON wanted"},
     {{"-y", "1", "-f", "geojson", "--at", "1,2,3"}, "bad --at value '1,2,3': LAT,LON wanted"},
     {{"-y", "1", "-f", "geojson", "--at", "north,2"}, "bad --at value 'north,2': not a number"},

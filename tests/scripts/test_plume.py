@@ -193,7 +193,7 @@ def check_geojson(binary, yield_kt, wind, lat, lon, bearing, expect):
           and points[0]["properties"]["yield_kt"] == yield_kt and points[0]["properties"]["windspeed_mph"] == wind,
           "%s: ground zero %r" % (name, points))
     e = make_fixtures.effects(yield_kt, wind)
-    contours = [f for f in doc["features"] if f["geometry"]["type"] != "Point"]
+    contours = [f for f in doc["features"] if f["geometry"]["type"] in ("Polygon", "MultiPolygon")]
     check(sorted(f["properties"]["dose_rate_r_per_hr"] for f in contours) == sorted(CONTOUR_RATES),
           "%s: rates %r" % (name, [f["properties"].get("dose_rate_r_per_hr") for f in contours]))
     kinds, pole_rings = set(), 0
