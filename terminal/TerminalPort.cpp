@@ -150,9 +150,11 @@ Renderer makeRenderer(int outFd, bool outTty) {
     return Renderer(OutputCharset::fromLocale(), cursorDialectOf(outFd), rows, cols);
 }
 
-}  // namespace
-
-bool writeFully(int fd, std::string_view bytes) {
+// Writes every byte, across partial writes and interruptions. When the
+// reader takes none, `awaitRoom()` waits for it and says whether to go on.
+// False with errno set when the output failed, or when the wait gave up.
+template <typename AwaitRoom>
+bool writeEvery(int fd, std::string_view bytes, AwaitRoom awaitRoom) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -160,14 +162,23 @@ bool writeFully(int fd, std::string_view bytes) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd pfd{fd, POLLOUT, 0};
-            ::poll(&pfd, 1, -1);
+            if (!awaitRoom()) return false;
         } else {
             if (n == 0) errno = EIO;
             return false;
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool writeFully(int fd, std::string_view bytes) {
+    return writeEvery(fd, bytes, [fd] {
+        pollfd pfd{fd, POLLOUT, 0};
+        ::poll(&pfd, 1, -1);
+        return true;
+    });
 }
 
 TerminalPort::TerminalPort(int inFd, int outFd)
@@ -304,18 +315,11 @@ void TerminalPort::flushBell() {
 // Writes every byte. While the reader takes none the port waits for it or
 // for a signal, so that the signals that end or stop the program act at once.
 void TerminalPort::writeBytes(std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(writeFd_, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(std::size_t(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            awaitWritable();
-        } else {
-            outputFailed(n == 0 ? EIO : errno);
-        }
-    }
+    const auto awaitRoom = [this] {
+        awaitWritable();
+        return true;
+    };
+    if (!writeEvery(writeFd_, bytes, awaitRoom)) outputFailed(errno);
 }
 
 void TerminalPort::awaitWritable() {
@@ -329,19 +333,11 @@ void TerminalPort::awaitWritable() {
 // Failures only end the attempt: this is on the way out already.
 bool TerminalPort::writeWithin(std::string_view bytes, milliseconds limit) {
     const milliseconds deadline = now() + limit;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(writeFd_, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(std::size_t(n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    return writeEvery(writeFd_, bytes, [this, deadline] {
         const milliseconds left = deadline - now();
         pollfd pfd{writeFd_, POLLOUT, 0};
-        if (left.count() <= 0 || ::poll(&pfd, 1, int(left.count())) <= 0) return false;
-    }
-    return true;
+        return left.count() > 0 && ::poll(&pfd, 1, int(left.count())) > 0;
+    });
 }
 
 // The output is gone. On a terminal that is the terminal lost, and the

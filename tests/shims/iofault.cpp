@@ -70,42 +70,37 @@ std::size_t shortened(std::size_t count) {
     return count > 1 ? 1 + std::size_t(nextRandom() % (count - 1)) : count;
 }
 
+// A read or write of `count` bytes on `fd`, with its fault if it gets one;
+// `call(n)` makes the real call for n bytes.
+template <typename Call>
+ssize_t withFault(int fd, std::size_t count, Call call) {
+    switch (faultFor(fd)) {
+    case Fault::Interrupted:
+        errno = EINTR;
+        return -1;
+    case Fault::Again:
+        errno = EAGAIN;
+        return -1;
+    case Fault::Short:
+        return call(shortened(count));
+    case Fault::None:
+        break;
+    }
+    return call(count);
+}
+
 }  // namespace
 
 extern "C" {
 
 ssize_t read(int fd, void* buffer, std::size_t count) {
     static const ReadFn next = real<ReadFn>("read");
-    switch (faultFor(fd)) {
-    case Fault::Interrupted:
-        errno = EINTR;
-        return -1;
-    case Fault::Again:
-        errno = EAGAIN;
-        return -1;
-    case Fault::Short:
-        return next(fd, buffer, shortened(count));
-    case Fault::None:
-        break;
-    }
-    return next(fd, buffer, count);
+    return withFault(fd, count, [&](std::size_t n) { return next(fd, buffer, n); });
 }
 
 ssize_t write(int fd, const void* buffer, std::size_t count) {
     static const WriteFn next = real<WriteFn>("write");
-    switch (faultFor(fd)) {
-    case Fault::Interrupted:
-        errno = EINTR;
-        return -1;
-    case Fault::Again:
-        errno = EAGAIN;
-        return -1;
-    case Fault::Short:
-        return next(fd, buffer, shortened(count));
-    case Fault::None:
-        break;
-    }
-    return next(fd, buffer, count);
+    return withFault(fd, count, [&](std::size_t n) { return next(fd, buffer, n); });
 }
 
 int poll(pollfd* fds, nfds_t count, int timeout) {
