@@ -372,14 +372,14 @@ void TerminalPort::draw(const Screen& screen) {
     if (!buffer_.empty()) writeAll(buffer_);
 }
 
-// The screen is plain data: comparing its bytes compares everything it shows.
+// The screen is plain data: its bytes are everything it shows.
 static_assert(std::is_trivially_copyable_v<Screen>);
 
 void TerminalPort::present(const Screen& screen, Moment moment) {
     // The renderer writes nothing for the screen it drew last; knowing that
     // early keeps a key that changes nothing (a refused one) cheap.
     if (outTty_ && presented_ && std::memcmp(&screen, &shown_, sizeof screen) == 0) return;
-    shown_ = screen;
+    std::memcpy(&shown_, &screen, sizeof screen);  // every byte, so that the comparison holds
     presented_ = true;
     if (outTty_) {
         draw(screen);
