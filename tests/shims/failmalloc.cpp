@@ -4,12 +4,13 @@
 //   KESTRAVO_FAILMALLOC=once:N[:PATH]     the Nth allocation fails, no other
 //   KESTRAVO_FAILMALLOC=always:N[:PATH]   the Nth and every later one fail
 //
-// Allocations are counted from the first one made once the program's
-// libraries are set up (no program can answer a failure before that), or
-// with PATH from the first one made once the file PATH exists (so a test can
-// choose the moment).
+// Allocations are counted from the program's main on (no program can answer
+// a failure before it), or with PATH from the first one made once the file
+// PATH exists (so a test can choose the moment).
 // Every allocation function of the C library counts (operator new goes
 // through malloc); a failed one returns null with errno ENOMEM.
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -31,10 +32,15 @@ unsigned long failAt = 0;
 unsigned long counted = 0;
 const char* armPath = nullptr;
 bool armed = false;
-bool started = false;  // the libraries are set up: allocations count from here
+bool started = false;  // main has begun: allocations count from here
 
-// Run after the libraries' own constructors, which this library does not need.
-__attribute__((constructor)) void start() { started = true; }
+using MainFn = int (*)(int, char**, char**);
+MainFn programMain = nullptr;
+
+int countingMain(int argc, char** argv, char** envp) {
+    started = true;
+    return programMain(argc, argv, envp);
+}
 
 // Reads the setting on the first allocation (getenv allocates nothing).
 void readSetting() {
@@ -75,6 +81,15 @@ bool fails() {
 }  // namespace
 
 extern "C" {
+
+// The C library's start of every program: main is wrapped to start counting.
+int __libc_start_main(MainFn main, int argc, char** argv, void (*init)(), void (*fini)(), void (*rtldFini)(),
+                      void* stackEnd) {
+    using StartFn = int (*)(MainFn, int, char**, void (*)(), void (*)(), void (*)(), void*);
+    const auto next = reinterpret_cast<StartFn>(dlsym(RTLD_NEXT, "__libc_start_main"));
+    programMain = main;
+    return next(countingMain, argc, argv, init, fini, rtldFini, stackEnd);
+}
 
 void* malloc(std::size_t size) { return fails() ? nullptr : __libc_malloc(size); }
 
