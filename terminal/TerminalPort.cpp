@@ -251,10 +251,11 @@ void TerminalPort::enterTerminal() {
 }
 
 // The terminal's modes, and what a way out must give back, prepared here
-// (sig::restoreBytes) so that no way out needs memory.
-void TerminalPort::takeSettings() {
+// (sig::restoreBytes) so that no way out needs memory. `when` is TCSANOW
+// while output waits that the terminal does not take.
+void TerminalPort::takeSettings(int when) {
     const std::string undo = undoBytes();
-    if (haveOriginal_) tcsetattr(ttyFd_, TCSADRAIN, &running_);
+    if (haveOriginal_) tcsetattr(ttyFd_, when, &running_);
     sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? writeFd_ : -1, undo);
     state_ = State::Running;
 }
@@ -510,7 +511,7 @@ void TerminalPort::signalsWhileBlocked() {
     if (!pending.stop || state_ != State::Running) return;
     leaveTerminal(false);
     stopUntilContinued();
-    takeSettings();
+    takeSettings(TCSANOW);
     resumeOwed_ = repaintOwed_ = true;
 }
 

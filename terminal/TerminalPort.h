@@ -60,7 +60,7 @@ private:
     };
 
     void enterTerminal();
-    void takeSettings();
+    void takeSettings(int when = TCSADRAIN);
     void leaveTerminal(bool writeUndo = true);
     void awaitOwedAnswer();
     void pushSetting(std::string apply, std::string undo);
