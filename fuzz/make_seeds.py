@@ -34,7 +34,7 @@ KEY_BYTES = [
     b"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", b"\x1bOP\x1bOQ\x1b[15~\x1b[24~", b"\x1b[[A\x1b[[E",
     b"\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F", b"\x1bOd\x1bOc\x1b[7^\x1b[8^", b"\x1b[Z\x1b\t",
     b"\x1ba\x1bq\x1b1", "\u00e1\u2591\u2550".encode(), b"\x7f\x08\x03\x1c\x00", b"\x1b", b"\x1b\x1b[A",
-    b"\x1b[99;99X", b"\xc3", b"\xff\xfe", b"20\r\r",
+    b"\x1b[99;99X", b"\xc3", b"\xff\xfe", b"20\r\r", b"\x1bP1$r2 q\x1b\\\x1b[3;7R", b"\x1bP1$r", b"\x1b[25~\x1b[34~",
 ]
 # Line editor and whole-program streams (0xFE s: extended key s, 0xFD: break).
 LEFT, RIGHT, HOME, END, INS, DEL, CLEFT, CRIGHT = 75, 77, 71, 79, 82, 83, 115, 116
@@ -87,7 +87,7 @@ def main():
                 for i in range(0, len(PICTURE_VALUES), 3)]
     write_corpus(root, "number_format", formats)
     decoder = []
-    for flags in (0, 1, 2):
+    for flags in (0, 1, 2, 4, 8, 12):
         decoder += [bytes([flags]) + b for b in KEY_BYTES]
     # Split sequences with pauses under and over the Esc timeout.
     decoder += [b"\x00\x1b\xf2[\xf4A", b"\x00\x1b\xfe[A", b"\x00\x1b[1;\xf35D"]

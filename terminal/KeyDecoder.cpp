@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/Cp437.h"
+#include "terminal/CursorShapeQuery.h"
 
 namespace kestravo {
 namespace {
@@ -271,6 +272,12 @@ void KeyDecoder::feed(std::string_view bytes, milliseconds now) {
 
 void KeyDecoder::finishInput() { inputEnded_ = true; }
 
+void KeyDecoder::discardPending() {
+    bytes_.clear();
+    arrived_.clear();
+    start_ = 0;
+}
+
 CursorReportStart cursorReportStart(std::string_view in) {
     // ESC [ digits ; digits R, at most five digits to a number.
     std::size_t i = 0;
@@ -311,7 +318,8 @@ Key KeyDecoder::next(milliseconds now) {
     while (start_ < bytes_.size()) {
         if (const CursorReportStart answer = owedAnswerAt(start_); answer.length > 0) {
             if (answer.whole) {
-                cursorReportOwed_ = false;
+                // Terminals answer in order: no shape answer is on its way after it.
+                cursorReportOwed_ = shapeAnswerOwed_ = false;
                 consume(answer.length);
                 continue;
             }
@@ -320,6 +328,11 @@ Key KeyDecoder::next(milliseconds now) {
         }
         const Decoded decoded = decodeAt(start_, now);
         if (decoded.step == Step::NeedMore) return Key::none();
+        if (shapeAnswerOwed_ && isShapeAnswerAt(start_)) {
+            shapeAnswerOwed_ = false;
+            consume(decoded.length);
+            continue;
+        }
         consume(decoded.length);
         if (decoded.step == Step::Emit) return decoded.key;
     }
@@ -364,6 +377,12 @@ KeyDecoder::Decoded KeyDecoder::decodeAt(std::size_t at, std::optional<milliseco
     const std::string_view in = std::string_view(bytes_).substr(at, run);
     bool decideNow = inputEnded_ || at + run < bytes_.size();
     if (decodeEscapes_ && now && *now - arrived_[at + run - 1] >= kEscTimeout) decideNow = true;
+    if (shapeAnswerOwed_ && decodeEscapes_) {
+        const CursorShapeAnswer answer = cursorShapeAnswerAt(in);
+        if (answer.kind == CursorShapeAnswer::Kind::Complete) return {Step::Skip, {}, answer.length};
+        if (answer.kind == CursorShapeAnswer::Kind::Partial)
+            return decideNow ? Decoded{Step::Skip, {}, answer.length} : Decoded{Step::NeedMore, {}, 0};
+    }
     if (decodeEscapes_ && in[0] == kEsc) return decodeEscape(in, decideNow);
     return decodeCharacter(in, decideNow);
 }
@@ -378,6 +397,8 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape(std::string_view in, bool decideNow
         const Sequence seq = readSequence(in);
         switch (seq.status) {
         case Sequence::Status::Complete: {
+            for (const SequenceKey& own : sequenceKeys_)
+                if (in.substr(0, seq.length) == own.bytes) return {Step::Emit, own.key, seq.length};
             const auto key = keyOf(seq, kNone);
             if (key) return {Step::Emit, *key, seq.length};
             return {Step::Skip, {}, seq.length};
@@ -469,6 +490,12 @@ CursorReportStart KeyDecoder::owedAnswerAt(std::size_t at) const {
         if (report->row != repeated_.row || report->col != repeated_.col) return {};
     }
     return start;
+}
+
+bool KeyDecoder::isShapeAnswerAt(std::size_t at) const {
+    if (!decodeEscapes_) return false;
+    return cursorShapeAnswerAt(std::string_view(bytes_).substr(at, runFrom(at))).kind !=
+           CursorShapeAnswer::Kind::None;
 }
 
 void KeyDecoder::consume(std::size_t length) {

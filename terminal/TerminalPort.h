@@ -17,6 +17,8 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +66,7 @@ private:
     void leaveTerminal(bool writeUndo = true);
     void awaitOwedAnswer();
     void pushSetting(std::string apply, std::string undo);
+    void giveBackCursorShape(std::optional<int> shape);
     std::string undoBytes() const;
 
     void writeAll(std::string_view bytes);
@@ -99,7 +102,8 @@ private:
     State state_ = State::Left;
     termios original_{};
     termios running_{};
-    std::vector<Setting> settings_;  // oldest first; undone newest first
+    std::vector<Setting> settings_;        // oldest first; undone newest first
+    std::size_t shapeSetting_ = SIZE_MAX;  // the one that gives the cursor's shape back
     // Signals that came while the output waited for its reader, acted on at
     // the next wait: the settings to take again with their bytes, a repaint.
     bool resumeOwed_ = false;
