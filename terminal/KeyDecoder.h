@@ -83,7 +83,8 @@ public:
         owedUntil_ = until;
         repeated_ = answer;
     }
-    bool cursorReportOwed() const { return cursorReportOwed_; }
+    // An answer the terminal still owes (not a repeat that may come).
+    bool cursorReportOwed() const { return cursorReportOwed_ && !owedUntil_; }
     // Likewise the answer to the cursor shape request (ESC P … ESC \), which
     // would otherwise read as Alt+P and typed characters. A part of it that
     // a pause cuts short is dropped too. Terminals answer in order, so once

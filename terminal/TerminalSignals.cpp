@@ -156,6 +156,9 @@ void endBy(int sig) {
 }
 
 void stopSelf() {
+    // A SIGCONT that came after the stop was taken has continued the process
+    // already: stopping now would wait for another one.
+    if (resumedFlag) return;
     setHandler(SIGTSTP, SIG_DFL, 0);
     unblock(SIGTSTP);
     resumedFlag = 0;

@@ -44,7 +44,8 @@ std::string_view restoreBytes();
 [[noreturn]] void endBy(int signal);
 // Stops the process as SIGTSTP's default action would, and by SIGSTOP
 // where that action does nothing (an orphaned process group): the stop was
-// asked for. Returns once the process is continued.
+// asked for. Returns once the process is continued, at once when it was
+// continued since the stop was taken.
 void stopSelf();
 
 }  // namespace kestravo::terminal_signals

@@ -4,7 +4,8 @@ repaint until its output waits for the reader. The signals that end the
 program must still end it, within a second and by that signal, with the
 terminal's settings given back (which needs no output); SIGTSTP must stop it
 with the settings given back, and SIGCONT resume it. Both with the terminal
-in blocking mode and with its descriptors set non-blocking by someone else.
+in blocking mode and with its descriptors set non-blocking by someone else. And a SIGCONT that
+comes while a stop is still giving the terminal back resumes the program.
 
     python3 test_blocked_output.py PATH_TO_BUILT_kestravo
 """
@@ -69,12 +70,29 @@ def test_stop(binary):
               "back, SIGCONT resumes and repaints" % mode)
 
 
+def test_continue_during_stop(binary):
+    """A terminal that never answers the cursor position query: giving the
+    terminal back for a stop waits a little for the answer, and a SIGCONT
+    that comes meanwhile must resume the program rather than leave it
+    stopped."""
+    with PtyProgram(binary, answer_cursor=False) as p:
+        p.read_until(TITLE_END, seconds=5.0)
+        p.signal(signal.SIGTSTP)
+        p.read_until(b"\x1b[?7h")  # the last of the bytes that give the terminal back
+        p.signal(signal.SIGCONT)
+        resumed = p.read(1.5)
+        check(p.state() != "T", "SIGCONT during the stop: the program stayed stopped")
+        check(TAKE_TERMINAL in resumed and TITLE_END in resumed, "SIGCONT during the stop: no repaint")
+    print("ok: a SIGCONT that comes while a stop gives the terminal back resumes the program")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
     binary = os.path.abspath(sys.argv[1])
     test_end_signals(binary)
     test_stop(binary)
+    test_continue_during_stop(binary)
 
 
 if __name__ == "__main__":
