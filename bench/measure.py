@@ -31,7 +31,14 @@ as a terminal would.
    byte of its echo.
 4. Private (anonymous) memory at its peak over the typical run (RssAnon,
    sampled at every key wait), and the resident peak (VmHWM).
-6. A 1 MB paste into the yield entry, as fast as the terminal takes it: the
+5. The start, against the do-nothing program linked like the program (on
+   the shared C++ library), side by side as in 2: the typical run with input
+   and output redirected, and `kestravo -y 20 -f json`.
+6. The command line at scale (kestravo_stream_bench): 10^6 scenarios as csv
+   and as jsonl to /dev/null, scenarios per second and writing against
+   computing in the same run; the peak resident memory (getrusage) of 10^6
+   scenarios in csv and jsonl and 10^5 in text against 380 scenarios.
+7. A 1 MB paste into the yield entry, as fast as the terminal takes it: the
    bytes the program writes meanwhile and the CPU it uses, from the first
    byte pasted until its output has been quiet for a while. The entry keeps
    255 characters; every later key is refused, and the refusals of one burst
@@ -66,6 +73,8 @@ TARGETS = {
     "private_peak_kb": 256,
     "paste_bytes": 4096,
     "paste_cpu_s": 0.5,
+    "start_typical_ratio": 1.25,
+    "start_json_ratio": 1.10,
 }
 PASTE_BYTES = 1 << 20
 YIELD_PROMPT = b"WHAT IS THE YIELD IN KILOTONS TO BE CALCULATED FOR ? "
@@ -217,11 +226,24 @@ def measure_title_time(binary, runs=20):
 def measure_redirected_run(build, binary):
     """Medians from spawn to exit: /bin/true, the program, a static and a
     shared-library do-nothing program, side by side in rotating order."""
+    return spawn_medians(build, ["/bin/true", binary, os.path.join(build, "kestravo_nothing"),
+                                 os.path.join(build, "kestravo_nothing_shared")])
+
+
+def measure_start(build, binary):
+    """Medians from spawn to exit against the shared-library do-nothing
+    program: the redirected typical run and a one-scenario JSON report."""
+    return spawn_medians(build, [os.path.join(build, "kestravo_nothing_shared"), binary,
+                                 binary + " -y 20 -f json"])
+
+
+def spawn_medians(build, programs):
+    """The median microseconds from spawn to exit of each program (a program
+    with blanks is the program and its arguments), side by side in rotating
+    order, the typical run's keys on standard input."""
     with tempfile.NamedTemporaryFile(prefix="kestravo-keys-", delete=False) as f:
         f.write(b"".join(TYPICAL_KEYS))
         keys = f.name
-    programs = ["/bin/true", binary, os.path.join(build, "kestravo_nothing"),
-                os.path.join(build, "kestravo_nothing_shared")]
     try:
         out = subprocess.run([os.path.join(build, "kestravo_spawn_timing"), str(ROUNDS), keys] + programs,
                              stdout=subprocess.PIPE, check=True).stdout.decode()
@@ -230,7 +252,8 @@ def measure_redirected_run(build, binary):
     medians = {}
     for line in out.splitlines():
         fields = line.split()
-        medians[fields[0]] = float(fields[fields.index("median_us") + 1])
+        at = fields.index("median_us")
+        medians[" ".join(fields[:at])] = float(fields[at + 1])
     return [medians[p] for p in programs]
 
 
@@ -320,7 +343,8 @@ def main():
         written, cpu, bells = measure_paste(binary)
         print("1 MB paste: %d bytes written (%d bells), %.3f s of CPU" % (written, bells, cpu))
         return
-    needed = ["kestravo", "kestravo_bench", "kestravo_spawn_timing", "kestravo_nothing", "kestravo_nothing_shared"]
+    needed = ["kestravo", "kestravo_bench", "kestravo_spawn_timing", "kestravo_nothing", "kestravo_nothing_shared",
+              "kestravo_stream_bench"]
     for name in needed:
         if not os.path.exists(os.path.join(build, name)):
             sys.exit("%s is not built (run bench/measure.sh)" % os.path.join(build, name))
@@ -367,8 +391,26 @@ def main():
     print("5. start to title screen fully written: median %.1f ms, best %.1f ms (in a pty, 20 starts)"
           % (median_title * 1000, best_title * 1000))
 
+    nothing_us, typical_us, json_us = measure_start(build, binary)
+    print("6. the start against the do-nothing program on the shared C++ library (median of %d rounds):"
+          " %.0f us; typical run redirected %.0f us (%.2fx); kestravo -y 20 -f json %.0f us (%.2fx)"
+          % (ROUNDS, nothing_us, typical_us, typical_us / nothing_us, json_us, json_us / nothing_us))
+    summary.append(("typical run / do-nothing", "%.2f" % (typical_us / nothing_us),
+                    "<= %s" % TARGETS["start_typical_ratio"],
+                    verdict(typical_us / nothing_us, TARGETS["start_typical_ratio"])))
+    summary.append(("-y 20 -f json / do-nothing", "%.2f" % (json_us / nothing_us),
+                    "<= %s" % TARGETS["start_json_ratio"],
+                    verdict(json_us / nothing_us, TARGETS["start_json_ratio"])))
+
+    print("7. the command line at scale (kestravo_stream_bench):")
+    stream = subprocess.run([os.path.join(build, "kestravo_stream_bench"), binary], stdout=subprocess.PIPE)
+    for line in stream.stdout.decode().splitlines():
+        print("   " + line)
+    summary.append(("stream writing <= 2x computing, memory", "see 7", "", "ok" if stream.returncode == 0
+                    else "NOT MET"))
+
     paste_written, paste_cpu, bells = measure_paste(binary)
-    print("6. 1 MB pasted into the yield entry: %d bytes written (%d bells), %.3f s of CPU"
+    print("8. 1 MB pasted into the yield entry: %d bytes written (%d bells), %.3f s of CPU"
           % (paste_written, bells, paste_cpu))
     summary.append(("1 MB paste, bytes written", "%d" % paste_written, "<= %d" % TARGETS["paste_bytes"],
                     verdict(paste_written, TARGETS["paste_bytes"])))
