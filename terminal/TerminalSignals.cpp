@@ -14,13 +14,16 @@ namespace kestravo::terminal_signals {
 namespace {
 
 int pipeFds[2] = {-1, -1};
-volatile sig_atomic_t endSignal = 0;
-volatile sig_atomic_t stopFlag = 0;
-volatile sig_atomic_t resumedFlag = 0;
-volatile sig_atomic_t resizedFlag = 0;
+// Lock-free atomics, which handlers may use: each is taken and cleared in
+// one step, so that a signal that comes meanwhile is never lost.
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> endSignal{0};
+std::atomic<int> stopFlag{0};
+std::atomic<int> resumedFlag{0};
+std::atomic<int> resizedFlag{0};
 // Set before each wake-up byte: the self-pipe is read only when it may hold
 // one, so that a look with nothing new costs no system call.
-volatile sig_atomic_t arrived = 0;
+std::atomic<int> arrived{0};
 
 // What the crash handler restores, prepared beforehand.
 char crashBytes[256];
@@ -109,22 +112,17 @@ void install() {
 int wakeFd() { return pipeFds[0]; }
 
 Pending take() {
-    if (!arrived) return {};
-    arrived = 0;
+    if (arrived.exchange(0) == 0) return {};
     char buffer[64];
     if (pipeFds[0] >= 0) {
         while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
         }
     }
     Pending pending;
-    pending.endSignal = endSignal;
-    pending.stop = stopFlag != 0;
-    pending.resumed = resumedFlag != 0;
-    pending.resized = resizedFlag != 0;
-    endSignal = 0;
-    stopFlag = 0;
-    resumedFlag = 0;
-    resizedFlag = 0;
+    pending.endSignal = endSignal.exchange(0);
+    pending.stop = stopFlag.exchange(0) != 0;
+    pending.resumed = resumedFlag.exchange(0) != 0;
+    pending.resized = resizedFlag.exchange(0) != 0;
     return pending;
 }
 
@@ -156,14 +154,13 @@ void endBy(int sig) {
 }
 
 void stopSelf() {
-    // A SIGCONT that came after the stop was taken has continued the process
-    // already: stopping now would wait for another one.
-    if (resumedFlag) return;
     setHandler(SIGTSTP, SIG_DFL, 0);
     unblock(SIGTSTP);
-    resumedFlag = 0;
-    raise(SIGTSTP);  // stops here until SIGCONT
-    if (!resumedFlag) raise(SIGSTOP);
+    // The flag was cleared when the stop was taken: set, a SIGCONT has
+    // continued the process since, and stopping now would wait for another.
+    // It is looked at right before each stop, to leave the least room.
+    if (!resumedFlag) raise(SIGTSTP);  // stops here until SIGCONT
+    if (!resumedFlag) raise(SIGSTOP);  // SIGTSTP does nothing in an orphaned process group
     setHandler(SIGTSTP, onStop, SA_RESTART);
 }
 
