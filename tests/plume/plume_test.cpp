@@ -255,6 +255,39 @@ TEST(PlumeMap, AContourLongerThanHalfTheEarthStopsShortOfTheAntipode) {
     EXPECT_NEAR(most, mapLimitMiles(), 1e-6 * most);
 }
 
+TEST(PlumeMap, NearAPoleEveryContourStaysOnTheMapAndReachesItsDistanceOrTheCut) {
+    // Ground zero near a pole, the outer contours longer than half the
+    // Earth: around the near pole, cut short of the antipode near the other.
+    struct Case {
+        float yield, wind;
+        GroundZero gz;
+    };
+    const Case cases[] = {
+        {102737, 38.11f, {89.313581, -21.831273, 184.23}},
+        {120610, 42.82f, {88.153326, -26.57651, 152.6301}},
+        {157896, 38.42f, {-85.923171, -44.837992, 351.7414}},
+        {199999, 45, {90, 0, 0}},
+        {74000, 35, {-85, 179.99, 90}},
+    };
+    for (const Case& k : cases) {
+        const EffectsResult e = effectsOf({k.yield, k.wind});
+        const LonLat gz{k.gz.longitudeDeg, k.gz.latitudeDeg};
+        for (int i = 0; i < kContourCount; ++i) {
+            SCOPED_TRACE(std::to_string(k.yield) + " kt at " + std::to_string(k.gz.latitudeDeg) + ", " +
+                         contourName(i));
+            const FalloutContour& c = e.falloutContours[std::size_t(i)];
+            const auto rings = mapRings(contourOutline(c, mapLimitMiles()), k.gz);
+            ASSERT_FALSE(rings.empty());
+            expectValidRings(rings);
+            double most = 0;
+            for (const Ring& r : rings)
+                for (const LonLat& p : r) most = std::max(most, distanceMiles(gz, p));
+            const double reach = std::min(double(c.downwindMiles), mapLimitMiles());
+            EXPECT_NEAR(most, reach, 1e-3 * reach);
+        }
+    }
+}
+
 TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
     // Ground zero a degree from the south pole, the fallout carried over the
     // north pole: the 1 R/HR contour reaches both.

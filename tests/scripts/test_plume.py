@@ -4,10 +4,12 @@
   the 1 R/HR fill reaches the downwind distance along the axis and nothing
   of it lies beyond, at 0.001, 20 and 150000 kilotons; the scale bars agree
   with each other, the eight contours and their labels are there;
-- --format geojson against great-circle figures of this script's own: the
-  farthest point of each contour lies at its downwind distance (to 0.1 %)
-  at the bearing given, rings are closed and counter-clockwise, longitudes
-  stay within -180 to 180, also across the antimeridian and over a pole.
+- --format geojson, a table of cases by regime (ordinary, across the
+  antimeridian east and west, around either pole, near a pole with the
+  contours cut short of the antipode, a contour holding both poles), each
+  contour judged by maplib.py (shapely's validity, -180 to 180, closed and
+  counter-clockwise, the farthest point at its downwind distance or at the
+  cut) and the file read by GDAL with the areas shapely gives.
 
 The contour figures come from the laws worked out on their own for the
 golden screens (tests/screens/fixtures/make_fixtures.py).
@@ -31,10 +33,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "screens", "fixtures"))
 import make_fixtures  # noqa: E402
 from failures import report  # noqa: E402
 from make_fixtures import CONTOUR_RATES  # noqa: E402
+import maplib  # noqa: E402
+
+maplib.use_debian_python("shapely", "osgeo")
 
 SVG = "{http://www.w3.org/2000/svg}"
-EARTH_KM = 6371.0088
-KM_PER_MILE = 1.609344
+KM_PER_MILE = maplib.KM_PER_MILE
 failures = []
 
 
@@ -159,30 +163,35 @@ def check_svg(binary, yield_kt, wind, workdir):
     print("ok: %s (tip at %.1f of %d)" % (name, tip, w))
 
 
-def distance_miles(lat1, lon1, lat2, lon2):
-    p1, p2 = math.radians(lat1), math.radians(lat2)
-    dp, dl = p2 - p1, math.radians(lon2 - lon1)
-    h = math.sin(dp / 2) ** 2 + math.cos(p1) * math.cos(p2) * math.sin(dl / 2) ** 2
-    return 2 * math.asin(min(1.0, math.sqrt(h))) * EARTH_KM / KM_PER_MILE
+def write(workdir, name, data):
+    path = os.path.join(workdir, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
 
 
-def initial_bearing(lat1, lon1, lat2, lon2):
-    p1, p2, dl = math.radians(lat1), math.radians(lat2), math.radians(lon2 - lon1)
-    y = math.sin(dl) * math.cos(p2)
-    x = math.cos(p1) * math.sin(p2) - math.sin(p1) * math.cos(p2) * math.cos(dl)
-    return math.degrees(math.atan2(y, x)) % 360
+def gdal_areas(path):
+    """The planar area of each feature's geometry by its name, as GDAL reads
+    the file, and the geometry types GDAL sees."""
+    from osgeo import ogr
+    ogr.UseExceptions()
+    source = ogr.Open(path)
+    areas, types = {}, []
+    for layer in source:
+        for feature in layer:
+            geometry = feature.GetGeometryRef()
+            types.append(geometry.GetGeometryName() if geometry is not None else None)
+            if geometry is not None and geometry.GetGeometryName() != "POINT":
+                areas[feature.GetField("name")] = geometry.GetArea()
+    return areas, types
 
 
-def ring_area(ring):
-    x0, y0 = ring[0]
-    return sum((a[0] - x0) * (b[1] - y0) - (b[0] - x0) * (a[1] - y0) for a, b in zip(ring[1:], ring[2:])) / 2
-
-
-def check_geojson(binary, yield_kt, wind, lat, lon, bearing, expect):
-    name = "geojson %g kt %g mph at %g,%g bearing %s" % (yield_kt, wind, lat, lon, bearing)
-    args = ["--yield", "%g" % yield_kt, "--wind", "%g" % wind, "--format", "geojson", "--at", "%g,%g" % (lat, lon)]
+def check_geojson(binary, case, workdir):
+    regime, yield_kt, wind, lat, lon, bearing, expect = case
+    name = "geojson %s: %g kt %g mph at %g,%g bearing %s" % (regime, yield_kt, wind, lat, lon, bearing)
+    args = ["--yield", "%g" % yield_kt, "--wind", "%g" % wind, "--format", "geojson", "--at", "%.9g,%.9g" % (lat, lon)]
     if bearing is not None:
-        args += ["--bearing", "%g" % bearing]
+        args += ["--bearing", "%.9g" % bearing]
     r = run(binary, *args)
     check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
     doc = json.loads(r.stdout)
@@ -196,44 +205,69 @@ def check_geojson(binary, yield_kt, wind, lat, lon, bearing, expect):
     contours = [f for f in doc["features"] if f["geometry"]["type"] != "Point"]
     check(sorted(f["properties"]["dose_rate_r_per_hr"] for f in contours) == sorted(CONTOUR_RATES),
           "%s: rates %r" % (name, [f["properties"].get("dose_rate_r_per_hr") for f in contours]))
-    kinds, pole_rings = set(), 0
+    kinds, pole_rings, empty = set(), 0, []
     for f in contours:
         props = f["properties"]
         rate = props["dose_rate_r_per_hr"]
-        downwind, width, gz_width = e["contours"][CONTOUR_RATES.index(rate)]
+        figures = e["contours"][CONTOUR_RATES.index(rate)]
         # Written as the shortest text of the single-precision figure.
         written = tuple(make_fixtures.f32(props[k]) for k in ("downwind_miles", "width_miles", "gz_width_miles"))
-        check(written == (downwind, width, gz_width),
-              "%s: %d R/HR figures %r" % (name, rate, props))
+        check(written == figures, "%s: %d R/HR figures %r" % (name, rate, props))
         geometry = f["geometry"]
+        for problem in maplib.contour_problems(geometry, lat, lon, bearing, figures):
+            failures.append("%s: %d R/HR: %s" % (name, rate, problem))
+        polygons = maplib.polygons_of(geometry)
+        if not polygons:
+            empty.append(rate)
+            continue
         kinds.add(geometry["type"])
-        polygons = [geometry["coordinates"]] if geometry["type"] == "Polygon" else geometry["coordinates"]
-        points_total, farthest = 0, (0, None)
+        check(sum(len(p[0]) - 1 for p in polygons) >= 64, "%s: %d R/HR has too few points" % (name, rate))
         for polygon in polygons:
-            check(len(polygon) == 1, "%s: %d R/HR has holes" % (name, rate))
             ring = polygon[0]
-            points_total += len(ring) - 1
-            check(ring[0] == ring[-1], "%s: %d R/HR ring not closed" % (name, rate))
-            check(ring_area(ring) > 0, "%s: %d R/HR ring not counter-clockwise" % (name, rate))
-            check(all(-180 <= x <= 180 and -90 <= y <= 90 for x, y in ring), "%s: %d R/HR out of range" % (name, rate))
-            if any(y == 90 for x, y in ring):
+            if any(abs(y) == 90 for x, y in ring):
                 pole_rings += 1
                 check(min(x for x, y in ring) == -180 and max(x for x, y in ring) == 180,
                       "%s: %d R/HR around the pole does not span every longitude" % (name, rate))
-            for x, y in ring:
-                d = distance_miles(lat, lon, y, x)
-                if d > farthest[0]:
-                    farthest = (d, (x, y))
-        check(points_total >= 64, "%s: %d R/HR has %d points" % (name, rate, points_total))
-        d, (x, y) = farthest
-        check(abs(d / downwind - 1) < 1e-3, "%s: %d R/HR reaches %.4f mi, not %.4f" % (name, rate, d, downwind))
-        off = (initial_bearing(lat, lon, y, x) - bearing + 180) % 360 - 180
-        check(abs(off) < 0.1, "%s: %d R/HR tip at bearing %+.3f off" % (name, rate, off))
     if expect == "pole":
-        check(pole_rings > 0 and kinds == {"Polygon"}, "%s: no contour closed along the pole" % name)
-    else:
+        check(pole_rings > 0, "%s: no contour closed along the pole" % name)
+    elif expect == "both poles":
+        # (contour_problems has checked that each of them holds both poles)
+        check(1 in empty, "%s: contours without a polygon: %r" % (name, empty))
+    elif expect is not None:
         check(expect in kinds and pole_rings == 0, "%s: no %s among %r" % (name, expect, kinds))
+
+    # GDAL reads the same features, with the areas shapely gives them.
+    from shapely.geometry import shape
+    areas, types = gdal_areas(write(workdir, "plume.geojson", r.stdout))
+    check(len(types) == 9 and types.count("POINT") == 1, "%s: GDAL reads %r" % (name, types))
+    for f in contours:
+        want = shape(f["geometry"]).area
+        got = areas.get(f["properties"]["name"])
+        check(got is not None and abs(got - want) <= 1e-6 * want,
+              "%s: %s: GDAL's area %r, shapely's %r" % (name, f["properties"]["name"], got, want))
     print("ok: %s" % name)
+
+
+# The maps checked, by regime: (regime, kt, mph, latitude, longitude,
+# bearing or None for the default, what the geometry must show).
+GEOJSON_CASES = [
+    ("ordinary", 20, 15, 40.75, -73.99, 60, "Polygon"),
+    ("ordinary", 0.001, 8, -33.9, 151.2, None, "Polygon"),
+    # Just west of the antimeridian, going east: every contour cut in two.
+    ("antimeridian east", 2000, 45, 10, 179.5, 90, "MultiPolygon"),
+    # Going west across it from the eastern side.
+    ("antimeridian west", 500, 30, -20, -179.9, 250, "MultiPolygon"),
+    ("north pole", 1000, 15, 85, 40, 0, "pole"),
+    ("south pole", 1000, 15, -89.5, -170, 170, "pole"),
+    # Ground zero near a pole, the outer contours cut short of the antipode
+    # on the far side of the Earth.
+    ("polar cut", 102737, 38.11, 89.313581, -21.831273, 184.23, None),
+    ("polar cut", 120610, 42.82, 88.153326, -26.57651, 152.6301, None),
+    ("polar cut", 157896, 38.42, -85.923171, -44.837992, 351.7414, None),
+    # A degree from the south pole with the fallout carried over the north
+    # pole: the 1 R/HR contour holds both poles and has no polygon.
+    ("both poles", 199999, 45, -89, 0, 0, "both poles"),
+]
 
 
 def main():
@@ -244,14 +278,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kestravo-plume-") as workdir:
         for yield_kt, wind in [(0.001, 15), (20, 15), (150000, 15), (150000, 45), (1, 8)]:
             check_svg(binary, yield_kt, wind, workdir)
-    check_geojson(binary, 20, 15, 40.75, -73.99, 60, "Polygon")
-    check_geojson(binary, 0.001, 8, -33.9, 151.2, None, "Polygon")
-    # Just west of the antimeridian, going east: every contour cut in two.
-    check_geojson(binary, 2000, 45, 10, 179.5, 90, "MultiPolygon")
-    # Going west across it from the eastern side.
-    check_geojson(binary, 500, 30, -20, -179.9, 250, "MultiPolygon")
-    # Over the north pole.
-    check_geojson(binary, 1000, 15, 85, 40, 0, "pole")
+        for case in GEOJSON_CASES:
+            check_geojson(binary, case, workdir)
     return report("plume", failures)
 
 
