@@ -12,14 +12,19 @@ namespace kestravo {
 namespace {
 
 // Long options without a short form get values beyond the characters.
-enum LongOnly : int { kAt = 256, kBearing, kVersion };
+enum LongOnly : int { kAt = 256, kBearing, kPrecision, kVersion };
 
 constexpr char kShortOptions[] = ":y:w:f:h";
 constexpr option kLongOptions[] = {
-    {"yield", required_argument, nullptr, 'y'},        {"wind", required_argument, nullptr, 'w'},
-    {"format", required_argument, nullptr, 'f'},       {"at", required_argument, nullptr, kAt},
-    {"bearing", required_argument, nullptr, kBearing}, {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kVersion},       {nullptr, 0, nullptr, 0},
+    {"yield", required_argument, nullptr, 'y'},
+    {"wind", required_argument, nullptr, 'w'},
+    {"format", required_argument, nullptr, 'f'},
+    {"at", required_argument, nullptr, kAt},
+    {"bearing", required_argument, nullptr, kBearing},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kVersion},
+    {"precision", required_argument, nullptr, kPrecision},
+    {nullptr, 0, nullptr, 0},
 };
 
 constexpr std::string_view kHelp =
@@ -27,7 +32,7 @@ constexpr std::string_view kHelp =
     "       kestravo --yield KT[,KT...] [--wind MPH] [--format text|json|csv]\n"
     "       kestravo --yield KT [--wind MPH] --format svg\n"
     "       kestravo --yield KT [--wind MPH] --format geojson --at LAT,LON\n"
-    "                [--bearing DEG]\n"
+    "                [--bearing DEG] [--precision N]\n"
     "\n"
     "With no arguments: the interactive calculator on the terminal's screen.\n"
     "With --yield: the figures of each yield on standard output, and the end.\n"
@@ -37,6 +42,7 @@ constexpr std::string_view kHelp =
     "  -f, --format FORMAT     text (the default), json, csv, svg or geojson\n"
     "      --at LAT,LON        ground zero for geojson, in degrees north and east\n"
     "      --bearing DEG       fallout direction for geojson, 0 to 360 (default 90)\n"
+    "      --precision N       decimals of map coordinates, 0 to 15 (default 6)\n"
     "  -h, --help              show this text\n"
     "      --version           show the program's version\n"
     "\n"
@@ -133,10 +139,22 @@ void checkRange(std::string_view what, double value, double low, double high, st
     }
 }
 
+// The decimals of --precision: a whole number from 0 to kMaxMapDecimals.
+int mapDecimals(std::string_view text) {
+    const std::string_view digits = trimmed(text);
+    int value = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() || value < 0 ||
+        value > kMaxMapDecimals)
+        throw badValue("--precision", text,
+                       "a whole number from 0 to " + std::to_string(kMaxMapDecimals) + " wanted");
+    return value;
+}
+
 // The options as given, before any value is read. A repeated option takes
 // its last value.
 struct GivenOptions {
-    std::optional<std::string> yield, wind, format, at, bearing;
+    std::optional<std::string> yield, wind, format, at, bearing, precision;
     bool help = false;
     bool version = false;
     std::vector<std::string> operands;
@@ -172,6 +190,9 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
             break;
         case kBearing:
             given.bearing = optarg;
+            break;
+        case kPrecision:
+            given.precision = optarg;
             break;
         case 'h':
             given.help = true;
@@ -238,9 +259,10 @@ Values valuesOf(const GivenOptions& given) {
         throw UsageError{"--format geojson maps one yield, not " + std::to_string(yields)};
     const bool map = request.format == ReportFormat::GeoJson;
     if (map && !given.at) throw UsageError{"--format geojson needs --at LAT,LON"};
-    if (!map && (given.at || given.bearing))
-        throw UsageError{"--at and --bearing are for --format geojson only"};
+    if (!map && (given.at || given.bearing || given.precision))
+        throw UsageError{"--at, --bearing and --precision are for --format geojson only"};
     if (!map) return values;
+    if (given.precision) request.mapDecimals = mapDecimals(*given.precision);
 
     const std::string_view at = *given.at;
     const std::size_t comma = at.find(',');

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "plume/Sphere.h"
+#include "report/PlumeMap.h"
 #include "model/Scenario.h"
 
 namespace kestravo {
@@ -22,7 +23,8 @@ enum class ReportFormat { Text, Json, Csv, Svg, GeoJson };
 struct ReportRequest {
     std::vector<Scenario> scenarios;
     ReportFormat format = ReportFormat::Text;
-    GroundZero groundZero;  // where the map puts the plume (geojson only)
+    GroundZero groundZero;                  // where the map puts the plume (geojson only)
+    int mapDecimals = kDefaultMapDecimals;  // of the map's coordinates
 };
 
 struct CommandLine {

@@ -2,19 +2,17 @@
 
 #include <cstddef>
 
+#include "plume/Outline.h"
 #include "report/Figures.h"
 #include "report/Json.h"
-#include "plume/Sphere.h"
 
 namespace kestravo {
 
 namespace {
 
-std::string position(const plume::LonLat& p) {
-    return "[" + json::number(p.lon) + "," + json::number(p.lat) + "]";
-}
+std::string position(const MapPosition& p) { return "[" + p.lon + "," + p.lat + "]"; }
 
-std::string ringText(const plume::Ring& ring) {
+std::string ringText(const MapRing& ring) {
     std::string out = "[";
     for (std::size_t i = 0; i < ring.size(); ++i) {
         if (i > 0) out += ",";
@@ -24,8 +22,8 @@ std::string ringText(const plume::Ring& ring) {
 }
 
 // One ring is a Polygon; a contour cut along the antimeridian is a
-// MultiPolygon of its pieces.
-std::string geometry(const std::vector<plume::Ring>& rings) {
+// MultiPolygon of its pieces (of none, when the map cannot hold it).
+std::string geometry(const std::vector<MapRing>& rings) {
     if (rings.size() == 1) return "{\"type\":\"Polygon\",\"coordinates\":[" + ringText(rings.front()) + "]}";
     std::string out = "{\"type\":\"MultiPolygon\",\"coordinates\":[";
     for (std::size_t i = 0; i < rings.size(); ++i) {
@@ -37,27 +35,28 @@ std::string geometry(const std::vector<plume::Ring>& rings) {
 
 }  // namespace
 
-std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
-                         const GroundZero& groundZero) {
+std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
+                         int decimals) {
+    const PlumeMap map = plumeMap(effects, groundZero, decimals);
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
-    out += "{\"type\":\"Feature\",\"properties\":{\"name\":\"ground zero\",\"yield_kt\":" +
-           json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
-           ",\"bearing_deg\":" + json::number(groundZero.bearingDeg) +
-           "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" +
-           position({groundZero.longitudeDeg, groundZero.latitudeDeg}) + "}}";
-    // The outermost contour first, so that map tools, which draw features in
-    // order, leave every inner one visible on top.
-    for (int i = kContourCount - 1; i >= 0; --i) {
-        const FalloutContour& contour = effects.falloutContours[std::size_t(i)];
-        const auto rings =
-            plume::mapRings(plume::contourOutline(contour, plume::mapLimitMiles()), groundZero);
-        out += ",\n{\"type\":\"Feature\",\"properties\":{\"name\":" + json::string(plume::contourName(i)) +
+    out +=
+        "{\"type\":\"Feature\",\"properties\":{\"kind\":\"ground_zero\",\"name\":\"ground "
+        "zero\",\"yield_kt\":" +
+        json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
+        ",\"bearing_deg\":" + json::number(groundZero.bearingDeg) +
+        "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(map.groundZero) + "}}";
+    for (const MapContour& contour : map.contours) {
+        const int i = contour.index;
+        out += ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"contour\",\"name\":" +
+               json::string(plume::contourName(i)) +
                ",\"dose_rate_r_per_hr\":" + std::to_string(kContourRates[i]);
-        for (const NamedFigure& f : contourFigures(contour))
+        for (const NamedFigure& f : contourFigures(effects.falloutContours[std::size_t(i)]))
             out += "," + json::string(f.name) + ":" + json::number(f.value);
         out += ",\"fill\":" + json::string(plume::kContourFills[i]) +
-               ",\"fill-opacity\":0.6,\"stroke\":\"#333333\",\"stroke-width\":1},\"geometry\":" +
-               geometry(rings) + "}";
+               ",\"fill-opacity\":" + json::number(kContourFillOpacity) +
+               ",\"stroke\":" + json::string(kContourStroke) +
+               ",\"stroke-width\":" + std::to_string(kContourStrokeWidth) +
+               "},\"geometry\":" + geometry(contour.rings) + "}";
     }
     out += "\n]}\n";
     return out;

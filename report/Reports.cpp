@@ -182,7 +182,9 @@ Report makeReport(const ReportRequest& request) {
     case ReportFormat::Svg:
         return {plumeSvg(figures.front().scenario, figures.front().effects), {}};
     case ReportFormat::GeoJson:
-        return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero), {}};
+        return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero,
+                             request.mapDecimals),
+                {}};
     }
     return {};
 }

@@ -48,6 +48,12 @@ for group in "$@"; do
       need_command man man-db
       # The plume drawings: rendered to pixels and looked at.
       need_command rsvg-convert librsvg2-bin
+      # The maps: read by GDAL, judged by shapely, the KML read by fastkml
+      # too (modules of Debian's own python3).
+      need_command ogr2ogr gdal-bin
+      need_file /usr/lib/python3/dist-packages/osgeo/ogr.py python3-gdal
+      need_file /usr/lib/python3/dist-packages/shapely/geometry/__init__.py python3-shapely
+      need_file /usr/lib/python3/dist-packages/fastkml/kml.py python3-fastkml
       # The program in real terminal emulators (tests/scripts/test_real_terminals.py):
       # an X server without a screen, X key events, xterm, st and GNU screen.
       real_terminals

@@ -37,6 +37,7 @@ struct Accepted {
     ReportFormat format = ReportFormat::Text;
     bool warned = false;  // the fusion warning goes to standard error
     GroundZero groundZero{};
+    int mapDecimals = kDefaultMapDecimals;
 };
 
 // clang-format off
@@ -90,6 +91,12 @@ const std::vector<Accepted> kAccepted = {
     {{"-y", "20", "-f", "geojson", "--at", "-90,-180", "--bearing", " 360 "}, {20}, 15, ReportFormat::GeoJson, false,
      {-90, -180, 360}},
     {{"-y", "20", "-f", "geojson", "--at", "+1.25,2e1"}, {20}, 15, ReportFormat::GeoJson, false, {1.25, 20, 90}},
+    {{"-y", "20", "-f", "geojson", "--at", "1,2", "--precision", "3"}, {20}, 15, ReportFormat::GeoJson, false,
+     {1, 2, 90}, 3},
+    {{"-y", "20", "-f", "geojson", "--at", "1,2", "--precision=0"}, {20}, 15, ReportFormat::GeoJson, false,
+     {1, 2, 90}, 0},
+    {{"-y", "20", "-f", "geojson", "--at", "1,2", "--prec", " 15 "}, {20}, 15, ReportFormat::GeoJson, false,
+     {1, 2, 90}, 15},
     // options in any order; a repeated option takes its last value
     {{"-f", "json", "-w", "20", "-y", "5"}, {5}, 20, ReportFormat::Json},
     {{"-y", "20", "-y", "30", "-w", "10", "-w", "0"}, {30}, 15},
@@ -115,6 +122,7 @@ TEST(CommandLine, ReadsEveryOptionAndValue) {
         EXPECT_EQ(request.groundZero.latitudeDeg, c.groundZero.latitudeDeg);
         EXPECT_EQ(request.groundZero.longitudeDeg, c.groundZero.longitudeDeg);
         EXPECT_EQ(request.groundZero.bearingDeg, c.groundZero.bearingDeg);
+        EXPECT_EQ(request.mapDecimals, c.mapDecimals);
         if (c.warned) {
             // Once for the whole sweep, the dialogue's text without its padding.
             EXPECT_EQ(command.notices,
@@ -207,8 +215,9 @@ const std::vector<Refused> kUsageErrors = {
     // the map's place and direction
     {{"-y", "1", "-f", "geojson"}, "--format geojson needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--bearing", "10"}, "--format geojson needs --at LAT,LON"},
-    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for --format geojson only"},
-    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at and --bearing are for --format geojson only"},
+    {{"-y", "1", "--at", "0,0"}, "--at, --bearing and --precision are for --format geojson only"},
+    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at, --bearing and --precision are for --format geojson only"},
+    {{"-y", "1", "-f", "json", "--precision", "2"}, "--at, --bearing and --precision are for --format geojson only"},
     {{"-y", "1", "-f", "geojson", "--at", "5"}, "bad --at value '5': LAT,LON wanted"},
     {{"-y", "1", "-f", "geojson", "--at", "1,2,3"}, "bad --at value '1,2,3': LAT,LON wanted"},
     {{"-y", "1", "-f", "geojson", "--at", "north,2"}, "bad --at value 'north,2': not a number"},
@@ -224,6 +233,17 @@ const std::vector<Refused> kUsageErrors = {
     {{"-y", "1", "-f", "geojson", "--at", "0,0", "--bearing=360.5"},
      "the bearing must be from 0 to 360 degrees, not '360.5'"},
     {{"-y", "1", "-f", "geojson", "--at", "0,0", "--bearing", "east"}, "bad --bearing value 'east': not a number"},
+    // the map's decimals
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision", "16"},
+     "bad --precision value '16': a whole number from 0 to 15 wanted"},
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision", "-1"},
+     "bad --precision value '-1': a whole number from 0 to 15 wanted"},
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision", "2.5"},
+     "bad --precision value '2.5': a whole number from 0 to 15 wanted"},
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision="},
+     "bad --precision value '': a whole number from 0 to 15 wanted"},
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision", "99999999999"},
+     "bad --precision value '99999999999': a whole number from 0 to 15 wanted"},
 };
 // clang-format on
 
@@ -294,7 +314,7 @@ TEST(CommandLine, ArgumentsAreLeftInTheirOrderAndEachReadingStartsAfresh) {
 TEST(CommandLine, HelpNamesEveryOptionInLinesThatFitTheTerminal) {
     const std::string_view help = helpText();
     for (const char* option : {"-y, --yield", "-w, --wind", "-f, --format", "--at LAT,LON", "--bearing DEG",
-                               "-h, --help", "--version"}) {
+                               "--precision N", "-h, --help", "--version"}) {
         EXPECT_NE(help.find(option), std::string_view::npos) << option;
     }
     for (const char* format : {"text ", "json ", "csv ", "svg ", "geojson "}) {

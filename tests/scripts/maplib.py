@@ -74,10 +74,12 @@ def holds(figures, lat, lon, bearing, at_lat, at_lon):
     return d <= gz_width / 2 or (b > 0 and ((x - a) / a) ** 2 + (y / b) ** 2 <= 1)
 
 
-def contour_problems(geometry, lat, lon, bearing, figures):
+def contour_problems(geometry, lat, lon, bearing, figures, decimals=6):
     """What is wrong with one contour's geometry (an empty list when
-    nothing); figures: its downwind distance, width and GZ width in miles.
-    A contour that holds both poles has no polygon on a flat map."""
+    nothing); figures: its downwind distance, width and GZ width in miles;
+    decimals: those of the map's coordinates, whose grid the distance may
+    miss by a step. A contour that holds both poles has no polygon on a
+    flat map."""
     from shapely.geometry import shape
     from shapely.validation import explain_validity
 
@@ -109,7 +111,8 @@ def contour_problems(geometry, lat, lon, bearing, figures):
     cut = downwind > MAP_LIMIT_MILES
     reach = MAP_LIMIT_MILES if cut else downwind
     d, tip = farthest
-    if abs(d / reach - 1) > 1e-3:
+    grid_miles = 10.0 ** -decimals * math.pi / 180 * EARTH_KM / KM_PER_MILE
+    if abs(d - reach) > 1e-3 * reach + 2 * grid_miles:
         problems.append("reaches %.2f mi, not %.2f%s" % (d, reach, " (the cut)" if cut else ""))
     elif not cut and downwind > 1e-6 and 89.999 > abs(lat):
         off = (initial_bearing(lat, lon, tip[1], tip[0]) - bearing + 180) % 360 - 180

@@ -187,11 +187,13 @@ def gdal_areas(path):
 
 
 def check_geojson(binary, case, workdir):
-    regime, yield_kt, wind, lat, lon, bearing, expect = case
+    regime, yield_kt, wind, lat, lon, bearing, expect, decimals = (case + (6,))[:8]
     name = "geojson %s: %g kt %g mph at %g,%g bearing %s" % (regime, yield_kt, wind, lat, lon, bearing)
     args = ["--yield", "%g" % yield_kt, "--wind", "%g" % wind, "--format", "geojson", "--at", "%.9g,%.9g" % (lat, lon)]
     if bearing is not None:
         args += ["--bearing", "%.9g" % bearing]
+    if decimals != 6:
+        args += ["--precision", str(decimals)]
     r = run(binary, *args)
     check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
     doc = json.loads(r.stdout)
@@ -214,7 +216,7 @@ def check_geojson(binary, case, workdir):
         written = tuple(make_fixtures.f32(props[k]) for k in ("downwind_miles", "width_miles", "gz_width_miles"))
         check(written == figures, "%s: %d R/HR figures %r" % (name, rate, props))
         geometry = f["geometry"]
-        for problem in maplib.contour_problems(geometry, lat, lon, bearing, figures):
+        for problem in maplib.contour_problems(geometry, lat, lon, bearing, figures, decimals):
             failures.append("%s: %d R/HR: %s" % (name, rate, problem))
         polygons = maplib.polygons_of(geometry)
         if not polygons:
@@ -248,11 +250,45 @@ def check_geojson(binary, case, workdir):
     print("ok: %s" % name)
 
 
+def check_precision(binary):
+    """--precision N: every coordinate written with at most N decimals, the
+    rings closed and the antimeridian cut at exactly 180 in the text itself,
+    every polygon still valid, and the map smaller with fewer decimals."""
+    from shapely.geometry import shape
+    sizes = {}
+    for decimals in (0, 1, 3, 6, 15):
+        name = "geojson --precision %d" % decimals
+        r = run(binary, "-y", "2000", "-w", "45", "-f", "geojson", "--at", "10.123456789,179.5", "--bearing", "80",
+                "--precision", str(decimals))
+        check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+        sizes[decimals] = len(r.stdout)
+        # Numbers kept as the texts written.
+        texts = json.loads(r.stdout, parse_float=str, parse_int=str)
+        doc = json.loads(r.stdout)
+        gz = texts["features"][0]["geometry"]["coordinates"]
+        check(float(gz[1]) == round(10.123456789, decimals), "%s: ground zero at %r" % (name, gz))
+        on_cut = 0
+        for f, f_text in zip(doc["features"][1:], texts["features"][1:]):
+            for polygon in maplib.polygons_of(f_text["geometry"]):
+                ring = polygon[0]
+                check(ring[0] == ring[-1], "%s: %s ring not closed in its text" % (name, f["properties"]["name"]))
+                for lon, lat in ring:
+                    for t in (lon, lat):
+                        check("." not in t or len(t.split(".")[1]) <= decimals, "%s: %r has too many decimals" % (name, t))
+                    check(-180 <= float(lon) <= 180, "%s: longitude %r" % (name, lon))
+                    on_cut += lon in ("180", "-180")
+            check(shape(f["geometry"]).is_valid, "%s: %s is not a valid polygon" % (name, f["properties"]["name"]))
+        check(on_cut >= 4, "%s: %d positions on the cut at exactly 180" % (name, on_cut))
+    check(sizes[0] < sizes[3] < sizes[6] < sizes[15], "map sizes by decimals %r" % sizes)
+    print("ok: geojson --precision (bytes by decimals: %r)" % sizes)
+
+
 # The maps checked, by regime: (regime, kt, mph, latitude, longitude,
-# bearing or None for the default, what the geometry must show).
+# bearing or None for the default, what the geometry must show[, decimals]).
 GEOJSON_CASES = [
     ("ordinary", 20, 15, 40.75, -73.99, 60, "Polygon"),
-    ("ordinary", 0.001, 8, -33.9, 151.2, None, "Polygon"),
+    # The smallest contours a few centimetres wide: nine decimals (0.1 mm).
+    ("ordinary", 0.001, 8, -33.9, 151.2, None, "Polygon", 9),
     # Just west of the antimeridian, going east: every contour cut in two.
     ("antimeridian east", 2000, 45, 10, 179.5, 90, "MultiPolygon"),
     # Going west across it from the eastern side.
@@ -280,6 +316,7 @@ def main():
             check_svg(binary, yield_kt, wind, workdir)
         for case in GEOJSON_CASES:
             check_geojson(binary, case, workdir)
+    check_precision(binary)
     return report("plume", failures)
 
 

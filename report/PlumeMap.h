@@ -1,0 +1,53 @@
+// The plume as the map formats write it (GeoJSON, KML): ground zero and the
+// eight contours, outermost first, each with its figures, its style and its
+// rings on the map with every coordinate already rounded to the decimals
+// asked for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/Effects.h"
+#include "plume/Sphere.h"
+
+namespace kestravo {
+
+// The decimals of the map's coordinates by default: 1e-6 degrees, about
+// 0.1 m on the ground, as RFC 7946 section 11.2 suggests.
+inline constexpr int kDefaultMapDecimals = 6;
+inline constexpr int kMaxMapDecimals = 15;
+
+// A position written with the map's decimals: "-73.99", "180".
+struct MapPosition {
+    std::string lon, lat;
+    bool operator==(const MapPosition&) const = default;
+};
+// A closed ring (the first position repeated at the end), counter-clockwise.
+using MapRing = std::vector<MapPosition>;
+
+// The style every map format gives the contours.
+inline constexpr double kContourFillOpacity = 0.6;
+inline constexpr const char* kContourStroke = "#333333";
+inline constexpr int kContourStrokeWidth = 1;
+
+struct MapContour {
+    int index = 0;               // into kContourRates and the effects' contours
+    std::vector<MapRing> rings;  // none when the flat map cannot hold it
+};
+
+struct PlumeMap {
+    MapPosition groundZero;
+    std::vector<MapContour> contours;  // outermost first, so that inner ones are drawn on top
+};
+
+// A coordinate rounded to `decimals` places and written without trailing
+// zeros ("12.5", "-180", "0"), whatever the locale.
+std::string mapCoordinate(double degrees, int decimals);
+
+// The map's contours: rings from plume::mapRings with each position rounded
+// to the decimals. What the rounding folds flat is left out (a position on
+// the one before it or in a line with its neighbours: a tip thinner than
+// the grid), and a ring left with fewer than three positions is dropped.
+PlumeMap plumeMap(const EffectsResult& effects, const GroundZero& groundZero, int decimals);
+
+}  // namespace kestravo
