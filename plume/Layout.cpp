@@ -147,10 +147,14 @@ std::string plainNumber(float value) { return fixedText(value, -1); }
 std::string plainNumber(double value) { return fixedText(value, -1); }
 std::string plainNumber(double value, int decimals) { return fixedText(value, decimals); }
 
+std::string plumeTitle(const Scenario& scenario, const EffectsResult& effects) {
+    return "Early fallout from " + plainNumber(effects.displayYield) + " " + unitWords(effects) +
+           " with a windspeed of " + plainNumber(scenario.windMph) + " miles per hour";
+}
+
 PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects) {
     PlumePicture pic;
-    pic.title.text = "Early fallout from " + plainNumber(effects.displayYield) + " " + unitWords(effects) +
-                     " with a windspeed of " + plainNumber(scenario.windMph) + " miles per hour";
+    pic.title.text = plumeTitle(scenario, effects);
     pic.title.size = kTitleSize;
     pic.title.bold = true;
     pic.title.x = kMargin;

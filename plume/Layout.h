@@ -81,6 +81,10 @@ struct PlumePicture {
 
 PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects);
 
+// What the drawing and the map are titled: "Early fallout from 20 kilotons
+// with a windspeed of 15 miles per hour".
+std::string plumeTitle(const Scenario& scenario, const EffectsResult& effects);
+
 // The shortest plain decimal (never an exponent) that reads back as the same
 // value: "0.001", "199.999", "15"; whatever the locale.
 std::string plainNumber(float value);

@@ -31,7 +31,7 @@ constexpr std::string_view kHelp =
     "Usage: kestravo\n"
     "       kestravo --yield KT[,KT...] [--wind MPH] [--format text|json|csv]\n"
     "       kestravo --yield KT [--wind MPH] --format svg\n"
-    "       kestravo --yield KT [--wind MPH] --format geojson --at LAT,LON\n"
+    "       kestravo --yield KT [--wind MPH] --format geojson|kml --at LAT,LON\n"
     "                [--bearing DEG] [--precision N]\n"
     "\n"
     "With no arguments: the interactive calculator on the terminal's screen.\n"
@@ -39,9 +39,9 @@ constexpr std::string_view kHelp =
     "\n"
     "  -y, --yield KT[,KT...]  yield in kilotons (0 < KT < 200000); a list: a sweep\n"
     "  -w, --wind MPH          windspeed, 8 to 45 mph (default 15; 0 means 15)\n"
-    "  -f, --format FORMAT     text (the default), json, csv, svg or geojson\n"
-    "      --at LAT,LON        ground zero for geojson, in degrees north and east\n"
-    "      --bearing DEG       fallout direction for geojson, 0 to 360 (default 90)\n"
+    "  -f, --format FORMAT     text (the default), json, csv, svg, geojson or kml\n"
+    "      --at LAT,LON        ground zero on the map, in degrees north and east\n"
+    "      --bearing DEG       fallout direction on the map, 0 to 360 (default 90)\n"
     "      --precision N       decimals of map coordinates, 0 to 15 (default 6)\n"
     "  -h, --help              show this text\n"
     "      --version           show the program's version\n"
@@ -52,6 +52,7 @@ constexpr std::string_view kHelp =
     "  csv      a header line, then one row of every figure per yield\n"
     "  svg      the fallout plume of one yield drawn to scale, wind to the right\n"
     "  geojson  the plume of one yield on a map; bearings clockwise from north\n"
+    "  kml      the same map as KML 2.2, for virtual globes\n"
     "\n"
     "Numbers are read as the interactive program reads them (1e3, &H10 and \" 1 5 \",\n"
     "which is 15). Above 200 kilotons a warning goes to standard error. A value the\n"
@@ -228,7 +229,8 @@ ReportFormat formatNamed(std::string_view name) {
     if (name == "csv") return ReportFormat::Csv;
     if (name == "svg") return ReportFormat::Svg;
     if (name == "geojson") return ReportFormat::GeoJson;
-    throw UsageError{"unknown format " + quoted(name) + " (text, json, csv, svg or geojson)"};
+    if (name == "kml") return ReportFormat::Kml;
+    throw UsageError{"unknown format " + quoted(name) + " (text, json, csv, svg, geojson or kml)"};
 }
 
 // The request the options make, every value read; the dialogue's verdicts
@@ -255,12 +257,12 @@ Values valuesOf(const GivenOptions& given) {
     const std::size_t yields = request.scenarios.size();
     if (request.format == ReportFormat::Svg && yields > 1)
         throw UsageError{"--format svg draws one yield, not " + std::to_string(yields)};
-    if (request.format == ReportFormat::GeoJson && yields > 1)
-        throw UsageError{"--format geojson maps one yield, not " + std::to_string(yields)};
-    const bool map = request.format == ReportFormat::GeoJson;
-    if (map && !given.at) throw UsageError{"--format geojson needs --at LAT,LON"};
+    const bool map = request.format == ReportFormat::GeoJson || request.format == ReportFormat::Kml;
+    if (map && yields > 1)
+        throw UsageError{"--format " + *given.format + " maps one yield, not " + std::to_string(yields)};
+    if (map && !given.at) throw UsageError{"--format " + *given.format + " needs --at LAT,LON"};
     if (!map && (given.at || given.bearing || given.precision))
-        throw UsageError{"--at, --bearing and --precision are for --format geojson only"};
+        throw UsageError{"--at, --bearing and --precision are for the maps (geojson, kml) only"};
     if (!map) return values;
     if (given.precision) request.mapDecimals = mapDecimals(*given.precision);
 

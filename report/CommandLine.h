@@ -17,13 +17,13 @@
 
 namespace kestravo {
 
-enum class ReportFormat { Text, Json, Csv, Svg, GeoJson };
+enum class ReportFormat { Text, Json, Csv, Svg, GeoJson, Kml };
 
 // A report: one scenario per yield of the sweep, all with the same windspeed.
 struct ReportRequest {
     std::vector<Scenario> scenarios;
     ReportFormat format = ReportFormat::Text;
-    GroundZero groundZero;                  // where the map puts the plume (geojson only)
+    GroundZero groundZero;                  // where the map puts the plume (geojson, kml)
     int mapDecimals = kDefaultMapDecimals;  // of the map's coordinates
 };
 

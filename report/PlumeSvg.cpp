@@ -4,6 +4,7 @@
 
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
+#include "report/Xml.h"
 
 namespace kestravo {
 
@@ -14,34 +15,11 @@ using plume::Anchor;
 // A coordinate: two decimals, whatever the locale.
 std::string at(double value) { return plume::plainNumber(value, 2); }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char ch : text) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += ch;
-        }
-    }
-    return out;
-}
-
 std::string textElement(const plume::Text& t, const std::string& attributes) {
     const char* anchor = t.anchor == Anchor::Start ? "start" : t.anchor == Anchor::Middle ? "middle" : "end";
     return "<text " + attributes + " x=\"" + at(t.x) + "\" y=\"" + at(t.baseline) + "\" font-size=\"" +
            at(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") + " text-anchor=\"" + anchor + "\">" +
-           escaped(t.text) + "</text>\n";
+           xml::escaped(t.text) + "</text>\n";
 }
 
 std::string line(const plume::Segment& s, const std::string& attributes) {
@@ -79,7 +57,7 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
         "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
-    out += "<title>" + escaped(pic.title.text) + "</title>\n";
+    out += "<title>" + xml::escaped(pic.title.text) + "</title>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     out += textElement(pic.title, "class=\"title\"");
     out += textElement(pic.note, "class=\"note\"");

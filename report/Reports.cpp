@@ -8,6 +8,7 @@
 #include "report/Figures.h"
 #include "report/Json.h"
 #include "report/PlumeGeoJson.h"
+#include "report/PlumeKml.h"
 #include "report/PlumeSvg.h"
 #include "console/Console.h"
 #include "console/Transcript.h"
@@ -184,6 +185,10 @@ Report makeReport(const ReportRequest& request) {
     case ReportFormat::GeoJson:
         return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero,
                              request.mapDecimals),
+                {}};
+    case ReportFormat::Kml:
+        return {plumeKml(figures.front().scenario, figures.front().effects, request.groundZero,
+                         request.mapDecimals),
                 {}};
     }
     return {};

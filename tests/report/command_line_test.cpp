@@ -95,6 +95,8 @@ const std::vector<Accepted> kAccepted = {
      {1, 2, 90}, 3},
     {{"-y", "20", "-f", "geojson", "--at", "1,2", "--precision=0"}, {20}, 15, ReportFormat::GeoJson, false,
      {1, 2, 90}, 0},
+    {{"-y", "20", "-f", "kml", "--at", "-1,-2", "--bearing", "7", "--precision", "4"}, {20}, 15, ReportFormat::Kml,
+     false, {-1, -2, 7}, 4},
     {{"-y", "20", "-f", "geojson", "--at", "1,2", "--prec", " 15 "}, {20}, 15, ReportFormat::GeoJson, false,
      {1, 2, 90}, 15},
     // options in any order; a repeated option takes its last value
@@ -191,9 +193,9 @@ const std::vector<Refused> kUsageErrors = {
     {{"-w", "20"}, "no --yield given"},
     {{"-f", "json"}, "no --yield given"},
     // the format
-    {{"-y", "20", "-f", "xml"}, "unknown format 'xml' (text, json, csv, svg or geojson)"},
-    {{"-y", "20", "--format=JSON"}, "unknown format 'JSON' (text, json, csv, svg or geojson)"},
-    {{"-y", "20", "--format="}, "unknown format '' (text, json, csv, svg or geojson)"},
+    {{"-y", "20", "-f", "xml"}, "unknown format 'xml' (text, json, csv, svg, geojson or kml)"},
+    {{"-y", "20", "--format=JSON"}, "unknown format 'JSON' (text, json, csv, svg, geojson or kml)"},
+    {{"-y", "20", "--format="}, "unknown format '' (text, json, csv, svg, geojson or kml)"},
     // values the entry rules refuse, named with their option and text
     {{"-y", "20 KT"}, "bad --yield value '20 KT': not a number"},
     {{"-y", "1,20 KT,3"}, "bad --yield value '20 KT': not a number"},
@@ -212,12 +214,14 @@ const std::vector<Refused> kUsageErrors = {
     // formats for one yield
     {{"-y", "1,2", "-f", "svg"}, "--format svg draws one yield, not 2"},
     {{"-y", "1,2,3", "-f", "geojson", "--at", "0,0"}, "--format geojson maps one yield, not 3"},
+    {{"-y", "1,2", "-f", "kml", "--at", "0,0"}, "--format kml maps one yield, not 2"},
     // the map's place and direction
     {{"-y", "1", "-f", "geojson"}, "--format geojson needs --at LAT,LON"},
+    {{"-y", "1", "-f", "kml", "--precision", "3"}, "--format kml needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--bearing", "10"}, "--format geojson needs --at LAT,LON"},
-    {{"-y", "1", "--at", "0,0"}, "--at, --bearing and --precision are for --format geojson only"},
-    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at, --bearing and --precision are for --format geojson only"},
-    {{"-y", "1", "-f", "json", "--precision", "2"}, "--at, --bearing and --precision are for --format geojson only"},
+    {{"-y", "1", "--at", "0,0"}, "--at, --bearing and --precision are for the maps (geojson, kml) only"},
+    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at, --bearing and --precision are for the maps (geojson, kml) only"},
+    {{"-y", "1", "-f", "json", "--precision", "2"}, "--at, --bearing and --precision are for the maps (geojson, kml) only"},
     {{"-y", "1", "-f", "geojson", "--at", "5"}, "bad --at value '5': LAT,LON wanted"},
     {{"-y", "1", "-f", "geojson", "--at", "1,2,3"}, "bad --at value '1,2,3': LAT,LON wanted"},
     {{"-y", "1", "-f", "geojson", "--at", "north,2"}, "bad --at value 'north,2': not a number"},
@@ -317,7 +321,7 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesThatFitTheTerminal) {
                                "--precision N", "-h, --help", "--version"}) {
         EXPECT_NE(help.find(option), std::string_view::npos) << option;
     }
-    for (const char* format : {"text ", "json ", "csv ", "svg ", "geojson "}) {
+    for (const char* format : {"text ", "json ", "csv ", "svg ", "geojson ", "kml "}) {
         EXPECT_NE(help.find(std::string("\n  ") + format), std::string_view::npos) << format;
     }
     ASSERT_TRUE(help.ends_with('\n'));

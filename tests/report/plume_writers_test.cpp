@@ -10,6 +10,7 @@
 
 #include "model/Effects.h"
 #include "report/PlumeGeoJson.h"
+#include "report/PlumeKml.h"
 #include "report/PlumeMap.h"
 #include "report/PlumeSvg.h"
 
@@ -32,6 +33,13 @@ TEST(PlumeGeoJson, AContourThatWouldHoldBothPolesIsAnEmptyMultiPolygon) {
     const EffectsResult e = effectsOf({199999.0f, 45.0f});
     const std::string map = plumeGeoJson({199999.0f, 45.0f}, e, GroundZero{-89, 0, 0});
     EXPECT_NE(map.find("\"geometry\":{\"type\":\"MultiPolygon\",\"coordinates\":[]}"), std::string::npos);
+}
+
+TEST(PlumeKml, ColoursAreAlphaBlueGreenRed) {
+    EXPECT_EQ(kmlColour("#fee0d2", 0.6), "99d2e0fe");
+    EXPECT_EQ(kmlColour("#333333", 1), "ff333333");
+    EXPECT_EQ(kmlColour("#67000d", 0), "000d0067");
+    EXPECT_EQ(kmlColour("#a50f15", 0.5), "80150fa5");
 }
 
 TEST(PlumeMap, CoordinatesAreRoundedToTheDecimalsWithoutTrailingZeros) {

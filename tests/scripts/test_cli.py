@@ -194,7 +194,7 @@ ERRORS = [
     # arguments, the lines on standard error
     (["--foo"], ["kestravo: unknown option '--foo'", TRY]),
     (["-y"], ["kestravo: option '-y' needs a value", TRY]),
-    (["-y", "20", "--format", "xml"], ["kestravo: unknown format 'xml' (text, json, csv, svg or geojson)", TRY]),
+    (["-y", "20", "--format", "xml"], ["kestravo: unknown format 'xml' (text, json, csv, svg, geojson or kml)", TRY]),
     (["-y", "20 KT"], ["kestravo: bad --yield value '20 KT': not a number", TRY]),
     (["foo"], ["kestravo: unexpected argument 'foo'", TRY]),
     (["-y", "0", "-f", "json"], ["kestravo: the yield must be above 0 kilotons, not '0'", TRY]),

@@ -283,6 +283,105 @@ def check_precision(binary):
     print("ok: geojson --precision (bytes by decimals: %r)" % sizes)
 
 
+KML = "{http://www.opengis.net/kml/2.2}"
+
+
+def gdal_kml(path, driver):
+    """The features GDAL's KML driver (expat) or LIBKML driver reads, by
+    layer name: [(name, geometry type or None, planar area, fields)]."""
+    from osgeo import gdal
+    gdal.UseExceptions()
+    source = gdal.OpenEx(path, gdal.OF_VECTOR, allowed_drivers=[driver])
+    layers = {}
+    for i in range(source.GetLayerCount()):
+        layer = source.GetLayer(i)
+        rows = []
+        for feature in layer:
+            g = feature.GetGeometryRef()
+            kind = g.GetGeometryName() if g is not None else None
+            rows.append((feature.GetField("Name"), kind, g.GetArea() if kind not in (None, "POINT") else 0,
+                         feature.items()))
+        layers[layer.GetName()] = rows
+    return layers
+
+
+def check_kml(binary, case, workdir):
+    """-f kml against -f geojson of the same case: the same contours,
+    outermost first, styled with the GeoJSON's fill and opacity as aabbggrr,
+    named and described with their figures; read by both of GDAL's KML
+    drivers with the GeoJSON's areas, and by fastkml."""
+    regime, yield_kt, wind, lat, lon, bearing = case[:6]
+    name = "kml %s: %g kt %g mph at %g,%g" % (regime, yield_kt, wind, lat, lon)
+    args = ["--yield", "%g" % yield_kt, "--wind", "%g" % wind, "--at", "%.9g,%.9g" % (lat, lon)]
+    if bearing is not None:
+        args += ["--bearing", "%.9g" % bearing]
+    r = run(binary, *args, "-f", "kml")
+    check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+    geojson = json.loads(run(binary, *args, "-f", "geojson").stdout)
+    contours = [f for f in geojson["features"] if f["properties"]["kind"] == "contour"]
+    kml_path = write(workdir, "plume.kml", r.stdout)
+    geojson_areas, _ = gdal_areas(write(workdir, "plume.geojson", json.dumps(geojson).encode()))
+
+    root = ElementTree.fromstring(r.stdout)
+    check(root.tag == KML + "kml", "%s: root %r" % (name, root.tag))
+    document = root.find(KML + "Document")
+    styles = {"#" + st.get("id"): st for st in document.findall(KML + "Style")}
+    placemarks = document.findall(".//" + KML + "Placemark")
+    check([p.findtext(KML + "name") for p in placemarks] == ["ground zero"] + [f["properties"]["name"] for f in contours],
+          "%s: placemarks %r" % (name, [p.findtext(KML + "name") for p in placemarks]))
+    gz = placemarks[0].findtext(KML + "Point/" + KML + "coordinates")
+    check(gz == "%s,%s" % tuple(json.dumps(c) for c in geojson["features"][0]["geometry"]["coordinates"]),
+          "%s: ground zero at %r" % (name, gz))
+    for placemark, f in zip(placemarks[1:], contours):
+        props = f["properties"]
+        fill = props["fill"]
+        want = "%02x%s%s%s" % (round(props["fill-opacity"] * 255), fill[5:7], fill[3:5], fill[1:3])
+        style = styles.get(placemark.findtext(KML + "styleUrl"))
+        got = style.findtext(KML + "PolyStyle/" + KML + "color") if style is not None else None
+        check(got == want, "%s: %s filled %r, not %r" % (name, props["name"], got, want))
+        description = placemark.findtext(KML + "description") or ""
+        for key in ("downwind_miles", "width_miles", "gz_width_miles"):
+            check(json.dumps(props[key]) in description, "%s: %s description %r lacks %s" % (name, props["name"], description, key))
+
+    for driver in ("KML", "LIBKML"):
+        layers = gdal_kml(kml_path, driver)
+        read = {row[0]: row for rows in layers.values() for row in rows}
+        check(set(read) == {"ground zero"} | {f["properties"]["name"] for f in contours},
+              "%s: %s reads %r" % (name, driver, sorted(read)))
+        check(read.get("ground zero", (0, None))[1] == "POINT", "%s: %s: ground zero %r" % (name, driver, read.get("ground zero")))
+        for contour_name, want in geojson_areas.items():
+            row = read.get(contour_name)
+            got = row[2] if row else None
+            check(got is not None and abs(got - want) <= 1e-9 * max(want, 1e-300),
+                  "%s: %s: %s area %r, the GeoJSON's %r" % (name, driver, contour_name, got, want))
+        if driver == "LIBKML":
+            fields = read.get("1 R/HR", (None, None, 0, {}))[3]
+            check(fields.get("kind") == "contour" and fields.get("dose_rate_r_per_hr") == "1",
+                  "%s: LIBKML's fields of 1 R/HR: %r" % (name, fields))
+
+    from fastkml import kml
+    k = kml.KML()
+    k.from_string(r.stdout)
+    docs = list(k.features())
+    names, kinds = [], []
+
+    def walk(feature):
+        for child in feature.features():
+            if hasattr(child, "features"):
+                walk(child)
+            else:
+                names.append(child.name)
+                # (fastkml 0.12 reads an empty MultiGeometry as no geometry)
+                geometry = child.geometry if child._geometry is not None else None
+                kinds.append(geometry.geom_type if geometry is not None else None)
+
+    walk(docs[0])
+    check(len(docs) == 1 and docs[0].name.startswith("Early fallout from "), "%s: fastkml: document %r" % (name, docs))
+    check(sorted(names) == sorted(read), "%s: fastkml reads %r" % (name, names))
+    check(kinds.count("Point") == 1, "%s: fastkml: geometries %r" % (name, kinds))
+    print("ok: %s" % name)
+
+
 # The maps checked, by regime: (regime, kt, mph, latitude, longitude,
 # bearing or None for the default, what the geometry must show[, decimals]).
 GEOJSON_CASES = [
@@ -316,6 +415,9 @@ def main():
             check_svg(binary, yield_kt, wind, workdir)
         for case in GEOJSON_CASES:
             check_geojson(binary, case, workdir)
+        for case in GEOJSON_CASES:
+            if case[0] != "ordinary" or case[1] == 20:
+                check_kml(binary, case, workdir)
     check_precision(binary)
     return report("plume", failures)
 
