@@ -30,7 +30,7 @@ constexpr option kLongOptions[] = {
 constexpr std::string_view kHelp =
     "Usage: kestravo\n"
     "       kestravo --yield KT[,KT...] [--wind MPH] [--format text|json|csv]\n"
-    "       kestravo --yield KT [--wind MPH] --format svg\n"
+    "       kestravo --yield KT[,KT...] [--wind MPH] --format svg\n"
     "       kestravo --yield KT [--wind MPH] --format geojson|kml --at LAT,LON\n"
     "                [--bearing DEG] [--precision N]\n"
     "\n"
@@ -50,7 +50,8 @@ constexpr std::string_view kHelp =
     "  text     the three report screens of each yield, as the program shows them\n"
     "  json     an object of every figure for one yield, an array for a sweep\n"
     "  csv      a header line, then one row of every figure per yield\n"
-    "  svg      the fallout plume of one yield drawn to scale, wind to the right\n"
+    "  svg      the fallout plume drawn to scale, wind to the right; a sweep:\n"
+    "           one plume per row, all on one scale\n"
     "  geojson  the plume of one yield on a map; bearings clockwise from north\n"
     "  kml      the same map as KML 2.2, for virtual globes\n"
     "\n"
@@ -255,8 +256,6 @@ Values valuesOf(const GivenOptions& given) {
     }
 
     const std::size_t yields = request.scenarios.size();
-    if (request.format == ReportFormat::Svg && yields > 1)
-        throw UsageError{"--format svg draws one yield, not " + std::to_string(yields)};
     const bool map = request.format == ReportFormat::GeoJson || request.format == ReportFormat::Kml;
     if (map && yields > 1)
         throw UsageError{"--format " + *given.format + " maps one yield, not " + std::to_string(yields)};

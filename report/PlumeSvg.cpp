@@ -47,10 +47,45 @@ std::string scaleBar(const plume::ScaleBar& bar) {
     return out + textElement(bar.label, "class=\"scale-label\"");
 }
 
+// One plume's row: its contours, outermost first so each inner one is drawn
+// over the ones around it, their labels, ground zero and the notes.
+std::string row(const plume::PlumeRow& row, const EffectsResult& effects) {
+    std::string out = "<g class=\"plume\" data-yield-kt=\"" + plume::plainNumber(row.yieldKt) + "\">\n";
+    if (!row.title.text.empty()) out += textElement(row.title, "class=\"plume-title\"");
+    out += "<g class=\"contours\" stroke=\"#3c3c3c\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n";
+    for (int i = kContourCount - 1; i >= 0; --i) {
+        const plume::ContourFigure& fig = row.contours[std::size_t(i)];
+        const FalloutContour& c = effects.falloutContours[std::size_t(i)];
+        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) +
+               "\" data-downwind-miles=\"" + plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" +
+               plume::plainNumber(c.widthMiles) + "\" data-gz-width-miles=\"" +
+               plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" + plume::kContourFills[i] + "\" d=\"" +
+               pathData(fig.outline) + "\"/>\n";
+    }
+    out += "</g>\n";
+
+    out += "<g class=\"labels\">\n";
+    for (int i = 0; i < kContourCount; ++i) {
+        const plume::ContourFigure& fig = row.contours[std::size_t(i)];
+        const std::string rate = "data-rate=\"" + std::to_string(kContourRates[i]) + "\"";
+        out += line(fig.leader, "class=\"leader\" " + rate + " stroke=\"#000\" stroke-width=\"0.8\"");
+        out += textElement(fig.label, "class=\"contour-label\" " + rate);
+    }
+    out += "</g>\n";
+
+    for (const plume::Segment& arm : row.gzArms) out += line(arm, "stroke=\"#000\" stroke-width=\"1\"");
+    out += "<circle class=\"ground-zero\" cx=\"" + at(row.gzX) + "\" cy=\"" + at(row.gzY) + "\" r=\"" +
+           plume::plainNumber(row.gzRingRadius) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
+    out += textElement(row.gzLabel, "class=\"gz-label\"");
+    if (!row.beyondHalfEarth.text.empty())
+        out += textElement(row.beyondHalfEarth, "class=\"beyond-half-earth\"");
+    return out + "</g>\n";
+}
+
 }  // namespace
 
-std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
-    const plume::PlumePicture pic = plume::layOutPlume(scenario, effects);
+std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes) {
+    const plume::PlumePicture pic = plume::layOutPlumes(plumes);
     const std::string w = plume::plainNumber(pic.width), h = plume::plainNumber(pic.height);
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -64,38 +99,15 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
     out += textElement(pic.windLabel, "class=\"wind\"");
     out += line(pic.windArrow, "class=\"wind\" stroke=\"#000\" stroke-width=\"1.5\"");
     out += "<path class=\"wind\" d=\"" + pathData(pic.windArrowHead) + "\" fill=\"#000\"/>\n";
-
-    // Outermost first, so each inner contour is drawn over the ones around it.
-    out += "<g class=\"contours\" stroke=\"#3c3c3c\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n";
-    for (int i = kContourCount - 1; i >= 0; --i) {
-        const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
-        const FalloutContour& c = effects.falloutContours[std::size_t(i)];
-        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) +
-               "\" data-downwind-miles=\"" + plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" +
-               plume::plainNumber(c.widthMiles) + "\" data-gz-width-miles=\"" +
-               plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" + plume::kContourFills[i] + "\" d=\"" +
-               pathData(fig.outline) + "\"/>\n";
-    }
-    out += "</g>\n";
-
-    out += "<g class=\"labels\">\n";
-    for (int i = 0; i < kContourCount; ++i) {
-        const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
-        const std::string rate = "data-rate=\"" + std::to_string(kContourRates[i]) + "\"";
-        out += line(fig.leader, "class=\"leader\" " + rate + " stroke=\"#000\" stroke-width=\"0.8\"");
-        out += textElement(fig.label, "class=\"contour-label\" " + rate);
-    }
-    out += "</g>\n";
-
-    for (const plume::Segment& arm : pic.gzArms) out += line(arm, "stroke=\"#000\" stroke-width=\"1\"");
-    out += "<circle class=\"ground-zero\" cx=\"" + at(pic.gzX) + "\" cy=\"" + at(pic.gzY) + "\" r=\"" +
-           plume::plainNumber(pic.gzRingRadius) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
-    out += textElement(pic.gzLabel, "class=\"gz-label\"");
-
+    for (std::size_t k = 0; k < pic.rows.size(); ++k) out += row(pic.rows[k], plumes[k].effects);
     out += scaleBar(pic.miles);
     out += scaleBar(pic.kilometres);
     out += "</svg>\n";
     return out;
+}
+
+std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
+    return plumeSvg({{scenario, effects}});
 }
 
 }  // namespace kestravo

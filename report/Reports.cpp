@@ -180,8 +180,11 @@ Report makeReport(const ReportRequest& request) {
         return {jsonReport(figures), {}};
     case ReportFormat::Csv:
         return {csvReport(figures), {}};
-    case ReportFormat::Svg:
-        return {plumeSvg(figures.front().scenario, figures.front().effects), {}};
+    case ReportFormat::Svg: {
+        std::vector<plume::PlumeScenario> plumes;
+        for (const ScenarioFigures& f : figures) plumes.push_back({f.scenario, f.effects});
+        return {plumeSvg(plumes), {}};
+    }
     case ReportFormat::GeoJson:
         return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero,
                              request.mapDecimals),

@@ -212,7 +212,6 @@ const std::vector<Refused> kUsageErrors = {
     {{"-y", "20,"}, "the yield must be above 0 kilotons, not ''"},
     {{"-y", "1e-50"}, "the yield must be above 0 kilotons, not '1e-50'"},
     // formats for one yield
-    {{"-y", "1,2", "-f", "svg"}, "--format svg draws one yield, not 2"},
     {{"-y", "1,2,3", "-f", "geojson", "--at", "0,0"}, "--format geojson maps one yield, not 3"},
     {{"-y", "1,2", "-f", "kml", "--at", "0,0"}, "--format kml maps one yield, not 2"},
     // the map's place and direction

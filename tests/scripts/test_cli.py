@@ -208,7 +208,6 @@ ERRORS = [
       " EXTREMELY LOW WINDSPEEDS RESULT FROM EXTREMES IN WINDSHEAR THE PLUME MAY EVEN",
       " SPLIT INTO 2 OR MORE PLUMES OR CONSOLIDATE INTO A CIRCULAR PATTERN THIS WOULD",
       " BE IMPOSSIBLE TO PREDICT WITHOUT EXTENSIVE UPPER AIR DATA AND ITS EVALUATION"]),
-    (["-y", "1,2", "-f", "svg"], ["kestravo: --format svg draws one yield, not 2", TRY]),
     (["-y", "1", "-f", "geojson"], ["kestravo: --format geojson needs --at LAT,LON", TRY]),
     (["-y", "1", "-f", "geojson", "--at", "91,0"],
      ["kestravo: the latitude must be from -90 to 90 degrees, not '91'", TRY]),

@@ -20,6 +20,7 @@ golden screens (tests/screens/fixtures/make_fixtures.py).
 import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -115,7 +116,12 @@ def check_svg(binary, yield_kt, wind, workdir):
     title = [t for t in texts if t.startswith("Early fallout from ")]
     check(len(title) == 1 and ("%g" % e["display"]) in title[0] and unit[:-1] in title[0]
           and ("%g miles per hour" % wind) in title[0], "%s: title %r" % (name, title))
-    check("H+1 dose rates, idealized contours" in texts, "%s: the note is missing" % name)
+    check("H+1 dose rates, idealized contours, drawn to the scale of this plume" in texts,
+          "%s: the note is missing" % name)
+    beyond = [t for t in root.iter(SVG + "text") if t.get("class") == "beyond-half-earth"]
+    past = [rate for rate, c in zip(CONTOUR_RATES, e["contours"]) if c[0] > maplib.ANTIPODE_MILES]
+    check(len(beyond) == (1 if past else 0) and all(("%d R/HR" % rate) in beyond[0].text for rate in past),
+          "%s: contours past half the Earth %r, noted %r" % (name, past, [t.text for t in beyond]))
     for rate in CONTOUR_RATES:
         check(texts.count("%d R/HR" % rate) == 1, "%s: label of %d R/HR" % (name, rate))
 
@@ -382,6 +388,104 @@ def check_kml(binary, case, workdir):
     print("ok: %s" % name)
 
 
+NUMBER = re.compile(r"-?\d+(?:\.\d+)?")
+
+
+def element_points(root):
+    """Every point the drawing puts down, as (what, x, y): the corners of
+    paths, the ends of lines, the extremes of circles and of texts (by the
+    estimate the layout uses, without the room for a face's margins)."""
+    points = []
+    for el in root.iter():
+        tag = el.tag.replace(SVG, "")
+        what = "%s %s" % (tag, el.get("class") or "")
+        if tag == "path":
+            xy = [float(v) for v in NUMBER.findall(el.get("d"))]
+            points += [(what, x, y) for x, y in zip(xy[0::2], xy[1::2])]
+        elif tag == "line":
+            points += [(what, float(el.get("x1")), float(el.get("y1"))), (what, float(el.get("x2")), float(el.get("y2")))]
+        elif tag == "circle":
+            cx, cy, r_ = float(el.get("cx")), float(el.get("cy")), float(el.get("r"))
+            points += [(what, cx - r_, cy - r_), (what, cx + r_, cy + r_)]
+        elif tag == "text":
+            size = float(el.get("font-size"))
+            width = 0.6 * size * len(el.text or "")  # an average advance of the face
+            x = float(el.get("x"))
+            left = {"start": x, "middle": x - width / 2, "end": x - width}[el.get("text-anchor")]
+            points += [(what + " " + (el.text or ""), left, float(el.get("y")) - 0.8 * size),
+                       (what + " " + (el.text or ""), left + width, float(el.get("y")) + 0.25 * size)]
+    return points
+
+
+def check_svg_extremes(binary, workdir):
+    """At the extreme yields every element lies inside the picture, and so
+    does every pixel of the rendered contours (none on the border)."""
+    for yield_kt, wind in [(1e-45, 15), (1e-45, 45), (1e-30, 8), (199999, 8), (199999, 45)]:
+        name = "svg extremes %g kt %g mph" % (yield_kt, wind)
+        r = run(binary, "-y", "%g" % yield_kt, "-w", "%g" % wind, "-f", "svg")
+        check(r.returncode == 0, "%s: status %d" % (name, r.returncode))
+        root = ElementTree.fromstring(r.stdout)
+        width, height = float(root.get("width")), float(root.get("height"))
+        outside = [p for p in element_points(root) if not (0 <= p[1] <= width and 0 <= p[2] <= height)]
+        check(not outside, "%s: outside the %gx%g picture: %r" % (name, width, height, outside[:3]))
+        gz = [c for c in root.iter(SVG + "circle") if c.get("class") == "ground-zero"][0]
+        label = [t for t in root.iter(SVG + "text") if t.get("class") == "gz-label"][0]
+        check(float(gz.get("cx")) - float(label.get("x")) < 40, "%s: GZ written %s px from ground zero"
+              % (name, float(gz.get("cx")) - float(label.get("x"))))
+        png = os.path.join(workdir, "extreme.png")
+        subprocess.run(["rsvg-convert", "-o", png, write(workdir, "extreme.svg", r.stdout)], check=True, timeout=60)
+        w, h, rows = read_png(png)
+        fills = {hex_colour(p.get("fill")) for p in root.iter(SVG + "path") if p.get("class") == "contour"}
+        border = [(x, y) for y in range(h) for x in (0, w - 1)] + [(x, y) for x in range(w) for y in (0, h - 1)]
+        touching = [(x, y) for x, y in border if any(is_colour(rows[y][x], f) for f in fills)]
+        check(not touching, "%s: contours on the picture's border at %r" % (name, touching[:3]))
+        print("ok: %s" % name)
+
+
+def check_svg_sweep(binary, workdir):
+    """-y 1,10,100,1000 -f svg: one group per plume, each titled, one pair
+    of scale bars, and every row on the scale of the bars: the plume,
+    measured in the rendered pixels along each row's axis from ground zero's
+    marker to the last pixel drawn (the labels and their leaders taken out
+    of the drawing for that), reaches as far as its 1 R/HR downwind
+    distance on that scale, so the reaches compare as the distances do."""
+    name = "svg sweep"
+    yields = [1, 10, 100, 1000]
+    r = run(binary, "-y", ",".join(str(y) for y in yields), "-w", "20", "-f", "svg")
+    check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+    root = ElementTree.fromstring(r.stdout)
+    groups = [g for g in root.iter(SVG + "g") if g.get("class") == "plume"]
+    check([float(g.get("data-yield-kt")) for g in groups] == yields, "%s: groups %r" % (name, [g.get("data-yield-kt") for g in groups]))
+    bars = [line for line in root.iter(SVG + "line") if line.get("class") == "scale-bar"]
+    check(sorted(b.get("data-unit") for b in bars) == ["km", "mi"], "%s: scale bars %r" % (name, len(bars)))
+    mi = [b for b in bars if b.get("data-unit") == "mi"][0]
+    px_per_mile = (float(mi.get("x2")) - float(mi.get("x1"))) / float(mi.get("data-length"))
+    ElementTree.register_namespace("", SVG[1:-1])
+    bare = ElementTree.fromstring(r.stdout)
+    for g in bare.iter(SVG + "g"):
+        for labels in [child for child in g if child.get("class") == "labels"]:
+            g.remove(labels)
+    png = os.path.join(workdir, "sweep.png")
+    subprocess.run(["rsvg-convert", "-o", png, write(workdir, "sweep.svg", ElementTree.tostring(bare))],
+                   check=True, timeout=60)
+    w, h, rows = read_png(png)
+    widths = []
+    for g, y in zip(groups, yields):
+        titles = [t.text for t in g.iter(SVG + "text") if t.get("class") == "plume-title"]
+        check(len(titles) == 1 and titles[0].startswith("Early fallout from "), "%s: %g kt row titled %r" % (name, y, titles))
+        outer = [p for p in g.iter(SVG + "path") if p.get("data-rate") == "1"][0]
+        miles = float(outer.get("data-downwind-miles"))
+        gz = [c for c in g.iter(SVG + "circle") if c.get("class") == "ground-zero"][0]
+        gx = float(gz.get("cx"))
+        axis = rows[int(float(gz.get("cy")))]
+        drawn = [x for x in range(int(gx), w) if axis[x][:3] != (255, 255, 255)]
+        measured = (max(drawn) + 1 - gx) if drawn else 0
+        widths.append(round(measured, 1))
+        check(abs(measured - miles * px_per_mile) <= 2, "%s: %g kt reaches %.1f px, its 1 R/HR %.1f on the common scale"
+              % (name, y, measured, miles * px_per_mile))
+    print("ok: %s (1 R/HR reaches %r px)" % (name, widths))
+
+
 # The maps checked, by regime: (regime, kt, mph, latitude, longitude,
 # bearing or None for the default, what the geometry must show[, decimals]).
 GEOJSON_CASES = [
@@ -413,6 +517,8 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kestravo-plume-") as workdir:
         for yield_kt, wind in [(0.001, 15), (20, 15), (150000, 15), (150000, 45), (1, 8)]:
             check_svg(binary, yield_kt, wind, workdir)
+        check_svg_extremes(binary, workdir)
+        check_svg_sweep(binary, workdir)
         for case in GEOJSON_CASES:
             check_geojson(binary, case, workdir)
         for case in GEOJSON_CASES:
