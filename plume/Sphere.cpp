@@ -233,12 +233,19 @@ std::vector<Ring> backOnMap(std::vector<OpenRing> pieces, bool aroundPole) {
     for (OpenRing& piece : pieces) {
         piece = withoutRepeats(piece);
         if (piece.size() < 3) continue;
-        double lo = piece.front().lon, hi = lo;
-        for (const LonLat& p : piece) {
-            lo = std::min(lo, p.lon);
-            hi = std::max(hi, p.lon);
-        }
-        const double shift = 360.0 * std::floor((0.5 * (lo + hi) + 180.0) / 360.0);
+        // A piece lies between two neighbouring cuts, its westernmost points
+        // on the western one (or east of it): its turn is that of its least
+        // longitude, whatever the rounding of a piece narrower than a digit.
+        double lo = piece.front().lon;
+        for (const LonLat& p : piece) lo = std::min(lo, p.lon);
+        // The strip -180 + 360 k <= lon < 180 + 360 k that holds it, judged
+        // by comparison, as the division may round across the edge.
+        double turn = std::floor((lo + 180.0) / 360.0);
+        if (lo < -180.0 + 360.0 * turn)
+            turn -= 1;
+        else if (lo >= 180.0 + 360.0 * turn)
+            turn += 1;
+        const double shift = 360.0 * turn;
         if (aroundPole && shift != 0) continue;
         Ring ring;
         ring.reserve(piece.size() + 1);

@@ -288,6 +288,20 @@ TEST(PlumeMap, NearAPoleEveryContourStaysOnTheMapAndReachesItsDistanceOrTheCut) 
     }
 }
 
+TEST(PlumeMap, APlumeNarrowerThanTheLastDigitOnTheAntimeridianStaysOnTheMap) {
+    // Pieces of the cut a few units in the last place wide, whose middle
+    // rounds onto the cut itself, went back onto the map on the wrong side.
+    const Scenario s{7.82968745e-24f, 8.08370972f};
+    const EffectsResult e = effectsOf(s);
+    for (const double lon : {-180.0, 180.0}) {
+        for (const FalloutContour& c : e.falloutContours) {
+            SCOPED_TRACE(lon);
+            expectValidRings(mapRings(contourOutline(c, mapLimitMiles()), {-89.458923339717771, lon, 0}));
+            expectValidRings(mapRings(contourOutline(c, mapLimitMiles()), {12.5, lon, 90}));
+        }
+    }
+}
+
 TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
     // Ground zero a degree from the south pole, the fallout carried over the
     // north pole: the 1 R/HR contour reaches both.
