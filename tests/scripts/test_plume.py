@@ -486,6 +486,23 @@ def check_svg_sweep(binary, workdir):
     print("ok: %s (1 R/HR reaches %r px)" % (name, widths))
 
 
+def check_layers_by_kind(binary, workdir):
+    """The README's recipe for formats of one geometry type per layer: a
+    Shapefile of the contours and one of ground zero, taken apart by kind."""
+    from osgeo import ogr
+    path = write(workdir, "layers.geojson", run(binary, "-y", "20", "-f", "geojson", "--at", "30,-140").stdout)
+    for kind, geometry, count in (("contour", ogr.wkbPolygon, 8), ("ground_zero", ogr.wkbPoint, 1)):
+        out = os.path.join(workdir, kind + ".shp")
+        r = subprocess.run(["ogr2ogr", "-f", "ESRI Shapefile", out, path, "-where", "kind = '%s'" % kind],
+                           capture_output=True, timeout=60)
+        check(r.returncode == 0, "ogr2ogr of the %s features: %r" % (kind, r.stderr[-300:]))
+        source = ogr.Open(out)  # kept: its layer lives only as long as it does
+        layer = source.GetLayer(0)
+        check(layer.GetFeatureCount() == count and layer.GetGeomType() == geometry,
+              "the %s Shapefile holds %d features of type %d" % (kind, layer.GetFeatureCount(), layer.GetGeomType()))
+    print("ok: ogr2ogr -where kind into Shapefiles")
+
+
 # The maps checked, by regime: (regime, kt, mph, latitude, longitude,
 # bearing or None for the default, what the geometry must show[, decimals]).
 GEOJSON_CASES = [
@@ -524,6 +541,7 @@ def main():
         for case in GEOJSON_CASES:
             if case[0] != "ordinary" or case[1] == 20:
                 check_kml(binary, case, workdir)
+        check_layers_by_kind(binary, workdir)
     check_precision(binary)
     return report("plume", failures)
 
