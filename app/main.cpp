@@ -4,7 +4,6 @@
 // without ever touching the terminal.
 #include <cerrno>
 #include <clocale>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 #include "report/Reports.h"
 #include "app/Version.h"
 #include "console/Console.h"
+#include "console/ExitStatus.h"
 #include "terminal/RunOnTerminal.h"
 #include "terminal/TerminalSignals.h"
 
@@ -31,7 +31,7 @@ int endByFatalError(Console& console, std::string_view message) {
         return exit.status;
     } catch (...) {
     }
-    return 1;
+    return kestravo::kExitFailure;
 }
 
 int run(Console& console) {
@@ -52,9 +52,9 @@ void writeError(std::string_view line) { kestravo::writeFully(2, std::string(lin
 // is a quiet end, as in the interactive program; any other failure a failed
 // one.
 int writeOutput(std::string_view text) {
-    if (kestravo::writeFully(1, text) || errno == EPIPE) return 0;
-    writeError(std::string("kestravo: output failed: ") + std::strerror(errno));
-    return 1;
+    if (kestravo::writeFully(1, text) || errno == EPIPE) return kestravo::kExitOk;
+    writeError(kestravo::outputFailedLine(errno));
+    return kestravo::kExitFailure;
 }
 
 int runCommandLine(int argc, char** argv) {
@@ -62,7 +62,7 @@ int runCommandLine(int argc, char** argv) {
     const kestravo::CommandLineReading reading = kestravo::readCommandLine(argc, argv);
     if (!reading.ok) {
         for (const std::string& line : reading.errorLines) writeError(line);
-        return 2;
+        return kestravo::kExitUsage;
     }
     const kestravo::CommandLine& command = reading.command;
     switch (command.action) {
@@ -77,7 +77,7 @@ int runCommandLine(int argc, char** argv) {
     const kestravo::Report report = kestravo::makeReport(command.report);
     if (!report.failure.empty()) {
         writeError("kestravo: " + report.failure);
-        return 1;
+        return kestravo::kExitFailure;
     }
     return writeOutput(report.output);
 }
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             return runCommandLine(argc, argv);
         } catch (const std::bad_alloc&) {
             writeError("kestravo: Out of memory");
-            return 1;
+            return kestravo::kExitFailure;
         }
     }
     return kestravo::runOnTerminal(run);

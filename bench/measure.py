@@ -10,7 +10,7 @@ BUILD_DIR (default build-bench) must hold `kestravo`, `kestravo_bench`,
 
 The typical run is: the title screen's key, 20 kt, the default windspeed,
 every start-up screen, menu 2 and its key, Q, and a key for the closing
-wait. The program runs in a pseudo-terminal of 80x25 (UTF-8 locale) that
+wait (tests/scripts/fixtures/typical_run.keys). The program runs in a pseudo-terminal of 80x25 (UTF-8 locale) that
 this script drives and reads, answering the program's cursor position query
 as a terminal would.
 
@@ -44,7 +44,10 @@ import tempfile
 import termios
 import time
 
-TYPICAL_KEYS = [b"x", b"2", b"0", b"\r", b"\r"] + [b"x"] * 7 + [b"2", b"\r", b"x", b"q", b"\r", b"x"]
+TYPICAL_RUN_KEYS = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "tests", "scripts", "fixtures", "typical_run.keys")
+with open(TYPICAL_RUN_KEYS, "rb") as f:
+    TYPICAL_KEYS = [bytes([key]) for key in f.read()]  # sent one at a time
 TITLE_LAST_TEXT = b"HIT RETURN TO CONTINUE"
 CURSOR_QUERY = b"\x1b[6n"
 QUIET = 0.15  # seconds of silence that mean the program waits for a key

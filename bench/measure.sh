@@ -6,7 +6,8 @@
 # echo (<= 1.5), private memory peak (<= 256 KB), resident peak (reported);
 # also CPU while waiting and the time to the title screen.
 #
-#   bench/measure.sh            (build directory: build-bench, or $KESTRAVO_BENCH_BUILD_DIR)
+#   bench/measure.sh            (build directory: build-bench, or $KESTRAVO_BENCH_BUILD_DIR;
+#                                KESTRAVO_CMAKE_ARGS adds to its configuration)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,7 +16,7 @@ source_dir="$(dirname "$here")"
 build="${KESTRAVO_BENCH_BUILD_DIR:-$source_dir/build-bench}"
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKESTRAVO_BENCH=ON -DKESTRAVO_TESTS=OFF >/dev/null
+  -DKESTRAVO_BENCH=ON -DKESTRAVO_TESTS=OFF ${KESTRAVO_CMAKE_ARGS:-} >/dev/null
 ninja -C "$build" kestravo kestravo_bench kestravo_spawn_timing kestravo_nothing kestravo_nothing_shared >/dev/null
 
 echo "== benchmarks (in-memory console) =="

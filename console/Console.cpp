@@ -5,6 +5,7 @@
 
 #include "console/Cp437.h"
 #include "console/EntryDialogue.h"
+#include "console/ExitStatus.h"
 #include "console/NumberFormat.h"
 
 namespace kestravo {
@@ -259,10 +260,10 @@ void fatalError(Console& console, std::string_view message, SourceLocation where
         finalKeyWait(console);
     }
     // A fatal error is a failure, and the exit status says so.
-    exitProgram(console, 1);
+    exitProgram(console, kExitFailure);
 }
 
-void endProgram(Console& console) { exitProgram(console, 0); }
+void endProgram(Console& console) { exitProgram(console, kExitOk); }
 
 void exitProgram(Console& console, int status) {
     // Row 25 is left blank behind the program, however it ends.

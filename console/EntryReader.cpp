@@ -154,17 +154,16 @@ NumberReading refused(NumberReading::Outcome outcome) {
     return reading;
 }
 
-NumberReading acceptedIfNothingFollows(EntryScanner& in, float value) {
-    if (!in.onlyBlanksLeft()) return refused(NumberReading::Outcome::Redo);
+NumberReading accepted(float value) {
     NumberReading reading;
     reading.value = value;
     return reading;
 }
 
+// The form of the entry is judged before its value: a wrong type mark or
+// anything after the number refuses it even when the value would overflow.
 NumberReading readDecimal(EntryScanner& in) {
     const DecimalNumber number = scanDecimal(in);
-    const auto value = toSingle(number);
-    if (!value) return refused(NumberReading::Outcome::Overflow);
     const char mark = in.peekPastBlanks();
     if (mark == '%' && !wholeWithin(number, -32768, 32767))
         return refused(NumberReading::Outcome::TypeMismatch);
@@ -172,7 +171,10 @@ NumberReading readDecimal(EntryScanner& in) {
                                     std::numeric_limits<std::int32_t>::max()))
         return refused(NumberReading::Outcome::TypeMismatch);
     if (mark == '!' || mark == '#' || mark == '%' || mark == '&') in.advance();
-    return acceptedIfNothingFollows(in, *value);
+    if (!in.onlyBlanksLeft()) return refused(NumberReading::Outcome::Redo);
+    const auto value = toSingle(number);
+    if (!value) return refused(NumberReading::Outcome::Overflow);
+    return accepted(*value);
 }
 
 int radixDigit(char c, unsigned base) {
@@ -193,7 +195,8 @@ std::int32_t asInt32(std::uint32_t bits) { return static_cast<std::int32_t>(bits
 // are a bit pattern: up to 16 bits it is a 16-bit two's complement value
 // (&HFFFF is -1), up to 32 bits a 32-bit one (&H10000 is 65536); more is an
 // overflow. The "%" mark asks for 16 bits, the "&" mark for 32 (&HFFFF& is
-// 65535).
+// 65535). As with a decimal number, the mark and what follows are judged
+// before the overflow.
 NumberReading readRadixNumber(EntryScanner& in) {
     in.advance();  // the '&'
     unsigned base = 8;
@@ -211,17 +214,15 @@ NumberReading readRadixNumber(EntryScanner& in) {
         }
         in.advance();
     }
-    if (beyond32Bits) return refused(NumberReading::Outcome::Overflow);
-
     const auto pattern = static_cast<std::uint32_t>(bits);
-    std::int32_t value = pattern <= 0xFFFFu ? asInt16(pattern) : asInt32(pattern);
+    bool asInt32Mark = false;
     switch (in.peek()) {
     case '%':
-        if (pattern > 0xFFFFu) return refused(NumberReading::Outcome::TypeMismatch);
+        if (beyond32Bits || pattern > 0xFFFFu) return refused(NumberReading::Outcome::TypeMismatch);
         in.advance();
         break;
     case '&':
-        value = asInt32(pattern);
+        asInt32Mark = true;
         in.advance();
         break;
     case '!':
@@ -231,7 +232,10 @@ NumberReading readRadixNumber(EntryScanner& in) {
     default:
         break;
     }
-    return acceptedIfNothingFollows(in, static_cast<float>(value));
+    if (!in.onlyBlanksLeft()) return refused(NumberReading::Outcome::Redo);
+    if (beyond32Bits) return refused(NumberReading::Outcome::Overflow);
+    const std::int32_t value = pattern <= 0xFFFFu && !asInt32Mark ? asInt16(pattern) : asInt32(pattern);
+    return accepted(static_cast<float>(value));
 }
 
 TextReading acceptedText(std::string_view value) {

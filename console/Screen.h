@@ -32,7 +32,7 @@ public:
 
     // Blanks rows 1 to 24.
     void clearWindow();
-    // Blanks row 25.
+    // Blanks one row, 1 to 25.
     void clearRow(int row);
     // Rows 2 to 24 move up to rows 1 to 23 and row 24 becomes blank.
     void scrollWindow();

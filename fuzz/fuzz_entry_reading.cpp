@@ -5,7 +5,9 @@
 // entry change nothing; a plain decimal number (sign, digits, point, E or D
 // exponent, at most 18 significant digits) gives exactly the value of the
 // decimal rounded to double and then to single precision, or "Overflow" when
-// that is beyond the single-precision range.
+// that is beyond the single-precision range; the form of an entry is judged
+// before its value, so text after any entry refuses it with "Redo from start"
+// alone, unless its type mark was already refused.
 // Text entries: leading blanks change nothing; an accepted text without
 // double quotes reads back the same when typed in quotes.
 #include <cmath>
@@ -96,6 +98,14 @@ void checkNumberEntry(std::string_view entry) {
                                      describe(kestravo::readNumberEntry(after)));
               });
     }
+    const NumberReading trailed = kestravo::readNumberEntry(std::string(entry) + "x");
+    const auto expectTrailed = reading.outcome == NumberReading::Outcome::TypeMismatch
+                                   ? NumberReading::Outcome::TypeMismatch
+                                   : NumberReading::Outcome::Redo;
+    check(trailed.outcome == expectTrailed, "text after a number refuses it before its value is judged", [&] {
+        return std::string(quoted(entry) + " gives " + describe(reading) + ", followed by x " +
+                           describe(trailed));
+    });
     if (const auto decimal = plainDecimal(entry)) {
         const double wide = std::strtod(decimal->c_str(), nullptr);
         const float expected = float(wide);

@@ -71,32 +71,30 @@ void checkFreeFormat(float value) {
     });
 }
 
-// The picture's field as the picture rules define it: it starts at the first
-// "#", or at a "." directly followed by "#".
+// A picture as the fuzzer builds it: literals, a field of `intPlaces` "#",
+// an optional point and `decimals` "#", then literals. The judge knows the
+// field because it built it, so it never reads the picture back.
 struct Field {
-    std::size_t start = 0;
-    std::size_t length = 0;
     int intPlaces = 0;
     bool point = false;
     int decimals = 0;
+
+    // A field needs a "#"; a lone point is a literal.
+    bool exists() const { return intPlaces + decimals > 0; }
+    std::size_t length() const { return std::size_t(intPlaces) + (point ? std::size_t(decimals) + 1 : 0); }
+    std::string text() const {
+        return std::string(std::size_t(intPlaces), '#') +
+               (point ? "." + std::string(std::size_t(decimals), '#') : "");
+    }
 };
 
-std::optional<Field> fieldOf(const std::string& picture) {
-    std::size_t i = 0;
-    while (i < picture.size() && picture[i] != '#' &&
-           !(picture[i] == '.' && i + 1 < picture.size() && picture[i + 1] == '#'))
-        ++i;
-    if (i == picture.size()) return std::nullopt;
-    Field f;
-    f.start = i;
-    for (; i < picture.size() && picture[i] == '#'; ++i) ++f.intPlaces;
-    if (i < picture.size() && picture[i] == '.') {
-        f.point = true;
-        for (++i; i < picture.size() && picture[i] == '#'; ++i) ++f.decimals;
-    }
-    f.length = i - f.start;
-    return f;
-}
+struct Picture {
+    std::string before;
+    Field field;
+    std::string after;
+
+    std::string text() const { return before + field.text() + after; }
+};
 
 // The unit of the last digit a field shows: 10^-F, times 10^E in exponent form.
 double lastDigitUnit(const std::string& field, const Field& f) {
@@ -139,17 +137,18 @@ void checkField(const std::string& field, const Field& f, float value, const std
     check(error <= bound, "a field reads back within half a unit of its last digit", context);
 }
 
-void checkPicture(const std::string& picture, const std::vector<float>& values) {
+void checkPicture(const Picture& built, const std::vector<float>& values) {
+    const std::string picture = built.text();
+    const Field& f = built.field;
     const std::optional<std::string> text = kestravo::formatUsing(picture, values);
-    const std::optional<Field> f = fieldOf(picture);
-    if (!f || f->length > kestravo::kMaxPictureField) {
+    if (!f.exists() || f.length() > kestravo::kMaxPictureField) {
         check(!text, "a picture without a field, or with a field over 24 characters, is refused",
               [&] { return std::string(quoted(picture)); });
         return;
     }
     check(text.has_value(), "a picture with a field formats", [&] { return std::string(quoted(picture)); });
-    const std::string before = picture.substr(0, f->start);
-    const std::string after = picture.substr(f->start + f->length);
+    const std::string& before = built.before;
+    const std::string& after = built.after;
     // Several values are the picture once per value, one after the other.
     std::string joined;
     for (float value : values) {
@@ -160,23 +159,45 @@ void checkPicture(const std::string& picture, const std::vector<float>& values) 
                   one.compare(one.size() - after.size(), after.size(), after) == 0,
               "literals around the field stand as written", context);
         const std::string field = one.substr(before.size(), one.size() - before.size() - after.size());
-        if (std::isfinite(value)) checkField(field, *f, value, picture);
+        if (std::isfinite(value)) checkField(field, f, value, picture);
     }
     check(joined == *text, "several values are the picture once per value",
           [&] { return std::string(quoted(*text) + " through " + quoted(picture)); });
 }
 
-// Picture characters: the field marks and literals that are neither digits
-// nor anything a field shows.
-constexpr std::string_view kPictureAlphabet = "####..  X:=";
+// Literal characters: none is a digit or anything a field shows. Before the
+// field there is no "#"; after it a "#" is a literal, except right after the
+// field, where it would lengthen it.
+constexpr std::string_view kBefore = "  X:=.";
+constexpr std::string_view kAfter = "  X:=.#";
+
+std::string literals(Bytes& in, std::string_view alphabet) {
+    std::string text;
+    const std::size_t length = in.byte() % 8;
+    for (std::size_t i = 0; i < length; ++i) text += alphabet[in.byte() % alphabet.size()];
+    return text;
+}
+
+Picture pictureFrom(Bytes& in) {
+    Picture p;
+    p.field.intPlaces = in.byte() % 26;
+    p.field.point = (in.byte() & 1) != 0;
+    p.field.decimals = p.field.point ? in.byte() % 26 : 0;
+    p.before = literals(in, kBefore);
+    p.after = literals(in, p.field.exists() ? kAfter : kBefore);
+    // A point right before a "#" would start the field early; a "#" right
+    // after the field, or a point after a field without one, would belong
+    // to it.
+    if (!p.before.empty() && p.before.back() == '.' && p.field.intPlaces > 0) p.before.back() = 'X';
+    if (!p.after.empty() && (p.after[0] == '#' || (p.after[0] == '.' && !p.field.point))) p.after[0] = 'X';
+    return p;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes in(data, size);
-    std::string picture;
-    const std::size_t length = in.byte() % 40;
-    for (std::size_t i = 0; i < length; ++i) picture += kPictureAlphabet[in.byte() % kPictureAlphabet.size()];
+    const Picture picture = pictureFrom(in);
     std::vector<float> values;
     while (in.left() >= 4 && values.size() < 4) values.push_back(in.single());
     if (values.empty()) values.push_back(0.0f);

@@ -23,7 +23,11 @@ TEXT_ENTRIES = [
 ]
 FREE_VALUES = [20, 1.5, 0.5, -3, 1234567, 12345678, 10000000, 0.0001, 0.00000001, 0, 2.675,
                99.995, 9999999.5, 1e-45, 3.4e38, -1e-30, 199999.98]
-PICTURES = ["###.##", "#####.##     ", "#####.", "####.##", "######", ".##", "X#.#X", "#" * 25]
+# Pictures as the number_format target builds them: (literals before, integer
+# places, point, decimal places, literals after).
+PICTURES = [("", 3, True, 2, ""), ("", 5, True, 2, "     "), ("", 5, True, 0, ""), ("", 4, True, 2, ""),
+            ("", 6, False, 0, ""), ("", 0, True, 2, ""), ("X", 1, True, 1, "X"), ("", 25, False, 0, ""),
+            ("X:", 0, False, 0, " ="), (" .", 2, True, 3, ".#")]
 PICTURE_VALUES = [12.345, 0.5, 0, -12.3, -0.001, 99.995, 1234.5, -123.4, 12345678, 0.005, 1234.6, 123.5]
 KEY_BYTES = [
     b"\x1b[A\x1b[B\x1b[C\x1b[D", b"\x1bOA\x1bOH\x1bOF", b"\x1b[1~\x1b[4~\x1b[7~\x1b[8~",
@@ -40,10 +44,12 @@ EDITOR_STREAMS = [
     b"one two three" + bytes([0xFE, CLEFT, 0xFE, CLEFT]) + b"\x02\x06\x0b\x0e\x15\x14\x07\x0c\x0a",
     b"x" * 260,
 ]
-TYPICAL_RUN = b"x" + b"20\r" + b"\r" + b"xxx" + b"xxxx" + b"2\r" + b"x" + b"q\r"
+with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                       "tests", "scripts", "fixtures", "typical_run.keys"), "rb") as f:
+    TYPICAL_RUN = f.read()
 PROGRAM_STREAMS = [
     b"\x00\x00" + TYPICAL_RUN,
-    b"\x18\x00" + TYPICAL_RUN + b"x",
+    b"\x18\x00" + TYPICAL_RUN,
     b"\x00\x00" + b"x" + b"abc\r" + b"1E39\r" + b"0\r" + b"300000\r" + b"250000\r" + b"20\r" + b"7\r",
     b"\x00\x00" + b"x" + b"200001\r" + b"\r" + b"100\r" + b"50\r" + b"30\r" + b"xxxxxxx" + b"1,2\r" + b"5\rx" +
     b"1\r" + b"0.5\r" + b"8\r" + b"4\rxxxx3\rx" + b"Q\r",
@@ -64,7 +70,10 @@ def write_corpus(root, name, items):
 
 
 def picture_input(picture, values):
-    encoded = bytes([len(picture)] + ["####..  X:=".index(c) for c in picture])
+    before, whole, point, decimals, after = picture
+    encoded = bytes([whole, int(point)] + ([decimals] if point else []))
+    encoded += bytes([len(before)] + ["  X:=.".index(c) for c in before])
+    encoded += bytes([len(after)] + ["  X:=.#".index(c) for c in after])
     return encoded + b"".join(struct.pack("<f", v) for v in values)
 
 
@@ -91,7 +100,7 @@ def main():
         sys.exit("usage: make_seeds.py OUT_DIR")
     root = sys.argv[1]
     write_corpus(root, "entry_reading", [e.encode("latin-1") for e in NUMBER_ENTRIES + TEXT_ENTRIES])
-    formats = [picture_input("###.##", [v]) for v in FREE_VALUES]
+    formats = [picture_input(PICTURES[0], [v]) for v in FREE_VALUES]
     formats += [picture_input(p, PICTURE_VALUES[i:i + 3]) for p in PICTURES
                 for i in range(0, len(PICTURE_VALUES), 3)]
     write_corpus(root, "number_format", formats)

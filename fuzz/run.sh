@@ -7,7 +7,7 @@
 #   fuzz/run.sh SECONDS [TARGET...]      (targets: entry_reading number_format
 #                                         key_decoder line_editor program
 #                                         plume_map)
-# Environment: KESTRAVO_FUZZ_BUILD_DIR (default build-fuzz).
+# Environment: KESTRAVO_FUZZ_BUILD_DIR (default build-fuzz), KESTRAVO_CMAKE_ARGS.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -19,10 +19,9 @@ targets=("$@")
 build="${KESTRAVO_FUZZ_BUILD_DIR:-$source_dir/build-fuzz}"
 "$source_dir/scripts/install-deps.sh" fuzz
 
-if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja \
-    -DKESTRAVO_FUZZ=ON -DKESTRAVO_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+# KESTRAVO_CMAKE_ARGS adds to the configuration (CI: -DKESTRAVO_WERROR=ON).
+CC=clang CXX=clang++ cmake -S "$source_dir" -B "$build" -G Ninja \
+  -DKESTRAVO_FUZZ=ON -DKESTRAVO_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo ${KESTRAVO_CMAKE_ARGS:-} >/dev/null
 ninja -C "$build" $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 
 python3 "$here/make_seeds.py" "$build/fuzz/seeds"

@@ -149,11 +149,6 @@ EffectsResult evaluate(const Scenario& scenario, Evaluator& eval) {
 
 }  // namespace
 
-double promptDoseDistanceMiles(double doseRad, float yieldKt) {
-    Evaluator eval;
-    return promptDoseLaw(eval, doseRad, yieldKt);
-}
-
 EffectsResult effectsOf(const Scenario& scenario) { return evaluateEffects(scenario).result; }
 
 EffectsOutcome evaluateEffects(const Scenario& scenario) {

@@ -72,10 +72,6 @@ EffectsOutcome evaluateEffects(const Scenario& scenario);
 // leave their figures as computed: an infinity or not a number).
 EffectsResult effectsOf(const Scenario& scenario);
 
-// Distance in miles at which the prompt dose (gamma and neutron combined)
-// equals doseRad for a yield of yieldKt.
-double promptDoseDistanceMiles(double doseRad, float yieldKt);
-
 // The crater and containment figures of a yield, whole numbers of feet.
 struct CraterFigures {
     float diameterFt = 0;

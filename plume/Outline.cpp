@@ -9,7 +9,6 @@ namespace kestravo::plume {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kDegree = kPi / 180.0;
 
 // How many directions sample the circle, and how many points of the ellipse
 // (evenly in its parameter, so the long thin tip is followed closely).
@@ -54,13 +53,17 @@ bool directionAtReach(const Shape& s, double radius, double& theta) {
     theta = 0.5 * (lo + hi);
     return true;
 }
+Shape shapeOf(const FalloutContour& contour) {
+    return {double(contour.gzWidthMiles) / 2, double(contour.downwindMiles) / 2,
+            double(contour.widthMiles) / 2, double(contour.downwindMiles)};
+}
+
 }  // namespace
 
 std::string contourName(int i) { return std::to_string(kContourRates[i]) + " R/HR"; }
 
 std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double maxRadiusMiles) {
-    const Shape s{double(contour.gzWidthMiles) / 2, double(contour.downwindMiles) / 2,
-                  double(contour.widthMiles) / 2, double(contour.downwindMiles)};
+    const Shape s = shapeOf(contour);
     std::vector<double> directions;
     directions.reserve(kCircleSamples + kEllipseSamples + 8);
     for (int k = 0; k < kCircleSamples; ++k) directions.push_back(-kPi + 2 * kPi * k / kCircleSamples);
@@ -94,6 +97,22 @@ std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double max
         }
     }
     return outline;
+}
+
+bool contourHolds(const FalloutContour& contour, PlanePoint point, double maxRadiusMiles) {
+    const double distance = std::hypot(point.x, point.y);
+    const double direction = point.y == 0 && point.x >= 0 ? 0.0 : std::atan2(point.y, point.x);
+    return distance <= reach(shapeOf(contour), direction, maxRadiusMiles);
+}
+
+ReachingDirections directionsReaching(const FalloutContour& contour, double radiusMiles) {
+    const Shape s = shapeOf(contour);
+    using Kind = ReachingDirections::Kind;
+    if (radiusMiles <= s.circleRadius) return {Kind::All, kPi};
+    if (radiusMiles > s.downwind) return {Kind::None, 0};
+    double theta = 0;
+    if (!directionAtReach(s, radiusMiles, theta)) return {Kind::AroundAxis, 0};  // the tip alone
+    return {Kind::AroundAxis, theta};
 }
 
 }  // namespace kestravo::plume

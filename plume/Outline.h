@@ -38,4 +38,18 @@ std::string contourName(int i);
 // distance (the outline then follows the circle of that radius).
 std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double maxRadiusMiles = -1);
 
+// Whether the union holds the point, its edge included: the point is no
+// farther from ground zero than the outline's distance in its direction.
+bool contourHolds(const FalloutContour& contour, PlanePoint point, double maxRadiusMiles = -1);
+
+// The directions in which the union reaches radiusMiles or farther from
+// ground zero: none, all (the circle is that wide), or those within
+// halfAngle radians of the downwind axis (the ellipse alone reaches it).
+struct ReachingDirections {
+    enum class Kind { None, All, AroundAxis };
+    Kind kind = Kind::None;
+    double halfAngle = 0;
+};
+ReachingDirections directionsReaching(const FalloutContour& contour, double radiusMiles);
+
 }  // namespace kestravo::plume

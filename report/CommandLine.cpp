@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <variant>
 
 #include "console/EntryReader.h"
 
@@ -24,6 +25,14 @@ constexpr option kLongOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {"precision", required_argument, nullptr, kPrecision},
+    {"time", required_argument, nullptr, kTimeOption},
+    {"stay", required_argument, nullptr, kStayOption},
+    {"dose-limit", required_argument, nullptr, kDoseLimitOption},
+    {"fission", required_argument, nullptr, kFissionOption},
+    {"terrain", required_argument, nullptr, kTerrainOption},
+    {"shelter", required_argument, nullptr, kShelterOption},
+    {"point", required_argument, nullptr, kPointOption},
+    {"point-at", required_argument, nullptr, kPointAtOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -43,6 +52,16 @@ constexpr std::string_view kHelp =
     "      --at LAT,LON        ground zero on the map, in degrees north and east\n"
     "      --bearing DEG       fallout direction on the map, 0 to 360 (default 90)\n"
     "      --precision N       decimals of map coordinates, 0 to 15 (default 6)\n"
+    "\n"
+    "Fallout over time and place (the drawing and the maps show the point):\n"
+    "      --time H            dose rates at H hours after the burst (0.5 to 5000)\n"
+    "      --stay START,END    dose over a stay, in hours (END up to 5000, or inf)\n"
+    "      --dose-limit RAD    latest exit of a stay that may receive RAD\n"
+    "      --fission F         fission fraction of the yield, 0 < F <= 1 (default 1)\n"
+    "      --terrain T         terrain factor, 0 < T <= 1 (default 1: smooth ground)\n"
+    "      --shelter NAME|PF   a shelter named in the manual's table, or its PF\n"
+    "      --point DOWN[,CROSS]  a place, miles downwind and right of the axis\n"
+    "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
     "  -h, --help              show this text\n"
     "      --version           show the program's version\n"
     "\n"
@@ -160,6 +179,7 @@ struct GivenOptions {
     bool help = false;
     bool version = false;
     std::vector<std::string> operands;
+    FalloutOptionTexts fallout;
 };
 
 GivenOptions scanOptions(int argc, const char* const argv[]) {
@@ -210,6 +230,7 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
                                         : shortName(optopt)) +
                              " needs a value"};
         default:
+            if (given.fallout.keep(c, optarg)) break;
             // An unknown long option leaves no character; a long option
             // without values given one names itself; any other character
             // is an unknown short option.
@@ -241,6 +262,13 @@ struct Values {
     std::vector<std::string_view> yieldTexts;
 };
 
+// The fallout options, read once ground zero is known.
+void fallout(const FalloutOptionTexts& texts, const std::optional<GroundZero>& gz, ReportRequest& request) {
+    auto read = readFalloutOptions(texts, gz);
+    if (auto* line = std::get_if<std::string>(&read)) throw UsageError{*line};
+    request.fallout = std::get<FalloutRequest>(std::move(read));
+}
+
 Values valuesOf(const GivenOptions& given) {
     if (!given.operands.empty()) throw UsageError{"unexpected argument " + quoted(given.operands.front())};
     Values values;
@@ -260,10 +288,14 @@ Values valuesOf(const GivenOptions& given) {
     if (map && yields > 1)
         throw UsageError{"--format " + *given.format + " maps one yield, not " + std::to_string(yields)};
     if (map && !given.at) throw UsageError{"--format " + *given.format + " needs --at LAT,LON"};
-    if (!map && (given.at || given.bearing || given.precision))
-        throw UsageError{"--at, --bearing and --precision are for the maps (geojson, kml) only"};
-    if (!map) return values;
+    if (!map && !placesAPoint(given.fallout) && (given.at || given.bearing))
+        throw UsageError{"--at and --bearing are for the maps (geojson, kml) or --point-at only"};
+    if (!map && given.precision) throw UsageError{"--precision is for the maps (geojson, kml) only"};
     if (given.precision) request.mapDecimals = mapDecimals(*given.precision);
+    if (!given.at) {
+        fallout(given.fallout, std::nullopt, request);
+        return values;
+    }
 
     const std::string_view at = *given.at;
     const std::size_t comma = at.find(',');
@@ -280,6 +312,7 @@ Values valuesOf(const GivenOptions& given) {
         gz.bearingDeg = decimalDegrees("--bearing", *given.bearing, *given.bearing);
         checkRange("bearing", gz.bearingDeg, 0, 360, "from 0 to 360", trimmed(*given.bearing));
     }
+    fallout(given.fallout, gz, request);
     return values;
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "report/FalloutOptions.h"
 #include "plume/Sphere.h"
 #include "report/PlumeMap.h"
 #include "model/Scenario.h"
@@ -23,7 +24,8 @@ enum class ReportFormat { Text, Json, Csv, Svg, GeoJson, Kml };
 struct ReportRequest {
     std::vector<Scenario> scenarios;
     ReportFormat format = ReportFormat::Text;
-    GroundZero groundZero;                  // where the map puts the plume (geojson, kml)
+    GroundZero groundZero;   // where the map puts the plume (geojson, kml), or the point of --point-at
+    FalloutRequest fallout;  // the figures of time, place and shelter asked for
     int mapDecimals = kDefaultMapDecimals;  // of the map's coordinates
 };
 

@@ -1,8 +1,11 @@
-// The names the reports and the map give the figures of a contour, so that
-// the JSON, the CSV columns and the map's properties agree.
+// The names the reports, the map and the drawing give the figures of a
+// contour, so that the JSON, the CSV columns, the map's properties and the
+// drawing's data attributes agree.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "model/Effects.h"
@@ -21,6 +24,14 @@ inline std::array<NamedFigure, 3> contourFigures(const FalloutContour& c) {
         {"width_miles", c.widthMiles},
         {"gz_width_miles", c.gzWidthMiles},
     }};
+}
+
+// A figure's name as an XML attribute writes it: hyphens for underscores
+// (gz_width_miles is data-gz-width-miles).
+inline std::string hyphenated(std::string_view name) {
+    std::string out(name);
+    std::replace(out.begin(), out.end(), '_', '-');
+    return out;
 }
 
 }  // namespace kestravo

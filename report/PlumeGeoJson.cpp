@@ -12,7 +12,7 @@ namespace {
 
 std::string position(const MapPosition& p) { return "[" + p.lon + "," + p.lat + "]"; }
 
-std::string ringText(const MapRing& ring) {
+std::string ringText(const std::vector<MapPosition>& ring) {
     std::string out = "[";
     for (std::size_t i = 0; i < ring.size(); ++i) {
         if (i > 0) out += ",";
@@ -33,11 +33,33 @@ std::string geometry(const std::vector<MapRing>& rings) {
     return out + "]}";
 }
 
+// An arrival isochrone as a line; one cut at the antimeridian is a
+// MultiLineString of its pieces.
+std::string isochroneFeature(const MapIsochrone& iso) {
+    std::string coordinates;
+    for (const MapLine& line : iso.lines) coordinates += (coordinates.empty() ? "" : ",") + ringText(line);
+    const bool one = iso.lines.size() == 1;
+    return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"isochrone\",\"name\":" +
+           json::string("arrival " + json::number(iso.hours) + " h") +
+           ",\"arrival_h\":" + json::number(iso.hours) +
+           ",\"radius_miles\":" + json::number(iso.radiusMiles) +
+           ",\"stroke\":" + json::string(kIsochroneStroke) +
+           ",\"stroke-width\":1},\"geometry\":{\"type\":\"" + (one ? "LineString" : "MultiLineString") +
+           "\",\"coordinates\":" + (one ? coordinates : "[" + coordinates + "]") + "}}";
+}
+
+// The point with its figures, "kind" first.
+std::string pointFeature(const MapPoint& point) {
+    const std::string rest = point.properties.size() > 2 ? "," + point.properties.substr(1) : "}";
+    return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"point\"" + rest +
+           ",\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(point.at) + "}}";
+}
+
 }  // namespace
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
-                         int decimals) {
-    const PlumeMap map = plumeMap(effects, groundZero, decimals);
+                         const std::optional<PointMark>& point, int decimals) {
+    const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
     out +=
         "{\"type\":\"Feature\",\"properties\":{\"kind\":\"ground_zero\",\"name\":\"ground "
@@ -58,6 +80,8 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
                ",\"stroke-width\":" + std::to_string(kContourStrokeWidth) +
                "},\"geometry\":" + geometry(contour.rings) + "}";
     }
+    for (const MapIsochrone& iso : map.isochrones) out += isochroneFeature(iso);
+    if (map.point) out += pointFeature(*map.point);
     out += "\n]}\n";
     return out;
 }

@@ -18,7 +18,7 @@ std::string element(const char* name, const std::string& text) {
     return std::string("<") + name + ">" + xml::escaped(text) + "</" + name + ">";
 }
 
-std::string coordinates(const MapRing& ring) {
+std::string coordinates(const std::vector<MapPosition>& ring) {
     std::string out = "<coordinates>";
     for (std::size_t i = 0; i < ring.size(); ++i) {
         if (i > 0) out += " ";
@@ -50,6 +50,10 @@ std::string extendedData(const std::vector<std::pair<std::string, std::string>>&
     return out + "</ExtendedData>";
 }
 
+std::string lineString(const MapLine& line) {
+    return "<LineString><tessellate>1</tessellate>" + coordinates(line) + "</LineString>";
+}
+
 std::string styleId(int i) { return "contour-" + std::to_string(kContourRates[i]); }
 
 std::string contourDescription(const FalloutContour& c) {
@@ -69,8 +73,8 @@ std::string kmlColour(const char* rgb, double opacity) {
 }
 
 std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
-                     int decimals) {
-    const PlumeMap map = plumeMap(effects, groundZero, decimals);
+                     const std::optional<PointMark>& point, int decimals) {
+    const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     const std::string title = plume::plumeTitle(scenario, effects);
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -109,7 +113,32 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
                element("description", contourDescription(c)) + "<styleUrl>#" + styleId(i) + "</styleUrl>" +
                extendedData(data) + geometry(contour.rings) + "</Placemark>\n";
     }
-    out += "</Folder>\n</Document>\n</kml>\n";
+    out += "</Folder>\n";
+
+    if (!map.isochrones.empty()) {
+        out += "<Style id=\"isochrone\"><LineStyle><color>" + kmlColour(kIsochroneStroke, 1) +
+               "</color><width>1</width></LineStyle></Style>\n<Folder><name>arrival isochrones</name>\n";
+        for (const MapIsochrone& iso : map.isochrones) {
+            const std::string hours = json::number(iso.hours);
+            std::string lines;
+            for (const MapLine& line : iso.lines) lines += lineString(line);
+            out += "<Placemark>" + element("name", "arrival " + hours + " h") +
+                   element("description", "The fallout arrives here " + hours + " h after the burst, " +
+                                              json::number(iso.radiusMiles) + " miles from ground zero") +
+                   "<styleUrl>#isochrone</styleUrl>" +
+                   extendedData({{"kind", "isochrone"},
+                                 {"arrival_h", hours},
+                                 {"radius_miles", json::number(iso.radiusMiles)}}) +
+                   (iso.lines.size() == 1 ? lines : "<MultiGeometry>" + lines + "</MultiGeometry>") +
+                   "</Placemark>\n";
+        }
+        out += "</Folder>\n";
+    }
+    if (map.point)
+        out += "<Placemark>" + element("name", "point") + element("description", map.point->properties) +
+               extendedData({{"kind", "point"}}) + "<Point><coordinates>" + map.point->at.lon + "," +
+               map.point->at.lat + "</coordinates></Point></Placemark>\n";
+    out += "</Document>\n</kml>\n";
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "plume/FalloutPlace.h"
 #include "plume/Outline.h"
 
 namespace kestravo {
@@ -124,7 +125,8 @@ std::string mapCoordinate(double degrees, int decimals) {
     return gridText(onGrid(degrees, scaleOf(decimals)), decimals);
 }
 
-PlumeMap plumeMap(const EffectsResult& effects, const GroundZero& groundZero, int decimals) {
+PlumeMap plumeMap(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
+                  int decimals, const std::optional<PointMark>& point) {
     PlumeMap map;
     const long long scale = scaleOf(decimals);
     map.groundZero = {mapCoordinate(groundZero.longitudeDeg, decimals),
@@ -142,6 +144,23 @@ PlumeMap plumeMap(const EffectsResult& effects, const GroundZero& groundZero, in
             }
         }
         map.contours.push_back(std::move(contour));
+    }
+    for (const plume::Isochrone& iso : plume::arrivalIsochrones(effects, scenario.windMph)) {
+        MapIsochrone line{iso.hours, iso.radiusMiles, {}};
+        for (const std::vector<plume::LonLat>& piece : plume::mapLines(iso.points, groundZero)) {
+            MapLine written;
+            for (const plume::LonLat& p : piece) {
+                MapPosition here = position({onGrid(p.lon, scale), onGrid(p.lat, scale)}, decimals);
+                if (written.empty() || !(here == written.back())) written.push_back(std::move(here));
+            }
+            if (written.size() >= 2) line.lines.push_back(std::move(written));
+        }
+        if (!line.lines.empty()) map.isochrones.push_back(std::move(line));
+    }
+    if (point) {
+        const plume::LonLat at = point->at ? *point->at : plume::mapPoint(point->place.plane(), groundZero);
+        map.point =
+            MapPoint{{mapCoordinate(at.lon, decimals), mapCoordinate(at.lat, decimals)}, point->properties};
     }
     return map;
 }

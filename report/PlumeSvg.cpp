@@ -2,8 +2,10 @@
 
 #include <cstddef>
 
+#include "plume/FalloutPlace.h"
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
+#include "report/Figures.h"
 #include "report/Xml.h"
 
 namespace kestravo {
@@ -47,22 +49,68 @@ std::string scaleBar(const plume::ScaleBar& bar) {
     return out + textElement(bar.label, "class=\"scale-label\"");
 }
 
+// A point of the plume's plane on the row's picture.
+plume::PlanePoint onRow(const plume::PlumeRow& row, double pxPerMile, plume::PlanePoint p) {
+    return {row.gzX + p.x * pxPerMile, row.gzY - p.y * pxPerMile};
+}
+
+// The arrival isochrones, dashed, each with its hours at its upper end where
+// that stays clear of the last label written.
+std::string isochronesSvg(const plume::PlumeRow& row, double pxPerMile, const Scenario& scenario,
+                          const EffectsResult& effects) {
+    std::string out =
+        "<g class=\"isochrones\" fill=\"none\" stroke=\"#08519c\" stroke-width=\"1\" "
+        "stroke-dasharray=\"4 3\">\n";
+    std::string labels;
+    double lastLabelX = -1e9;
+    for (const plume::Isochrone& iso : plume::arrivalIsochrones(effects, scenario.windMph)) {
+        std::vector<plume::PlanePoint> onPicture;
+        for (const plume::PlanePoint& p : iso.points) onPicture.push_back(onRow(row, pxPerMile, p));
+        std::string d = pathData(onPicture);
+        if (!iso.closed) d.resize(d.size() - 2);  // an open arc: no closing " Z"
+        const std::string hours = plume::plainNumber(iso.hours);
+        out += "<path class=\"isochrone\" data-arrival-h=\"" + hours + "\" data-radius-miles=\"" +
+               plume::plainNumber(iso.radiusMiles) + "\" d=\"" + d + "\"><title>fallout arrives " + hours +
+               " h after the burst</title></path>\n";
+        const plume::PlanePoint top = onPicture.back();
+        if (top.x - lastLabelX < 24) continue;
+        lastLabelX = top.x;
+        plume::Text label{hours + " h", top.x, top.y - 3, 10, false, Anchor::Middle};
+        labels +=
+            textElement(label, "class=\"isochrone-label\" data-arrival-h=\"" + hours + "\" fill=\"#08519c\"");
+    }
+    return out + "</g>\n" + labels;
+}
+
+// The point: a ring on the drawing, with its figures as data.
+std::string pointSvg(const plume::PlumeRow& row, double pxPerMile, const PointMark& point) {
+    const plume::PlanePoint p = onRow(row, pxPerMile, point.place.plane());
+    return "<circle class=\"point\" data-downwind-miles=\"" + plume::plainNumber(point.place.downwindMiles) +
+           "\" data-crosswind-miles=\"" + plume::plainNumber(point.place.crosswindMiles) + "\" cx=\"" +
+           at(p.x) + "\" cy=\"" + at(p.y) +
+           "\" r=\"4\" fill=\"#ffffff\" stroke=\"#000\" stroke-width=\"1.5\"><title>" +
+           xml::escaped(point.properties) + "</title></circle>\n";
+}
+
 // One plume's row: its contours, outermost first so each inner one is drawn
 // over the ones around it, their labels, ground zero and the notes.
-std::string row(const plume::PlumeRow& row, const EffectsResult& effects) {
+std::string rowSvg(const plume::PlumeRow& row, double pxPerMile, const plume::PlumeScenario& plume,
+                   const std::optional<PointMark>& point) {
+    const EffectsResult& effects = plume.effects;
     std::string out = "<g class=\"plume\" data-yield-kt=\"" + plume::plainNumber(row.yieldKt) + "\">\n";
     if (!row.title.text.empty()) out += textElement(row.title, "class=\"plume-title\"");
     out += "<g class=\"contours\" stroke=\"#3c3c3c\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n";
     for (int i = kContourCount - 1; i >= 0; --i) {
         const plume::ContourFigure& fig = row.contours[std::size_t(i)];
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
-        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) +
-               "\" data-downwind-miles=\"" + plume::plainNumber(c.downwindMiles) + "\" data-width-miles=\"" +
-               plume::plainNumber(c.widthMiles) + "\" data-gz-width-miles=\"" +
-               plume::plainNumber(c.gzWidthMiles) + "\" fill=\"" + plume::kContourFills[i] + "\" d=\"" +
-               pathData(fig.outline) + "\"/>\n";
+        std::string figures;
+        for (const NamedFigure& f : contourFigures(c))
+            figures += " data-" + hyphenated(f.name) + "=\"" + plume::plainNumber(f.value) + "\"";
+        out += "<path class=\"contour\" data-rate=\"" + std::to_string(kContourRates[i]) + "\"" + figures +
+               " fill=\"" + plume::kContourFills[i] + "\" d=\"" + pathData(fig.outline) + "\"/>\n";
     }
     out += "</g>\n";
+    out += isochronesSvg(row, pxPerMile, plume.scenario, effects);
 
     out += "<g class=\"labels\">\n";
     for (int i = 0; i < kContourCount; ++i) {
@@ -77,6 +125,7 @@ std::string row(const plume::PlumeRow& row, const EffectsResult& effects) {
     out += "<circle class=\"ground-zero\" cx=\"" + at(row.gzX) + "\" cy=\"" + at(row.gzY) + "\" r=\"" +
            plume::plainNumber(row.gzRingRadius) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
     out += textElement(row.gzLabel, "class=\"gz-label\"");
+    if (point) out += pointSvg(row, pxPerMile, *point);
     if (!row.beyondHalfEarth.text.empty())
         out += textElement(row.beyondHalfEarth, "class=\"beyond-half-earth\"");
     return out + "</g>\n";
@@ -84,7 +133,8 @@ std::string row(const plume::PlumeRow& row, const EffectsResult& effects) {
 
 }  // namespace
 
-std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes) {
+std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
+                     const std::vector<std::optional<PointMark>>& points) {
     const plume::PlumePicture pic = plume::layOutPlumes(plumes);
     const std::string w = plume::plainNumber(pic.width), h = plume::plainNumber(pic.height);
     std::string out =
@@ -99,15 +149,17 @@ std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes) {
     out += textElement(pic.windLabel, "class=\"wind\"");
     out += line(pic.windArrow, "class=\"wind\" stroke=\"#000\" stroke-width=\"1.5\"");
     out += "<path class=\"wind\" d=\"" + pathData(pic.windArrowHead) + "\" fill=\"#000\"/>\n";
-    for (std::size_t k = 0; k < pic.rows.size(); ++k) out += row(pic.rows[k], plumes[k].effects);
+    for (std::size_t k = 0; k < pic.rows.size(); ++k)
+        out += rowSvg(pic.rows[k], pic.pxPerMile, plumes[k], k < points.size() ? points[k] : std::nullopt);
     out += scaleBar(pic.miles);
     out += scaleBar(pic.kilometres);
     out += "</svg>\n";
     return out;
 }
 
-std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects) {
-    return plumeSvg({{scenario, effects}});
+std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
+                     const std::optional<PointMark>& point) {
+    return plumeSvg({{scenario, effects}}, {point});
 }
 
 }  // namespace kestravo

@@ -3,15 +3,21 @@
 // one plume per row, all on one scale.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "report/FalloutReport.h"
 #include "model/Effects.h"
 #include "plume/Layout.h"
 
 namespace kestravo {
 
-std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes);
-std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects);
+// With the arrival isochrones, and the point when one is given (for a
+// sweep, points[k] is the point of plume k).
+std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
+                     const std::vector<std::optional<PointMark>>& points = {});
+std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
+                     const std::optional<PointMark>& point = std::nullopt);
 
 }  // namespace kestravo

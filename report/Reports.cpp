@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "report/FalloutReport.h"
 #include "report/Figures.h"
 #include "report/Json.h"
 #include "report/PlumeGeoJson.h"
@@ -23,6 +24,7 @@ namespace {
 struct ScenarioFigures {
     Scenario scenario;
     EffectsResult effects;
+    FalloutFigures fallout;  // over time, place and shelter
 };
 
 // "KILOTONS" or "MEGATONS": the screens' unit text without its leading blank.
@@ -94,6 +96,7 @@ std::string jsonObject(const ScenarioFigures& f, std::string_view indent) {
         out += in + "  {" + member("dose_rate_r_per_hr", json::number(float(kContourRates[i])));
         for (const NamedFigure& c : contourFigures(r.falloutContours[std::size_t(i)]))
             out += ", " + member(c.name, json::number(c.value));
+        out += jsonTipMembers(f.fallout, i);
         out += std::string("}") + (i + 1 < kContourCount ? "," : "") + "\n";
     }
     out += in + "],\n";
@@ -105,6 +108,7 @@ std::string jsonObject(const ScenarioFigures& f, std::string_view indent) {
     }
     out += in + "]";
     for (const NamedFigure& s : scalarsOf(f)) out += ",\n" + in + member(s.name, json::number(s.value));
+    out += jsonTopMembers(f.fallout, in);
     out += "\n" + std::string(indent) + "}";
     return out;
 }
@@ -112,7 +116,7 @@ std::string jsonObject(const ScenarioFigures& f, std::string_view indent) {
 // The three report screens of each scenario as the program shows them at
 // start-up (prompt dose, early fallout, other parameters), as transcript
 // pages.
-Report textReport(const std::vector<ScenarioFigures>& figures) {
+Report textReport(const std::vector<ScenarioFigures>& figures, const FalloutRequest& fallout) {
     Report report;
     for (const ScenarioFigures& f : figures) {
         TranscriptPort port;
@@ -125,6 +129,7 @@ Report textReport(const std::vector<ScenarioFigures>& figures) {
             return {{}, port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage()};
         }
         for (const std::string& page : port.pages()) report.output += page;
+        if (fallout.given) report.output += falloutTextPage(fallout, f.scenario, f.effects, f.fallout);
     }
     return report;
 }
@@ -150,6 +155,7 @@ std::string csvReport(const std::vector<ScenarioFigures>& figures) {
     }
     for (const double dose : kPromptDoseRad) out += ",prompt_dose_miles_" + json::number(float(dose));
     for (const NamedFigure& s : scalarsOf(none)) out += "," + std::string(s.name);
+    if (!figures.empty()) out += csvNames(figures.front().fallout);
     out += "\n";
     for (const ScenarioFigures& f : figures) {
         std::string row;
@@ -159,6 +165,7 @@ std::string csvReport(const std::vector<ScenarioFigures>& figures) {
         }
         for (const float miles : f.effects.promptDoseMiles) row += "," + json::number(miles);
         for (const NamedFigure& s : scalarsOf(f)) row += "," + json::number(s.value);
+        row += csvCells(f.fallout);
         out += row + "\n";
     }
     return out;
@@ -171,27 +178,32 @@ Report makeReport(const ReportRequest& request) {
     for (const Scenario& scenario : request.scenarios) {
         EffectsOutcome computed = evaluateEffects(scenario);
         if (computed.fault != EffectsFault::None) return {{}, faultMessage(computed.fault)};
-        figures.push_back({scenario, std::move(computed.result)});
+        FalloutFigures fallout = falloutFigures(request.fallout, scenario, computed.result);
+        figures.push_back({scenario, std::move(computed.result), std::move(fallout)});
     }
     switch (request.format) {
     case ReportFormat::Text:
-        return textReport(figures);
+        return textReport(figures, request.fallout);
     case ReportFormat::Json:
         return {jsonReport(figures), {}};
     case ReportFormat::Csv:
         return {csvReport(figures), {}};
     case ReportFormat::Svg: {
         std::vector<plume::PlumeScenario> plumes;
-        for (const ScenarioFigures& f : figures) plumes.push_back({f.scenario, f.effects});
-        return {plumeSvg(plumes), {}};
+        std::vector<std::optional<PointMark>> points;
+        for (const ScenarioFigures& f : figures) {
+            plumes.push_back({f.scenario, f.effects});
+            points.push_back(pointMark(request.fallout, f.fallout));
+        }
+        return {plumeSvg(plumes, points), {}};
     }
     case ReportFormat::GeoJson:
         return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero,
-                             request.mapDecimals),
+                             pointMark(request.fallout, figures.front().fallout), request.mapDecimals),
                 {}};
     case ReportFormat::Kml:
         return {plumeKml(figures.front().scenario, figures.front().effects, request.groundZero,
-                         request.mapDecimals),
+                         pointMark(request.fallout, figures.front().fallout), request.mapDecimals),
                 {}};
     }
     return {};

@@ -1,6 +1,6 @@
 // The four pages of the brief discussion of weapon effects.
-// It draws the whole screen through the Console, from a cleared screen, and
-// returns once its key wait has seen a key.
+// Each page is drawn whole through the Console, from a cleared screen, and
+// waits for a key; it returns once the last page's wait has seen a key.
 #pragma once
 
 namespace kestravo {

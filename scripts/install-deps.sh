@@ -26,6 +26,14 @@ real_terminals() {
   need_command xterm xterm
   need_command stterm stterm
   need_command screen screen
+  # VTE (xfce4-terminal) on a session bus of its own, its text read over the
+  # accessibility bus with the system's Python; kitty.
+  need_command xfce4-terminal xfce4-terminal
+  need_command dbus-daemon dbus-daemon
+  need_command dbus-update-activation-environment dbus-bin
+  need_file /usr/libexec/at-spi-bus-launcher at-spi2-core
+  need_file '/usr/lib/python3/dist-packages/pyatspi/__init__.py' python3-pyatspi
+  need_command kitty kitty
 }
 
 build_tools() {
@@ -55,7 +63,8 @@ for group in "$@"; do
       need_file /usr/lib/python3/dist-packages/shapely/geometry/__init__.py python3-shapely
       need_file /usr/lib/python3/dist-packages/fastkml/kml.py python3-fastkml
       # The program in real terminal emulators (tests/scripts/test_real_terminals.py):
-      # an X server without a screen, X key events, xterm, st and GNU screen.
+      # an X server without a screen, X key events, xterm, st, xfce4-terminal,
+      # kitty and GNU screen.
       real_terminals
       ;;
     record)

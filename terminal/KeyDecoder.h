@@ -3,8 +3,8 @@
 // The decoder is pure: it reads no clock and no file. The terminal port feeds
 // it the bytes it reads together with the time they arrived, and asks for the
 // next key at a given time. Escape sequences of xterm, VTE-based terminals,
-// tmux, GNU screen, rxvt/urxvt and the Linux console become PC extended keys;
-// typed characters become code page 437 bytes.
+// st, tmux, GNU screen, rxvt/urxvt and the Linux console become PC extended
+// keys; typed characters become code page 437 bytes.
 #pragma once
 
 #include <chrono>

@@ -36,6 +36,7 @@
 #include <cstring>
 #include <optional>
 
+#include "console/ExitStatus.h"
 #include "console/ProgramExit.h"
 #include "console/Transcript.h"
 #include "terminal/TerminalSignals.h"
@@ -251,10 +252,9 @@ void TerminalPort::writeAll(std::string_view bytes) {
 void TerminalPort::outputFailed(int error) {
     leaveTerminal(false);
     state_ = State::Finished;
-    if (error == EPIPE) throw ProgramExit{0};
-    const std::string message = std::string("kestravo: output failed: ") + std::strerror(error) + "\n";
-    writeFully(2, message);
-    throw ProgramExit{1};
+    if (error == EPIPE) throw ProgramExit{kExitOk};
+    writeFully(2, outputFailedLine(error) + "\n");
+    throw ProgramExit{kExitFailure};
 }
 
 std::pair<int, int> TerminalPort::windowSize() const { return windowSizeOf(out_); }
@@ -308,7 +308,7 @@ void TerminalPort::finish(const Screen& screen, int status) {
         }
     } catch (const ProgramExit& exit) {
         // The output failed at the very end: the terminal is given back already.
-        if (status == 0) status = exit.status;
+        if (status == kExitOk) status = exit.status;
     }
     leaveTerminal();
     state_ = State::Finished;

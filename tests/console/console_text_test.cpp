@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/Console.h"
+#include "console/ExitStatus.h"
 #include "support/FakePort.h"
 #include "support/ConsoleTesting.h"
 
@@ -212,13 +213,13 @@ TEST(ConsoleText, LocateOutsideTheScreenIsAnIllegalFunctionCall) {
         console.clear();
         if (c.labelsOn) console.setKeyLabels(true);
         console.locate(3, 1);
-        EXPECT_EQ(exitStatusOf([&] { console.locate(c.to.row, c.to.col); }), 1)
+        EXPECT_EQ(exitStatusOf([&] { console.locate(c.to.row, c.to.col); }), kExitFailure)
             << "locate(" << c.to.row << "," << c.to.col << ")";
         std::smatch match;
         const std::string line = trimmedRow(console, 4);
         ASSERT_TRUE(std::regex_match(line, match, kReportLine)) << line;
         EXPECT_EQ(match[1], "Illegal function call");
-        EXPECT_EQ(port.exitStatus(), 1);
+        EXPECT_EQ(port.exitStatus(), kExitFailure);
     }
 }
 
@@ -271,8 +272,8 @@ TEST(ConsoleText, EndProgramBlanksTheLabelsAndLeavesTheRest) {
         labelRows(console);
         if (labelsOn) console.setKeyLabels(true);
         console.locate(7, 33);
-        EXPECT_EQ(exitStatusOf([&] { endProgram(console); }), 0);
-        EXPECT_EQ(port.exitStatus(), 0);
+        EXPECT_EQ(exitStatusOf([&] { endProgram(console); }), kExitOk);
+        EXPECT_EQ(port.exitStatus(), kExitOk);
         const Screen& shown = port.screen();
         EXPECT_EQ(shown.rowText(25), std::string(80, ' ')) << "labels on: " << labelsOn;
         for (int row = 1; row <= kWindowRows; ++row) {
@@ -341,8 +342,8 @@ TEST(ConsoleText, EndOfRedirectedInputEndsTheProgramNormally) {
     Console console(port);
     port.type("x");
     EXPECT_EQ(console.inkey(), "x");
-    EXPECT_EQ(exitStatusOf([&] { console.inkey(); }), 0);
-    EXPECT_EQ(port.exitStatus(), 0);
+    EXPECT_EQ(exitStatusOf([&] { console.inkey(); }), kExitOk);
+    EXPECT_EQ(port.exitStatus(), kExitOk);
 }
 
 TEST(ConsoleText, WaitForKeyIgnoresCtrlBreakButNotCtrlC) {
@@ -384,7 +385,7 @@ TEST(ConsoleText, WaitForKeyWritesNothing) {
 TEST(ConsoleText, WaitForKeyAtTheEndOfRedirectedInputEndsNormally) {
     FakePort port(/*redirected=*/true);
     Console console(port);
-    EXPECT_EQ(exitStatusOf([&] { waitForKey(console); }), 0);
+    EXPECT_EQ(exitStatusOf([&] { waitForKey(console); }), kExitOk);
 }
 
 TEST(ConsoleText, PromptAnyKeyWritesOnRow24AndWaits) {
@@ -412,7 +413,7 @@ TEST(ConsoleText, FatalErrorReportWaitsForAFreshKey) {
     // "q" was typed before the report: it is discarded, and a break during
     // the wait is no key either.
     port.type("q").idle().key(Key::brk()).type("z");
-    EXPECT_EQ(exitStatusOf([&] { fatalError(console, "Division by zero"); }), 1);
+    EXPECT_EQ(exitStatusOf([&] { fatalError(console, "Division by zero"); }), kExitFailure);
     EXPECT_EQ(trimmedRow(console, 5), "         partial");
     std::smatch match;
     const std::string line = trimmedRow(console, 6);
@@ -424,7 +425,7 @@ TEST(ConsoleText, FatalErrorReportWaitsForAFreshKey) {
     EXPECT_EQ(port.pausesMs(), std::vector<int>{Console::kFinalPauseMs});
     EXPECT_EQ(port.discards(), 1);
     EXPECT_EQ(port.keysLeft(), 0u);
-    EXPECT_EQ(port.exitStatus(), 1);
+    EXPECT_EQ(port.exitStatus(), kExitFailure);
 }
 
 TEST(ConsoleText, FatalErrorReportNeedsAKeyAfterTheDiscard) {
@@ -441,7 +442,7 @@ TEST(ConsoleText, FatalErrorWithRedirectedInputLeavesOutTheWait) {
     console.clear();
     console.locate(24, 1);
     port.type("rest");
-    EXPECT_EQ(exitStatusOf([&] { fatalError(console, "Overflow"); }), 1);
+    EXPECT_EQ(exitStatusOf([&] { fatalError(console, "Overflow"); }), kExitFailure);
     // From row 24 the report scrolls the window: the message ends up on row 23.
     std::smatch match;
     const std::string line = trimmedRow(console, 23);
@@ -451,7 +452,7 @@ TEST(ConsoleText, FatalErrorWithRedirectedInputLeavesOutTheWait) {
     EXPECT_EQ(cursorOf(console), (Cursor{24, 1}));
     EXPECT_TRUE(port.pausesMs().empty());
     EXPECT_EQ(port.keysLeft(), 4u);
-    EXPECT_EQ(port.exitStatus(), 1);
+    EXPECT_EQ(port.exitStatus(), kExitFailure);
 }
 
 // --- start-up ----------------------------------------------------------------------

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "console/Console.h"
+#include "console/ExitStatus.h"
 #include "support/FakePort.h"
 #include "support/ConsoleTesting.h"
+#include "support/ScreenText.h"
 
 namespace kestravo {
 namespace {
@@ -23,13 +25,6 @@ public:
     }
     std::vector<Screen> shown;
 };
-
-std::string padded(std::string text) {
-    text.resize(80, ' ');
-    return text;
-}
-
-const std::string kBlankRow(80, ' ');
 
 Key ctrlKey(char letter) { return Key::ch(std::uint8_t(letter - 'A' + 1)); }
 
@@ -74,7 +69,16 @@ TEST(LineEntry, RefusedNumberEntriesAskAgainBelow) {
         const char* message;  // "" for none
     };
     const Case cases[] = {
-        {"abc", ""}, {"20 KT", ""}, {"1,2", ""}, {"1E39", "Overflow"}, {"1.5%", "Type mismatch"},
+        {"abc", ""},
+        {"20 KT", ""},
+        {"1,2", ""},
+        {"1E39", "Overflow"},
+        {"1.5%", "Type mismatch"},
+        // the form of an entry counts before its value
+        {"1e39%", "Type mismatch"},
+        {"1e39abc", ""},
+        {"1e39 x", ""},
+        {"1e39#x", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -368,12 +372,12 @@ TEST(LineEntry, BreakKeysEndTheProgramAfterAKey) {
         Console console(port);
         console.clear();
         console.locate(10, 1);
-        EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), 0);
+        EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), kExitOk);
         const Screen& s = port.screen();
         EXPECT_EQ(s.rowText(10), padded("N? 12*Break*"));
         EXPECT_EQ(s.rowText(11), padded("Hit any key to return to system"));
         EXPECT_EQ(cursorOf(s), (Cursor{12, 1}));
-        EXPECT_EQ(port.exitStatus(), 0);
+        EXPECT_EQ(port.exitStatus(), kExitOk);
         EXPECT_EQ(port.discards(), 2);
         EXPECT_EQ(port.pausesMs(), std::vector<int>{Console::kFinalPauseMs});
         EXPECT_EQ(port.keysLeft(), 1u);
@@ -387,7 +391,7 @@ TEST(LineEntry, BreakAfterAnEntryEndingInColumn80WritesOnTheNextRow) {
     console.clear();
     console.setKeyLabels(true);
     console.locate(23, 1);
-    EXPECT_EQ(exitStatusOf([&] { console.inputText("P"); }), 0);
+    EXPECT_EQ(exitStatusOf([&] { console.inputText("P"); }), kExitOk);
     const Screen& s = port.screen();
     EXPECT_EQ(s.rowText(21), "P? " + std::string(77, 'w'));
     EXPECT_EQ(s.rowText(22), padded("*Break*"));
@@ -402,14 +406,14 @@ TEST(LineEntry, EndOfRedirectedInputIsAFatalError) {
     Console console(port);
     console.clear();
     console.locate(10, 1);
-    EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), 1);
+    EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), kExitFailure);
     const Screen& s = port.screen();
     EXPECT_EQ(s.rowText(10), padded("N? 12"));
     EXPECT_EQ(s.rowText(11).rfind("Input past end of file in module KESTRAVO at address ", 0), 0u)
         << s.rowText(11);
     EXPECT_EQ(s.rowText(12), kBlankRow);
     EXPECT_EQ(s.rowText(13), kBlankRow);
-    EXPECT_EQ(port.exitStatus(), 1);
+    EXPECT_EQ(port.exitStatus(), kExitFailure);
     EXPECT_TRUE(port.pausesMs().empty());
 }
 
@@ -421,7 +425,7 @@ TEST(LineEntry, EndOfInputWithKeyLabelsOnLeavesRowTwentyFiveBlank) {
     Console console(port);
     console.clear();
     console.locate(10, 1);
-    EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), 1);
+    EXPECT_EQ(exitStatusOf([&] { console.inputNumber("N"); }), kExitFailure);
     EXPECT_FALSE(console.keyLabelsOn());
     EXPECT_EQ(port.screen().rowText(11).rfind("Input past end of file", 0), 0u);
     EXPECT_EQ(port.screen().rowText(25), kBlankRow);

@@ -150,9 +150,19 @@ TEST(NumberEntry, SinglePrecisionLimits) {
         {"1e99999999999999999999", Outcome::Overflow},
         {std::string(40, '9'), Outcome::Overflow},
         {std::string(255, '9'), Outcome::Overflow},
-        // the number is read before what follows it
-        {"1E39x", Outcome::Overflow},
-        {"1E39%", Outcome::Overflow},
+        {"1E39!", Outcome::Overflow},
+        {"1E39#", Outcome::Overflow},
+        {" 1 E 3 9 ", Outcome::Overflow},
+        // the form of the entry is judged before its value
+        {"1E39%", Outcome::TypeMismatch},
+        {"1E39&", Outcome::TypeMismatch},
+        {std::string(40, '9') + "%", Outcome::TypeMismatch},
+        {"1E39x", Outcome::Redo},
+        {"1e39abc", Outcome::Redo},
+        {"1e39 x", Outcome::Redo},
+        {"1e39#x", Outcome::Redo},
+        {"1e39,1", Outcome::Redo},
+        {"1e39%x", Outcome::TypeMismatch},
     });
 }
 
@@ -240,7 +250,12 @@ TEST(NumberEntry, HexAndOctal) {
     expectRefusals({
         {"&H100000000", Outcome::Overflow},
         {"&O40000000000", Outcome::Overflow},
+        {"&H100000000&", Outcome::Overflow},
         {"&H10000%", Outcome::TypeMismatch},
+        // the form first: a mark or text after a number too wide for 32 bits
+        {"&H100000000%", Outcome::TypeMismatch},
+        {"&H100000000x", Outcome::Redo},
+        {"&H100000000 1", Outcome::Redo},
         // blanks are not ignored inside these numbers
         {"&H1 0", Outcome::Redo},
         {"&H 10", Outcome::Redo},

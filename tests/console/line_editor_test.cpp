@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/LineEditor.h"
@@ -10,8 +11,11 @@ namespace {
 
 using Action = LineEditor::Action;
 
+// The cases are literals: with a std::string here every table builds a string
+// temporary per case in its initializer list, which g++ -O3 then reports as
+// maybe used uninitialized.
 struct State {
-    std::string text;
+    std::string_view text;
     std::size_t position;
     bool insert;
 };
@@ -34,7 +38,7 @@ Key ctrlKey(char letter) { return Key::ch(std::uint8_t(letter - 'A' + 1)); }
 void expectCases(const std::vector<KeyCase>& cases) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
-        LineEditor editor(c.before.text, c.before.position, c.before.insert);
+        LineEditor editor(std::string(c.before.text), c.before.position, c.before.insert);
         const LineEditor::Outcome outcome = editor.press(c.key);
         EXPECT_EQ(editor.text(), c.after.text);
         EXPECT_EQ(editor.position(), c.after.position);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/Console.h"
+#include "console/ExitStatus.h"
 #include "support/FakePort.h"
 #include "support/ConsoleTesting.h"
 
@@ -147,9 +148,9 @@ TEST(PrintUsing, ABadPictureIsAFatalError) {
             console.printUsing(picture, {1.0f}, PrintEnd::Newline);
             ADD_FAILURE() << "printUsing returned for picture " << picture;
         } catch (const ProgramExit& exit) {
-            EXPECT_EQ(exit.status, 1);
+            EXPECT_EQ(exit.status, kExitFailure);
         }
-        EXPECT_EQ(port.exitStatus(), 1);
+        EXPECT_EQ(port.exitStatus(), kExitFailure);
         // Nothing of the picture was written; the report starts on the next row.
         EXPECT_EQ(trimmedRow(console, 10), "") << picture;
         EXPECT_TRUE(std::regex_match(trimmedRow(console, 11),

@@ -6,18 +6,14 @@
 #include <string>
 
 #include "console/Console.h"
+#include "support/ScreenText.h"
 #include "terminal/RunOnTerminal.h"
 
 namespace {
 
 using kestravo::Console;
 using kestravo::PrintEnd;
-
-std::string repeated(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
+using kestravo::testing::repeated;
 
 void drawFrame(Console& console) {
     console.clear();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/Console.h"
+#include "console/ExitStatus.h"
 #include "interactive/ComputeEffects.h"
 #include "support/EffectsFigures.h"
 #include "support/FakePort.h"
@@ -75,9 +76,9 @@ TEST(ComputeEffects, ArithmeticFaultEndsTheProgramWithItsReport) {
             computeEffects(console, c.scenario, result);
             ADD_FAILURE() << "computed without a fault";
         } catch (const ProgramExit& exit) {
-            EXPECT_EQ(exit.status, 1);
+            EXPECT_EQ(exit.status, kExitFailure);
         }
-        EXPECT_EQ(port.exitStatus(), 1);
+        EXPECT_EQ(port.exitStatus(), kExitFailure);
         EXPECT_EQ(console.screen().rowText(13).substr(34, 9), "COMPUTING");
         // The report starts on a row of its own below the notice.
         const std::string report = console.screen().rowText(15);

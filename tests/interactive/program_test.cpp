@@ -8,7 +8,10 @@
 #include "interactive/Menu.h"
 #include "interactive/Program.h"
 #include "console/Console.h"
+#include "console/ExitStatus.h"
+#include "support/ConsoleTesting.h"
 #include "support/FakePort.h"
+#include "support/ScreenText.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
 
@@ -72,39 +75,41 @@ void expectNormalEnd(FakePort& port, Run run) {
         run();
         FAIL() << "returned instead of ending the program";
     } catch (const ProgramExit& exit) {
-        EXPECT_EQ(exit.status, 0);
+        EXPECT_EQ(exit.status, kExitOk);
     } catch (const FakeKeysExhausted&) {
         FAIL() << "still waiting for keys; screens so far: " << ::testing::PrintToString(screenNames(port));
     }
-    EXPECT_EQ(port.exitStatus(), 0);
+    EXPECT_EQ(port.exitStatus(), kExitOk);
 }
 
-const char* const kMenuLines[] = {
-    "          ┌───────────────────────────────────────────────────────┐",
-    "          │    [1]   INPUT YIELD AND WINDSPEED INFORMATION        │",
-    "          │    [2]   VIEW FALLOUT CONTOUR RAW DATA                │",
-    "          │    [3]   VIEW PROMPT DOSE RAW DATA                    │",
-    "          │    [4]   A BRIEF DISCUSSION OF WEAPON EFFECTS         │",
-    "          │    [5]   VIEW OTHER PARAMETERS                        │",
-    "          │                                                       │",
-    "          │                                                       │",
-    "          │                                                       │",
-    "          │    [Q]   QUIT AND RETURN TO DOS                       │",
-    "          └───────────────────────────────────────────────────────┘",
-};
-const std::string kPrompt = "    WHICH DO YOU SELECT 1-7 OR Q TO EXIT? ";
-const std::string kBlankRow(80, ' ');
+using testing::kBlankRow;
+using testing::padded;
 
-std::string padded(std::string text) {
-    // Pads UTF-8 text to 80 characters (box glyphs count as one).
-    std::size_t chars = 0;
-    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
-    return text + std::string(80 - chars, ' ');
+// The menu as it asks for an answer, worked out on its own by
+// tests/screens/fixtures/make_fixtures.py.
+constexpr const char* kMenuGolden = "screens/fixtures/menu.txt";
+constexpr int kMenuTop = 6;      // the box's first row
+constexpr int kMenuBottom = 16;  // and its last
+constexpr int kPromptRow = 24;
+constexpr int kPromptColumn = 24;
+
+const std::vector<std::string>& menuRows() {
+    static const std::vector<std::string> rows = [] {
+        std::vector<std::string> golden = testing::goldenRows(kMenuGolden);
+        golden.resize(kRows);  // a missing file fails every comparison
+        return golden;
+    }();
+    return rows;
 }
 
+// The prompt as the line entry writes it, "?" and blank included.
+std::string menuPrompt() { return menuRows()[kPromptRow - 1].substr(kPromptColumn - 1) + " "; }
+
+// The menu's box, scrolled up to start on `firstRow`.
 void expectMenuBoxFrom(const Screen& s, int firstRow) {
-    for (int i = 0; i < 11; ++i) {
-        EXPECT_EQ(s.rowText(firstRow + i), padded(kMenuLines[i])) << "row " << firstRow + i;
+    for (int i = 0; i <= kMenuBottom - kMenuTop; ++i) {
+        EXPECT_EQ(testing::trimmedRow(s, firstRow + i), menuRows()[std::size_t(kMenuTop - 1 + i)])
+            << "row " << firstRow + i;
     }
 }
 
@@ -146,11 +151,7 @@ TEST(Menu, DrawsTheBoxOnRows6To16AndAsksOnRow24) {
 
     ASSERT_EQ(port.waitScreens().size(), 1u);
     const Screen& asking = port.waitScreens()[0];
-    for (int row : {1, 2, 3, 4, 5, 17, 18, 19, 20, 21, 22, 23, 25}) {
-        EXPECT_EQ(asking.rowText(row), kBlankRow) << "row " << row;
-    }
-    expectMenuBoxFrom(asking, 6);
-    EXPECT_EQ(asking.rowText(24), padded(std::string(23, ' ') + kPrompt));
+    testing::expectGoldenScreen(asking, kMenuGolden);
     EXPECT_EQ(asking.cursorRow(), 24);
     EXPECT_EQ(asking.cursorCol(), 66);  // the answer is typed from column 66
 
@@ -158,7 +159,7 @@ TEST(Menu, DrawsTheBoxOnRows6To16AndAsksOnRow24) {
     // 15, the prompt and answer on row 23, row 24 blank.
     const Screen& after = console.screen();
     expectMenuBoxFrom(after, 5);
-    EXPECT_EQ(after.rowText(23), padded(std::string(23, ' ') + kPrompt + "2"));
+    EXPECT_EQ(after.rowText(23), padded(std::string(kPromptColumn - 1, ' ') + menuPrompt() + "2"));
     EXPECT_EQ(after.rowText(24), kBlankRow);
     EXPECT_EQ(after.rowText(25), kBlankRow);
     EXPECT_EQ(after.cursorRow(), 24);
@@ -175,12 +176,12 @@ TEST(Menu, RefusedEntryAsksAgainFromColumn1OfRow24BelowTheScrolledMenu) {
     ASSERT_EQ(port.waitScreens().size(), 2u);
     const Screen& again = port.waitScreens()[1];
     expectMenuBoxFrom(again, 3);
-    EXPECT_EQ(again.rowText(21), padded(std::string(23, ' ') + kPrompt + "1,2"));
+    EXPECT_EQ(again.rowText(21), padded(std::string(kPromptColumn - 1, ' ') + menuPrompt() + "1,2"));
     EXPECT_EQ(again.rowText(22), kBlankRow);
     EXPECT_EQ(again.rowText(23), padded("Redo from start"));
-    EXPECT_EQ(again.rowText(24), padded(kPrompt));
+    EXPECT_EQ(again.rowText(24), padded(menuPrompt()));
     EXPECT_EQ(again.cursorRow(), 24);
-    EXPECT_EQ(again.cursorCol(), int(kPrompt.size()) + 1);
+    EXPECT_EQ(again.cursorCol(), int(menuPrompt().size()) + 1);
 }
 
 TEST(Menu, AnswersAreComparedAsTextAfterTheEntrysOwnReading) {

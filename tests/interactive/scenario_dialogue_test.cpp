@@ -7,6 +7,7 @@
 
 #include "console/Console.h"
 #include "support/FakePort.h"
+#include "support/ScreenText.h"
 #include "interactive/ScenarioDialogue.h"
 
 namespace kestravo {
@@ -31,13 +32,8 @@ const std::string kBeyondModel[] = {
 };
 const std::string kPauseQuestion = "     HIT RETURN     ? ";
 
-// A whole screen row: the text and blanks up to column 80.
-std::string row(std::string_view text) {
-    std::string padded(text);
-    padded.resize(80, ' ');
-    return padded;
-}
-const std::string kEmptyRow = row("");
+using testing::kBlankRow;
+using testing::padded;
 
 // The dialogue on an in-memory console, fed with a key script.
 struct Dialogue {
@@ -58,14 +54,14 @@ struct Dialogue {
     void expectRows(int first, std::initializer_list<std::string> rows) const {
         int r = first;
         for (const std::string& text : rows) {
-            EXPECT_EQ(rowText(r), row(text)) << "row " << r;
+            EXPECT_EQ(rowText(r), padded(text)) << "row " << r;
             ++r;
         }
     }
     void expectEmptyRowsExcept(std::initializer_list<int> used) const {
         for (int r = 1; r <= 24; ++r) {
             if (std::find(used.begin(), used.end(), r) != used.end()) continue;
-            EXPECT_EQ(rowText(r), kEmptyRow) << "row " << r;
+            EXPECT_EQ(rowText(r), kBlankRow) << "row " << r;
         }
     }
 };
@@ -180,7 +176,7 @@ TEST(ReadScenario, RefusedWindspeedsScrollTheDialogueUp) {
     const Screen& screen = d.console.screen();
     ASSERT_GT(screen.scrollCount(), 0u);
     const int scrolled = int(screen.scrollCount());
-    EXPECT_EQ(d.rowText(10 - scrolled), row(kYieldQuestion + "20"));
+    EXPECT_EQ(d.rowText(10 - scrolled), padded(kYieldQuestion + "20"));
     d.expectRows(22, {kWindQuestion + "50", kWindTooHigh, kWindQuestion});
     EXPECT_EQ(screen.cursorRow(), 24);
 }

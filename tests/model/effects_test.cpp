@@ -151,23 +151,6 @@ TEST(Effects, EachLawHoldsItsConstantsInTheirOwnPrecision) {
             << c.name << " at " << c.yieldKt << " kt";
 }
 
-TEST(Effects, PromptDoseFitIsTheOneStoredForEachLevel) {
-    const double levels[kPromptDoseLevels] = {18000, 10000, 3000, 1000, 600, 450,
-                                              300,   125,   100,  10,   1,   double(0.001f)};
-    for (float yield : {0.01f, 20.0f, 1000.0f, 150000.0f}) {
-        const EffectsResult r = effectsOf({yield, 15.0f});
-        for (int k = 0; k < kPromptDoseLevels; ++k)
-            EXPECT_EQ(r.promptDoseMiles[k], float(promptDoseDistanceMiles(levels[k], yield)))
-                << "yield " << yield << " level " << k;
-    }
-    // The exponent of the yield grows with the dose, so the higher doses
-    // gain more from a larger weapon.
-    const double ratioHigh = promptDoseDistanceMiles(18000, 1000.0f) / promptDoseDistanceMiles(18000, 1.0f);
-    const double ratioLow = promptDoseDistanceMiles(0.001, 1000.0f) / promptDoseDistanceMiles(0.001, 1.0f);
-    EXPECT_NEAR(std::log(ratioHigh) / std::log(1000.0), 0.2047, 1e-4);
-    EXPECT_NEAR(std::log(ratioLow) / std::log(1000.0), 0.0831, 1e-4);
-}
-
 TEST(Effects, DisplayUnitSwitchesToMegatonsAtOneThousandKilotons) {
     struct Case {
         float yieldKt;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/Effects.h"
+#include "model/Fallout.h"
 
 namespace kestravo {
 namespace {
@@ -145,6 +146,48 @@ TEST(ModelNotes, WindScalingComparisonQuotesTheModelsFactor) {
                         {{"3000 R/HR contour downwind", 2, contour(0, &FC::downwindMiles)},
                          {"1000 R/HR contour downwind", 2, contour(1, &FC::downwindMiles)},
                          {"300 R/HR contour downwind", 2, contour(2, &FC::downwindMiles)}});
+}
+
+// The worked example after the manual's wind scaling: 10 Mt at 30 mph, half
+// of it fission, places on the axis; `stretch` moves the contours out by
+// that factor's ratio (1.25 / 1.5 puts them where the manual's factor would).
+std::function<double(const Scenario&)> axisRateAt(double miles, double stretch) {
+    return [=](const Scenario& s) {
+        std::array<FalloutContour, kContourCount> contours = effectsOf(s).falloutContours;
+        for (FalloutContour& c : contours) c.downwindMiles = float(double(c.downwindMiles) * stretch);
+        return 0.5 * fallout::axisRate(contours, miles).value_or(NAN);
+    };
+}
+
+double arrivalAt(const Scenario& s, double miles) {
+    return fallout::arrivalHours(miles, effectsOf(s), s.windMph);
+}
+
+TEST(ModelNotes, TheWorkedFalloutExamplesQuoteTheModelsFigures) {
+    std::vector<Quoted> quoted;
+    for (const int miles : {100, 200, 300}) {
+        const std::string at = " at " + std::to_string(miles) + " mi";
+        quoted.push_back({"H+1 rate" + at, 0, axisRateAt(miles, 1)});
+        quoted.push_back({"Arrival" + at, 2, [=](const Scenario& s) { return arrivalAt(s, miles); }});
+        quoted.push_back({"First week's dose" + at, 0, [=](const Scenario& s) {
+                              const double start = arrivalAt(s, miles);
+                              return fallout::stayDose(axisRateAt(miles, 1)(s), start, start + 168).value;
+                          }});
+    }
+    const std::vector<Scenario> example{{10000.0f, 30.0f}};
+    expectQuotedFigures("| Figure | Unit | KESTRAVO | Manual | Ratio |", 2, example, quoted);
+
+    std::vector<Quoted> atTheManualsFactor;
+    for (const int miles : {100, 200, 300})
+        atTheManualsFactor.push_back(
+            {"H+1 rate at " + std::to_string(miles) + " mi", 0, axisRateAt(miles, 1.25 / 1.5)});
+    expectQuotedFigures("| Figure | Unit | KESTRAVO, contours at the factor 1.25 |", 2, example,
+                        atTheManualsFactor);
+
+    // The example of the manual's paragraph on the dose of a stay.
+    expectQuotedFigures("| Figure | Unit | KESTRAVO, eq. 9.150.1 |", 2, example,
+                        {{"Dose from 2 h to 14 h at 3.8 R/HR", 2,
+                          [](const Scenario&) { return fallout::stayDose(3.8, 2, 14).value; }}});
 }
 
 }  // namespace

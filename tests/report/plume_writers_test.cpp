@@ -76,7 +76,7 @@ TEST(PlumeMap, RoundedRingsStayClosedCounterClockwiseAndWithoutRepeatedPositions
     for (const auto& c : cases) {
         for (int decimals = 0; decimals <= kMaxMapDecimals; ++decimals) {
             SCOPED_TRACE(std::to_string(c.yield) + " kt, " + std::to_string(decimals) + " decimals");
-            const PlumeMap map = plumeMap(effectsOf({c.yield, c.wind}), c.gz, decimals);
+            const PlumeMap map = plumeMap({c.yield, c.wind}, effectsOf({c.yield, c.wind}), c.gz, decimals);
             ASSERT_EQ(map.contours.size(), std::size_t(kContourCount));
             for (const MapContour& contour : map.contours) {
                 for (const MapRing& ring : contour.rings) {

@@ -9,6 +9,7 @@
 #include "console/Console.h"
 #include "console/Cp437.h"
 #include "support/FakePort.h"
+#include "support/ScreenText.h"
 #include "screens/DiscussionScreens.h"
 
 namespace kestravo {
@@ -23,15 +24,8 @@ std::vector<Screen> showPages() {
     return port.waitScreens();
 }
 
-std::string cols(const Screen& screen, int row, int from, int to) {
-    return cp437::toUtf8(screen.rowBytes(row).substr(std::size_t(from - 1), std::size_t(to - from + 1)));
-}
-
-std::string repeated(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
+using testing::cols;
+using testing::repeated;
 
 std::size_t leadingBlanks(const std::string& text) {
     const std::size_t first = text.find_first_not_of(' ');

@@ -11,6 +11,7 @@
 #include "console/Console.h"
 #include "console/Cp437.h"
 #include "support/FakePort.h"
+#include "support/ScreenText.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
 #include "screens/DiscussionScreens.h"
@@ -21,10 +22,7 @@
 namespace kestravo {
 namespace {
 
-// Columns `from` to `to` of a row, as UTF-8.
-std::string cols(const Screen& screen, int row, int from, int to) {
-    return cp437::toUtf8(screen.rowBytes(row).substr(std::size_t(from - 1), std::size_t(to - from + 1)));
-}
+using testing::cols;
 
 // The text that stands on a row from column `from` on, as long as `expected`.
 std::string textAt(const Screen& screen, int row, int from, std::string_view expected) {

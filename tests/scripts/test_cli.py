@@ -74,6 +74,11 @@ def expected_figures(yield_kt, wind):
         figures.append(("prompt_dose_miles_" + dose, miles))
     for name, key in SCALARS:
         figures.append((name, e[key[0]][key[1]] if isinstance(key, tuple) else e[key]))
+    # Whole fission on smooth ground unless asked otherwise; fallout reaches
+    # each contour's tip when the cloud's edge, carried by the wind, gets there.
+    figures += [("fission_fraction", 1), ("terrain_factor", 1)]
+    for rate, (down, _, _) in zip(CONTOUR_RATES, e["contours"]):
+        figures.append(("tip_arrival_h_%d" % rate, f32(max(0.0, (down - e["radius"] / 5280) / e["v"]))))
     return figures, e["unit"].strip()
 
 
@@ -81,16 +86,18 @@ def flatten_json(obj):
     """A report object's figures under the CSV's names, checking its layout."""
     keys = list(obj.keys())
     want = (["yield_kt", "windspeed_mph", "display_yield", "display_unit", "wind_factor",
-             "fallout_contours", "prompt_dose"] + [name for name, _ in SCALARS])
+             "fallout_contours", "prompt_dose"] + [name for name, _ in SCALARS] +
+            ["fission_fraction", "terrain_factor"])
     check(keys == want, "JSON keys in order: %s" % keys)
     flat = {k: obj[k] for k in ("yield_kt", "windspeed_mph", "display_yield", "wind_factor")}
     contours = obj["fallout_contours"]
     check([c.get("dose_rate_r_per_hr") for c in contours] == CONTOUR_RATES, "contour rates %s" % contours)
     for c in contours:
-        check(list(c.keys()) == ["dose_rate_r_per_hr", "downwind_miles", "width_miles", "gz_width_miles"],
+        check(list(c.keys()) == ["dose_rate_r_per_hr", "downwind_miles", "width_miles", "gz_width_miles",
+                                 "tip_arrival_h"],
               "contour keys %s" % list(c.keys()))
         rate = c["dose_rate_r_per_hr"]
-        for k in ("downwind_miles", "width_miles", "gz_width_miles"):
+        for k in ("downwind_miles", "width_miles", "gz_width_miles", "tip_arrival_h"):
             flat["%s_%s" % (k, rate)] = c[k]
     doses = obj["prompt_dose"]
     check([d.get("dose_rad") for d in doses] == [float(d) for d in DOSES], "prompt dose levels %s" % doses)
@@ -98,7 +105,7 @@ def flatten_json(obj):
         check(list(d.keys()) == ["dose_rad", "distance_miles"], "prompt dose keys %s" % list(d.keys()))
     for dose, d in zip(DOSES, doses):
         flat["prompt_dose_miles_" + dose] = d["distance_miles"]
-    for name, _ in SCALARS:
+    for name in [name for name, _ in SCALARS] + ["fission_fraction", "terrain_factor"]:
         flat[name] = obj[name]
     return flat
 
@@ -152,6 +159,7 @@ def test_csv(binary):
     for rate in CONTOUR_RATES:
         header += ["downwind_miles_%d" % rate, "width_miles_%d" % rate, "gz_width_miles_%d" % rate]
     header += ["prompt_dose_miles_" + d for d in DOSES] + [name for name, _ in SCALARS]
+    header += ["fission_fraction", "terrain_factor"] + ["tip_arrival_h_%d" % rate for rate in CONTOUR_RATES]
     check(rows[0] == header, "csv header %s" % rows[0])
     check(len(rows) == 4, "csv: a header and one row per yield, %d rows" % len(rows))
     for row, yield_kt in zip(rows[1:], [20, 1000, 0.5]):

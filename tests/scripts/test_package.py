@@ -29,9 +29,10 @@ FILES = {
 }
 # The files shipped as they are in the source tree.
 VERBATIM = {DOC + "README.md": "README.md", DOC + "model-notes.md": "doc/model-notes.md"}
-# A whole run through redirected input: the fallout screen once more from the
-# menu, then quit.
-KEYS = b"x20\r\rxxxxxxx2\rxq\r"
+# A whole run through redirected input: the typical run, the fallout screen
+# once more from the menu, then quit.
+with open(os.path.join(SOURCE, "tests", "scripts", "fixtures", "typical_run.keys"), "rb") as f:
+    KEYS = f.read()
 
 
 def run(*args, **kw):

@@ -210,7 +210,7 @@ def check_geojson(binary, case, workdir):
           and points[0]["properties"]["yield_kt"] == yield_kt and points[0]["properties"]["windspeed_mph"] == wind,
           "%s: ground zero %r" % (name, points))
     e = make_fixtures.effects(yield_kt, wind)
-    contours = [f for f in doc["features"] if f["geometry"]["type"] != "Point"]
+    contours = [f for f in doc["features"] if f["geometry"]["type"] in ("Polygon", "MultiPolygon")]
     check(sorted(f["properties"]["dose_rate_r_per_hr"] for f in contours) == sorted(CONTOUR_RATES),
           "%s: rates %r" % (name, [f["properties"].get("dose_rate_r_per_hr") for f in contours]))
     kinds, pole_rings, empty = set(), 0, []
@@ -247,7 +247,8 @@ def check_geojson(binary, case, workdir):
     # GDAL reads the same features, with the areas shapely gives them.
     from shapely.geometry import shape
     areas, types = gdal_areas(write(workdir, "plume.geojson", r.stdout))
-    check(len(types) == 9 and types.count("POINT") == 1, "%s: GDAL reads %r" % (name, types))
+    check(types == [f["geometry"]["type"].upper() for f in doc["features"]] and types.count("POINT") == 1,
+          "%s: GDAL reads %r" % (name, types))
     for f in contours:
         want = shape(f["geometry"]).area
         got = areas.get(f["properties"]["name"])
@@ -274,13 +275,20 @@ def check_precision(binary):
         gz = texts["features"][0]["geometry"]["coordinates"]
         check(float(gz[1]) == round(10.123456789, decimals), "%s: ground zero at %r" % (name, gz))
         on_cut = 0
-        for f, f_text in zip(doc["features"][1:], texts["features"][1:]):
+
+        def numbers(coordinates):
+            return [coordinates] if isinstance(coordinates, str) else [t for c in coordinates for t in numbers(c)]
+
+        for f_text in texts["features"]:
+            for t in numbers(f_text["geometry"]["coordinates"]):
+                check("." not in t or len(t.split(".")[1]) <= decimals, "%s: %r has too many decimals" % (name, t))
+        for f, f_text in zip(doc["features"], texts["features"]):
+            if f["properties"]["kind"] != "contour":
+                continue
             for polygon in maplib.polygons_of(f_text["geometry"]):
                 ring = polygon[0]
                 check(ring[0] == ring[-1], "%s: %s ring not closed in its text" % (name, f["properties"]["name"]))
                 for lon, lat in ring:
-                    for t in (lon, lat):
-                        check("." not in t or len(t.split(".")[1]) <= decimals, "%s: %r has too many decimals" % (name, t))
                     check(-180 <= float(lon) <= 180, "%s: longitude %r" % (name, lon))
                     on_cut += lon in ("180", "-180")
             check(shape(f["geometry"]).is_valid, "%s: %s is not a valid polygon" % (name, f["properties"]["name"]))
@@ -333,8 +341,9 @@ def check_kml(binary, case, workdir):
     document = root.find(KML + "Document")
     styles = {"#" + st.get("id"): st for st in document.findall(KML + "Style")}
     placemarks = document.findall(".//" + KML + "Placemark")
-    check([p.findtext(KML + "name") for p in placemarks] == ["ground zero"] + [f["properties"]["name"] for f in contours],
-          "%s: placemarks %r" % (name, [p.findtext(KML + "name") for p in placemarks]))
+    named = [p.findtext(KML + "name") for p in placemarks]
+    check(named == [f["properties"]["name"] for f in geojson["features"]], "%s: placemarks %r" % (name, named))
+    placemarks = placemarks[:1] + [p for p in placemarks if p.findtext(KML + "styleUrl", "").startswith("#contour-")]
     gz = placemarks[0].findtext(KML + "Point/" + KML + "coordinates")
     check(gz == "%s,%s" % tuple(json.dumps(c) for c in geojson["features"][0]["geometry"]["coordinates"]),
           "%s: ground zero at %r" % (name, gz))
@@ -352,7 +361,7 @@ def check_kml(binary, case, workdir):
     for driver in ("KML", "LIBKML"):
         layers = gdal_kml(kml_path, driver)
         read = {row[0]: row for rows in layers.values() for row in rows}
-        check(set(read) == {"ground zero"} | {f["properties"]["name"] for f in contours},
+        check(set(read) == {f["properties"]["name"] for f in geojson["features"]},
               "%s: %s reads %r" % (name, driver, sorted(read)))
         check(read.get("ground zero", (0, None))[1] == "POINT", "%s: %s: ground zero %r" % (name, driver, read.get("ground zero")))
         for contour_name, want in geojson_areas.items():
@@ -486,6 +495,28 @@ def check_svg_sweep(binary, workdir):
     print("ok: %s (1 R/HR reaches %r px)" % (name, widths))
 
 
+def check_kml_point_and_isochrones(binary, workdir):
+    """The KML map with --point-at: the isochrones as lines and the point as
+    a placemark, where the GeoJSON puts them, as GDAL's LIBKML driver reads
+    them."""
+    name = "kml point and isochrones"
+    args = ["-y", "20", "--at", "30,-140", "--bearing", "60", "--point-at", "30.2,-139.6"]
+    geojson = json.loads(run(binary, *args, "-f", "geojson").stdout)
+    r = run(binary, *args, "-f", "kml")
+    check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+    read = {row[0]: row for rows in gdal_kml(write(workdir, "point.kml", r.stdout), "LIBKML").values() for row in rows}
+    for f in geojson["features"]:
+        kind = f["properties"]["kind"]
+        if kind not in ("isochrone", "point"):
+            continue
+        key = "point" if kind == "point" else f["properties"]["name"]
+        row = read.get(key)
+        want = {"Point": "POINT", "LineString": "LINESTRING", "MultiLineString": "MULTILINESTRING"}[f["geometry"]["type"]]
+        check(row is not None and row[1] == want and row[3].get("kind") == kind,
+              "%s: %s read as %r" % (name, key, row and row[:2]))
+    print("ok: %s" % name)
+
+
 def check_layers_by_kind(binary, workdir):
     """The README's recipe for formats of one geometry type per layer: a
     Shapefile of the contours and one of ground zero, taken apart by kind."""
@@ -542,6 +573,7 @@ def main():
             if case[0] != "ordinary" or case[1] == 20:
                 check_kml(binary, case, workdir)
         check_layers_by_kind(binary, workdir)
+        check_kml_point_and_isochrones(binary, workdir)
     check_precision(binary)
     return report("plume", failures)
 

@@ -31,7 +31,6 @@ def at(col, text):
 
 ANY_KEY = at(24, "HIT ANY KEY TO CONTINUE")
 PAGE_KEY = "          HIT ANY KEY TO  CONTINUE"
-MENU_PROMPT = at(24, "    WHICH DO YOU SELECT 1-7 OR Q TO EXIT?")
 
 TITLE = {row: text for row, text in enumerate(fixture_rows("title-screen.txt"), start=1)}
 
@@ -85,22 +84,7 @@ DISCUSSION = [
      15: "║ front of it called a blast wave. If the detonation was at more than a few   ║",
      24: PAGE_KEY},
 ]
-MENU_LINES = [
-    "          ┌───────────────────────────────────────────────────────┐",
-    "          │    [1]   INPUT YIELD AND WINDSPEED INFORMATION        │",
-    "          │    [2]   VIEW FALLOUT CONTOUR RAW DATA                │",
-    "          │    [3]   VIEW PROMPT DOSE RAW DATA                    │",
-    "          │    [4]   A BRIEF DISCUSSION OF WEAPON EFFECTS         │",
-    "          │    [5]   VIEW OTHER PARAMETERS                        │",
-    "          │                                                       │",
-    "          │                                                       │",
-    "          │                                                       │",
-    "          │    [Q]   QUIT AND RETURN TO DOS                       │",
-    "          └───────────────────────────────────────────────────────┘",
-]
-MENU = {row: "" for row in list(range(1, 6)) + list(range(17, 24)) + [25]}
-MENU.update({6 + i: line for i, line in enumerate(MENU_LINES)})
-MENU[24] = MENU_PROMPT
+MENU = {row: text for row, text in enumerate(fixture_rows("menu.txt"), start=1)}
 CLOSING = {row: text for row, text in enumerate(fixture_rows("closing-screen.txt")[:13], start=1)}
 
 

@@ -1,18 +1,24 @@
-"""The built program in real terminal emulators: xterm and st on a private
-Xvfb display with real key events from xdotool, and GNU screen inside a tmux
+"""The built program in real terminal emulators: xterm, st, xfce4-terminal
+(VTE, the terminal of GNOME Terminal too) and kitty, each on a private Xvfb
+display with real key events from xdotool, and GNU screen inside a tmux
 pane. In each:
 
-- the typical run, every screen read back through the terminal's own text
-  dump and compared with the golden transcript of the same run;
+- the typical run, every screen read back as text through the terminal
+  itself (xterm's and st's dumps, VTE's accessibility interface, kitty's
+  remote control, the tmux pane) and compared with the golden transcript of
+  the same run;
 - four editor key sequences at the yield question (Home, End, Delete,
   Backspace, Left, Insert, Ctrl+Left, Ctrl+End, Shift+Home, Shift+End,
-  Ctrl+U), each checked on the screen;
+  Ctrl+U), each checked on the screen, but for the keys a terminal keeps
+  for itself (VTE scrolls on Shift+Home and Shift+End);
 - a break and exit with TERM=linux, which such terminals must not be sent
   the Linux console's cursor forms for (st answers them into the shell);
 - every run ends with status 0, the terminal settings (`stty -g`) as they
-  were, nothing left in the input and a clean shell line after the program.
+  were, nothing left in the input and a clean shell line after the program;
+- once all is done, nothing the test started is still running: no X
+  server, terminal, session bus, GNU screen server or shell stand-in.
 
-The three terminals run side by side. Missing tools fail the test.
+The terminals run side by side. Missing tools fail the test.
 
     python3 test_real_terminals.py PATH_TO_BUILT_kestravo
 """
@@ -21,12 +27,14 @@ import concurrent.futures
 import os
 import shlex
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import proclib  # noqa: E402
 import tmuxlib  # noqa: E402
 import xvfblib  # noqa: E402
 
@@ -64,6 +72,10 @@ EDITOR_SEQUENCES = [
     ("Ctrl+Left, Ctrl+End", ["1", "2", "space", "3", "4", "ctrl+Left", "ctrl+End"], "12"),
     ("Shift+Home, Shift+End", ["9", "shift+Home", "2", "shift+End", "0"], "20"),
 ]
+# Keys a terminal keeps for itself and never sends (VTE scrolls its window).
+KEPT_KEYS = {"xfce4-terminal": {"shift+Home", "shift+End"}}
+# VTE sets IUTF8 on its pty only after it has started the shell.
+SETTLED_FLAG = {"xfce4-terminal": "iutf8"}
 
 
 class Failure(AssertionError):
@@ -80,14 +92,23 @@ def check(condition, message, rows=None):
 class Run:
     """The program behind a wrapper that records, in a directory of its own,
     the terminal settings before and after, the exit status, and what input
-    is left for the shell; then it prints a shell prompt and stays."""
+    is left for the shell; then it prints a shell prompt and stays, reading
+    the terminal as a shell would, until the terminal goes."""
 
-    def __init__(self, binary, env):
+    def __init__(self, binary, env, settled_flag=None):
+        """settled_flag: a terminal setting (as `stty -a` names it) that the
+        terminal turns on a moment after it started the shell; the settings
+        before the program are taken once it is on (for two seconds at most)."""
         self.dir = tempfile.mkdtemp(prefix="kestravo-real-")
         q = shlex.quote
         path = lambda name: q(os.path.join(self.dir, name))  # noqa: E731
         lines = ["#!/bin/sh"]
         lines += ["export %s=%s" % (k, q(v)) for k, v in env.items()]
+        if settled_flag:
+            lines += ["i=0",
+                      "until stty -a | tr ' ' '\\n' | grep -qx %s || [ $i -ge 40 ]; do" % q(settled_flag),
+                      "  sleep 0.05; i=$((i + 1))",
+                      "done"]
         lines += [
             "stty -g > %s" % path("stty-before"),
             q(binary),
@@ -101,7 +122,9 @@ class Run:
             "stty \"$(cat %s)\"" % path("stty-after"),
             "printf %s" % q(SHELL_PROMPT),
             "mv %s %s" % (path("status.tmp"), path("status")),
-            "exec sleep 100000",
+            # Reading ends when the terminal hangs up, even where the hangup
+            # signal is ignored.
+            "exec cat > /dev/null",
         ]
         self.script = os.path.join(self.dir, "run.sh")
         with open(self.script, "w") as f:
@@ -181,11 +204,15 @@ def with_row(screen_rows, row, text):
     return rows
 
 
-def typical_run(screen, log):
+def typical_run(screen, log, kept=frozenset()):
     expect(screen, "title screen", TITLE, log)
     screen.keys("x")
     expect(screen, "yield question", YIELD_Q, log)
     for what, keys, entry in EDITOR_SEQUENCES:
+        if kept.intersection(keys):
+            log.append("not run: editor: %s (the terminal keeps %s for itself)"
+                       % (what, ", ".join(sorted(kept.intersection(keys)))))
+            continue
         screen.keys(*keys)
         expect(screen, "editor: " + what,
                with_row(YIELD_Q, YIELD_ROW, YIELD_Q[YIELD_ROW - 1] + " " + entry), log)
@@ -207,7 +234,7 @@ def typical_run(screen, log):
     screen.keys("Q", "Return")
 
 
-def break_run(screen, log):
+def break_run(screen, log, kept=frozenset()):
     """The title screen, a key, Ctrl+C at the yield question, a key."""
     xvfblib.wait_until(lambda: TITLE[1] in screen.rows(), TIMEOUT, "the title screen")
     screen.keys("x")
@@ -240,16 +267,19 @@ def check_after(run, screen, what, log, closing=None):
     log.append("ok: %s: status 0, settings restored, clean shell line" % what)
 
 
+RUNS = [("typical run", {}, typical_run, CLOSING),
+        ("TERM=linux", {"TERM": "linux"}, break_run, None)]
+
+
 def in_x_terminal(binary, kind, log):
-    with xvfblib.Display() as display:
-        for what, env, body, closing in [
-                ("typical run", {}, typical_run, CLOSING),
-                ("TERM=linux", {"TERM": "linux"}, break_run, None)]:
-            run = Run(binary, env)
+    kept = frozenset(KEPT_KEYS.get(kind, ()))
+    with xvfblib.Display(session_bus=kind == "xfce4-terminal") as display:
+        for what, env, body, closing in RUNS:
+            run = Run(binary, env, SETTLED_FLAG.get(kind))
             try:
                 with xvfblib.Terminal(display, kind, ["sh", run.script]) as t:
                     screen = XScreen(t)
-                    body(screen, log)
+                    body(screen, log, kept)
                     check_after(run, screen, what, log, closing)
             finally:
                 run.close()
@@ -260,18 +290,27 @@ def in_screen_in_tmux(binary, log):
     rc_dir = tempfile.mkdtemp(prefix="kestravo-screenrc-")
     rc = os.path.join(rc_dir, "screenrc")
     with open(rc, "w") as f:
-        f.write("startup_message off\n")
+        # A hangup ends screen rather than detaching it with its window
+        # still open, should the quit below not be reached.
+        f.write("startup_message off\nautodetach off\n")
+    screen_env = {"LC_ALL": "C.UTF-8", "SCREENDIR": rc_dir}
     try:
-        for what, env, body, closing in [
-                ("typical run", {}, typical_run, CLOSING),
-                ("TERM=linux", {"TERM": "linux"}, break_run, None)]:
+        for n, (what, env, body, closing) in enumerate(RUNS):
             run = Run(binary, env)
+            name = "kestravo-%d-%d" % (os.getpid(), n)
             try:
-                with tmuxlib.Session(["screen", "-c", rc, "sh", run.script], width=80, height=25,
-                                     env={"LC_ALL": "C.UTF-8", "SCREENDIR": rc_dir}) as s:
-                    screen = TmuxScreen(s)
-                    body(screen, log)
-                    check_after(run, screen, what, log, closing)
+                with tmuxlib.Session(["screen", "-S", name, "-c", rc, "sh", run.script],
+                                     width=80, height=25, env=screen_env) as s:
+                    try:
+                        screen = TmuxScreen(s)
+                        body(screen, log)
+                        check_after(run, screen, what, log, closing)
+                    finally:
+                        # Its own way out, before tmux goes; the session's
+                        # close then checks that nothing of it is left.
+                        subprocess.run(["screen", "-S", name, "-X", "quit"],
+                                       env=dict(os.environ, **screen_env),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             finally:
                 run.close()
     finally:
@@ -285,8 +324,13 @@ def main():
     cases = {
         "xterm": lambda log: in_x_terminal(binary, "xterm", log),
         "st": lambda log: in_x_terminal(binary, "st", log),
+        "xfce4-terminal": lambda log: in_x_terminal(binary, "xfce4-terminal", log),
+        "kitty": lambda log: in_x_terminal(binary, "kitty", log),
         "GNU screen in tmux": lambda log: in_screen_in_tmux(binary, log),
     }
+    # Everything started from here on carries the tag.
+    tag = proclib.Tag("real-terminals")
+    os.environ.update(tag.env())
     logs = {name: [] for name in cases}
     failed = []
     with concurrent.futures.ThreadPoolExecutor(len(cases)) as pool:
@@ -298,6 +342,12 @@ def main():
             if error is not None:
                 failed.append(name)
                 print("FAILED: %s\n%s" % (name, "".join(traceback.format_exception(error))))
+    try:
+        tag.check_gone("the real-terminal test")
+        print("ok: nothing the test started is still running")
+    except proclib.LeftRunning as e:
+        failed.append("processes left running")
+        print("FAILED: %s" % e)
     if failed:
         raise SystemExit("failed in: " + ", ".join(failed))
 

@@ -5,7 +5,8 @@ private tmux server. A wrapper shell script around the command records the
 terminal settings (`stty -g`) before and after the run, the program's process
 id and its exit status, so a test can check that the terminal was given back
 as it was found. The pane stays after the program ends, untouched, so its
-last screen can still be read.
+last screen can still be read. Closing the session ends its tmux server and
+fails when anything started in it is still running a moment later.
 
     with Session([binary], width=80, height=25) as s:
         s.wait_for("HIT ANY KEY")
@@ -21,6 +22,8 @@ import shutil
 import subprocess
 import tempfile
 import time
+
+import proclib
 
 DEFAULT_TIMEOUT = 10.0
 
@@ -48,14 +51,18 @@ class Session:
         self.socket = "kestravo-test-%d-%d" % (os.getpid(), Session._counter)
         self.dir = tempfile.mkdtemp(prefix="kestravo-tmux-")
         self._started = False
+        # Carried by the server and all it runs, to find what outlives it.
+        self.tag = proclib.Tag("tmux")
 
     # --- life -------------------------------------------------------------
     def __enter__(self):
         self.start()
         return self
 
-    def __exit__(self, *exc):
-        self.close()
+    def __exit__(self, exc_type, *exc):
+        # A test already failing fails with its own error; what it left
+        # running is ended all the same.
+        self.close(check=exc_type is None)
         return False
 
     def _path(self, name):
@@ -95,11 +102,13 @@ class Session:
         self.tmux("set-window-option", "-g", "window-size", "manual")
         self.tmux("resize-window", "-t", "main", "-x", str(self.width), "-y", str(self.height))
 
-    def close(self):
+    def close(self, check=True):
+        """Ends the server; the panes' programs get the hangup and go with it."""
         if self._started:
             subprocess.run(["tmux", "-L", self.socket, "kill-server"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             self._started = False
+            self.tag.check_gone("the tmux session running %s" % " ".join(self.command), fail=check)
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def tmux(self, *args):
@@ -109,6 +118,7 @@ class Session:
         env = dict(os.environ)
         env["LANG"] = "C.UTF-8"
         env["LC_ALL"] = "C.UTF-8"
+        env.update(self.tag.env())
         r = subprocess.run(["tmux", "-L", self.socket] + list(args), env=env,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if r.returncode != 0:

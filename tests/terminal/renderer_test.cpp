@@ -17,13 +17,8 @@ namespace {
 
 using testing::expectShows;
 using testing::putText;
+using testing::repeated;
 using testing::Terminal;
-
-std::string repeated(std::string_view piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
 
 std::string render(Renderer& renderer, const Screen& screen) {
     std::string out;

@@ -1,0 +1,116 @@
+#include "plume/FalloutPlace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "model/Fallout.h"
+
+namespace kestravo::plume {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDegree = kPi / 180.0;
+constexpr int kCirclePoints = 144;
+constexpr double kArcStep = kPi / 180.0;  // at most a degree between the points of an arc
+
+}  // namespace
+
+double PlumePoint::distanceMiles() const { return std::hypot(downwindMiles, crosswindMiles); }
+PlanePoint PlumePoint::plane() const { return {downwindMiles, -crosswindMiles}; }
+
+PlumePoint plumePointOf(const GroundZero& gz, LonLat at) {
+    const double phi1 = gz.latitudeDeg * kDegree, phi2 = at.lat * kDegree;
+    const double dLon = (at.lon - gz.longitudeDeg) * kDegree;
+    // The central angle by atan2 of the cross and dot products, good at
+    // every distance; the initial bearing by the usual formula, which at a
+    // pole counts from the meridian of the pole's longitude, as destination
+    // does.
+    const double x1 = std::cos(phi1), z1 = std::sin(phi1);
+    const double x2 = std::cos(phi2) * std::cos(dLon), y2 = std::cos(phi2) * std::sin(dLon),
+                 z2 = std::sin(phi2);
+    const double cross = std::hypot(y2 * z1, z1 * x2 - x1 * z2, x1 * y2);
+    const double dot = x1 * x2 + z1 * z2;
+    const double delta = std::atan2(cross, dot);
+    const double bearing =
+        std::atan2(std::sin(dLon) * std::cos(phi2),
+                   std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLon));
+    const double miles = delta * kEarthRadiusKm / kKmPerMile;
+    const double right = bearing - gz.bearingDeg * kDegree;  // the angle from the axis, clockwise
+    return {miles * std::cos(right), miles * std::sin(right)};
+}
+
+std::optional<int> innermostHolding(const std::array<FalloutContour, kContourCount>& contours,
+                                    PlanePoint point, double maxRadiusMiles) {
+    for (int i = 0; i < kContourCount; ++i)
+        if (contourHolds(contours[std::size_t(i)], point, maxRadiusMiles)) return i;
+    return std::nullopt;
+}
+
+std::vector<Isochrone> arrivalIsochrones(const EffectsResult& effects, double windMph) {
+    const FalloutContour& outer = effects.falloutContours[kContourCount - 1];
+    const double cloud = fallout::cloudRadiusMiles(effects);
+    const double wind = windWithDefault(float(windMph));
+    std::vector<Isochrone> out;
+    for (const double hours : kIsochroneHours) {
+        Isochrone iso;
+        iso.hours = hours;
+        iso.radiusMiles = cloud + wind * hours;
+        const ReachingDirections within = directionsReaching(outer, iso.radiusMiles);
+        double from = 0, to = 0;
+        int steps = 0;
+        switch (within.kind) {
+        case ReachingDirections::Kind::None:
+            continue;
+        case ReachingDirections::Kind::All:
+            from = -kPi;
+            to = kPi;
+            steps = kCirclePoints;
+            iso.closed = true;
+            break;
+        case ReachingDirections::Kind::AroundAxis:
+            if (!(within.halfAngle > 0)) continue;  // the tip alone: no arc
+            from = -within.halfAngle;
+            to = within.halfAngle;
+            steps = std::max(8, int(std::ceil((to - from) / kArcStep)));
+            break;
+        }
+        for (int k = 0; k <= steps; ++k) {
+            const double theta = k == steps ? to : from + (to - from) * k / steps;
+            iso.points.push_back({iso.radiusMiles * std::cos(theta), iso.radiusMiles * std::sin(theta)});
+        }
+        if (iso.closed) iso.points.back() = iso.points.front();
+        out.push_back(std::move(iso));
+    }
+    return out;
+}
+
+LonLat mapPoint(PlanePoint point, const GroundZero& gz) {
+    const double left = std::atan2(point.y, point.x) / kDegree;
+    return destination({gz.longitudeDeg, gz.latitudeDeg}, gz.bearingDeg - left, std::hypot(point.x, point.y));
+}
+
+std::vector<std::vector<LonLat>> mapLines(const std::vector<PlanePoint>& line, const GroundZero& gz) {
+    std::vector<std::vector<LonLat>> pieces(1);
+    for (const PlanePoint& p : line) {
+        const LonLat next = mapPoint(p, gz);
+        std::vector<LonLat>& piece = pieces.back();
+        if (!piece.empty() && std::fabs(next.lon - piece.back().lon) > 180) {
+            // Across the antimeridian: the crossing's latitude, by the
+            // longitudes taken continuous.
+            const LonLat last = piece.back();
+            const double edge = last.lon > 0 ? 180.0 : -180.0;
+            const double lifted = next.lon + (last.lon > 0 ? 360.0 : -360.0);
+            const double t = (edge - last.lon) / (lifted - last.lon);
+            const double lat = last.lat + t * (next.lat - last.lat);
+            piece.push_back({edge, lat});
+            pieces.push_back({{-edge, lat}});
+        }
+        pieces.back().push_back(next);
+    }
+    std::erase_if(pieces, [](const std::vector<LonLat>& piece) { return piece.size() < 2; });
+    return pieces;
+}
+
+}  // namespace kestravo::plume

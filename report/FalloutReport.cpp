@@ -1,0 +1,453 @@
+#include "report/FalloutReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "report/Json.h"
+#include "plume/Layout.h"
+#include "plume/FalloutPlace.h"
+#include "model/Fallout.h"
+
+namespace kestravo {
+
+namespace {
+
+using fallout_figures::Member;
+using fallout_figures::Number;
+using fallout_figures::Pair;
+
+// A crosswind this small is on the axis: a point of the map placed there
+// keeps a rounding error of that order.
+constexpr double kOnAxisMiles = 1e-6;
+
+Number rateAtTime(double r1, double hours, double arrivalH) {
+    if (hours < arrivalH) return std::nullopt;  // not yet arrived
+    return fallout::rateAt(r1, hours).value;
+}
+
+// A latest exit: none when the budget is never reached.
+struct ExitFigure {
+    Number hours;
+    bool extrapolated = false;
+};
+ExitFigure exitFigure(double r1, double startH, double budgetR) {
+    const fallout::Exit exit = fallout::latestExit(r1, startH, budgetR);
+    if (!exit.ok() || exit.unlimited()) return {};
+    return {exit.hours, exit.extrapolated};
+}
+
+Member numberMember(std::string name, Number value, bool extrapolated = false) {
+    return {std::move(name), value, extrapolated};
+}
+
+// A value as given on the command line, or a coordinate: written in double.
+Member givenMember(std::string name, Number value) { return {std::move(name), value, false, true}; }
+
+Member pairMember(std::string name, const std::array<ExitFigure, 2>& exits) {
+    return {std::move(name), Pair{exits[0].hours, exits[1].hours},
+            exits[0].extrapolated || exits[1].extrapolated};
+}
+
+// The figures of one place for two H+1 rates r1 (the low and the high end of
+// a band, or one rate twice; none for an end that does not exist).
+struct PlaceFigures {
+    std::array<Number, 2> rate, dose;
+    std::array<ExitFigure, 2> exit;
+    Number stayStart;
+};
+
+PlaceFigures placeFigures(const FalloutRequest& request, std::array<Number, 2> r1, double arrivalH) {
+    PlaceFigures f;
+    for (std::size_t k = 0; k < 2; ++k) {
+        if (!r1[k]) continue;
+        if (request.timeHours) f.rate[k] = rateAtTime(*r1[k], *request.timeHours, arrivalH);
+        double limitStart = fallout::stayStart(0, arrivalH);
+        if (request.stay) {
+            const fallout::PlaceStay stay =
+                fallout::stayAt(*r1[k], arrivalH, request.stay->startHours, request.stay->endHours);
+            f.stayStart = stay.startHours;
+            if (stay.dose.ok()) f.dose[k] = stay.dose.value;  // else past the laws' range: none
+            limitStart = stay.startHours;
+        }
+        if (request.doseLimitR) f.exit[k] = exitFigure(*r1[k], limitStart, *request.doseLimitR);
+    }
+    return f;
+}
+
+std::array<Number, 2> scaled(std::array<Number, 2> r1, double low, double high) {
+    if (r1[0]) r1[0] = *r1[0] * low;
+    if (r1[1]) r1[1] = *r1[1] * high;
+    return r1;
+}
+
+std::vector<Member> tipMembers(const FalloutRequest& request, const Scenario& scenario,
+                               const EffectsResult& effects, int i) {
+    const double r1 = kContourRates[i] * request.rateFactor();
+    const double arrival = fallout::arrivalHours(effects.falloutContours[std::size_t(i)].downwindMiles,
+                                                 effects, scenario.windMph);
+    const PlaceFigures bare = placeFigures(request, {r1, r1}, arrival);
+    std::vector<Member> m{numberMember("tip_arrival_h", arrival)};
+    if (request.timeHours) m.push_back(numberMember("tip_rate_at_time_r_per_hr", bare.rate[0]));
+    if (request.stay) {
+        m.push_back(numberMember("tip_stay_start_h", bare.stayStart));
+        m.push_back(numberMember("tip_stay_dose_r", bare.dose[0]));
+    }
+    if (request.doseLimitR)
+        m.push_back(numberMember("tip_stay_limit_h", bare.exit[0].hours, bare.exit[0].extrapolated));
+    if (request.shelter) {
+        const PlaceFigures in =
+            placeFigures(request, scaled({r1, r1}, request.shelter->low, request.shelter->high), arrival);
+        if (request.stay) m.push_back({"tip_stay_dose_sheltered_r", Pair{in.dose[0], in.dose[1]}});
+        if (request.doseLimitR) m.push_back(pairMember("tip_stay_limit_sheltered_h", in.exit));
+    }
+    return m;
+}
+
+std::vector<Member> pointMembers(const FalloutRequest& request, const Scenario& scenario,
+                                 const EffectsResult& effects) {
+    const FalloutRequest::Point& point = *request.point;
+    const plume::PlumePoint& p = point.plume;
+    std::vector<Member> m{
+        givenMember("downwind_miles", p.downwindMiles),
+        givenMember("crosswind_miles", p.crosswindMiles),
+        numberMember("distance_miles", p.distanceMiles()),
+    };
+    if (point.at) {
+        m.push_back(givenMember("lat", point.at->lat));
+        m.push_back(givenMember("lon", point.at->lon));
+    }
+    // On the map the contours stop short of the antipode, as the map draws them.
+    const double limit = point.at ? plume::mapLimitMiles() : -1;
+    const std::optional<int> inner = plume::innermostHolding(effects.falloutContours, p.plane(), limit);
+    const double factor = request.rateFactor();
+    std::array<Number, 2> band{0.0, kContourRates[kContourCount - 1] * factor};
+    if (inner) {
+        band[0] = kContourRates[*inner] * factor;
+        band[1] = *inner == 0 ? Number() : Number(kContourRates[*inner - 1] * factor);
+    }
+    m.push_back(numberMember("band_low_r_per_hr", band[0]));
+    m.push_back(numberMember("band_high_r_per_hr", band[1]));
+    Number axis;
+    if (std::fabs(p.crosswindMiles) <= kOnAxisMiles) {
+        if (const auto rate = fallout::axisRate(effects.falloutContours, p.downwindMiles))
+            axis = *rate * factor;
+    }
+    m.push_back(numberMember("axis_estimate_r_per_hr", axis));
+    const double arrival = fallout::arrivalHours(p.distanceMiles(), effects, scenario.windMph);
+    m.push_back(numberMember("arrival_h", arrival));
+
+    const auto addPlace = [&](const PlaceFigures& f, std::string_view sheltered) {
+        const std::string s(sheltered);
+        if (request.timeHours) m.push_back({"rate_at_time" + s + "_r_per_hr", Pair{f.rate[0], f.rate[1]}});
+        if (request.stay) m.push_back({"stay_dose" + s + "_r", Pair{f.dose[0], f.dose[1]}});
+        if (request.doseLimitR) m.push_back(pairMember("stay_limit" + s + "_h", f.exit));
+    };
+    const PlaceFigures bare = placeFigures(request, band, arrival);
+    if (request.stay) m.push_back(numberMember("stay_start_h", bare.stayStart));
+    addPlace(bare, "");
+    if (request.shelter)
+        addPlace(placeFigures(request, scaled(band, request.shelter->low, request.shelter->high), arrival),
+                 "_sheltered");
+    return m;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+std::string numberText(const Number& n, bool precise) {
+    if (!n) return "null";
+    return precise ? json::number(*n) : json::number(float(*n));
+}
+
+std::string jsonValue(const Member& m) {
+    if (const auto* n = std::get_if<Number>(&m.value)) return numberText(*n, m.precise);
+    if (const auto* p = std::get_if<Pair>(&m.value))
+        return "[" + numberText((*p)[0], m.precise) + ", " + numberText((*p)[1], m.precise) + "]";
+    return json::string(std::get<std::string>(m.value));
+}
+
+std::string jsonMembers(const std::vector<Member>& members, std::string_view separator) {
+    std::string out;
+    for (const Member& m : members)
+        out += std::string(out.empty() ? "" : separator) + json::string(m.name) + ": " + jsonValue(m);
+    return out;
+}
+
+// A CSV cell: a number, or empty for none; a word as it is.
+std::string csvText(const Number& n, bool precise) {
+    return n && std::isfinite(*n) ? numberText(n, precise) : "";
+}
+
+// Each member as its columns: a pair as two, `_low` and `_high`, before the
+// suffix.
+void csvColumns(const std::vector<Member>& members, std::string_view prefix, std::string_view suffix,
+                std::string& names, std::string& cells) {
+    const auto column = [&](const std::string& name, std::string cell) {
+        names += "," + std::string(prefix) + name + std::string(suffix);
+        cells += "," + cell;
+    };
+    for (const Member& m : members) {
+        if (const auto* n = std::get_if<Number>(&m.value)) {
+            column(m.name, csvText(*n, m.precise));
+        } else if (const auto* p = std::get_if<Pair>(&m.value)) {
+            column(m.name + "_low", csvText((*p)[0], m.precise));
+            column(m.name + "_high", csvText((*p)[1], m.precise));
+        } else {
+            column(m.name, std::get<std::string>(m.value));
+        }
+    }
+}
+
+void csvAll(const FalloutFigures& f, std::string& names, std::string& cells) {
+    csvColumns(f.top, "", "", names, cells);
+    csvColumns(f.shelter, "shelter_", "", names, cells);
+    for (int i = 0; i < kContourCount; ++i)
+        csvColumns(f.tips[std::size_t(i)], "", "_" + std::to_string(kContourRates[i]), names, cells);
+    csvColumns(f.point, "point_", "", names, cells);
+}
+
+// ---------------------------------------------------------------------------
+// The text page
+
+std::size_t utf8Length(const std::string& text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+constexpr std::string_view kSourcesLine =
+    "Sources: The Effects of Nuclear Weapons (1977): arrival §9.91, decay eq. 9.147.1, dose eq. 9.150.1, "
+    "latest exit §9.152, from 0.5 to 5000 h (§9.146, §9.150) once the fallout is complete (§9.148); "
+    "fission §9.94, terrain §9.95, shelters Table 9.120. Idealized patterns, for overall planning (§9.101); "
+    "the t^-1.2 decay is an average, measured exponents ran from -0.9 to -2.0 (§9.151); only a dose-rate "
+    "meter tells the real rate.";
+
+struct Column {
+    std::string heading, unit;
+    std::string_view tipMember, pointMember;  // "" for none
+    std::string_view none;                    // the text for a figure that is null
+};
+
+// A figure on the page: three significant digits, whole numbers from 1000
+// on, an exponent only below 0.001.
+std::string figureText(double v) {
+    char text[32];
+    const double a = std::fabs(v);
+    if (v == 0) return "0";
+    std::snprintf(text, sizeof text, a >= 1000 ? "%.0f" : a >= 0.001 ? "%.3g" : "%.2e", v);
+    return text;
+}
+
+// A value given on the command line, as it was given.
+std::string givenText(double v) { return plume::plainNumber(v); }
+
+std::string hoursText(double h) { return givenText(h) + " h"; }
+
+std::string rangeText(const Number& low, const Number& high, std::string_view none) {
+    const std::string l = low ? figureText(*low) : std::string(none);
+    const std::string h = high ? figureText(*high) : std::string(none);
+    return l == h ? l : l + "-" + h;
+}
+
+const Member* find(const std::vector<Member>& members, std::string_view name) {
+    for (const Member& m : members)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+std::string cellText(const Member* m, std::string_view none, bool& extrapolated) {
+    if (m == nullptr) return "";
+    std::string text;
+    if (const auto* n = std::get_if<Number>(&m->value)) {
+        text = *n ? figureText(**n) : std::string(none);
+    } else if (const auto* p = std::get_if<Pair>(&m->value)) {
+        text = rangeText((*p)[0], (*p)[1], none);
+    }
+    if (m->extrapolated) {
+        extrapolated = true;
+        text += "*";
+    }
+    return text;
+}
+
+std::string lowerUnit(const EffectsResult& effects) {
+    const bool mega = effects.yieldUnitText.find("MEGA") != std::string::npos;
+    return std::string(mega ? "megaton" : "kiloton") + (effects.displayYield == 1.0f ? "" : "s");
+}
+
+// The rows in columns two blanks apart, the first to the left, the others to
+// the right.
+std::string aligned(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (std::size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], utf8Length(row[k]));
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            const std::string pad(widths[k] - utf8Length(row[k]), ' ');
+            line += k == 0 ? row[k] + pad : "  " + pad + row[k];
+        }
+        out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+FalloutFigures falloutFigures(const FalloutRequest& request, const Scenario& scenario,
+                              const EffectsResult& effects) {
+    FalloutFigures f;
+    f.top.push_back(givenMember("fission_fraction", request.fissionFraction));
+    f.top.push_back(givenMember("terrain_factor", request.terrainFactor));
+    if (request.timeHours) f.top.push_back(givenMember("time_h", request.timeHours));
+    if (request.stay) {
+        f.top.push_back(givenMember("stay_start_h", request.stay->startHours));
+        f.top.push_back(givenMember("stay_end_h", request.stay->endHours));  // infinite: null
+    }
+    if (request.doseLimitR) f.top.push_back(givenMember("dose_limit_r", request.doseLimitR));
+    if (request.shelter) {
+        f.shelter.push_back({"name", request.shelterName});
+        f.shelter.push_back({"transmission", Pair{request.shelter->low, request.shelter->high}, false, true});
+    }
+    for (int i = 0; i < kContourCount; ++i)
+        f.tips[std::size_t(i)] = tipMembers(request, scenario, effects, i);
+    if (request.point) f.point = pointMembers(request, scenario, effects);
+    return f;
+}
+
+std::string jsonTipMembers(const FalloutFigures& figures, int contour) {
+    return ", " + jsonMembers(figures.tips[std::size_t(contour)], ", ");
+}
+
+std::string jsonTopMembers(const FalloutFigures& figures, std::string_view indent) {
+    const std::string next = ",\n" + std::string(indent);
+    std::string out = next + jsonMembers(figures.top, next);
+    if (!figures.shelter.empty()) out += next + "\"shelter\": {" + jsonMembers(figures.shelter, ", ") + "}";
+    if (!figures.point.empty()) out += next + "\"point\": {" + jsonMembers(figures.point, ", ") + "}";
+    return out;
+}
+
+std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures) {
+    if (!request.point) return std::nullopt;
+    return PointMark{request.point->plume, request.point->at, "{" + jsonMembers(figures.point, ", ") + "}"};
+}
+
+std::string csvNames(const FalloutFigures& figures) {
+    std::string names, cells;
+    csvAll(figures, names, cells);
+    return names;
+}
+
+std::string csvCells(const FalloutFigures& figures) {
+    std::string names, cells;
+    csvAll(figures, names, cells);
+    return cells;
+}
+
+std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
+                            const EffectsResult& effects, const FalloutFigures& figures) {
+    const std::string time = request.timeHours ? hoursText(*request.timeHours) : "";
+    // The columns, those asked for: heading, unit, the tips' member, the
+    // point's member, and what a figure's absence means.
+    std::vector<Column> columns{
+        {"H+1 rate", "R/HR", "", "band", "-"},
+        {"Distance", "mi", "", "distance_miles", ""},
+        {"Arrival", "h", "tip_arrival_h", "arrival_h", ""},
+    };
+    if (request.timeHours)
+        columns.push_back(
+            {"Rate at " + time, "R/HR", "tip_rate_at_time_r_per_hr", "rate_at_time_r_per_hr", "not yet"});
+    if (request.stay) {
+        columns.push_back({"Stay from", "h", "tip_stay_start_h", "stay_start_h", ""});
+        columns.push_back({"Stay dose", "rad", "tip_stay_dose_r", "stay_dose_r", "-"});
+    }
+    if (request.doseLimitR)
+        columns.push_back({"Latest exit", "h", "tip_stay_limit_h", "stay_limit_h", "never"});
+    if (request.shelter) {
+        if (request.timeHours)
+            columns.push_back({"Sheltered rate", "R/HR", "", "rate_at_time_sheltered_r_per_hr", "not yet"});
+        if (request.stay)
+            columns.push_back(
+                {"Sheltered dose", "rad", "tip_stay_dose_sheltered_r", "stay_dose_sheltered_r", "-"});
+        if (request.doseLimitR)
+            columns.push_back(
+                {"Sheltered exit", "h", "tip_stay_limit_sheltered_h", "stay_limit_sheltered_h", "never"});
+    }
+
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"Place"});
+    rows.push_back({""});
+    for (const Column& c : columns) {
+        rows[0].push_back(c.heading);
+        rows[1].push_back(c.unit);
+    }
+    bool extrapolated = false;
+    for (int i = 0; i < kContourCount; ++i) {
+        const std::vector<Member>& tip = figures.tips[std::size_t(i)];
+        std::vector<std::string> row{plume::contourName(i) + " tip"};
+        for (const Column& c : columns) {
+            if (c.heading == "H+1 rate") {
+                row.push_back(figureText(kContourRates[i] * request.rateFactor()));
+            } else if (c.heading == "Distance") {
+                row.push_back(figureText(effects.falloutContours[std::size_t(i)].downwindMiles));
+            } else {
+                row.push_back(cellText(find(tip, c.tipMember), c.none, extrapolated));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    if (request.point) {
+        const plume::PlumePoint& p = request.point->plume;
+        std::vector<std::string> row{"Point " + figureText(p.downwindMiles) + "," +
+                                     figureText(p.crosswindMiles)};
+        for (const Column& c : columns) {
+            if (c.pointMember == "band") {
+                const Member low = *find(figures.point, "band_low_r_per_hr");
+                const Member high = *find(figures.point, "band_high_r_per_hr");
+                row.push_back(rangeText(std::get<Number>(low.value), std::get<Number>(high.value), c.none));
+            } else {
+                row.push_back(cellText(find(figures.point, c.pointMember), c.none, extrapolated));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+
+    std::string out = "Fallout over time: " + plume::plainNumber(effects.displayYield) + " " +
+                      lowerUnit(effects) + ", windspeed " + plume::plainNumber(scenario.windMph) + " mph\n\n";
+    out += "H+1 rates of the early fallout table times the fission fraction " +
+           givenText(request.fissionFraction) + " and the terrain factor " +
+           givenText(request.terrainFactor) + ".\n";
+    out += "Each contour at its downwind tip, the place on it that fallout reaches last.\n";
+    std::vector<std::string> asked;
+    if (request.timeHours) asked.push_back("dose rate at " + time + " after the burst");
+    if (request.stay)
+        asked.push_back(
+            "stay from " + hoursText(request.stay->startHours) + " to " +
+            (std::isinf(request.stay->endHours) ? std::string("no end") : hoursText(request.stay->endHours)) +
+            ", from the arrival at the earliest");
+    if (request.doseLimitR) asked.push_back("dose limit " + givenText(*request.doseLimitR) + " rad");
+    if (request.shelter)
+        asked.push_back("shelter " + request.shelterName + ", transmission " +
+                        rangeText(request.shelter->low, request.shelter->high, ""));
+    if (request.point) {
+        const plume::PlumePoint& p = request.point->plume;
+        const bool left = p.crosswindMiles < 0;
+        std::string where = "point " + figureText(std::fabs(p.downwindMiles)) + " mi " +
+                            (p.downwindMiles < 0 ? "upwind" : "downwind") + " and " +
+                            figureText(std::fabs(p.crosswindMiles)) + " mi " + (left ? "left" : "right") +
+                            " of the axis";
+        if (request.point->at)
+            where += " (" + plume::plainNumber(request.point->at->lat) + ", " +
+                     plume::plainNumber(request.point->at->lon) + ")";
+        asked.push_back(where);
+    }
+    for (const std::string& a : asked) out += "- " + a + "\n";
+    out += "\n" + aligned(rows);
+    if (extrapolated) out += "* later than 5000 h: the decay law carried past its range.\n";
+    out += "\n" + std::string(kSourcesLine) + "\n\f\n";
+    return out;
+}
+
+}  // namespace kestravo
