@@ -55,7 +55,7 @@ def main():
             problems = []
             for f in doc["features"]:
                 p = f["properties"]
-                if f["geometry"]["type"] == "Point":
+                if f["geometry"]["type"] == "Point" or p.get("kind", "contour") != "contour":
                     continue
                 # Read back as the map wrote them.
                 lat_r, lon_r = float(argv[5].split(",")[0]), float(argv[5].split(",")[1])
