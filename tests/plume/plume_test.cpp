@@ -337,7 +337,9 @@ void expectSoundPicture(const PlumePicture& pic) {
     for (std::size_t k = 0; k < pic.rows.size(); ++k) {
         const PlumeRow& row = pic.rows[k];
         SCOPED_TRACE("row " + std::to_string(k));
-        if (k > 0) EXPECT_LE(pic.rows[k - 1].bottom, row.top);
+        if (k > 0) {
+            EXPECT_LE(pic.rows[k - 1].bottom, row.top);
+        }
         auto inRow = [&](double x, double y, const std::string& what) {
             inside(x, y, what);
             EXPECT_TRUE(y >= row.top && y <= row.bottom) << what << " at " << y << " outside its row";
