@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "terminal/Charset.h"
-#include "terminal/EscapeCosts.h"
+#include "terminal/EscapeOutput.h"
 
 namespace kestravo::bench {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr int kInf = 1 << 28;
 constexpr int kW = kCols;  // columns 1..80; the sweep's column 81 is "past the last write"
 
-// The sequences' lengths are the renderer's (terminal/EscapeCosts.h); the
+// The sequences' lengths are the renderer's (terminal/EscapeOutput.h); the
 // search is this file's own. CUF, CHA, ECH, IL, DL: csiCost; CUP: positionCost.
 using escape::csiCost;
 using escape::digits;
@@ -107,8 +107,9 @@ void sweep(const RowTask& task, const int* start, int end[2][kW + 1]) {
         if (start[s] < kInf) {
             if (prefixKept) cost[0][s][s - 1] = std::min(cost[0][s][s - 1], start[s]);
             if (prefixBlank) {
-                cost[0][s][kW] = std::min(cost[0][s][kW], start[s] + escape::kEraseRow);      // ESC [ 2 K
-                cost[0][s][s] = std::min(cost[0][s][s], start[s] + escape::kEraseLineStart);  // ESC [ 1 K
+                cost[0][s][kW] = std::min(cost[0][s][kW], start[s] + escape::kEraseRow.cost());  // ESC [ 2 K
+                cost[0][s][s] =
+                    std::min(cost[0][s][s], start[s] + escape::kEraseLineStart.cost());  // ESC [ 1 K
             }
         }
         prefixKept = prefixKept && !task.need[s];
@@ -139,9 +140,9 @@ void sweep(const RowTask& task, const int* start, int end[2][kW + 1]) {
                         int& next = cost[e][x][x + n - 1];
                         next = std::min(next, v + csiCost(n));
                     }
-                    cost[e][x][kW] = std::min(cost[e][x][kW], v + escape::kEraseLine);  // ESC [ K
+                    cost[e][x][kW] = std::min(cost[e][x][kW], v + escape::kEraseLine.cost());  // ESC [ K
                 }
-                cost[1][x][kW] = std::min(cost[1][x][kW], v + escape::kEraseBelow);  // ESC [ J
+                cost[1][x][kW] = std::min(cost[1][x][kW], v + escape::kEraseBelow.cost());  // ESC [ J
                 for (int y = x + 1; y <= std::min(u, kW); ++y) {
                     int& next = cost[e][y][std::max(b, y - 1)];
                     next = std::min(next, v + std::min(csiCost(y - x), csiCost(y)));
@@ -287,13 +288,13 @@ std::size_t transitionBound(const TerminalCells& from, int row, int col, const S
     int best = passCost(from, row, col, to, t);
     // Everything erased first: ESC [ 2 J, or ESC [ 1 J from the end of row 24
     // (row 25 kept).
-    best = std::min(best, escape::kEraseAll + passCost(blankFront(), row, col, to, t));
+    best = std::min(best, escape::kEraseAll.cost() + passCost(blankFront(), row, col, to, t));
     {
         TerminalCells kept = blankFront();
         kept.cells[kRows - 1] = from.cells[kRows - 1];
         kept.unknownMayStay[kRows - 1] = from.unknownMayStay[kRows - 1];
         const int there = row == kWindowRows ? t.move[col][kCols] : positionCost(kWindowRows, kCols);
-        best = std::min(best, there + escape::kEraseAbove + passCost(kept, kWindowRows, kCols, to, t));
+        best = std::min(best, there + escape::kEraseAbove.cost() + passCost(kept, kWindowRows, kCols, to, t));
     }
     if (options.scroll) {
         // Every scroll of rows top..bottom (up: a scroll region and line

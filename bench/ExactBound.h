@@ -31,13 +31,12 @@
 #include <vector>
 
 #include "console/Screen.h"
+#include "terminal/FrontBuffer.h"
 
 namespace kestravo::bench {
 
-// A cell whose content the renderer does not know.
-inline constexpr std::uint16_t kUnknownCell = 0x100;
-
-// What the terminal holds: code page 437 bytes, or kUnknownCell.
+// What the terminal holds: code page 437 bytes, or kUnknownCell (a cell
+// whose content the renderer does not know, as in its front buffer).
 struct TerminalCells {
     std::array<std::array<std::uint16_t, kCols>, kRows> cells;
     // Rows whose unknown cells may stay as they are where the screen is

@@ -1,6 +1,8 @@
 // The key decoder over arbitrary bytes arriving in arbitrary pieces at
 // arbitrary times, in both modes (terminal: escape sequences decoded;
-// redirected: every character a key of its own) and both input charsets.
+// redirected: every character a key of its own) and both input charsets,
+// with or without the start's answers owed and a terminal's own sequences
+// (as the Linux console's keymap gives them).
 //
 // Invariants: no more keys than bytes; never a "nothing waiting" or "end of
 // input" key out of next(); after taking every ready key at a time, the
@@ -76,13 +78,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t flags = in.byte();
     const bool decodeEscapes = (flags & 1) == 0;
     const InputCharset charset = (flags & 2) ? latin1() : InputCharset::utf8Charset();
+    const bool answersOwed = (flags & 4) != 0;
+    const bool ownSequences = (flags & 8) != 0;
+    const auto configured = [&] {
+        KeyDecoder decoder(charset, decodeEscapes);
+        if (answersOwed) {
+            decoder.expectCursorReport();
+            decoder.expectCursorShapeAnswer();
+        }
+        if (ownSequences)
+            decoder.useSequenceKeys(
+                {{"\x1b[25~", Key::ext(84)}, {"\x1b[[A", Key::ext(59)}, {"\x1b[1;5P", Key::ext(94)}});
+        return decoder;
+    };
 
     // The schedule: 0xF0 to 0xFE let 0 to 56 ms pass and take the ready
     // keys; 0xFF b is the byte b; any other byte is fed as it stands, runs
     // of them in one piece.
-    KeyDecoder decoder(charset, decodeEscapes);
+    KeyDecoder decoder = configured();
     Run run;
-    milliseconds now{flags >> 2};
+    milliseconds now{flags >> 4};
     const milliseconds first = now;
     std::string piece;
     const auto feedPiece = [&] {
@@ -106,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     finish(decoder, now, run);
 
     // The same bytes at once.
-    KeyDecoder whole(charset, decodeEscapes);
+    KeyDecoder whole = configured();
     Run atOnce;
     atOnce.bytes = run.bytes;
     whole.feed(run.bytes, milliseconds(0));

@@ -34,7 +34,7 @@ KEY_BYTES = [
     b"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", b"\x1bOP\x1bOQ\x1b[15~\x1b[24~", b"\x1b[[A\x1b[[E",
     b"\x1b[1;5D\x1b[1;5C\x1b[1;5H\x1b[1;5F", b"\x1bOd\x1bOc\x1b[7^\x1b[8^", b"\x1b[Z\x1b\t",
     b"\x1ba\x1bq\x1b1", "\u00e1\u2591\u2550".encode(), b"\x7f\x08\x03\x1c\x00", b"\x1b", b"\x1b\x1b[A",
-    b"\x1b[99;99X", b"\xc3", b"\xff\xfe", b"20\r\r",
+    b"\x1b[99;99X", b"\xc3", b"\xff\xfe", b"20\r\r", b"\x1bP1$r2 q\x1b\\\x1b[3;7R", b"\x1bP1$r", b"\x1b[25~\x1b[34~",
 ]
 # Line editor and whole-program streams (0xFE s: extended key s, 0xFD: break).
 LEFT, RIGHT, HOME, END, INS, DEL, CLEFT, CRIGHT = 75, 77, 71, 79, 82, 83, 115, 116
@@ -57,6 +57,21 @@ PROGRAM_STREAMS = [
     b"\x00\x00" + b"x" + b"20" + bytes([0xFD]) + b"x",
     b"\x00\x00" + b"x20\r\rxxxxxxx" + b"q" + b"\x03",
     b"\x00\x00" + b"x" + b"9" * 300 + b"\r",
+]
+
+# Arguments, each ended by a NUL, an empty one, then the text of --input.
+COMMAND_LINES = [
+    (["-y", "20", "-f", "json"], ""),
+    (["-y", "1:100000:x10", "-w", "8:45:37", "-f", "csv"], ""),
+    (["-y", "20,300000,40"], ""),
+    (["-w", "7.99", "-y", "0.5:2:0.5", "-q"], ""),
+    (["--help", "--bogus"], ""),
+    (["-y", "1", "-f", "geojson", "--at", "30,-140", "--bearing", "60", "--time", "2"], ""),
+    (["-i", "-", "-f", "jsonl"], '{"yield_kt": 20, "windspeed_mph": "&H14"}\n{"yield_kt": 1e9}\n[1]\n'),
+    (["-i", "data.csv", "--keep-going", "-f", "csv"],
+     "# c\nyield_kt,windspeed_mph,time_h,shelter\n20,15,2,basement\n\"1 5\",,,\n300,99,1,\n"),
+    (["--input", "-", "--input-format", "csv"], "yield_kt,stay_start_h,stay_end_h\n20,1,inf\n20,2\n"),
+    (["-i", "-", "-f", "json"], '{"yield_kt": 5, "lat": 1, "lon": 2, "point_lat": 1.5, "point_lon": 2}\n'),
 ]
 
 
@@ -105,7 +120,7 @@ def main():
                 for i in range(0, len(PICTURE_VALUES), 3)]
     write_corpus(root, "number_format", formats)
     decoder = []
-    for flags in (0, 1, 2):
+    for flags in (0, 1, 2, 4, 8, 12):
         decoder += [bytes([flags]) + b for b in KEY_BYTES]
     # Split sequences with pauses under and over the Esc timeout.
     decoder += [b"\x00\x1b\xf2[\xf4A", b"\x00\x1b\xfe[A", b"\x00\x1b[1;\xf35D"]
@@ -114,6 +129,8 @@ def main():
                  [b"\x01\x0f\x80" + s for s in EDITOR_STREAMS] + [b"\x03\x0f\xff" + b"ab"])
     write_corpus(root, "program", PROGRAM_STREAMS)
     write_corpus(root, "plume_map", [plume_map_input(*case) for case in PLUME_MAP_CASES])
+    write_corpus(root, "command_line", [b"".join(a.encode() + b"\0" for a in args) + b"\0" + text.encode()
+                                        for args, text in COMMAND_LINES])
 
 
 if __name__ == "__main__":

@@ -62,6 +62,10 @@ for group in "$@"; do
       need_file /usr/lib/python3/dist-packages/osgeo/ogr.py python3-gdal
       need_file /usr/lib/python3/dist-packages/shapely/geometry/__init__.py python3-shapely
       need_file /usr/lib/python3/dist-packages/fastkml/kml.py python3-fastkml
+      # The shell completions: driven in bash with its completion helpers, read by zsh and fish.
+      need_file /usr/share/bash-completion/bash_completion bash-completion
+      need_command zsh zsh
+      need_command fish fish
       # The program in real terminal emulators (tests/scripts/test_real_terminals.py):
       # an X server without a screen, X key events, xterm, st, xfce4-terminal,
       # kitty and GNU screen.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/Cp437.h"
+#include "terminal/CursorShapeQuery.h"
 
 namespace kestravo {
 namespace {
@@ -271,6 +272,12 @@ void KeyDecoder::feed(std::string_view bytes, milliseconds now) {
 
 void KeyDecoder::finishInput() { inputEnded_ = true; }
 
+void KeyDecoder::discardPending() {
+    bytes_.clear();
+    arrived_.clear();
+    start_ = 0;
+}
+
 std::optional<CursorReport> cursorReportAt(std::string_view in) {
     if (in.size() < 6 || in[0] != kEsc || in[1] != '[') return std::nullopt;
     std::size_t i = 2;
@@ -293,6 +300,12 @@ Key KeyDecoder::next(milliseconds now) {
         if (decoded.step == Step::NeedMore) return Key::none();
         if (cursorReportOwed_ && isCursorReportAt(start_)) {
             cursorReportOwed_ = false;
+            shapeAnswerOwed_ = false;
+            consume(decoded.length);
+            continue;
+        }
+        if (shapeAnswerOwed_ && isShapeAnswerAt(start_)) {
+            shapeAnswerOwed_ = false;
             consume(decoded.length);
             continue;
         }
@@ -333,6 +346,12 @@ KeyDecoder::Decoded KeyDecoder::decodeAt(std::size_t at, std::optional<milliseco
     const std::string_view in = std::string_view(bytes_).substr(at, run);
     bool decideNow = inputEnded_ || at + run < bytes_.size();
     if (decodeEscapes_ && now && *now - arrived_[at + run - 1] >= kEscTimeout) decideNow = true;
+    if (shapeAnswerOwed_ && decodeEscapes_) {
+        const CursorShapeAnswer answer = cursorShapeAnswerAt(in);
+        if (answer.kind == CursorShapeAnswer::Kind::Complete) return {Step::Skip, {}, answer.length};
+        if (answer.kind == CursorShapeAnswer::Kind::Partial)
+            return decideNow ? Decoded{Step::Skip, {}, answer.length} : Decoded{Step::NeedMore, {}, 0};
+    }
     if (decodeEscapes_ && in[0] == kEsc) return decodeEscape(in, decideNow);
     return decodeCharacter(in, decideNow);
 }
@@ -347,6 +366,8 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape(std::string_view in, bool decideNow
         const Sequence seq = readSequence(in);
         switch (seq.status) {
         case Sequence::Status::Complete: {
+            for (const SequenceKey& own : sequenceKeys_)
+                if (in.substr(0, seq.length) == own.bytes) return {Step::Emit, own.key, seq.length};
             const auto key = keyOf(seq, kNone);
             if (key) return {Step::Emit, *key, seq.length};
             return {Step::Skip, {}, seq.length};
@@ -429,6 +450,12 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter(std::string_view in, bool decide
 
 bool KeyDecoder::isCursorReportAt(std::size_t at) const {
     return decodeEscapes_ && cursorReportAt(std::string_view(bytes_).substr(at, runFrom(at))).has_value();
+}
+
+bool KeyDecoder::isShapeAnswerAt(std::size_t at) const {
+    if (!decodeEscapes_) return false;
+    return cursorShapeAnswerAt(std::string_view(bytes_).substr(at, runFrom(at))).kind !=
+           CursorShapeAnswer::Kind::None;
 }
 
 void KeyDecoder::consume(std::size_t length) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/Key.h"
@@ -28,6 +29,13 @@ struct CursorReport {
 };
 std::optional<CursorReport> cursorReportAt(std::string_view bytes);
 
+// One escape sequence with the key it means on this terminal, in place of
+// what the decoder would otherwise make of it.
+struct SequenceKey {
+    std::string bytes;
+    Key key;
+};
+
 class KeyDecoder {
 public:
     static constexpr std::chrono::milliseconds kEscTimeout{50};
@@ -43,11 +51,20 @@ public:
     std::optional<std::chrono::milliseconds> deadline() const;
     // End of input: whatever is held back is decided now (a pending Esc is just Esc).
     void finishInput();
+    // This terminal's own meanings of some sequences (the Linux console's keymap).
+    void useSequenceKeys(std::vector<SequenceKey> keys) { sequenceKeys_ = std::move(keys); }
+    // Forgets the bytes held back and not yet decoded (keys typed ahead).
+    void discardPending();
     // The terminal still owes the answer to a cursor position query (it came
     // too late to be waited for): the next ESC [ row ; col R is that answer
     // and is dropped, not taken as a key (ESC [ 1 ; 5 R is also Ctrl+F3).
     void expectCursorReport() { cursorReportOwed_ = true; }
     bool cursorReportOwed() const { return cursorReportOwed_; }
+    // Likewise the answer to the cursor shape request (ESC P … ESC \), which
+    // would otherwise read as Alt+P and typed characters. A part of it that
+    // a pause cuts short is dropped too. Terminals answer in order, so once
+    // the owed cursor report has come, no shape answer is still on its way.
+    void expectCursorShapeAnswer() { shapeAnswerOwed_ = true; }
 
 private:
     // What the bytes at the front amount to: a key, bytes to drop (an
@@ -65,6 +82,7 @@ private:
     Decoded decodeCharacter(std::string_view in, bool decideNow) const;
     void consume(std::size_t length);
     bool isCursorReportAt(std::size_t at) const;
+    bool isShapeAnswerAt(std::size_t at) const;
 
     InputCharset charset_;
     bool decodeEscapes_;
@@ -73,6 +91,8 @@ private:
     std::size_t start_ = 0;
     bool inputEnded_ = false;
     bool cursorReportOwed_ = false;
+    bool shapeAnswerOwed_ = false;
+    std::vector<SequenceKey> sequenceKeys_;
 };
 
 }  // namespace kestravo

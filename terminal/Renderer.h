@@ -23,9 +23,12 @@
 #include <string>
 
 #include "terminal/Charset.h"
+#include "terminal/FrontBuffer.h"
 #include "console/Screen.h"
 
 namespace kestravo {
+
+class RowPlanner;
 
 // How the terminal is told the cursor's shape.
 enum class CursorShapeDialect {
@@ -61,23 +64,6 @@ public:
     static std::string shapeSequence(CursorShape shape, CursorShapeDialect dialect);
 
 private:
-    // What the renderer knows of the terminal.
-    struct State {
-        // The cells of the 80x25 corner: a code page 437 byte, or kUnknown
-        // (a value above any byte) where the content is not known.
-        std::array<std::array<std::uint16_t, kCols>, kRows> front;
-        // Rows whose unknown cells may stay where the model is blank: what
-        // the terminal showed before the program's first clear.
-        std::array<bool, kRows> unknownMayStay;
-        int cursorRow = 0;  // where the terminal's cursor stands; 0: unknown
-        int cursorCol = 0;  // kCols + 1: on the row, in a column not to be trusted
-        // Rows at the bottom of a scroll region the renderer has set: a line
-        // feed there would scroll. Bit r for row r.
-        std::uint32_t scrollBottoms = 0;
-        bool regionUnknown = true;  // the terminal's scroll region is unknown
-    };
-    class Planner;
-
     int followCounters(const Screen& screen);
     void scrollWindow(int count, std::string& out);
     void draw(const Screen& screen, std::string& out);
@@ -90,9 +76,9 @@ private:
     CursorShapeDialect dialect_;
     int rows_ = kRows;
     int cols_ = kCols;
-    State state_;
+    TerminalState state_;                         // what the renderer knows of the terminal
     std::array<std::uint8_t, 256> glyphBytes_{};  // the bytes charset_ writes for each code page 437 byte
-    std::unique_ptr<Planner> planner_;            // its search tables, kept from render to render
+    std::unique_ptr<RowPlanner> planner_;         // its search tables, kept from render to render
     std::uint64_t scrolls_ = 0;
     std::uint64_t clears_ = 0;
     // What the terminal shows of the cursor: its visibility (nullopt:

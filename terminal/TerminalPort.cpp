@@ -9,6 +9,9 @@
 //   CSI ? 2 c, CSI ? 4 c,     the same three shapes on a Linux virtual console
 //   CSI ? 0 c                 (KDGKBTYPE works there): underline, lower half, default
 //   CSI 6 n                   ask where the cursor stands (answer CSI row ; col R)
+//   ESC P $ q SP q ESC \      ask the cursor's shape, with the position (not on the Linux
+//                             console); CSI n SP q gives the shape reported back at exit
+//   ESC = / ESC >             application keypad on while running (keypad Enter: SS3 M) / off
 //   CSI r                     whole-window scroll region, at the first draw and after a
 //                             repaint, so that a line feed never scrolls by accident
 //   CSI 1 ; 24 r              scroll region rows 1 to 24 (fewer in a smaller window)
@@ -39,6 +42,8 @@
 #include "console/ExitStatus.h"
 #include "console/ProgramExit.h"
 #include "console/Transcript.h"
+#include "terminal/ConsoleKeymap.h"
+#include "terminal/CursorShapeQuery.h"
 #include "terminal/TerminalSignals.h"
 
 namespace kestravo {
@@ -175,9 +180,11 @@ TerminalPort::TerminalPort(int inFd, int outFd)
         running_ = inTty_ ? rawMode(original_) : quietMode(original_);
     }
     if (ttyFd_ >= 0) sig::install();
+    if (inTty_) decoder_.useSequenceKeys(readConsoleKeys(in_));
     if (outTty_) {
         pushSetting("\x1b[?7l", "\x1b[?7h");
         pushSetting("\x1b[?25l", "\x1b[?25h");
+        shapeSetting_ = settings_.size();
         pushSetting("", Renderer::shapeSequence(CursorShape::Hidden, cursorDialectOf(out_)));
         pushSetting("",
                     "\x1b"
@@ -185,6 +192,7 @@ TerminalPort::TerminalPort(int inFd, int outFd)
                     "\x1b[r"
                     "\x1b"
                     "8");
+        if (inTty_) pushSetting("\x1b=", "\x1b>");
     }
     enterTerminal();
 }
@@ -237,6 +245,14 @@ void TerminalPort::awaitOwedAnswer() {
         }
         if (inputEnded_ || !decoder_.cursorReportOwed()) return;
     }
+}
+
+// The shape the terminal reported is the one its user gets back at the end.
+void TerminalPort::giveBackCursorShape(std::optional<int> shape) {
+    if (!shape || shapeSetting_ >= settings_.size()) return;
+    settings_[shapeSetting_].undo = cursorShapeRestore(shape);
+    if (state_ == State::Running)
+        sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? out_ : -1, undoBytes());
 }
 
 // ---------------------------------------------------------------------------
@@ -329,8 +345,11 @@ std::pair<int, int> TerminalPort::initialCursor() {
 }
 
 // Asks the terminal where its cursor stands. Keys typed meanwhile are kept.
+// The cursor's shape is asked first: terminals answer in order, so once the
+// position has come, any answer about the shape has come before it.
 std::pair<int, int> TerminalPort::queryCursor() {
-    writeAll("\x1b[6n");
+    const bool askShape = cursorDialectOf(out_) == CursorShapeDialect::Decscusr;
+    writeAll(askShape ? std::string(kCursorShapeRequest) + "\x1b[6n" : std::string("\x1b[6n"));
     const milliseconds deadline = now() + milliseconds(kCursorQueryMs);
     std::string bytes;
     std::optional<std::pair<int, int>> position;
@@ -341,9 +360,13 @@ std::pair<int, int> TerminalPort::queryCursor() {
         bytes.append(chunk, std::size_t(n));
         position = takeCursorReport(bytes);
     }
+    if (askShape && position) {
+        if (const auto answer = takeCursorShapeAnswer(bytes)) giveBackCursorShape(answer->shape);
+    }
     if (!bytes.empty()) decoder_.feed(bytes, now());
     // A terminal that answers late must not have its answer taken as keys.
     if (!position) decoder_.expectCursorReport();
+    if (askShape && !position) decoder_.expectCursorShapeAnswer();
     return position.value_or(std::pair{1, 1});
 }
 
@@ -436,9 +459,7 @@ Key TerminalPort::wait() {
 void TerminalPort::discardTyped() {
     if (!inTty_) return;  // a stream's later characters were not typed ahead
     tcflush(in_, TCIFLUSH);
-    const bool reportOwed = decoder_.cursorReportOwed();
-    decoder_ = KeyDecoder(inputCharset_, true);
-    if (reportOwed) decoder_.expectCursorReport();
+    decoder_.discardPending();
 }
 
 void TerminalPort::pause(milliseconds duration) {

@@ -17,6 +17,8 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,6 +65,7 @@ private:
     void leaveTerminal(bool writeUndo = true);
     void awaitOwedAnswer();
     void pushSetting(std::string apply, std::string undo);
+    void giveBackCursorShape(std::optional<int> shape);
     std::string undoBytes() const;
 
     void writeAll(std::string_view bytes);
@@ -90,7 +93,8 @@ private:
     State state_ = State::Left;
     termios original_{};
     termios running_{};
-    std::vector<Setting> settings_;  // oldest first; undone newest first
+    std::vector<Setting> settings_;        // oldest first; undone newest first
+    std::size_t shapeSetting_ = SIZE_MAX;  // the one that gives the cursor's shape back
 
     InputCharset inputCharset_;
     KeyDecoder decoder_;

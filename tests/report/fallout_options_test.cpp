@@ -29,7 +29,7 @@ std::string joined(const std::vector<std::string>& args) {
 TEST(FalloutOptions, ValuesGoToTheRequest) {
     const CommandLineReading none = readArgs({"-f", "json"});
     ASSERT_TRUE(none.ok);
-    const FalloutRequest& plain = none.command.report.fallout;
+    const FalloutRequest& plain = none.command.report.defaults.fallout;
     EXPECT_FALSE(plain.given);
     EXPECT_EQ(plain.fissionFraction, 1);
     EXPECT_EQ(plain.terrainFactor, 1);
@@ -39,7 +39,7 @@ TEST(FalloutOptions, ValuesGoToTheRequest) {
         readArgs({"--time", "0.5", "--stay= 2 , 14 ", "--dose-limit", "25", "--fission", ".5",
                   "--terrain=0.7", "--shelter", "basement", "--point", "30,-1.5"});
     ASSERT_TRUE(all.ok) << all.errorLines.front();
-    const FalloutRequest& r = all.command.report.fallout;
+    const FalloutRequest& r = all.command.report.defaults.fallout;
     EXPECT_TRUE(r.given);
     EXPECT_EQ(r.timeHours, 0.5);
     ASSERT_TRUE(r.stay);
@@ -88,7 +88,7 @@ TEST(FalloutOptions, ValuesGoToTheRequest) {
         SCOPED_TRACE(joined(c.args));
         const CommandLineReading reading = readArgs(c.args);
         ASSERT_TRUE(reading.ok) << reading.errorLines.front();
-        EXPECT_TRUE(c.holds(reading.command.report.fallout));
+        EXPECT_TRUE(c.holds(reading.command.report.defaults.fallout));
     }
 }
 
@@ -97,7 +97,7 @@ TEST(FalloutOptions, APointOnTheMapIsPlacedAroundGroundZero) {
     // to the east: 69.1 miles to the left of the axis.
     const CommandLineReading reading = readArgs({"-f", "json", "--at", "0,10", "--point-at", "1,10"});
     ASSERT_TRUE(reading.ok) << reading.errorLines.front();
-    const FalloutRequest& r = reading.command.report.fallout;
+    const FalloutRequest& r = reading.command.report.defaults.fallout;
     ASSERT_TRUE(r.point && r.point->at);
     EXPECT_EQ(r.point->at->lat, 1);
     EXPECT_EQ(r.point->at->lon, 10);
@@ -108,8 +108,8 @@ TEST(FalloutOptions, APointOnTheMapIsPlacedAroundGroundZero) {
     const CommandLineReading north =
         readArgs({"-f", "svg", "--at", "0,10", "--bearing", "0", "--point-at", "1,10"});
     ASSERT_TRUE(north.ok);
-    EXPECT_NEAR(north.command.report.fallout.point->plume.downwindMiles, 69.09342, 1e-5);
-    EXPECT_NEAR(north.command.report.fallout.point->plume.crosswindMiles, 0, 1e-9);
+    EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.downwindMiles, 69.09342, 1e-5);
+    EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.crosswindMiles, 0, 1e-9);
 }
 
 // clang-format off
@@ -150,7 +150,7 @@ const struct {
     {{"--point-at", "1,1"}, "--point-at needs ground zero: --at LAT,LON"},
     {{"--point-at", "1,1", "--bearing", "10"}, "--point-at needs ground zero: --at LAT,LON"},
     {{"--point", "1", "--at", "0,0", "--point-at", "1,1"}, "--point and --point-at both place the point: give one"},
-    {{"--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml) or --point-at only"},
+    {{"--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml), --point-at or --input only"},
     {{"--time"}, "option '--time' needs a value"},
     {{"--dose-limit"}, "option '--dose-limit' needs a value"},
 };
@@ -161,9 +161,12 @@ TEST(FalloutOptions, BadValuesAreRefusedWithTheirOptionValueAndRange) {
         SCOPED_TRACE(joined(c.args));
         const CommandLineReading reading = readArgs(c.args);
         EXPECT_FALSE(reading.ok);
-        EXPECT_EQ(
-            reading.errorLines,
-            (std::vector<std::string>{"kestravo: " + c.line, "Try 'kestravo --help' for more information."}));
+        // A refused value is one line; a malformed command line is followed
+        // by the pointer to --help.
+        std::vector<std::string> lines{"kestravo: " + c.line};
+        if (c.line.starts_with("option ") || c.line.starts_with("--at and"))
+            lines.push_back("Try 'kestravo --help' for more information.");
+        EXPECT_EQ(reading.errorLines, lines);
     }
 }
 

@@ -33,7 +33,6 @@ from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 
 FAILURES = []
 EARTH_MILES = 6371.0088 / 1.609344
-TRY = "Try 'kestravo --help' for more information."
 
 
 def check(condition, message):
@@ -277,7 +276,7 @@ def test_csv(binary):
             else:
                 check((got[k] == "" and v is None) or (got[k] != "" and float(got[k]) == v),
                       "csv %s %r, json %r" % (k, got[k], v))
-        extra = [k for k in rows[0][rows[0].index("fission_fraction"):] if k not in flat]
+        extra = [k for k in rows[0][rows[0].index("fission_fraction"):] if k not in flat and k != "fusion_warning"]
         check(not extra, "csv columns beyond the JSON's: %s" % extra)
     print("ok: csv flattens the same fallout figures")
 
@@ -302,7 +301,8 @@ def test_refusals(binary):
             r = run(binary, "-y", "20", "-f", fmt, *args)
             lines = r.stderr.decode().split("\n")
             check(r.returncode == 2 and r.stdout == b"", "%s %s: status %d, output %r" % (fmt, args, r.returncode, r.stdout[:60]))
-            check(len(lines) == 3 and lines[1] == TRY and lines[2] == "", "%s %s: stderr %r" % (fmt, args, r.stderr))
+            # A refused value: one line.
+            check(len(lines) == 2 and lines[1] == "", "%s %s: stderr %r" % (fmt, args, r.stderr))
             if line:
                 check(lines[0] == line, "%s %s: %r" % (fmt, args, lines[0]))
             else:

@@ -1,13 +1,18 @@
 // A small terminal emulator for the renderer's bytes: it understands exactly
-// the sequences the renderer may write, with autowrap off, and records as a
-// fault anything else and any write or move outside the window.
+// the sequences the renderer may write, with autowrap off, and those the
+// terminal port writes around them (its settings on and off, its requests at
+// start), and records as a fault anything else and any write or move outside
+// the window.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "console/Cp437.h"
@@ -60,6 +65,11 @@ public:
     int cursorRow() const { return row_; }
     int cursorCol() const { return col_; }
     bool cursorVisible() const { return cursorVisible_; }
+    // The settings and requests a whole program writes around the renderer's bytes.
+    bool keypadApplication() const { return keypadApplication_; }
+    bool autowrap() const { return autowrap_; }
+    std::optional<int> cursorShape() const { return cursorShape_; }         // the last ESC [ n SP q
+    const std::vector<std::string>& requests() const { return requests_; }  // "position", "cursor shape"
     const std::vector<std::string>& faults() const { return faults_; }
 
 private:
@@ -101,7 +111,22 @@ private:
             fault("lone ESC");
             return in.size();
         }
-        if (in[1] != '[') {
+        switch (in[1]) {
+        case '[':
+            break;
+        case '=':
+        case '>':
+            keypadApplication_ = in[1] == '=';
+            return 2;
+        case '7':
+            saved_ = {row_, col_};
+            return 2;
+        case '8':
+            std::tie(row_, col_) = saved_;
+            return 2;
+        case 'P':
+            return deviceControl(in);
+        default:
             fault("unknown ESC sequence");
             return 2;
         }
@@ -134,20 +159,38 @@ private:
         return i + 1;
     }
 
+    // The one device control string a program may send: the cursor shape request.
+    std::size_t deviceControl(std::string_view in) {
+        const std::size_t end = in.find("\x1b\\");
+        if (end == std::string_view::npos) {
+            fault("unfinished device control string");
+            return in.size();
+        }
+        if (in.substr(0, end + 2) == "\x1bP$q q\x1b\\")
+            requests_.push_back("cursor shape");
+        else
+            fault("unknown device control string");
+        return end + 2;
+    }
+
     void csi(char final, const std::vector<int>& p, bool any, bool privateMode, bool space) {
         const auto param = [&](std::size_t k, int dflt) { return k < p.size() && p[k] != 0 ? p[k] : dflt; };
         if (privateMode) {
-            if (final == 'l' && p[0] == 25)
-                cursorVisible_ = false;
-            else if (final == 'h' && p[0] == 25)
-                cursorVisible_ = true;
+            if ((final == 'l' || final == 'h') && (p[0] == 25 || p[0] == 7))
+                (p[0] == 25 ? cursorVisible_ : autowrap_) = final == 'h';
             else
                 fault("unknown private sequence");
             return;
         }
         if (space) {
-            // ESC [ n SP q sets the cursor's shape, which this terminal does not keep.
-            if (final != 'q') fault("unknown sequence with intermediate");
+            // ESC [ n SP q sets the cursor's shape, which the cells do not show.
+            if (final != 'q' || p.size() != 1 || p[0] > 6) fault("unknown sequence with intermediate");
+            cursorShape_ = p[0];
+            return;
+        }
+        if (final == 'n') {
+            if (p[0] != 6) fault("unknown device status request");
+            requests_.push_back("position");
             return;
         }
         switch (final) {
@@ -200,6 +243,11 @@ private:
     int row_ = 1, col_ = 1;
     int top_ = 1, bottom_;
     bool cursorVisible_ = true;
+    bool keypadApplication_ = false;
+    bool autowrap_ = true;
+    std::optional<int> cursorShape_;
+    std::pair<int, int> saved_{1, 1};
+    std::vector<std::string> requests_;
     std::vector<std::string> faults_;
 };
 

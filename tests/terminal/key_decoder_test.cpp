@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/Cp437.h"
+#include "support/ConsoleKeymaps.h"
 #include "support/KeyTesting.h"
 
 namespace kestravo {
@@ -151,24 +153,65 @@ TEST(KeyDecoderSequences, UnknownSequencesAreDroppedWhole) {
     // clang-format on
 }
 
+// On the Linux console the same strings mean what the console's keymap says.
+TEST(KeyDecoderConsoleKeymap, FunctionKeysDecodeByTheKeymapsStrings) {
+    namespace map = testing::console_keymap;
+    struct KeymapCase {
+        const char* keymap;
+        std::optional<testing::StubKeymap> kernel;  // none: not a Linux console
+        std::string bytes;
+        Keys keys;
+    };
+    // clang-format off
+    const std::vector<KeymapCase> cases = {
+        {"default", map::kernelDefault(), "\x1B[25~\x1B[26~", {ext(84), ext(85)}},          // Shift+F1, F2
+        {"default", map::kernelDefault(), "\x1B[28~\x1B[34~", {ext(86), ext(91)}},          // Shift+F3, F8
+        {"default", map::kernelDefault(), "\x1B[[A\x1B[[E\x1B[17~", {ext(59), ext(63), ext(64)}},
+        {"default", map::kernelDefault(), "\x1B[23~\x1B[24~", {ext(133), ext(134)}},        // F11, F12
+        {"default", map::kernelDefault(), "\x1B[1~\x1B[3~\x1B[6~", {ext(scan::Home), ext(scan::Del), ext(scan::PgDn)}},
+        {"default", map::kernelDefault(), "\x1B[A\x1B\t", {ext(scan::Up), ext(scan::ShiftTab)}},
+        {"Shift+F1 is F11", map::shiftF1IsF11(), "\x1B[23~\x1B[24~", {ext(133), ext(134)}},
+        {"Shift+F1 is F11", map::shiftF1IsF11(), "\x1B[25~\x1B[34~", {ext(86), ext(93)}},   // Shift+F3, F10
+        {"none", std::nullopt, "\x1B[25~\x1B[34~", {ext(86), ext(93)}},
+    };
+    // clang-format on
+    for (const KeymapCase& c : cases) {
+        KeyDecoder decoder;
+        if (c.kernel) decoder.useSequenceKeys(consoleKeys(*c.kernel));
+        EXPECT_EQ(decode(c.bytes, decoder), c.keys) << c.keymap << " keymap";
+    }
+}
+
 TEST(KeyDecoderOrder, KeysTypedTogetherKeepTheirOrder) {
     EXPECT_EQ(decode("ab\x1B[Dc\x1BOP\r\x1B[3~"),
               (Keys{ch('a'), ch('b'), ext(scan::Left), ch('c'), ext(59), ch(13), ext(scan::Del)}));
 }
 
+// Bytes read at the given times, and the keys they give, those the timeout
+// decides included.
+struct Read {
+    int atMs;
+    std::string bytes;
+};
+struct ReadsCase {
+    const char* what;
+    std::vector<Read> reads;
+    Keys keys;
+};
+Keys keysOfReads(KeyDecoder& decoder, const std::vector<Read>& reads) {
+    Keys keys;
+    for (const Read& read : reads) {
+        decoder.feed(read.bytes, ms(read.atMs));
+        for (Key key : drain(decoder, ms(read.atMs))) keys.push_back(key);
+    }
+    for (Key key : drain(decoder, ms(1000))) keys.push_back(key);
+    return keys;
+}
+
 // A late answer to the start's cursor position query: ESC [ 1 ; 5 R is also
 // Ctrl+F3, so only while an answer is owed is one such sequence dropped.
 TEST(KeyDecoderCursorReport, AnOwedAnswerIsDroppedOnce) {
-    struct Read {
-        int atMs;
-        std::string bytes;
-    };
-    struct ReportCase {
-        const char* what;
-        std::vector<Read> reads;
-        Keys keys;
-    };
-    const std::vector<ReportCase> cases = {
+    const std::vector<ReadsCase> cases = {
         {"answer that looks like Ctrl+F3", {{0, "\x1B[1;5R"}}, {}},
         {"answer from a lower row", {{0, "\x1B[24;1R"}}, {}},
         {"keys around the answer", {{0, "a\x1B[1;5Rb"}}, {ch('a'), ch('b')}},
@@ -176,18 +219,37 @@ TEST(KeyDecoderCursorReport, AnOwedAnswerIsDroppedOnce) {
         {"only the first one: a later Ctrl+F3 is a key", {{0, "\x1B[1;5R"}, {100, "\x1B[1;5R"}}, {ext(96)}},
         {"other keys are not an answer", {{0, "\x1B[1;5D\x1B[R"}}, {ext(scan::CtrlLeft), ext(61)}},
     };
-    for (const ReportCase& c : cases) {
+    for (const ReadsCase& c : cases) {
         KeyDecoder decoder;
         decoder.expectCursorReport();
-        Keys keys;
-        for (const Read& read : c.reads) {
-            decoder.feed(read.bytes, ms(read.atMs));
-            for (Key key : drain(decoder, ms(read.atMs))) keys.push_back(key);
-        }
-        for (Key key : drain(decoder, ms(1000))) keys.push_back(key);
-        EXPECT_EQ(keys, c.keys) << c.what;
+        EXPECT_EQ(keysOfReads(decoder, c.reads), c.keys) << c.what;
     }
     EXPECT_EQ(decode("\x1B[1;5R"), Keys{ext(96)}) << "no answer owed: Ctrl+F3";
+}
+
+// The answer to the start's cursor shape request, when it came too late.
+TEST(KeyDecoderCursorShapeAnswer, AnOwedAnswerIsDroppedWholeOrCutShort) {
+    const std::vector<ReadsCase> cases = {
+        {"whole answer", {{0, "\x1BP1$r2 q\x1B\\"}}, {}},
+        {"refused request", {{0, "\x1BP0$r\x1B\\"}}, {}},
+        {"keys around it", {{0, "a\x1BP1$r4 q\x1B\\b"}}, {ch('a'), ch('b')}},
+        {"split across reads", {{0, "\x1BP1$"}, {10, "r2 q\x1B\\"}}, {}},
+        {"cut short by a pause", {{0, "\x1BP1$r2"}, {200, "x"}}, {ch('x')}},
+        {"only the first one: a later Alt+P is a key", {{0, "\x1BP1$r2 q\x1B\\"}, {100, "\x1BP"}}, {ext(25)}},
+        {"not an answer: Alt+P and the keys", {{0, "\x1BPq"}}, {ext(25), ch('q')}},
+        {"the owed position came first: no shape answer follows",
+         {{0, "\x1B[5;1R"}, {100, "\x1BP"}},
+         {ext(25)}},
+    };
+    for (const ReadsCase& c : cases) {
+        KeyDecoder decoder;
+        decoder.expectCursorReport();
+        decoder.expectCursorShapeAnswer();
+        EXPECT_EQ(keysOfReads(decoder, c.reads), c.keys) << c.what;
+    }
+    EXPECT_EQ(decode("\x1BP1$r2 q\x1B\\"),
+              (Keys{ext(25), ch('1'), ch('$'), ch('r'), ch('2'), ch(' '), ch('q'), ext(43)}))
+        << "no answer owed: typed keys";
 }
 
 // ---------------------------------------------------------------------------

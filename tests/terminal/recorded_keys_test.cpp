@@ -18,6 +18,7 @@
 #include "console/Cp437.h"
 #include "console/Key.h"
 #include "terminal/KeyDecoder.h"
+#include "support/ConsoleKeymaps.h"
 #include "support/KeyTesting.h"
 
 namespace kestravo {
@@ -71,7 +72,8 @@ struct Name {
 
 Name parse(std::string name) {
     Name n;
-    if (name.rfind("app:", 0) == 0) name.erase(0, 4);  // the other cursor-key mode: the same keys
+    if (name.rfind("app:", 0) == 0) name.erase(0, 4);     // the other cursor-key mode: the same keys
+    if (name.rfind("keypad:", 0) == 0) name.erase(0, 7);  // the application keypad alone, as the program runs
     for (;;) {
         if (name.rfind("shift+", 0) == 0) {
             n.shift = true;
@@ -109,6 +111,12 @@ Keys expectedFor(const std::string& keyName) {
     if (b.size() >= 2 && b[0] == 'F' && std::isdigit(static_cast<unsigned char>(b[1])))
         return {ext(pick(functionKeyCodes(std::stoi(b.substr(1))), n))};
     if (b == "Return" || b == "KP_Enter") return {n.alt ? ext(28) : ch(13)};
+    // The keypad's other keys type their characters, NumLock on.
+    const std::map<std::string, char> keypad = {
+        {"KP_Add", '+'}, {"KP_Subtract", '-'}, {"KP_Multiply", '*'}, {"KP_Divide", '/'}, {"KP_Decimal", '.'}};
+    if (auto it = keypad.find(b); it != keypad.end()) return {ch(it->second)};
+    if (b.size() == 4 && b.rfind("KP_", 0) == 0 && std::isdigit(static_cast<unsigned char>(b[3])))
+        return {ch(b[3])};
     if (b == "BackSpace") return {n.alt ? ext(14) : ch(8)};
     if (b == "Tab") return {n.shift ? ext(15) : ch(9)};
     if (b == "Escape") return {ch(27)};
@@ -129,13 +137,47 @@ Keys expectedFor(const std::string& keyName) {
 // ---------------------------------------------------------------------------
 
 struct Exception {
-    std::string terminal;  // "xterm" also covers the multiplexers recorded in xterm
+    std::string
+        terminal;  // "xterm" also covers the multiplexers recorded in xterm; "vte": every VTE terminal
     std::set<std::string> keys;
     Keys arrives;  // empty: the terminal sends nothing
     std::string why;
+    bool leftOut = false;  // the terminal keeps the keys for itself, so they could not be recorded
 };
 
-const std::vector<Exception> kExceptions = {
+const std::set<std::string> kShiftEditing = {
+    "shift+Home",     "shift+End",     "shift+Insert",     "shift+Prior",     "shift+Next",
+    "app:shift+Home", "app:shift+End", "app:shift+Insert", "app:shift+Prior", "app:shift+Next"};
+const std::set<std::string> kShiftPages = {"shift+Prior", "shift+Next", "app:shift+Prior", "app:shift+Next"};
+const std::set<std::string> kShiftInsert = {"shift+Insert", "app:shift+Insert"};
+
+std::set<std::string> withModes(const std::string& mod, const std::vector<std::string>& keys) {
+    std::set<std::string> names;
+    for (const std::string& key : keys) {
+        names.insert(mod + key);
+        names.insert("app:" + mod + key);
+    }
+    return names;
+}
+
+std::set<std::string> functionKeys(const std::string& mod, int first, int last) {
+    std::set<std::string> names;
+    for (int n = first; n <= last; ++n) names.insert(mod + "F" + std::to_string(n));
+    return names;
+}
+
+// The Linux console's default keymap sends the keys with that modifier as the plain keys.
+std::vector<Exception> consolePlainKeys(const std::string& mod, const std::vector<std::string>& keys) {
+    std::vector<Exception> list;
+    for (const std::string& key : keys)
+        list.push_back({"linux",
+                        withModes(mod, {key}),
+                        {ext(kEditingKeys.at(key).plain)},
+                        "the console's default keymap sends " + mod + key + " as the plain key"});
+    return list;
+}
+
+const std::vector<Exception> kListedExceptions = {
     {"st", {"ctrl+Home"}, {ext(71)}, "st sends CSI H for Ctrl+Home, the bytes of Home"},
     {"st", {"app:ctrl+Home"}, {ext(71)}, "st sends CSI 1 ~ for Ctrl+Home in keypad mode, as for Home"},
     {"st", {"alt+Home"}, {ext(71)}, "st sends Alt with an editing key as the plain key"},
@@ -159,11 +201,71 @@ const std::vector<Exception> kExceptions = {
      "xterm scrolls its window on Shift+Page Up/Down"},
     {"xterm", {"alt+Return"}, {}, "xterm switches to full screen on Alt+Enter"},
     {"tmux", {"KP_Enter"}, {ch(10)}, "tmux sends keypad Enter as a line feed, the byte of Ctrl+J"},
+    {"vte", kShiftEditing, {}, "VTE scrolls on Shift+Home/End/Page Up/Page Down and pastes on Shift+Insert"},
+    {"vte", {"ctrl+Insert", "app:ctrl+Insert"}, {}, "VTE copies on Ctrl+Insert"},
+    {"vte", {"F10", "shift+F10"}, {}, "VTE opens the menu on F10 and the context menu on Shift+F10"},
+    {"vte", {"F11"}, {}, "VTE switches to full screen on F11"},
+    {"xfce4-terminal", {"F1"}, {}, "xfce4-terminal opens its help on F1"},
+    {"xfce4-terminal",
+     {"alt+a", "alt+e", "alt+f", "alt+h", "alt+t", "alt+v"},
+     {},
+     "xfce4-terminal opens its menus on Alt with their letters"},
+    {"konsole",
+     kShiftEditing,
+     {},
+     "Konsole scrolls on Shift with the editing keys and pastes on Shift+Insert"},
+    {"konsole",
+     withModes("shift+", {"Up", "Down", "Left", "Right"}),
+     {},
+     "Konsole keeps Shift with the arrows"},
+    {"konsole", {"F11"}, {}, "Konsole switches to full screen on F11"},
+    {"konsole", {"shift+F1"}, {}, "Konsole shows its \"What's This\" help on Shift+F1"},
+    {"alacritty",
+     kShiftEditing,
+     {},
+     "Alacritty scrolls on Shift with the editing keys and pastes on Shift+Insert"},
+    {"alacritty",
+     {"KP_Enter", "app:KP_Enter"},
+     {ch(10)},
+     "Alacritty sends keypad Enter as a line feed, the byte of Ctrl+J, in keypad mode too"},
+    {"foot", kShiftPages, {}, "foot scrolls its window on Shift+Page Up/Down"},
+    {"foot", kShiftInsert, {}, "foot pastes on Shift+Insert"},
+    {"kitty", kShiftInsert, {}, "kitty pastes on Shift+Insert"},
+    {"mlterm", kShiftInsert, {}, "mlterm pastes on Shift+Insert"},
+    {"mlterm", {"alt+BackSpace"}, {ch(8)}, "mlterm sends Alt+Backspace as Backspace"},
+    {"mlterm", {"alt+Return"}, {ch(13)}, "mlterm sends Alt+Enter as Enter"},
+    {"mlterm", functionKeys("shift+", 1, 7), {}, "mlterm keeps Shift+F1 to Shift+F7", true},
+    {"mlterm", functionKeys("ctrl+", 1, 4), {}, "mlterm keeps Ctrl+F1 to Ctrl+F4", true},
+    {"mlterm", kShiftPages, {}, "mlterm scrolls its window on Shift+Page Up/Down", true},
+    {"linux", kShiftPages, {}, "the console scrolls back on Shift+Page Up/Down"},
+    {"linux",
+     functionKeys("shift+", 9, 12),
+     {},
+     "the console's default keymap has no string for Shift+F9 to F12"},
+    {"linux",
+     functionKeys("ctrl+", 1, 12),
+     {},
+     "the console's default keymap has no string for Ctrl+F1 to F12"},
+    {"linux", functionKeys("alt+", 1, 12), {}, "the console switches to another console on Alt+F1 to F12"},
+    {"linux",
+     {"alt+Left", "alt+Right", "alt+Up"},
+     {},
+     "the console's default keymap sends nothing for Alt+Left, Right, Up"},
 };
 
-// xterm's default eightBitInput: Alt sets the top bit of the key's character
-// (Alt+a arrives as U+00E1, "á"), which the program takes as that character.
-bool xtermEightBitAlt(const std::string& keyName, Keys& arrives) {
+const std::vector<Exception> kExceptions = [] {
+    std::vector<Exception> all = kListedExceptions;
+    for (auto more : {consolePlainKeys("ctrl+", {"Up", "Down", "Left", "Right", "Home", "End", "Insert",
+                                                 "Delete", "Prior", "Next"}),
+                      consolePlainKeys("alt+", {"Down", "Home", "End", "Insert", "Delete", "Prior", "Next"})})
+        all.insert(all.end(), more.begin(), more.end());
+    return all;
+}();
+
+// xterm's default eightBitInput, and mlterm as Debian sets it up
+// (mod_meta_mode=8bit): Alt sets the top bit of the key's character (Alt+a
+// arrives as U+00E1, "á"), which the program takes as that character.
+bool eightBitAlt(const std::string& keyName, Keys& arrives) {
     const Name n = parse(keyName);
     if (!n.alt || n.ctrl || n.shift) return false;
     char c = 0;
@@ -179,11 +281,21 @@ bool recordedInXterm(const std::string& terminal) {
     return terminal.rfind("xterm-", 0) == 0 || terminal.find("-in-xterm-") != std::string::npos;
 }
 
+bool sendsEightBitAlt(const std::string& terminal) {
+    return recordedInXterm(terminal) || terminal.rfind("mlterm-", 0) == 0;
+}
+
+bool isLinuxConsole(const std::string& terminal) { return terminal.rfind("linux-console-", 0) == 0; }
+
+bool inGroup(const std::string& group, const std::string& terminal) {
+    if (group == "xterm") return recordedInXterm(terminal);
+    if (group == "vte") return terminal.find("-vte-") != std::string::npos;
+    return terminal.rfind(group + "-", 0) == 0;
+}
+
 const Exception* exceptionFor(const std::string& terminal, const std::string& keyName) {
     for (const Exception& e : kExceptions) {
-        const bool applies =
-            e.terminal == "xterm" ? recordedInXterm(terminal) : terminal.rfind(e.terminal + "-", 0) == 0;
-        if (applies && e.keys.count(keyName)) return &e;
+        if (inGroup(e.terminal, terminal) && e.keys.count(keyName)) return &e;
     }
     return nullptr;
 }
@@ -276,13 +388,31 @@ TEST(RecordedKeys, EveryTerminalIsRecordedForEveryKeyOfTheTable) {
     const auto all = recordings();
     std::set<std::string> terminals;
     for (const Recording& r : all) terminals.insert(r.terminal.substr(0, r.terminal.find('-')));
-    EXPECT_EQ(terminals, (std::set<std::string>{"screen", "st", "tmux", "urxvt", "xterm"}));
+    EXPECT_EQ(terminals,
+              (std::set<std::string>{"alacritty", "foot", "gnome", "kitty", "konsole", "linux", "mlterm",
+                                     "screen", "st", "tmux", "urxvt", "xfce4", "xterm"}));
     for (const Recording& r : all) {
         std::set<std::string> recorded;
         for (const auto& [name, bytes] : r.keys) recorded.insert(name);
-        for (const std::string& name : keysOfTheTable())
-            EXPECT_TRUE(recorded.count(name)) << r.terminal << " has no recording of " << name;
+        for (const std::string& name : keysOfTheTable()) {
+            const Exception* e = exceptionFor(r.terminal, name);
+            if (e && e->leftOut) {
+                EXPECT_FALSE(recorded.count(name))
+                    << r.terminal << " " << name << " is recorded after all: " << e->why << " is stale";
+            } else {
+                EXPECT_TRUE(recorded.count(name)) << r.terminal << " has no recording of " << name;
+            }
+        }
     }
+}
+
+// The Linux console's recording is decoded as on that console: by the strings
+// of the kernel's default keymap, which it was made with.
+KeyDecoder decoderFor(const std::string& terminal) {
+    KeyDecoder decoder;
+    if (isLinuxConsole(terminal))
+        decoder.useSequenceKeys(consoleKeys(testing::console_keymap::kernelDefault()));
+    return decoder;
 }
 
 TEST(RecordedKeys, EachKeyDecodesAsThePcKeyOrAsItsListedException) {
@@ -295,15 +425,18 @@ TEST(RecordedKeys, EachKeyDecodesAsThePcKeyOrAsItsListedException) {
                 expected = e->arrives;
                 why = "known exception: " + e->why;
                 exceptionsSeen.insert({e->terminal, e->why});
-            } else if (recordedInXterm(r.terminal) && xtermEightBitAlt(name, expected)) {
-                why = "known exception: xterm sends Alt with a key as an accented character";
+            } else if (sendsEightBitAlt(r.terminal) && eightBitAlt(name, expected)) {
+                why = "known exception: the terminal sends Alt with a key as an accented character";
             }
-            EXPECT_EQ(decode(bytes), expected) << r.terminal << " " << name << " (" << why << ")";
+            EXPECT_EQ(decode(bytes, decoderFor(r.terminal)), expected)
+                << r.terminal << " " << name << " (" << why << ")";
         }
     }
     // An exception no recording shows any more is stale: drop it here and in doc/keys.md.
-    for (const Exception& e : kExceptions)
+    for (const Exception& e : kExceptions) {
+        if (e.leftOut) continue;  // checked as missing from the recording
         EXPECT_TRUE(exceptionsSeen.count({e.terminal, e.why})) << "unused exception: " << e.why;
+    }
 }
 
 }  // namespace

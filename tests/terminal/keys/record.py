@@ -8,7 +8,9 @@ of the key being pressed. The driver presses each key with xdotool (real X key
 events), one at a time, and tells the recorder through a FIFO which key comes
 next. The keys are pressed in the normal cursor-key mode and again, for the
 cursor, editing and keypad keys, with the application cursor-key and keypad
-modes on (names prefixed "app:").
+modes on (names prefixed "app:"), and for the keypad's keys and the editing
+keys that some terminals send otherwise then, with only the application
+keypad on, as KESTRAVO runs (names prefixed "keypad:").
 
     tests/terminal/keys/record.sh [TERMINAL...]     # xterm urxvt st screen tmux
 
@@ -44,7 +46,7 @@ LETTERS = "abcdefghijklmnopqrstuvwxyz"
 
 
 def key_list():
-    """(name, mode) for every key recorded; mode "normal" or "app"."""
+    """(name, mode) for every key recorded; mode "normal", "app" or "keypad"."""
     keys = ["Return", "KP_Enter", "BackSpace", "Tab", "shift+Tab", "Escape",
             "ctrl+backslash", "ctrl+space", "ctrl+2"]
     keys += ["ctrl+" + c for c in LETTERS]
@@ -55,7 +57,9 @@ def key_list():
     for mod in ["", "shift+", "ctrl+", "alt+"]:
         keys += ["%sF%d" % (mod, n) for n in range(1, 13)]
     app = [mod + k for mod in ["", "shift+", "ctrl+"] for k in NAVIGATION] + ["KP_Enter"]
-    return [(k, "normal") for k in keys] + [(k, "app") for k in app]
+    keypad = ["KP_Enter", "KP_0", "KP_1", "KP_5", "KP_9", "KP_Add", "KP_Subtract", "KP_Multiply", "KP_Divide",
+              "KP_Decimal", "Up", "Home", "End", "Insert", "Delete", "shift+Delete", "ctrl+Insert", "ctrl+Delete"]
+    return [(k, "normal") for k in keys] + [(k, "app") for k in app] + [(k, "keypad") for k in keypad]
 
 
 def escape(data):
@@ -79,7 +83,7 @@ def escape(data):
 # The recorder, inside the terminal
 # ---------------------------------------------------------------------------
 
-MODES = {"app": b"\x1b[?1h\x1b=", "normal": b"\x1b[?1l\x1b>"}
+MODES = {"app": b"\x1b[?1h\x1b=", "normal": b"\x1b[?1l\x1b>", "keypad": b"\x1b[?1l\x1b="}
 
 
 def recorder(control, ack, out_path):
@@ -196,7 +200,7 @@ def record(kind, out_dir):
                 say("MODE " + key_mode)
                 mode = key_mode
                 time.sleep(0.2)
-            say("KEY " + ("app:" if key_mode == "app" else "") + name)
+            say("KEY " + ("" if key_mode == "normal" else key_mode + ":") + name)
             subprocess.run(["xdotool", "key", name], env=display.env(), check=True)
             # A multiplexer holds a lone Esc (tmux up to 500 ms).
             time.sleep(0.8 if "Escape" in name else 0.15)
