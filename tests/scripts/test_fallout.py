@@ -282,16 +282,16 @@ def test_csv(binary):
 
 
 REFUSED = [
-    (["--time", "0.4"], "kestravo: bad --time value '0.4': hours after the burst from 0.5 to 5000 wanted"),
-    (["--stay", "3,1"], "kestravo: bad --stay value '3,1': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"),
-    (["--dose-limit", "0"], "kestravo: bad --dose-limit value '0': a dose in rad above 0 wanted"),
-    (["--fission", "2"], "kestravo: bad --fission value '2': a fraction above 0 and at most 1 wanted"),
-    (["--terrain", "0"], "kestravo: bad --terrain value '0': a fraction above 0 and at most 1 wanted"),
+    (["--time", "0.4"], "kestravo: --time '0.4': hours after the burst from 0.5 to 5000 wanted"),
+    (["--stay", "3,1"], "kestravo: --stay '3,1': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"),
+    (["--dose-limit", "0"], "kestravo: --dose-limit '0': a dose in rad above 0 wanted"),
+    (["--fission", "2"], "kestravo: --fission '2': a fraction above 0 and at most 1 wanted"),
+    (["--terrain", "0"], "kestravo: --terrain '0': a fraction above 0 and at most 1 wanted"),
     (["--shelter", "0.9"], None),
-    (["--point", "x"], "kestravo: bad --point value 'x': DOWN[,CROSS] miles wanted, any numbers"),
+    (["--point", "x"], "kestravo: --point 'x': DOWN[,CROSS] miles wanted, any numbers"),
     (["--point-at", "1,1"], "kestravo: --point-at needs ground zero: --at LAT,LON"),
     (["--at", "0,0", "--point-at", "1,999"],
-     "kestravo: bad --point-at value '1,999': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"),
+     "kestravo: --point-at '1,999': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"),
 ]
 
 
@@ -306,7 +306,7 @@ def test_refusals(binary):
             if line:
                 check(lines[0] == line, "%s %s: %r" % (fmt, args, lines[0]))
             else:
-                check(lines[0].startswith("kestravo: bad --shelter value '0.9': ") and "basement" in lines[0],
+                check(lines[0].startswith("kestravo: --shelter '0.9': ") and "basement" in lines[0],
                       "%s %r" % (args, lines[0]))
     print("ok: every bad fallout value is refused before anything is written")
 
