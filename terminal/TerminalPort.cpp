@@ -37,7 +37,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -62,59 +61,6 @@ constexpr int kOwedAnswerMs = 100;  // the longest wait at exit for an answer st
 // back; a terminal that takes nothing more gets its modes back without them.
 constexpr milliseconds kUndoWriteMs{100};
 
-milliseconds now() {
-    return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
-// Blocks until fd can be read or the deadline passes (signals do not cut the
-// wait short); true when it can be read.
-bool readableBefore(int fd, milliseconds deadline) {
-    for (milliseconds left = deadline - now(); left.count() > 0; left = deadline - now()) {
-        pollfd pfd{fd, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        return ready > 0;
-    }
-    return false;
-}
-
-// The Linux console's own cursor forms only on a Linux virtual console, which
-// alone answers the keyboard type request. TERM says nothing for sure: other
-// terminals run with TERM=linux too, and take CSI ? N c for a device
-// attributes request whose answer would reach the shell after the program.
-CursorShapeDialect cursorDialectOf(int fd) {
-    char keyboardType = 0;
-    if (ioctl(fd, KDGKBTYPE, &keyboardType) == 0) return CursorShapeDialect::LinuxConsole;
-    return CursorShapeDialect::Decscusr;
-}
-
-// The raw mode: every key byte comes as it is typed, nothing is echoed and
-// no key acts on the process.
-termios rawMode(termios mode) {
-    mode.c_iflag &= ~tcflag_t(BRKINT);  // a break condition sends no SIGINT
-    mode.c_iflag &= ~tcflag_t(ICRNL);   // Enter stays 13
-    mode.c_iflag &= ~tcflag_t(INPCK);   // no parity checking
-    mode.c_iflag &= ~tcflag_t(ISTRIP);  // all 8 bits of each byte
-    mode.c_iflag &= ~tcflag_t(IXON);    // Ctrl+S and Ctrl+Q are keys, not flow control
-    mode.c_oflag &= ~tcflag_t(OPOST);   // bytes go out as written: LF is a plain line feed
-    mode.c_cflag |= tcflag_t(CS8);      // 8-bit characters
-    mode.c_lflag &= ~tcflag_t(ECHO);    // the program echoes what it wants itself
-    mode.c_lflag &= ~tcflag_t(ICANON);  // bytes come at once, not a line at a time
-    mode.c_lflag &= ~tcflag_t(IEXTEN);  // Ctrl+V and Ctrl+O are keys
-    mode.c_lflag &= ~tcflag_t(ISIG);    // Ctrl+C and Ctrl+Z are keys (3 and 26), not signals
-    mode.c_cc[VMIN] = 1;                // a read returns once a byte is there (after poll says so)
-    mode.c_cc[VTIME] = 0;
-    return mode;
-}
-
-// A terminal used for output only (keys come from redirected input): typing
-// on it must not garble the screen, and Ctrl+C still interrupts.
-termios quietMode(termios mode) {
-    mode.c_lflag &= ~tcflag_t(ECHO);
-    mode.c_lflag &= ~tcflag_t(ICANON);
-    return mode;
-}
-
 // Finds a cursor position report (ESC [ row ; col R) in `bytes`, removes it
 // and returns it.
 std::optional<CursorReport> takeCursorReport(std::string& bytes) {
@@ -127,64 +73,13 @@ std::optional<CursorReport> takeCursorReport(std::string& bytes) {
     return std::nullopt;
 }
 
-// The window's rows and columns; 25x80 when the terminal does not say.
-std::pair<int, int> windowSizeOf(int fd) {
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        return {size.ws_row, size.ws_col};
-    }
-    return {kRows, kCols};
-}
-
-// Output that can block (a terminal, a pipe) gets a description of the
-// port's own that never blocks, so that a wait for its reader can end at a
-// signal: the one the process was given is shared with the shell and keeps
-// its mode. Where none can be opened the output is written as it is.
-int ownWriter(int fd, bool tty) {
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !(tty || S_ISFIFO(st.st_mode))) return fd;
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    const int own = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    return own >= 0 ? own : fd;
-}
-
 Renderer makeRenderer(int outFd, bool outTty) {
     if (!outTty) return Renderer(OutputCharset::utf8());
     const auto [rows, cols] = windowSizeOf(outFd);
     return Renderer(OutputCharset::fromLocale(), cursorDialectOf(outFd), rows, cols);
 }
 
-// Writes every byte, across partial writes and interruptions. When the
-// reader takes none, `awaitRoom()` waits for it and says whether to go on.
-// False with errno set when the output failed, or when the wait gave up.
-template <typename AwaitRoom>
-bool writeEvery(int fd, std::string_view bytes, AwaitRoom awaitRoom) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(std::size_t(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!awaitRoom()) return false;
-        } else {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
-
-bool writeFully(int fd, std::string_view bytes) {
-    return writeEvery(fd, bytes, [fd] {
-        pollfd pfd{fd, POLLOUT, 0};
-        ::poll(&pfd, 1, -1);
-        return true;
-    });
-}
 
 TerminalPort::TerminalPort(int inFd, int outFd)
     : in_(inFd),
@@ -291,14 +186,14 @@ void TerminalPort::leaveTerminal(bool writeUndo) {
 // for them the bytes are only read.
 void TerminalPort::awaitOwedAnswer() {
     if (!inTty_ || inputEnded_ || !decoder_.cursorReportOwed()) return;
-    const milliseconds deadline = now() + milliseconds(kOwedAnswerMs);
+    const milliseconds deadline = steadyNow() + milliseconds(kOwedAnswerMs);
     while (readableBefore(in_, deadline)) {
         char chunk[256];
         const ssize_t n = ::read(in_, chunk, sizeof chunk);
         if (n <= 0) return;
         try {
-            decoder_.feed(std::string_view(chunk, std::size_t(n)), now());
-            while (decoder_.next(now()).kind != Key::Kind::None) {
+            decoder_.feed(std::string_view(chunk, std::size_t(n)), steadyNow());
+            while (decoder_.next(steadyNow()).kind != Key::Kind::None) {
             }
         } catch (...) {
         }
@@ -350,9 +245,9 @@ void TerminalPort::awaitWritable() {
 // Writes what the reader takes within the time; true when it took it all.
 // Failures only end the attempt: this is on the way out already.
 bool TerminalPort::writeWithin(std::string_view bytes, milliseconds limit) {
-    const milliseconds deadline = now() + limit;
+    const milliseconds deadline = steadyNow() + limit;
     return writeEvery(writeFd_, bytes, [this, deadline] {
-        const milliseconds left = deadline - now();
+        const milliseconds left = deadline - steadyNow();
         pollfd pfd{writeFd_, POLLOUT, 0};
         return left.count() > 0 && ::poll(&pfd, 1, int(left.count())) > 0;
     });
@@ -470,7 +365,7 @@ std::pair<int, int> TerminalPort::initialCursor() {
 std::pair<int, int> TerminalPort::queryCursor() {
     const bool askShape = cursorDialectOf(out_) == CursorShapeDialect::Decscusr;
     writeAll(askShape ? std::string(kCursorShapeRequest) + "\x1b[6n" : std::string("\x1b[6n"));
-    const milliseconds deadline = now() + milliseconds(kCursorQueryMs);
+    const milliseconds deadline = steadyNow() + milliseconds(kCursorQueryMs);
     std::string bytes;
     std::optional<CursorReport> position;
     while (!position && readableBefore(in_, deadline)) {
@@ -483,7 +378,7 @@ std::pair<int, int> TerminalPort::queryCursor() {
     if (askShape && position) {
         if (const auto answer = takeCursorShapeAnswer(bytes)) giveBackCursorShape(answer->shape);
     }
-    if (!bytes.empty()) decoder_.feed(bytes, now());
+    if (!bytes.empty()) decoder_.feed(bytes, steadyNow());
     // A terminal that answers late must not have its answer taken as keys,
     // nor one that answers twice its second answer.
     if (!position) {
@@ -491,7 +386,7 @@ std::pair<int, int> TerminalPort::queryCursor() {
         if (askShape) decoder_.expectCursorShapeAnswer();
         return {1, 1};
     }
-    decoder_.expectRepeatedReport(*position, now() + milliseconds(kCursorQueryMs));
+    decoder_.expectRepeatedReport(*position, steadyNow() + milliseconds(kCursorQueryMs));
     return {position->row, position->col};
 }
 
@@ -576,7 +471,7 @@ void TerminalPort::readInput() {
     char chunk[4096];
     const ssize_t n = ::read(in_, chunk, sizeof chunk);
     if (n > 0) {
-        decoder_.feed(std::string_view(chunk, std::size_t(n)), now());
+        decoder_.feed(std::string_view(chunk, std::size_t(n)), steadyNow());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
         // A keyboard's terminal reads nothing only once it hung up.
         if (inTty_) terminalLost();
@@ -593,7 +488,7 @@ Key TerminalPort::poll() {
     handleSignals();
     if (!inputEnded_ && waitReadable(0)) readInput();
     handleSignals();
-    const Key key = decoder_.next(now());
+    const Key key = decoder_.next(steadyNow());
     if (key.kind == Key::Kind::None) flushBell();
     if (key.kind == Key::Kind::None && inputEnded_) return Key::endOfInput();
     return key;
@@ -602,7 +497,7 @@ Key TerminalPort::poll() {
 Key TerminalPort::wait() {
     for (;;) {
         handleSignals();
-        const Key key = decoder_.next(now());
+        const Key key = decoder_.next(steadyNow());
         if (key.kind != Key::Kind::None) return key;
         if (inputEnded_) {
             flushBell();
@@ -610,7 +505,7 @@ Key TerminalPort::wait() {
         }
         int timeoutMs = -1;
         if (const auto deadline = decoder_.deadline()) {
-            timeoutMs = int(std::max<milliseconds::rep>(0, (*deadline - now()).count()) + 1);
+            timeoutMs = int(std::max<milliseconds::rep>(0, (*deadline - steadyNow()).count()) + 1);
         }
         // The keys of one burst (a paste) are all read before its bell rings.
         if (bellOwed_ && waitReadable(0)) {
@@ -630,8 +525,8 @@ void TerminalPort::discardTyped() {
 
 void TerminalPort::pause(milliseconds duration) {
     flushBell();
-    const milliseconds until = now() + duration;
-    for (milliseconds left = duration; left.count() > 0; left = until - now()) {
+    const milliseconds until = steadyNow() + duration;
+    for (milliseconds left = duration; left.count() > 0; left = until - steadyNow()) {
         handleSignals();
         pollfd pfd{sig::wakeFd(), POLLIN, 0};
         ::poll(&pfd, pfd.fd >= 0 ? 1 : 0, int(left.count()));

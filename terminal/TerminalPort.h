@@ -26,14 +26,11 @@
 
 #include "terminal/KeyDecoder.h"
 #include "terminal/Charset.h"
+#include "terminal/Descriptors.h"
 #include "console/Port.h"
 #include "terminal/Renderer.h"
 
 namespace kestravo {
-
-// Writes every byte, across partial writes and interruptions. False with
-// errno set when the output has failed.
-bool writeFully(int fd, std::string_view bytes);
 
 class TerminalPort : public Port {
 public:
