@@ -30,14 +30,17 @@
 #include <fcntl.h>
 #include <linux/kd.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <type_traits>
 
 #include "console/ExitStatus.h"
 #include "console/ProgramExit.h"
@@ -54,79 +57,20 @@ using std::chrono::milliseconds;
 
 constexpr int kCursorQueryMs = 200;
 constexpr int kOwedAnswerMs = 100;  // the longest wait at exit for an answer still owed
-
-milliseconds now() {
-    return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-}
-
-// Blocks until fd can be read or the deadline passes (signals do not cut the
-// wait short); true when it can be read.
-bool readableBefore(int fd, milliseconds deadline) {
-    for (milliseconds left = deadline - now(); left.count() > 0; left = deadline - now()) {
-        pollfd pfd{fd, POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, int(left.count()));
-        if (ready < 0 && errno == EINTR) continue;
-        return ready > 0;
-    }
-    return false;
-}
-
-// The Linux console's own cursor forms only on a Linux virtual console, which
-// alone answers the keyboard type request. TERM says nothing for sure: other
-// terminals run with TERM=linux too, and take CSI ? N c for a device
-// attributes request whose answer would reach the shell after the program.
-CursorShapeDialect cursorDialectOf(int fd) {
-    char keyboardType = 0;
-    if (ioctl(fd, KDGKBTYPE, &keyboardType) == 0) return CursorShapeDialect::LinuxConsole;
-    return CursorShapeDialect::Decscusr;
-}
-
-// The raw mode: every key byte comes as it is typed, nothing is echoed and
-// no key acts on the process.
-termios rawMode(termios mode) {
-    mode.c_iflag &= ~tcflag_t(BRKINT);  // a break condition sends no SIGINT
-    mode.c_iflag &= ~tcflag_t(ICRNL);   // Enter stays 13
-    mode.c_iflag &= ~tcflag_t(INPCK);   // no parity checking
-    mode.c_iflag &= ~tcflag_t(ISTRIP);  // all 8 bits of each byte
-    mode.c_iflag &= ~tcflag_t(IXON);    // Ctrl+S and Ctrl+Q are keys, not flow control
-    mode.c_oflag &= ~tcflag_t(OPOST);   // bytes go out as written: LF is a plain line feed
-    mode.c_cflag |= tcflag_t(CS8);      // 8-bit characters
-    mode.c_lflag &= ~tcflag_t(ECHO);    // the program echoes what it wants itself
-    mode.c_lflag &= ~tcflag_t(ICANON);  // bytes come at once, not a line at a time
-    mode.c_lflag &= ~tcflag_t(IEXTEN);  // Ctrl+V and Ctrl+O are keys
-    mode.c_lflag &= ~tcflag_t(ISIG);    // Ctrl+C and Ctrl+Z are keys (3 and 26), not signals
-    mode.c_cc[VMIN] = 1;                // a read returns once a byte is there (after poll says so)
-    mode.c_cc[VTIME] = 0;
-    return mode;
-}
-
-// A terminal used for output only (keys come from redirected input): typing
-// on it must not garble the screen, and Ctrl+C still interrupts.
-termios quietMode(termios mode) {
-    mode.c_lflag &= ~tcflag_t(ECHO);
-    mode.c_lflag &= ~tcflag_t(ICANON);
-    return mode;
-}
+// The longest wait for the reader to take the bytes that give the settings
+// back; a terminal that takes nothing more gets its modes back without them.
+constexpr milliseconds kUndoWriteMs{100};
 
 // Finds a cursor position report (ESC [ row ; col R) in `bytes`, removes it
-// and returns the position.
-std::optional<std::pair<int, int>> takeCursorReport(std::string& bytes) {
+// and returns it.
+std::optional<CursorReport> takeCursorReport(std::string& bytes) {
     for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
         if (const std::optional<CursorReport> report = cursorReportAt(std::string_view(bytes).substr(at))) {
             bytes.erase(at, report->length);
-            return std::pair{report->row, report->col};
+            return report;
         }
     }
     return std::nullopt;
-}
-
-// The window's rows and columns; 25x80 when the terminal does not say.
-std::pair<int, int> windowSizeOf(int fd) {
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        return {size.ws_row, size.ws_col};
-    }
-    return {kRows, kCols};
 }
 
 Renderer makeRenderer(int outFd, bool outTty) {
@@ -136,24 +80,6 @@ Renderer makeRenderer(int outFd, bool outTty) {
 }
 
 }  // namespace
-
-bool writeFully(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n > 0) {
-            bytes.remove_prefix(std::size_t(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd pfd{fd, POLLOUT, 0};
-            ::poll(&pfd, 1, -1);
-        } else {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-    }
-    return true;
-}
 
 TerminalPort::TerminalPort(int inFd, int outFd)
     : in_(inFd),
@@ -180,6 +106,8 @@ TerminalPort::TerminalPort(int inFd, int outFd)
         running_ = inTty_ ? rawMode(original_) : quietMode(original_);
     }
     if (ttyFd_ >= 0) sig::install();
+    // Only a process that gives a terminal back needs to act while its output waits.
+    writeFd_ = ttyFd_ >= 0 ? ownWriter(out_, outTty_) : out_;
     if (inTty_) decoder_.useSequenceKeys(readConsoleKeys(in_));
     if (outTty_) {
         pushSetting("\x1b[?7l", "\x1b[?7h");
@@ -197,7 +125,10 @@ TerminalPort::TerminalPort(int inFd, int outFd)
     enterTerminal();
 }
 
-TerminalPort::~TerminalPort() { leaveTerminal(); }
+TerminalPort::~TerminalPort() {
+    leaveTerminal();
+    if (writeFd_ != out_) ::close(writeFd_);
+}
 
 // ---------------------------------------------------------------------------
 // Terminal settings
@@ -213,37 +144,60 @@ std::string TerminalPort::undoBytes() const {
     return bytes;
 }
 
+// Takes the terminal: its modes, then the bytes of every setting. What may
+// need memory is made first, so that running out of it changes nothing.
 void TerminalPort::enterTerminal() {
-    if (haveOriginal_) tcsetattr(ttyFd_, TCSADRAIN, &running_);
     std::string bytes;
     for (const Setting& setting : settings_) bytes += setting.apply;
-    sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? out_ : -1, undoBytes());
-    state_ = State::Running;
+    takeSettings();
     if (!bytes.empty()) writeAll(bytes);
 }
 
-// Undoes every setting, newest first. `writeUndo` is false once the output
-// has failed: only the terminal modes can still be given back.
+// The terminal's modes, and what a way out must give back, prepared here
+// (sig::restoreBytes) so that no way out needs memory. `when` is TCSANOW
+// while output waits that the terminal does not take.
+void TerminalPort::takeSettings(int when) {
+    const std::string undo = undoBytes();
+    if (haveOriginal_) tcsetattr(ttyFd_, when, &running_);
+    sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? writeFd_ : -1, undo);
+    state_ = State::Running;
+}
+
+// Undoes every setting, newest first, without allocating. `writeUndo` is
+// false when the output has failed or waits for its reader: only the
+// terminal's modes can be given back then, and at once.
 void TerminalPort::leaveTerminal(bool writeUndo) {
     if (state_ != State::Running) return;
     state_ = State::Left;
-    if (writeUndo && outTty_) writeFully(out_, undoBytes());
+    bool undone = false;
+    if (writeUndo && outTty_) {
+        undone =
+            (!bellOwed_ || writeWithin("\a", kUndoWriteMs)) && writeWithin(sig::restoreBytes(), kUndoWriteMs);
+        bellOwed_ = false;
+    }
     awaitOwedAnswer();
-    if (haveOriginal_) tcsetattr(ttyFd_, TCSADRAIN, &original_);
+    if (haveOriginal_) tcsetattr(ttyFd_, undone ? TCSADRAIN : TCSANOW, &original_);
     sig::setCrashRestore(-1, nullptr, -1, {});
 }
 
 // An answer the terminal still owes (to the cursor position query) would
 // reach whatever reads the terminal after the program: it is waited for,
-// briefly, and read here. Keys typed meanwhile go with it.
+// briefly, and read here. Keys typed meanwhile go with it. Without memory
+// for them the bytes are only read.
 void TerminalPort::awaitOwedAnswer() {
     if (!inTty_ || inputEnded_ || !decoder_.cursorReportOwed()) return;
-    const milliseconds deadline = now() + milliseconds(kOwedAnswerMs);
+    const milliseconds deadline = steadyNow() + milliseconds(kOwedAnswerMs);
     while (readableBefore(in_, deadline)) {
-        readInput();
-        while (decoder_.next(now()).kind != Key::Kind::None) {
+        char chunk[256];
+        const ssize_t n = ::read(in_, chunk, sizeof chunk);
+        if (n <= 0) return;
+        try {
+            decoder_.feed(std::string_view(chunk, std::size_t(n)), steadyNow());
+            while (decoder_.next(steadyNow()).kind != Key::Kind::None) {
+            }
+        } catch (...) {
         }
-        if (inputEnded_ || !decoder_.cursorReportOwed()) return;
+        if (!decoder_.cursorReportOwed()) return;
     }
 }
 
@@ -252,7 +206,8 @@ void TerminalPort::giveBackCursorShape(std::optional<int> shape) {
     if (!shape || shapeSetting_ >= settings_.size()) return;
     settings_[shapeSetting_].undo = cursorShapeRestore(shape);
     if (state_ == State::Running)
-        sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? out_ : -1, undoBytes());
+        sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? writeFd_ : -1,
+                             undoBytes());
 }
 
 // ---------------------------------------------------------------------------
@@ -260,17 +215,66 @@ void TerminalPort::giveBackCursorShape(std::optional<int> shape) {
 // ---------------------------------------------------------------------------
 
 void TerminalPort::writeAll(std::string_view bytes) {
-    if (!writeFully(out_, bytes)) outputFailed(errno);
+    flushBell();
+    writeBytes(bytes);
 }
 
-// The output is gone. A closed pipe (the reader had enough) is a quiet end;
-// any other failure ends the program as failed.
+void TerminalPort::flushBell() {
+    if (!bellOwed_) return;
+    bellOwed_ = false;
+    writeBytes("\a");
+}
+
+// Writes every byte. While the reader takes none the port waits for it or
+// for a signal, so that the signals that end or stop the program act at once.
+void TerminalPort::writeBytes(std::string_view bytes) {
+    const auto awaitRoom = [this] {
+        awaitWritable();
+        return true;
+    };
+    if (!writeEvery(writeFd_, bytes, awaitRoom)) outputFailed(errno);
+}
+
+void TerminalPort::awaitWritable() {
+    pollfd fds[2] = {{writeFd_, POLLOUT, 0}, {sig::wakeFd(), POLLIN, 0}};
+    const int count = sig::wakeFd() >= 0 ? 2 : 1;
+    if (::poll(fds, nfds_t(count), -1) > 0 && count == 2 && (fds[1].revents & POLLIN) != 0)
+        signalsWhileBlocked();
+}
+
+// Writes what the reader takes within the time; true when it took it all.
+// Failures only end the attempt: this is on the way out already.
+bool TerminalPort::writeWithin(std::string_view bytes, milliseconds limit) {
+    const milliseconds deadline = steadyNow() + limit;
+    return writeEvery(writeFd_, bytes, [this, deadline] {
+        const milliseconds left = deadline - steadyNow();
+        pollfd pfd{writeFd_, POLLOUT, 0};
+        return left.count() > 0 && ::poll(&pfd, 1, int(left.count())) > 0;
+    });
+}
+
+// The output is gone. On a terminal that is the terminal lost, and the
+// program ends as a hangup ends it. Otherwise a closed pipe (the reader had
+// enough) is a quiet end, and any other failure ends the program as failed.
 void TerminalPort::outputFailed(int error) {
+    if (outTty_) terminalLost();
     leaveTerminal(false);
     state_ = State::Finished;
     if (error == EPIPE) throw ProgramExit{kExitOk};
-    writeFully(2, outputFailedLine(error) + "\n");
+    try {
+        writeFully(2, outputFailedLine(error) + "\n");
+    } catch (const std::bad_alloc&) {
+        // The settings are back already: only the line is lost.
+    }
     throw ProgramExit{kExitFailure};
+}
+
+// The terminal hung up, or its other side closed: whatever the program was
+// doing, it ends the way SIGHUP ends it, never as a success.
+void TerminalPort::terminalLost() {
+    leaveTerminal(false);
+    state_ = State::Finished;
+    sig::endBy(SIGHUP);
 }
 
 std::pair<int, int> TerminalPort::windowSize() const { return windowSizeOf(out_); }
@@ -281,8 +285,14 @@ void TerminalPort::draw(const Screen& screen) {
     if (!buffer_.empty()) writeAll(buffer_);
 }
 
+// The screen is plain data: its bytes are everything it shows.
+static_assert(std::is_trivially_copyable_v<Screen>);
+
 void TerminalPort::present(const Screen& screen, Moment moment) {
-    shown_ = screen;
+    // The renderer writes nothing for the screen it drew last; knowing that
+    // early keeps a key that changes nothing (a refused one) cheap.
+    if (outTty_ && presented_ && std::memcmp(&screen, &shown_, sizeof screen) == 0) return;
+    std::memcpy(&shown_, &screen, sizeof screen);  // every byte, so that the comparison holds
     presented_ = true;
     if (outTty_) {
         draw(screen);
@@ -301,8 +311,9 @@ void TerminalPort::snapshotIfChanged(const Screen& screen) {
     writeAll(transcriptPage(screen));
 }
 
+// Rung before the next output, or when the keys typed so far are used up.
 void TerminalPort::bell() {
-    if (outTty_) writeAll("\a");
+    if (outTty_) bellOwed_ = true;
 }
 
 // A transcript is read later, if ever: a script that sees the exit status 1
@@ -322,9 +333,13 @@ void TerminalPort::finish(const Screen& screen, int status) {
         } else {
             snapshotIfChanged(screen);
         }
+        flushBell();
     } catch (const ProgramExit& exit) {
         // The output failed at the very end: the terminal is given back already.
         if (status == kExitOk) status = exit.status;
+    } catch (...) {
+        // No memory for the last screen: the end is still given, as a failure.
+        if (status == kExitOk) status = kExitFailure;
     }
     leaveTerminal();
     state_ = State::Finished;
@@ -350,9 +365,9 @@ std::pair<int, int> TerminalPort::initialCursor() {
 std::pair<int, int> TerminalPort::queryCursor() {
     const bool askShape = cursorDialectOf(out_) == CursorShapeDialect::Decscusr;
     writeAll(askShape ? std::string(kCursorShapeRequest) + "\x1b[6n" : std::string("\x1b[6n"));
-    const milliseconds deadline = now() + milliseconds(kCursorQueryMs);
+    const milliseconds deadline = steadyNow() + milliseconds(kCursorQueryMs);
     std::string bytes;
-    std::optional<std::pair<int, int>> position;
+    std::optional<CursorReport> position;
     while (!position && readableBefore(in_, deadline)) {
         char chunk[256];
         const ssize_t n = ::read(in_, chunk, sizeof chunk);
@@ -363,33 +378,67 @@ std::pair<int, int> TerminalPort::queryCursor() {
     if (askShape && position) {
         if (const auto answer = takeCursorShapeAnswer(bytes)) giveBackCursorShape(answer->shape);
     }
-    if (!bytes.empty()) decoder_.feed(bytes, now());
-    // A terminal that answers late must not have its answer taken as keys.
-    if (!position) decoder_.expectCursorReport();
-    if (askShape && !position) decoder_.expectCursorShapeAnswer();
-    return position.value_or(std::pair{1, 1});
+    if (!bytes.empty()) decoder_.feed(bytes, steadyNow());
+    // A terminal that answers late must not have its answer taken as keys,
+    // nor one that answers twice its second answer.
+    if (!position) {
+        decoder_.expectCursorReport();
+        if (askShape) decoder_.expectCursorShapeAnswer();
+        return {1, 1};
+    }
+    decoder_.expectRepeatedReport(*position, steadyNow() + milliseconds(kCursorQueryMs));
+    return {position->row, position->col};
 }
 
+// Acts on the signals that came, until none is left: a repaint may wait for
+// the reader, and signals that come meanwhile are owed to this loop.
 void TerminalPort::handleSignals() {
+    for (;;) {
+        const sig::Pending pending = sig::take();
+        if (pending.endSignal != 0) {
+            leaveTerminal();
+            sig::endBy(pending.endSignal);
+        }
+        bool redraw = pending.resized || pending.resumed || repaintOwed_ || resumeOwed_;
+        bool enter = pending.resumed || resumeOwed_;
+        repaintOwed_ = resumeOwed_ = false;
+        if (pending.stop) {
+            leaveTerminal();
+            stopUntilContinued();
+            redraw = enter = true;
+        }
+        if (!redraw) return;
+        // Back from a stop, or continued after one the port could not see (SIGSTOP):
+        // the settings go on again, and the window may have changed meanwhile.
+        if (enter) enterTerminal();
+        redrawAfterSignal();
+    }
+}
+
+// Signals that came while the output waits for its reader, which takes no
+// bytes: the settings go back without any. A stop gives the terminal's
+// modes back, stops, and takes them again for the rest of the write; the
+// settings' bytes and the repaint follow at the next wait.
+void TerminalPort::signalsWhileBlocked() {
     const sig::Pending pending = sig::take();
+    repaintOwed_ = repaintOwed_ || pending.resized || pending.resumed;
+    resumeOwed_ = resumeOwed_ || pending.resumed;
     if (pending.endSignal != 0) {
-        leaveTerminal();
+        leaveTerminal(false);
         sig::endBy(pending.endSignal);
     }
-    bool redraw = pending.resized || pending.resumed;
-    if (pending.stop) {
-        leaveTerminal();
-        sig::stopSelf();
-        const sig::Pending meanwhile = sig::take();  // its SIGCONT is this resumption
-        if (meanwhile.endSignal != 0) sig::endBy(meanwhile.endSignal);
-        adoptCurrentSettings();
-        redraw = true;
-    }
-    if (!redraw) return;
-    // Back from a stop, or continued after one the port could not see (SIGSTOP):
-    // the settings go on again, and the window may have changed meanwhile.
-    if (pending.stop || pending.resumed) enterTerminal();
-    redrawAfterSignal();
+    if (!pending.stop || state_ != State::Running) return;
+    leaveTerminal(false);
+    stopUntilContinued();
+    takeSettings(TCSANOW);
+    resumeOwed_ = repaintOwed_ = true;
+}
+
+void TerminalPort::stopUntilContinued() {
+    sig::stopSelf();
+    const sig::Pending meanwhile = sig::take();  // its SIGCONT is this resumption
+    if (meanwhile.endSignal != 0) sig::endBy(meanwhile.endSignal);
+    adoptCurrentSettings();
 }
 
 // Back from a stop, the terminal holds what the shell left there, perhaps
@@ -422,9 +471,11 @@ void TerminalPort::readInput() {
     char chunk[4096];
     const ssize_t n = ::read(in_, chunk, sizeof chunk);
     if (n > 0) {
-        decoder_.feed(std::string_view(chunk, std::size_t(n)), now());
+        decoder_.feed(std::string_view(chunk, std::size_t(n)), steadyNow());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-        // The end of redirected input, or a terminal that hung up.
+        // A keyboard's terminal reads nothing only once it hung up.
+        if (inTty_) terminalLost();
+        // The end of redirected input.
         inputEnded_ = true;
         decoder_.finishInput();
     }
@@ -437,7 +488,8 @@ Key TerminalPort::poll() {
     handleSignals();
     if (!inputEnded_ && waitReadable(0)) readInput();
     handleSignals();
-    const Key key = decoder_.next(now());
+    const Key key = decoder_.next(steadyNow());
+    if (key.kind == Key::Kind::None) flushBell();
     if (key.kind == Key::Kind::None && inputEnded_) return Key::endOfInput();
     return key;
 }
@@ -445,13 +497,22 @@ Key TerminalPort::poll() {
 Key TerminalPort::wait() {
     for (;;) {
         handleSignals();
-        const Key key = decoder_.next(now());
+        const Key key = decoder_.next(steadyNow());
         if (key.kind != Key::Kind::None) return key;
-        if (inputEnded_) return Key::endOfInput();
+        if (inputEnded_) {
+            flushBell();
+            return Key::endOfInput();
+        }
         int timeoutMs = -1;
         if (const auto deadline = decoder_.deadline()) {
-            timeoutMs = int(std::max<milliseconds::rep>(0, (*deadline - now()).count()) + 1);
+            timeoutMs = int(std::max<milliseconds::rep>(0, (*deadline - steadyNow()).count()) + 1);
         }
+        // The keys of one burst (a paste) are all read before its bell rings.
+        if (bellOwed_ && waitReadable(0)) {
+            readInput();
+            continue;
+        }
+        flushBell();
         if (waitReadable(timeoutMs)) readInput();
     }
 }
@@ -463,8 +524,9 @@ void TerminalPort::discardTyped() {
 }
 
 void TerminalPort::pause(milliseconds duration) {
-    const milliseconds until = now() + duration;
-    for (milliseconds left = duration; left.count() > 0; left = until - now()) {
+    flushBell();
+    const milliseconds until = steadyNow() + duration;
+    for (milliseconds left = duration; left.count() > 0; left = until - steadyNow()) {
         handleSignals();
         pollfd pfd{sig::wakeFd(), POLLIN, 0};
         ::poll(&pfd, pfd.fd >= 0 ? 1 : 0, int(left.count()));

@@ -108,7 +108,7 @@ def test_fallout_keys(binary):
     # A record's bad fallout value is named by its line, in its option's words.
     r = subprocess.run([binary, "-i", "-", "-f", "csv"], input=b"yield_kt,time_h\n20,2\n20,9999\n",
                        capture_output=True, timeout=60)
-    check(r.returncode == 2 and r.stderr == b"kestravo: <stdin>:3: bad --time value '9999': hours after the burst "
+    check(r.returncode == 2 and r.stderr == b"kestravo: <stdin>:3: --time '9999': hours after the burst "
           b"from 0.5 to 5000 wanted\n", "a bad time_h: %r" % r.stderr)
     print("ok: a record's fallout keys give what their options give")
 

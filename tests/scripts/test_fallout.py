@@ -282,16 +282,16 @@ def test_csv(binary):
 
 
 REFUSED = [
-    (["--time", "0.4"], "kestravo: bad --time value '0.4': hours after the burst from 0.5 to 5000 wanted"),
-    (["--stay", "3,1"], "kestravo: bad --stay value '3,1': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"),
-    (["--dose-limit", "0"], "kestravo: bad --dose-limit value '0': a dose in rad above 0 wanted"),
-    (["--fission", "2"], "kestravo: bad --fission value '2': a fraction above 0 and at most 1 wanted"),
-    (["--terrain", "0"], "kestravo: bad --terrain value '0': a fraction above 0 and at most 1 wanted"),
+    (["--time", "0.4"], "kestravo: --time '0.4': hours after the burst from 0.5 to 5000 wanted"),
+    (["--stay", "3,1"], "kestravo: --stay '3,1': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"),
+    (["--dose-limit", "0"], "kestravo: --dose-limit '0': a dose in rad above 0 wanted"),
+    (["--fission", "2"], "kestravo: --fission '2': a fraction above 0 and at most 1 wanted"),
+    (["--terrain", "0"], "kestravo: --terrain '0': a fraction above 0 and at most 1 wanted"),
     (["--shelter", "0.9"], None),
-    (["--point", "x"], "kestravo: bad --point value 'x': DOWN[,CROSS] miles wanted, any numbers"),
+    (["--point", "x"], "kestravo: --point 'x': DOWN[,CROSS] miles wanted, any numbers"),
     (["--point-at", "1,1"], "kestravo: --point-at needs ground zero: --at LAT,LON"),
     (["--at", "0,0", "--point-at", "1,999"],
-     "kestravo: bad --point-at value '1,999': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"),
+     "kestravo: --point-at '1,999': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"),
 ]
 
 
@@ -306,7 +306,7 @@ def test_refusals(binary):
             if line:
                 check(lines[0] == line, "%s %s: %r" % (fmt, args, lines[0]))
             else:
-                check(lines[0].startswith("kestravo: bad --shelter value '0.9': ") and "basement" in lines[0],
+                check(lines[0].startswith("kestravo: --shelter '0.9': ") and "basement" in lines[0],
                       "%s %r" % (args, lines[0]))
     print("ok: every bad fallout value is refused before anything is written")
 
@@ -454,17 +454,20 @@ def test_geojson(binary):
                     check(-180 <= x <= 180, "%s: longitude %r" % (where, x))
                     if abs(x) != 180:
                         d = plume_frame(lat, lon, bearing, y, x)[2]
-                        check(abs(d / miles - 1) < 1e-7, "%s: %g h at %.6f mi, not %.6f" % (where, f["properties"]["arrival_h"], d, miles))
+                        # The map's 6 decimals hold a position to 1e-6 degrees (0.1 m, 7e-5 mi).
+                        check(abs(d - miles) < 1e-7 * miles + 1e-4, "%s: %g h at %.6f mi, not %.6f" % (where, f["properties"]["arrival_h"], d, miles))
             if g["type"] == "MultiLineString":
                 check(all(abs(p[-1][0]) == 180 for p in pieces[:-1]) and all(abs(p[0][0]) == 180 for p in pieces[1:]),
                       "%s: pieces not cut at the antimeridian" % where)
         check(kinds == ({"MultiLineString"} if lon > 179 else {"LineString"}), "%s: %r" % (where, kinds))
         marks = [f for f in doc["features"] if f["geometry"]["type"] == "Point" and f["properties"].get("name") != "ground zero"]
-        check(len(marks) == 1 and marks[0]["properties"] == report_point, "%s: the point feature %r" % (where, marks))
+        check(len(marks) == 1 and marks[0]["properties"] == {"kind": "point", **report_point},
+              "%s: the point feature %r" % (where, marks))
         if marks:
             x, y = marks[0]["geometry"]["coordinates"]
             down, cross, miles = plume_frame(lat, lon, bearing, y, x)
-            check(abs(down - report_point["downwind_miles"]) < 1e-6 and abs(cross - report_point["crosswind_miles"]) < 1e-6,
+            # (to the 6 decimals of the map's coordinates, 7e-5 mi)
+            check(abs(down - report_point["downwind_miles"]) < 1e-4 and abs(cross - report_point["crosswind_miles"]) < 1e-4,
                   "%s: the point lies at %r" % (where, (down, cross)))
     print("ok: geojson isochrones lie at their radius on the sphere, cut at the antimeridian; the point is its figures")
 
