@@ -42,35 +42,41 @@ constexpr int kRowsAboveDeathLine = 3;
 constexpr std::string_view kDistancePicture = "###.##";
 
 // Rows 2 to 6: the frame's top with the title, the headings and the rules.
-constexpr std::array<ScriptLine, 7> kHeading{{
-    at(2, 1, " ╔════════════════════DISTANCES ARE IN", PrintEnd::Stay),
-    {" MILES", PrintEnd::Stay},
-    {" FROM GROUND ZERO═════════════════╗", PrintEnd::Newline},
-    {" ║                      COMBINED GAMMA AND NEUTRON IN RADS                    ║"},
-    {" ║───────────┬──────────────────────PROMPT DOSE──────────────────────┬────────║"},
-    {" ║   DOSE    │              EFFECT ON HEALTHY ADULTS                 │ MILES  ║"},
-    {" ║───────────┼───────────────────────────────────────────────────────┼────────║"},
-}};
+constexpr auto kHeading = packScript([] {
+    return std::array<ScriptLine, 7>{{
+        at(2, 1, " ╔════════════════════DISTANCES ARE IN", PrintEnd::Stay),
+        {" MILES", PrintEnd::Stay},
+        {" FROM GROUND ZERO═════════════════╗", PrintEnd::Newline},
+        {" ║                      COMBINED GAMMA AND NEUTRON IN RADS                    ║"},
+        {" ║───────────┬──────────────────────PROMPT DOSE──────────────────────┬────────║"},
+        {" ║   DOSE    │              EFFECT ON HEALTHY ADULTS                 │ MILES  ║"},
+        {" ║───────────┼───────────────────────────────────────────────────────┼────────║"},
+    }};
+});
 
 // Rows 10 to 12: the box across the effect column, with the table's rule
 // through its middle.
-constexpr std::array<ScriptLine, 9> kDeathLine{{
-    {" ║           │", PrintEnd::Stay},
-    {"╔═════════════════════════════════════════════════════╗", PrintEnd::Stay},
-    {"│        ║", PrintEnd::Newline},
-    {" ║───────────┤", PrintEnd::Stay},
-    {"│DEATH IS INEVITABLE OUTCOME AT DOSES ABOVE THIS POINT│", PrintEnd::Stay},
-    {"├────────╢", PrintEnd::Newline},
-    {" ║           │", PrintEnd::Stay},
-    {"╚═════════════════════════════════════════════════════╝", PrintEnd::Stay},
-    {"│        ║", PrintEnd::Newline},
-}};
+constexpr auto kDeathLine = packScript([] {
+    return std::array<ScriptLine, 9>{{
+        {" ║           │", PrintEnd::Stay},
+        {"╔═════════════════════════════════════════════════════╗", PrintEnd::Stay},
+        {"│        ║", PrintEnd::Newline},
+        {" ║───────────┤", PrintEnd::Stay},
+        {"│DEATH IS INEVITABLE OUTCOME AT DOSES ABOVE THIS POINT│", PrintEnd::Stay},
+        {"├────────╢", PrintEnd::Newline},
+        {" ║           │", PrintEnd::Stay},
+        {"╚═════════════════════════════════════════════════════╝", PrintEnd::Stay},
+        {"│        ║", PrintEnd::Newline},
+    }};
+});
 
 // Rows 22 and 23: the frame's bottom and the footnote.
-constexpr std::array<ScriptLine, 2> kFooter{{
-    {" ╚═══════════╧═══════════════════════════════════════════════════════╧════════╝"},
-    {"    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION     "},
-}};
+constexpr auto kFooter = packScript([] {
+    return std::array<ScriptLine, 2>{{
+        {" ╚═══════════╧═══════════════════════════════════════════════════════╧════════╝"},
+        {"    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION     "},
+    }};
+});
 
 // Label, distance, then the right border drawn on its own.
 void drawDoseRow(Console& console, const DoseRow& row, float miles) {
