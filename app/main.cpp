@@ -2,6 +2,9 @@
 // terminal port and the console, runs the program and turns its end into the
 // exit status; with arguments answers the command line on standard output
 // without ever touching the terminal.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <clocale>
 #include <new>
@@ -11,6 +14,8 @@
 #include "report/CommandLine.h"
 #include "interactive/Program.h"
 #include "report/Reports.h"
+#include "report/ScenarioFields.h"
+#include "report/Writer.h"
 #include "app/Version.h"
 #include "console/Console.h"
 #include "console/ExitStatus.h"
@@ -48,12 +53,86 @@ int run(Console& console) {
 
 void writeError(std::string_view line) { kestravo::writeFully(2, std::string(line) + "\n"); }
 
+// A sink on a file descriptor; remembers why a write failed.
+class FdSink : public kestravo::Sink {
+public:
+    explicit FdSink(int fd) : fd_(fd) {}
+    bool write(std::string_view bytes) override {
+        if (kestravo::writeFully(fd_, bytes)) return true;
+        error_ = errno;
+        return false;
+    }
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    int error_ = 0;
+};
+
+// A source on a file descriptor.
+class FdSource : public kestravo::Source {
+public:
+    explicit FdSource(int fd) : fd_(fd) {}
+    std::size_t read(char* into, std::size_t size) override {
+        for (;;) {
+            const ssize_t got = ::read(fd_, into, size);
+            if (got >= 0) return std::size_t(got);
+            if (errno == EINTR) continue;
+            failure_ = std::string("read failed: ") + std::strerror(errno);
+            return 0;
+        }
+    }
+    std::string failure() const override { return failure_; }
+
+private:
+    int fd_;
+    std::string failure_;
+};
+
+// The version, its copyright and its licence, as GNU tools give them.
+std::string versionText() {
+    return std::string("kestravo ") + kestravo::kVersion + "\nCopyright (c) " + kestravo::kCopyright +
+           "\nLicense " + kestravo::kLicense +
+           ": you may use, copy, change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
 // Writes the text on standard output. A closed pipe (the reader had enough)
 // is a quiet end, as in the interactive program; any other failure a failed
 // one.
 int writeOutput(std::string_view text) {
     if (kestravo::writeFully(1, text) || errno == EPIPE) return kestravo::kExitOk;
     writeError(kestravo::outputFailedLine(errno));
+    return kestravo::kExitFailure;
+}
+
+int runReport(const kestravo::ReportRequest& request) {
+    int inputFd = -1;
+    if (request.input && *request.input != "-") {
+        inputFd = ::open(request.input->c_str(), O_RDONLY | O_CLOEXEC);
+        if (inputFd < 0) {
+            writeError("kestravo: " + kestravo::escapedText(*request.input) + ": " + std::strerror(errno));
+            return kestravo::kExitUsage;
+        }
+    }
+    FdSource input(inputFd >= 0 ? inputFd : 0);
+    FdSink output(1);
+    FdSink messages(2);
+    const kestravo::ReportEnd end = kestravo::writeReport(request, &input, output, messages);
+    if (inputFd >= 0) ::close(inputFd);
+    switch (end) {
+    case kestravo::ReportEnd::Done:
+        return kestravo::kExitOk;
+    case kestravo::ReportEnd::OutputFailed:
+        if (output.error() == EPIPE) return kestravo::kExitOk;
+        writeError(kestravo::outputFailedLine(output.error()));
+        return kestravo::kExitFailure;
+    case kestravo::ReportEnd::Fatal:
+    case kestravo::ReportEnd::RecordsPassed:
+        return kestravo::kExitFailure;
+    case kestravo::ReportEnd::BadRecord:
+        return kestravo::kExitUsage;
+    }
     return kestravo::kExitFailure;
 }
 
@@ -69,25 +148,19 @@ int runCommandLine(int argc, char** argv) {
     case kestravo::CommandLine::Action::Help:
         return writeOutput(kestravo::helpText());
     case kestravo::CommandLine::Action::Version:
-        return writeOutput(std::string("kestravo ") + kestravo::kVersion + "\n");
+        return writeOutput(versionText());
     case kestravo::CommandLine::Action::Report:
         break;
     }
-    for (const std::string& line : command.notices) writeError(line);
-    const kestravo::Report report = kestravo::makeReport(command.report);
-    if (!report.failure.empty()) {
-        writeError("kestravo: " + report.failure);
-        return kestravo::kExitFailure;
-    }
-    return writeOutput(report.output);
+    return runReport(command.report);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The locale matters only for the terminal's character set; loading
+    // The locale matters only for the terminal's character set (the command
+    // line's reports are UTF-8 and C-locale numbers whatever it is); loading
     // every category would cost a file per category at each start.
-    std::setlocale(LC_CTYPE, "");
     if (argc > 1) {
         try {
             return runCommandLine(argc, argv);
@@ -96,5 +169,6 @@ int main(int argc, char** argv) {
             return kestravo::kExitFailure;
         }
     }
+    std::setlocale(LC_CTYPE, "");
     return kestravo::runOnTerminal(run);
 }

@@ -30,6 +30,13 @@ as a terminal would.
    byte of its echo.
 4. Private (anonymous) memory at its peak over the typical run (RssAnon,
    sampled at every key wait), and the resident peak (VmHWM).
+5. The start, against the do-nothing program linked like the program (on
+   the shared C++ library), side by side as in 2: the typical run with input
+   and output redirected, and `kestravo -y 20 -f json`.
+6. The command line at scale (kestravo_stream_bench): 10^6 scenarios as csv
+   and as jsonl to /dev/null, scenarios per second and writing against
+   computing in the same run; the peak resident memory (getrusage) of 10^6
+   scenarios in csv and jsonl and 10^5 in text against 380 scenarios.
 Also: CPU used while waiting, and the time from start to the title screen.
 """
 
@@ -58,6 +65,8 @@ TARGETS = {
     "run_ratio": 2.0,
     "echo_ratio": 1.5,
     "private_peak_kb": 256,
+    "start_typical_ratio": 1.25,
+    "start_json_ratio": 1.10,
 }
 ROUNDS = 1000
 
@@ -207,11 +216,24 @@ def measure_title_time(binary, runs=20):
 def measure_redirected_run(build, binary):
     """Medians from spawn to exit: /bin/true, the program, a static and a
     shared-library do-nothing program, side by side in rotating order."""
+    return spawn_medians(build, ["/bin/true", binary, os.path.join(build, "kestravo_nothing"),
+                                 os.path.join(build, "kestravo_nothing_shared")])
+
+
+def measure_start(build, binary):
+    """Medians from spawn to exit against the shared-library do-nothing
+    program: the redirected typical run and a one-scenario JSON report."""
+    return spawn_medians(build, [os.path.join(build, "kestravo_nothing_shared"), binary,
+                                 binary + " -y 20 -f json"])
+
+
+def spawn_medians(build, programs):
+    """The median microseconds from spawn to exit of each program (a program
+    with blanks is the program and its arguments), side by side in rotating
+    order, the typical run's keys on standard input."""
     with tempfile.NamedTemporaryFile(prefix="kestravo-keys-", delete=False) as f:
         f.write(b"".join(TYPICAL_KEYS))
         keys = f.name
-    programs = ["/bin/true", binary, os.path.join(build, "kestravo_nothing"),
-                os.path.join(build, "kestravo_nothing_shared")]
     try:
         out = subprocess.run([os.path.join(build, "kestravo_spawn_timing"), str(ROUNDS), keys] + programs,
                              stdout=subprocess.PIPE, check=True).stdout.decode()
@@ -220,7 +242,8 @@ def measure_redirected_run(build, binary):
     medians = {}
     for line in out.splitlines():
         fields = line.split()
-        medians[fields[0]] = float(fields[fields.index("median_us") + 1])
+        at = fields.index("median_us")
+        medians[" ".join(fields[:at])] = float(fields[at + 1])
     return [medians[p] for p in programs]
 
 
@@ -274,7 +297,8 @@ def verdict(value, target):
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
     binary = os.path.join(build, "kestravo")
-    needed = ["kestravo", "kestravo_bench", "kestravo_spawn_timing", "kestravo_nothing", "kestravo_nothing_shared"]
+    needed = ["kestravo", "kestravo_bench", "kestravo_spawn_timing", "kestravo_nothing", "kestravo_nothing_shared",
+              "kestravo_stream_bench"]
     for name in needed:
         if not os.path.exists(os.path.join(build, name)):
             sys.exit("%s is not built (run bench/measure.sh)" % os.path.join(build, name))
@@ -320,6 +344,24 @@ def main():
     median_title, best_title = measure_title_time(binary)
     print("5. start to title screen fully written: median %.1f ms, best %.1f ms (in a pty, 20 starts)"
           % (median_title * 1000, best_title * 1000))
+
+    nothing_us, typical_us, json_us = measure_start(build, binary)
+    print("6. the start against the do-nothing program on the shared C++ library (median of %d rounds):"
+          " %.0f us; typical run redirected %.0f us (%.2fx); kestravo -y 20 -f json %.0f us (%.2fx)"
+          % (ROUNDS, nothing_us, typical_us, typical_us / nothing_us, json_us, json_us / nothing_us))
+    summary.append(("typical run / do-nothing", "%.2f" % (typical_us / nothing_us),
+                    "<= %s" % TARGETS["start_typical_ratio"],
+                    verdict(typical_us / nothing_us, TARGETS["start_typical_ratio"])))
+    summary.append(("-y 20 -f json / do-nothing", "%.2f" % (json_us / nothing_us),
+                    "<= %s" % TARGETS["start_json_ratio"],
+                    verdict(json_us / nothing_us, TARGETS["start_json_ratio"])))
+
+    print("7. the command line at scale (kestravo_stream_bench):")
+    stream = subprocess.run([os.path.join(build, "kestravo_stream_bench"), binary], stdout=subprocess.PIPE)
+    for line in stream.stdout.decode().splitlines():
+        print("   " + line)
+    summary.append(("stream writing <= 2x computing, memory", "see 7", "", "ok" if stream.returncode == 0
+                    else "NOT MET"))
 
     print()
     print("%-28s %10s  %-10s %s" % ("figure", "measured", "target", ""))

@@ -3,7 +3,10 @@
 # benchmarks, then measures the program side by side with what each figure
 # is held against, and prints each against its target: bytes written /
 # exact bound (<= 1.05), redirected run / /bin/true (<= 2.0), echo / kernel
-# echo (<= 1.5), private memory peak (<= 256 KB), resident peak (reported);
+# echo (<= 1.5), private memory peak (<= 256 KB), resident peak (reported),
+# the start against a do-nothing program (<= 1.25 typical run, <= 1.10 for a
+# one-scenario JSON report), the command line's streams (writing <= 2x
+# computing; memory < 8 MB and within 1 MB of a short run);
 # also CPU while waiting and the time to the title screen.
 #
 #   bench/measure.sh            (build directory: build-bench, or $KESTRAVO_BENCH_BUILD_DIR;
@@ -17,7 +20,8 @@ build="${KESTRAVO_BENCH_BUILD_DIR:-$source_dir/build-bench}"
 
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DKESTRAVO_BENCH=ON -DKESTRAVO_TESTS=OFF ${KESTRAVO_CMAKE_ARGS:-} >/dev/null
-ninja -C "$build" kestravo kestravo_bench kestravo_spawn_timing kestravo_nothing kestravo_nothing_shared >/dev/null
+ninja -C "$build" kestravo kestravo_bench kestravo_spawn_timing kestravo_nothing kestravo_nothing_shared \
+  kestravo_stream_bench >/dev/null
 
 echo "== benchmarks (in-memory console) =="
 "$build/kestravo_bench" --benchmark_min_time=0.2

@@ -5,6 +5,9 @@
 //
 //   kestravo_spawn_timing ROUNDS INPUT PROGRAM...
 //
+// A PROGRAM with blanks in it is the program and its arguments
+// ("kestravo -y 20 -f json").
+//
 // Prints, per program, the median and the 10th and 90th percentiles in
 // microseconds, the median against the first program's, and the median CPU
 // time (user and system, as the kernel accounts it: coarse).
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 extern char** environ;
@@ -31,16 +35,25 @@ struct Run {
 
 // One run from spawn to exit, in microseconds; wall time negative when it
 // failed.
-Run timedRun(const char* program, const char* input) {
+Run timedRun(const std::string& command, const char* input) {
+    std::vector<std::string> words;
+    for (std::size_t from = 0; from < command.size();) {
+        const std::size_t blank = std::min(command.find(' ', from), command.size());
+        if (blank > from) words.push_back(command.substr(from, blank - from));
+        from = blank + 1;
+    }
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const char* program = argv.front();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    char* argv[] = {const_cast<char*>(program), nullptr};
     const auto started = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    const int failed = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0) return {-1, 0, 0};
     int status = 0;

@@ -12,11 +12,15 @@ install(FILES README.md doc/model-notes.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # paragraph); and the changelog, whose newest entry is the project's version.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 file(READ ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE license_text)
+set(license_file_text "${license_text}")
 if(NOT license_text MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*)$")
   message(FATAL_ERROR "LICENSE: no 'Copyright (c) ...' line followed by the licence text")
 endif()
 set(KESTRAVO_COPYRIGHT "${CMAKE_MATCH_1}")
 string(STRIP "${CMAKE_MATCH_2}" license_text)
+# The licence's name, from LICENSE's first line ("MIT License"), for --version.
+string(REGEX MATCH "^[^\n]*" KESTRAVO_LICENSE_NAME "${license_file_text}")
+string(REGEX REPLACE " License$" "" KESTRAVO_LICENSE_NAME "${KESTRAVO_LICENSE_NAME}")
 # Continuation lines of a field start with a blank; an empty line is " .".
 string(REPLACE "\n\n" "\n.\n" license_text "${license_text}")
 string(REPLACE "\n" "\n " license_text "${license_text}")

@@ -59,6 +59,21 @@ PROGRAM_STREAMS = [
     b"\x00\x00" + b"x" + b"9" * 300 + b"\r",
 ]
 
+# Arguments, each ended by a NUL, an empty one, then the text of --input.
+COMMAND_LINES = [
+    (["-y", "20", "-f", "json"], ""),
+    (["-y", "1:100000:x10", "-w", "8:45:37", "-f", "csv"], ""),
+    (["-y", "20,300000,40"], ""),
+    (["-w", "7.99", "-y", "0.5:2:0.5", "-q"], ""),
+    (["--help", "--bogus"], ""),
+    (["-y", "1", "-f", "geojson", "--at", "30,-140", "--bearing", "60", "--time", "2"], ""),
+    (["-i", "-", "-f", "jsonl"], '{"yield_kt": 20, "windspeed_mph": "&H14"}\n{"yield_kt": 1e9}\n[1]\n'),
+    (["-i", "data.csv", "--keep-going", "-f", "csv"],
+     "# c\nyield_kt,windspeed_mph,time_h,shelter\n20,15,2,basement\n\"1 5\",,,\n300,99,1,\n"),
+    (["--input", "-", "--input-format", "csv"], "yield_kt,stay_start_h,stay_end_h\n20,1,inf\n20,2\n"),
+    (["-i", "-", "-f", "json"], '{"yield_kt": 5, "lat": 1, "lon": 2, "point_lat": 1.5, "point_lon": 2}\n'),
+]
+
 
 def write_corpus(root, name, items):
     directory = os.path.join(root, name)
@@ -95,6 +110,8 @@ def main():
     write_corpus(root, "line_editor", [b"\x00" + s for s in EDITOR_STREAMS] +
                  [b"\x01\x0f\x80" + s for s in EDITOR_STREAMS] + [b"\x03\x0f\xff" + b"ab"])
     write_corpus(root, "program", PROGRAM_STREAMS)
+    write_corpus(root, "command_line", [b"".join(a.encode() + b"\0" for a in args) + b"\0" + text.encode()
+                                        for args, text in COMMAND_LINES])
 
 
 if __name__ == "__main__":

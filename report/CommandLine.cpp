@@ -2,26 +2,25 @@
 
 #include <getopt.h>
 
-#include <charconv>
-#include <cmath>
-#include <optional>
 #include <variant>
-
-#include "console/EntryReader.h"
 
 namespace kestravo {
 namespace {
 
 // Long options without a short form get values beyond the characters.
-enum LongOnly : int { kAt = 256, kBearing, kVersion };
+enum LongOnly : int { kAt = 256, kBearing, kVersion, kInputFormat, kKeepGoing };
 
-constexpr char kShortOptions[] = ":y:w:f:h";
+constexpr char kShortOptions[] = ":y:w:f:i:qh";
 constexpr option kLongOptions[] = {
     {"yield", required_argument, nullptr, 'y'},
     {"wind", required_argument, nullptr, 'w'},
     {"format", required_argument, nullptr, 'f'},
+    {"input", required_argument, nullptr, 'i'},
+    {"input-format", required_argument, nullptr, kInputFormat},
+    {"keep-going", no_argument, nullptr, kKeepGoing},
     {"at", required_argument, nullptr, kAt},
     {"bearing", required_argument, nullptr, kBearing},
+    {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
     {"time", required_argument, nullptr, kTimeOption},
@@ -37,17 +36,23 @@ constexpr option kLongOptions[] = {
 
 constexpr std::string_view kHelp =
     "Usage: kestravo\n"
-    "       kestravo --yield KT[,KT...] [--wind MPH] [--format text|json|csv]\n"
+    "       kestravo --yield KT[,KT...] [--wind MPH[,MPH...]] [--format FORMAT]\n"
+    "       kestravo --input FILE [--format FORMAT] [--keep-going]\n"
     "       kestravo --yield KT [--wind MPH] --format svg\n"
     "       kestravo --yield KT [--wind MPH] --format geojson --at LAT,LON\n"
     "                [--bearing DEG]\n"
     "\n"
     "With no arguments: the interactive calculator on the terminal's screen.\n"
-    "With --yield: the figures of each yield on standard output, and the end.\n"
+    "With --yield or --input: the figures of each scenario on standard output.\n"
     "\n"
-    "  -y, --yield KT[,KT...]  yield in kilotons (0 < KT < 200000); a list: a sweep\n"
-    "  -w, --wind MPH          windspeed, 8 to 45 mph (default 15; 0 means 15)\n"
-    "  -f, --format FORMAT     text (the default), json, csv, svg or geojson\n"
+    "  -y, --yield LIST        yields in kilotons (0 < KT < 200000)\n"
+    "  -w, --wind LIST         windspeeds, 8 to 45 mph (default 15; 0 means 15)\n"
+    "  -i, --input FILE        one scenario per record of FILE (- for standard\n"
+    "                          input): CSV with a header line, or JSON Lines\n"
+    "      --input-format F    csv or jsonl (default: JSON Lines when the first\n"
+    "                          character is '{', CSV otherwise)\n"
+    "      --keep-going        report each bad record and go on; then status 1\n"
+    "  -f, --format FORMAT     text (the default), json, jsonl, csv, svg, geojson\n"
     "      --at LAT,LON        ground zero for geojson, in degrees north and east\n"
     "      --bearing DEG       fallout direction for geojson, 0 to 360 (default 90)\n"
     "\n"
@@ -60,54 +65,51 @@ constexpr std::string_view kHelp =
     "      --shelter NAME|PF   a shelter named in the manual's table, or its PF\n"
     "      --point DOWN[,CROSS]  a place, miles downwind and right of the axis\n"
     "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
+    "\n"
+    "  -q, --quiet             no warnings (errors are still written)\n"
     "  -h, --help              show this text\n"
-    "      --version           show the program's version\n"
+    "      --version           show the program's version and licence\n"
+    "\n"
+    "A LIST is items separated by commas, each a number or a range:\n"
+    "  START:STOP:STEP     START, START+STEP, ... up to STOP (8:45:1)\n"
+    "  START:STOP:xFACTOR  START, START*FACTOR, ... up to STOP (1:100000:x10)\n"
+    "A repeated option adds to its list. The scenarios are every yield with\n"
+    "every windspeed, yields outer and windspeeds inner.\n"
     "\n"
     "Formats:\n"
-    "  text     the three report screens of each yield, as the program shows them\n"
-    "  json     an object of every figure for one yield, an array for a sweep\n"
-    "  csv      a header line, then one row of every figure per yield\n"
-    "  svg      the fallout plume of one yield drawn to scale, wind to the right\n"
-    "  geojson  the plume of one yield on a map; bearings clockwise from north\n"
+    "  text     the three report screens of each scenario, as the program shows them\n"
+    "  json     an object of every figure for one scenario, an array otherwise\n"
+    "  jsonl    one such object per line\n"
+    "  csv      a header line, then one row of every figure per scenario\n"
+    "  svg      the fallout plume of one scenario drawn to scale, wind to the right\n"
+    "  geojson  the plume of one scenario on a map; bearings clockwise from north\n"
     "\n"
+    "The columns of a CSV input and the keys of a JSON Lines one are the report's\n"
+    "input keys: yield_kt, windspeed_mph, lat, lon, bearing_deg, time_h,\n"
+    "stay_start_h, stay_end_h, dose_limit_r, fission_fraction, terrain_factor,\n"
+    "shelter, point_downwind_miles, point_crosswind_miles, point_lat, point_lon;\n"
+    "a value a record leaves out is the command line's, or the default.\n"
     "Numbers are read as the interactive program reads them (1e3, &H10 and \" 1 5 \",\n"
-    "which is 15). Above 200 kilotons a warning goes to standard error. A value the\n"
-    "interactive program refuses ends the run with its message and status 2 before\n"
-    "anything is written.\n"
+    "which is 15). Above 200 kilotons a warning goes to standard error.\n"
     "\n"
     "Examples:\n"
     "  kestravo --yield 20\n"
-    "  kestravo -y 1,10,100,1000 -w 30 -f csv > sweep.csv\n"
+    "  kestravo -y 1:100000:x10 -w 10:40:10 -f csv > grid.csv\n"
+    "  kestravo -i scenarios.csv -f jsonl > figures.jsonl\n"
     "  kestravo -y 20 -f geojson --at 30,-140 --bearing 60 > plume.geojson\n"
     "\n"
-    "Exit status: 0 done; 1 a fatal error; 2 a bad command line or a refused value.\n";
+    "Exit status: 0 done; 1 a fatal error, a failed write, or bad records passed\n"
+    "over by --keep-going; 2 a bad command line, a refused value or a bad record.\n";
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
-std::string trimmedRight(std::string_view text) {
-    const std::size_t end = text.find_last_not_of(' ');
-    return std::string(text.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t from = text.find_first_not_of(" \t");
-    if (from == std::string_view::npos) return {};
-    return text.substr(from, text.find_last_not_of(" \t") - from + 1);
-}
-
-std::vector<std::string_view> splitAtCommas(std::string_view text) {
-    std::vector<std::string_view> items;
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        items.push_back(text.substr(0, comma));
-        if (comma == std::string_view::npos) return items;
-        text.remove_prefix(comma + 1);
-    }
-}
+std::string quoted(std::string_view text) { return quotedValue(text); }
 
 // A usage error: its line, then the pointer to --help.
 struct UsageError {
     std::string what;
+};
+// A refused value: its one line.
+struct Refusal {
+    std::string line;
 };
 
 std::string longName(int value) {
@@ -121,47 +123,14 @@ std::string shortName(int value) { return std::string("-") + char(value); }
 
 std::string_view untilEquals(std::string_view argument) { return argument.substr(0, argument.find('=')); }
 
-UsageError badValue(std::string_view option, std::string_view text, std::string_view why) {
-    return {"bad " + std::string(option) + " value " + quoted(text) + ": " + std::string(why)};
-}
-
-// A number by the dialogue's entry rules, in single precision; a refusal
-// says what the dialogue would have written before "Redo from start".
-float entryNumber(std::string_view option, std::string_view text) {
-    const NumberReading reading = readNumberEntry(text);
-    const char* refusal = refusalMessage(reading.outcome);
-    if (refusal == nullptr) return reading.value;
-    throw badValue(option, text, *refusal != '\0' ? refusal : "not a number");
-}
-
-// A map coordinate or bearing: a decimal number in double precision (a
-// single's 24 bits would move a point on the map by up to a metre), blanks
-// allowed around it.
-double decimalDegrees(std::string_view option, std::string_view whole, std::string_view text) {
-    std::string_view digits = trimmed(text);
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-        !std::isfinite(value))
-        throw badValue(option, whole, "not a number");
-    return value;
-}
-
-void checkRange(std::string_view what, double value, double low, double high, std::string_view range,
-                std::string_view text) {
-    if (value < low || value > high) {
-        throw UsageError{"the " + std::string(what) + " must be " + std::string(range) + " degrees, not " +
-                         quoted(text)};
-    }
-}
-
-// The options as given, before any value is read. A repeated option takes
-// its last value.
+// The options as given, before any value is read. The list options gather
+// every value given; the others take their last.
 struct GivenOptions {
-    std::optional<std::string> yield, wind, format, at, bearing;
-    bool help = false;
-    bool version = false;
+    std::vector<std::string> yields, winds;
+    std::optional<std::string> format, at, bearing, input, inputFormat;
+    bool keepGoing = false;
+    bool quiet = false;
+    std::optional<CommandLine::Action> first;  // --help or --version, the first met
     std::vector<std::string> operands;
     FalloutOptionTexts fallout;
 };
@@ -183,13 +152,22 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
         if (c == -1) break;
         switch (c) {
         case 'y':
-            given.yield = optarg;
+            given.yields.emplace_back(optarg);
             break;
         case 'w':
-            given.wind = optarg;
+            given.winds.emplace_back(optarg);
             break;
         case 'f':
             given.format = optarg;
+            break;
+        case 'i':
+            given.input = optarg;
+            break;
+        case kInputFormat:
+            given.inputFormat = optarg;
+            break;
+        case kKeepGoing:
+            given.keepGoing = true;
             break;
         case kAt:
             given.at = optarg;
@@ -197,12 +175,15 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
         case kBearing:
             given.bearing = optarg;
             break;
+        case 'q':
+            given.quiet = true;
+            break;
         case 'h':
-            given.help = true;
-            break;
+            given.first = CommandLine::Action::Help;
+            return given;
         case kVersion:
-            given.version = true;
-            break;
+            given.first = CommandLine::Action::Version;
+            return given;
         case ':':
             // The option was the last argument, so it is the one just read.
             throw UsageError{"option " +
@@ -217,7 +198,7 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
             // is an unknown short option.
             if (optopt == 0)
                 throw UsageError{"unknown option " + quoted(untilEquals(args[std::size_t(optind - 1)]))};
-            if (optopt == 'h' || optopt == kVersion)
+            if (optopt == 'h' || optopt == 'q' || optopt == kVersion || optopt == kKeepGoing)
                 throw UsageError{"option " + quoted(longName(optopt)) + " takes no value"};
             throw UsageError{"unknown option " + quoted(shortName(optopt))};
         }
@@ -227,80 +208,95 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
 }
 
 ReportFormat formatNamed(std::string_view name) {
-    if (name == "text") return ReportFormat::Text;
-    if (name == "json") return ReportFormat::Json;
-    if (name == "csv") return ReportFormat::Csv;
-    if (name == "svg") return ReportFormat::Svg;
-    if (name == "geojson") return ReportFormat::GeoJson;
-    throw UsageError{"unknown format " + quoted(name) + " (text, json, csv, svg or geojson)"};
-}
-
-// The request the options make, every value read; the dialogue's verdicts
-// come afterwards.
-struct Values {
-    ReportRequest request;
-    std::vector<std::string_view> yieldTexts;
-};
-
-// The fallout options, read once ground zero is known.
-void fallout(const FalloutOptionTexts& texts, const std::optional<GroundZero>& gz, ReportRequest& request) {
-    auto read = readFalloutOptions(texts, gz);
-    if (auto* line = std::get_if<std::string>(&read)) throw UsageError{*line};
-    request.fallout = std::get<FalloutRequest>(std::move(read));
-}
-
-Values valuesOf(const GivenOptions& given) {
-    if (!given.operands.empty()) throw UsageError{"unexpected argument " + quoted(given.operands.front())};
-    Values values;
-    ReportRequest& request = values.request;
-    if (given.format) request.format = formatNamed(*given.format);
-    if (!given.yield) throw UsageError{"no --yield given"};
-
-    float windMph = kDefaultWindMph;
-    if (given.wind) windMph = windWithDefault(entryNumber("--wind", *given.wind));
-    values.yieldTexts = splitAtCommas(*given.yield);
-    for (const std::string_view text : values.yieldTexts) {
-        request.scenarios.push_back({entryNumber("--yield", text), windMph});
+    static constexpr std::pair<std::string_view, ReportFormat> kFormats[] = {
+        {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"jsonl", ReportFormat::JsonLines},
+        {"csv", ReportFormat::Csv},   {"svg", ReportFormat::Svg},   {"geojson", ReportFormat::GeoJson},
+    };
+    for (const auto& [known, format] : kFormats) {
+        if (name == known) return format;
     }
+    throw UsageError{"unknown format " + quoted(name) + " (text, json, jsonl, csv, svg or geojson)"};
+}
 
-    const std::size_t yields = request.scenarios.size();
-    if (request.format == ReportFormat::Svg && yields > 1)
-        throw UsageError{"--format svg draws one yield, not " + std::to_string(yields)};
-    if (request.format == ReportFormat::GeoJson && yields > 1)
-        throw UsageError{"--format geojson maps one yield, not " + std::to_string(yields)};
+InputFormat inputFormatNamed(std::string_view name) {
+    if (name == "csv") return InputFormat::Csv;
+    if (name == "jsonl") return InputFormat::JsonLines;
+    throw UsageError{"unknown input format " + quoted(name) + " (csv or jsonl)"};
+}
+
+// One value by its field's reader, into the defaults.
+void readField(std::string_view option, std::string_view key, std::string_view whole, std::string_view text,
+               ScenarioInputs& into) {
+    const ScenarioField& field = *fieldWithKey(key);
+    try {
+        field.read(text, into);
+    } catch (const ValueRefusal& refusal) {
+        throw Refusal{refusalLine(option, whole, refusal, field.range)};
+    }
+}
+
+void addList(ValueList& list, std::string_view option, const std::vector<std::string>& values) {
+    const std::string_view range = fieldWithOption(option).range;
+    for (const std::string& value : values) {
+        try {
+            addListItems(list, value);
+        } catch (const ListRefusal& refusal) {
+            throw Refusal{refusalLine(option, refusal.item, {refusal.problem}, range)};
+        }
+    }
+}
+
+ReportRequest requestOf(const GivenOptions& given) {
+    if (!given.operands.empty()) throw UsageError{"unexpected argument " + quoted(given.operands.front())};
+    ReportRequest request;
+    if (given.format) request.format = formatNamed(*given.format);
+    if (given.input) {
+        if (!given.yields.empty() || !given.winds.empty())
+            throw UsageError{"--input gives the yields and windspeeds: not with --yield or --wind"};
+        if (given.input->empty()) throw UsageError{"--input '': an empty file name"};
+        request.input = *given.input;
+    } else {
+        if (given.yields.empty()) throw UsageError{"no --yield or --input given"};
+        if (given.inputFormat) throw UsageError{"--input-format is for --input"};
+        if (given.keepGoing) throw UsageError{"--keep-going is for --input"};
+    }
+    if (given.inputFormat) request.inputFormat = inputFormatNamed(*given.inputFormat);
+    request.keepGoing = given.keepGoing;
+    request.quiet = given.quiet;
+
+    const bool picture = request.format == ReportFormat::Svg || request.format == ReportFormat::GeoJson;
+    const std::string_view formatName = request.format == ReportFormat::Svg ? "svg" : "geojson";
+    if (picture && request.input)
+        throw UsageError{"--format " + std::string(formatName) + " is for one scenario, not --input"};
     const bool map = request.format == ReportFormat::GeoJson;
     if (map && !given.at) throw UsageError{"--format geojson needs --at LAT,LON"};
-    if (!map && !placesAPoint(given.fallout) && (given.at || given.bearing))
-        throw UsageError{"--at and --bearing are for --format geojson or --point-at only"};
-    if (!given.at) {
-        fallout(given.fallout, std::nullopt, request);
-        return values;
-    }
+    if (!map && !placesAPoint(given.fallout) && !request.input && (given.at || given.bearing))
+        throw UsageError{"--at and --bearing are for --format geojson, --point-at or --input only"};
 
-    const std::string_view at = *given.at;
-    const std::size_t comma = at.find(',');
-    if (comma == std::string_view::npos || at.find(',', comma + 1) != std::string_view::npos)
-        throw badValue("--at", at, "LAT,LON wanted");
-    const std::string_view latText = at.substr(0, comma);
-    const std::string_view lonText = at.substr(comma + 1);
-    GroundZero& gz = request.groundZero;
-    gz.latitudeDeg = decimalDegrees("--at", at, latText);
-    gz.longitudeDeg = decimalDegrees("--at", at, lonText);
-    checkRange("latitude", gz.latitudeDeg, -90, 90, "from -90 to 90", trimmed(latText));
-    checkRange("longitude", gz.longitudeDeg, -180, 180, "from -180 to 180", trimmed(lonText));
-    if (given.bearing) {
-        gz.bearingDeg = decimalDegrees("--bearing", *given.bearing, *given.bearing);
-        checkRange("bearing", gz.bearingDeg, 0, 360, "from 0 to 360", trimmed(*given.bearing));
-    }
-    fallout(given.fallout, gz, request);
-    return values;
-}
+    addList(request.yields, "--yield", given.yields);
+    addList(request.winds, "--wind", given.winds);
+    const std::uint64_t scenarios = request.gridSize();
+    if (picture && scenarios > 1)
+        throw UsageError{"--format " + std::string(formatName) + " is for one scenario, not " +
+                         std::to_string(scenarios)};
 
-template <std::size_t N>
-std::vector<std::string> linesOf(const std::string_view (&lines)[N]) {
-    std::vector<std::string> out;
-    for (const std::string_view line : lines) out.push_back(trimmedRight(line));
-    return out;
+    ScenarioInputs& defaults = request.defaults;
+    if (given.at) {
+        const std::string_view at = *given.at;
+        const std::size_t comma = at.find(',');
+        if (comma == std::string_view::npos || at.find(',', comma + 1) != std::string_view::npos)
+            throw Refusal{refusalLine("--at", at, {"LAT,LON wanted"}, "two numbers of degrees")};
+        readField("--at", "lat", at, at.substr(0, comma), defaults);
+        readField("--at", "lon", at, at.substr(comma + 1), defaults);
+    }
+    if (given.bearing) readField("--bearing", "bearing_deg", *given.bearing, *given.bearing, defaults);
+    // The fallout options, read once ground zero is known.
+    defaults.falloutTexts = given.fallout;
+    auto fallout =
+        readFalloutOptions(given.fallout, given.at ? std::optional(defaults.groundZero) : std::nullopt);
+    if (auto* line = std::get_if<std::string>(&fallout)) throw Refusal{*line};
+    defaults.fallout = std::get<FalloutRequest>(std::move(fallout));
+    return request;
 }
 
 CommandLineReading refusedWith(std::vector<std::string> lines) {
@@ -311,6 +307,13 @@ CommandLineReading refusedWith(std::vector<std::string> lines) {
 
 }  // namespace
 
+std::uint64_t ReportRequest::gridSize() const {
+    if (input) return 0;
+    const std::uint64_t y = yields.size();
+    const std::uint64_t w = winds.empty() ? 1 : winds.size();
+    return y * w;
+}
+
 std::string_view helpText() { return kHelp; }
 
 CommandLineReading readCommandLine(int argc, const char* const argv[]) {
@@ -318,41 +321,16 @@ CommandLineReading readCommandLine(int argc, const char* const argv[]) {
         const GivenOptions given = scanOptions(argc, argv);
         CommandLineReading reading;
         reading.ok = true;
-        if (given.help || given.version) {
-            reading.command.action = given.help ? CommandLine::Action::Help : CommandLine::Action::Version;
+        if (given.first) {
+            reading.command.action = *given.first;
             return reading;
         }
-        const Values values = valuesOf(given);
-        // The dialogue's verdicts, in its order: every yield, then the wind.
-        bool warned = false;
-        for (std::size_t i = 0; i < values.request.scenarios.size(); ++i) {
-            switch (judgeYield(values.request.scenarios[i].yieldKt)) {
-            case YieldVerdict::NotPositive:
-                throw UsageError{"the yield must be above 0 kilotons, not " +
-                                 quoted(trimmed(values.yieldTexts[i]))};
-            case YieldVerdict::Refused:
-                return refusedWith(linesOf(kBeyondModelLines));
-            case YieldVerdict::Warned:
-                warned = true;
-                break;
-            case YieldVerdict::Accepted:
-                break;
-            }
-        }
-        switch (judgeWind(values.request.scenarios.front().windMph)) {
-        case WindVerdict::TooHigh:
-            return refusedWith({trimmedRight(kWindTooHigh)});
-        case WindVerdict::TooLow:
-            return refusedWith(linesOf(kWindTooLowLines));
-        case WindVerdict::Accepted:
-            break;
-        }
-        reading.command.report = values.request;
-        // One warning for the sweep: its text names no yield.
-        if (warned) reading.command.notices.push_back(trimmedRight(kFusionWarning));
+        reading.command.report = requestOf(given);
         return reading;
     } catch (const UsageError& error) {
         return refusedWith({"kestravo: " + error.what, std::string(kTryHelp)});
+    } catch (const Refusal& refusal) {
+        return refusedWith({"kestravo: " + refusal.line});
     }
 }
 

@@ -2,38 +2,48 @@
 // anything is computed. Pure: the arguments in, a request or the text for
 // standard error out; nothing here reads, writes or ends the program.
 //
-// Values are read as the dialogue reads a typed number (readNumberEntry) and
-// judged by the dialogue's own rules (Scenario.h), so a value the dialogue
-// refuses is refused here, with the same text.
+// Every value is read by its field's reader (ScenarioFields.h), the one a
+// scenario file's column goes through too, so a value the dialogue refuses
+// is refused here, on one line that names the option, the value and what is
+// accepted.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "report/FalloutOptions.h"
-#include "plume/Sphere.h"
-#include "model/Scenario.h"
+#include "report/Ranges.h"
+#include "report/ScenarioFields.h"
+#include "report/ScenarioInput.h"
 
 namespace kestravo {
 
-enum class ReportFormat { Text, Json, Csv, Svg, GeoJson };
+enum class ReportFormat { Text, Json, JsonLines, Csv, Svg, GeoJson };
 
-// A report: one scenario per yield of the sweep, all with the same windspeed.
+// A report: the scenarios of the grid of yields (outer) and winds (inner),
+// or those of the records of an input.
 struct ReportRequest {
-    std::vector<Scenario> scenarios;
+    ValueList yields{judgedYield, {}};
+    ValueList winds{judgedWind, {}};  // none: the default windspeed
     ReportFormat format = ReportFormat::Text;
-    GroundZero groundZero;   // where the map puts the plume (geojson), or the point of --point-at
-    FalloutRequest fallout;  // the figures of time, place and shelter asked for
+    // The values of the options that are not lists: every scenario's, and
+    // what a record takes for a value it does not give.
+    ScenarioInputs defaults;
+    std::optional<std::string> input;  // a file's name, "-" for standard input
+    InputFormat inputFormat = InputFormat::Detect;
+    bool keepGoing = false;  // a bad record is reported and the run goes on
+    bool quiet = false;      // no warnings
+
+    // The number of scenarios of the grid (none with an input).
+    std::uint64_t gridSize() const;
 };
 
 struct CommandLine {
     enum class Action { Help, Version, Report };
     Action action = Action::Report;
     ReportRequest report;
-    // Lines for standard error that do not stop the report (the fusion
-    // warning), without their newlines.
-    std::vector<std::string> notices;
 };
 
 struct CommandLineReading {
@@ -46,7 +56,8 @@ struct CommandLineReading {
 
 // Reads the arguments after the program's name (argv[1] to argv[argc - 1];
 // argv itself is left as it is). Meant for a command line with at least one
-// argument: with none the program is the interactive one.
+// argument: with none the program is the interactive one. --help and
+// --version act as met: the first of them wins, over anything after it.
 CommandLineReading readCommandLine(int argc, const char* const argv[]);
 
 // The usage text of --help, newlines included.

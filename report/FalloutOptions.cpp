@@ -1,5 +1,7 @@
 #include "report/FalloutOptions.h"
 
+#include "report/ScenarioFields.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -13,7 +15,7 @@ struct Bad {
 };
 
 Bad bad(std::string_view option, std::string_view text, std::string_view wanted) {
-    return {"bad " + std::string(option) + " value '" + std::string(text) + "': " + std::string(wanted)};
+    return {std::string(option) + " " + quotedValue(text) + ": " + std::string(wanted)};
 }
 
 std::string_view withoutBlanks(std::string_view text) {

@@ -155,55 +155,81 @@ std::vector<Member> pointMembers(const FalloutRequest& request, const Scenario& 
 // ---------------------------------------------------------------------------
 // Writing
 
-std::string numberText(const Number& n, bool precise) {
-    if (!n) return "null";
-    return precise ? json::number(*n) : json::number(float(*n));
+void appendNumber(std::string& out, const Number& n, bool precise) {
+    if (!n) {
+        out += "null";
+    } else if (precise) {
+        json::appendNumber(out, *n);
+    } else {
+        json::appendNumber(out, float(*n));
+    }
 }
 
-std::string jsonValue(const Member& m) {
-    if (const auto* n = std::get_if<Number>(&m.value)) return numberText(*n, m.precise);
-    if (const auto* p = std::get_if<Pair>(&m.value))
-        return "[" + numberText((*p)[0], m.precise) + ", " + numberText((*p)[1], m.precise) + "]";
-    return json::string(std::get<std::string>(m.value));
+void appendJsonValue(std::string& out, const Member& m) {
+    if (const auto* n = std::get_if<Number>(&m.value)) return appendNumber(out, *n, m.precise);
+    if (const auto* p = std::get_if<Pair>(&m.value)) {
+        out += '[';
+        appendNumber(out, (*p)[0], m.precise);
+        out += ", ";
+        appendNumber(out, (*p)[1], m.precise);
+        out += ']';
+        return;
+    }
+    out += json::string(std::get<std::string>(m.value));
 }
 
-std::string jsonMembers(const std::vector<Member>& members, std::string_view separator) {
-    std::string out;
-    for (const Member& m : members)
-        out += std::string(out.empty() ? "" : separator) + json::string(m.name) + ": " + jsonValue(m);
-    return out;
+void appendJsonMembers(std::string& out, const std::vector<Member>& members, std::string_view separator) {
+    bool first = true;
+    for (const Member& m : members) {
+        if (!first) out += separator;
+        first = false;
+        out += '"';
+        out += m.name;  // the names are plain words
+        out += "\": ";
+        appendJsonValue(out, m);
+    }
 }
 
 // A CSV cell: a number, or empty for none; a word as it is.
-std::string csvText(const Number& n, bool precise) {
-    return n && std::isfinite(*n) ? numberText(n, precise) : "";
+void appendCsvCell(std::string& out, const Number& n, bool precise) {
+    if (n && std::isfinite(*n)) appendNumber(out, n, precise);
 }
 
-// Each member as its columns: a pair as two, `_low` and `_high`, before the
-// suffix.
+// Each member's columns: a pair as two, `_low` and `_high`, before the
+// suffix. Their names to `names` when given, their cells to `cells`.
 void csvColumns(const std::vector<Member>& members, std::string_view prefix, std::string_view suffix,
-                std::string& names, std::string& cells) {
-    const auto column = [&](const std::string& name, std::string cell) {
-        names += "," + std::string(prefix) + name + std::string(suffix);
-        cells += "," + cell;
+                std::string* names, std::string* cells) {
+    const auto name = [&](std::string_view base, std::string_view half) {
+        if (names)
+            *names += "," + std::string(prefix) + std::string(base) + std::string(half) + std::string(suffix);
     };
     for (const Member& m : members) {
         if (const auto* n = std::get_if<Number>(&m.value)) {
-            column(m.name, csvText(*n, m.precise));
+            name(m.name, "");
+            if (cells) appendCsvCell(*cells += ',', *n, m.precise);
         } else if (const auto* p = std::get_if<Pair>(&m.value)) {
-            column(m.name + "_low", csvText((*p)[0], m.precise));
-            column(m.name + "_high", csvText((*p)[1], m.precise));
+            name(m.name, "_low");
+            name(m.name, "_high");
+            if (cells) appendCsvCell(*cells += ',', (*p)[0], m.precise);
+            if (cells) appendCsvCell(*cells += ',', (*p)[1], m.precise);
         } else {
-            column(m.name, std::get<std::string>(m.value));
+            name(m.name, "");
+            if (cells) *cells += "," + std::get<std::string>(m.value);
         }
     }
 }
 
-void csvAll(const FalloutFigures& f, std::string& names, std::string& cells) {
+void csvAll(const FalloutFigures& f, std::string* names, std::string* cells) {
+    static const std::array<std::string, kContourCount> kTipSuffixes = [] {
+        std::array<std::string, kContourCount> suffixes;
+        for (int i = 0; i < kContourCount; ++i)
+            suffixes[std::size_t(i)] = "_" + std::to_string(kContourRates[i]);
+        return suffixes;
+    }();
     csvColumns(f.top, "", "", names, cells);
     csvColumns(f.shelter, "shelter_", "", names, cells);
-    for (int i = 0; i < kContourCount; ++i)
-        csvColumns(f.tips[std::size_t(i)], "", "_" + std::to_string(kContourRates[i]), names, cells);
+    for (std::size_t i = 0; i < kTipSuffixes.size(); ++i)
+        csvColumns(f.tips[i], "", kTipSuffixes[i], names, cells);
     csvColumns(f.point, "point_", "", names, cells);
 }
 
@@ -317,34 +343,41 @@ FalloutFigures falloutFigures(const FalloutRequest& request, const Scenario& sce
     return f;
 }
 
-std::string jsonTipMembers(const FalloutFigures& figures, int contour) {
-    return ", " + jsonMembers(figures.tips[std::size_t(contour)], ", ");
+void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour) {
+    out += ", ";
+    appendJsonMembers(out, figures.tips[std::size_t(contour)], ", ");
 }
 
-std::string jsonTopMembers(const FalloutFigures& figures, std::string_view indent) {
+void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view indent) {
     const std::string next = ",\n" + std::string(indent);
-    std::string out = next + jsonMembers(figures.top, next);
-    if (!figures.shelter.empty()) out += next + "\"shelter\": {" + jsonMembers(figures.shelter, ", ") + "}";
-    if (!figures.point.empty()) out += next + "\"point\": {" + jsonMembers(figures.point, ", ") + "}";
-    return out;
+    out += next;
+    appendJsonMembers(out, figures.top, next);
+    if (!figures.shelter.empty()) {
+        out += next + "\"shelter\": {";
+        appendJsonMembers(out, figures.shelter, ", ");
+        out += '}';
+    }
+    if (!figures.point.empty()) {
+        out += next + "\"point\": {";
+        appendJsonMembers(out, figures.point, ", ");
+        out += '}';
+    }
 }
 
 std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures) {
     if (!request.point) return std::nullopt;
-    return PointMark{request.point->plume, request.point->at, "{" + jsonMembers(figures.point, ", ") + "}"};
+    std::string members = "{";
+    appendJsonMembers(members, figures.point, ", ");
+    return PointMark{request.point->plume, request.point->at, members + "}"};
 }
 
 std::string csvNames(const FalloutFigures& figures) {
-    std::string names, cells;
-    csvAll(figures, names, cells);
+    std::string names;
+    csvAll(figures, &names, nullptr);
     return names;
 }
 
-std::string csvCells(const FalloutFigures& figures) {
-    std::string names, cells;
-    csvAll(figures, names, cells);
-    return cells;
-}
+void appendCsvCells(std::string& out, const FalloutFigures& figures) { csvAll(figures, nullptr, &out); }
 
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
                             const EffectsResult& effects, const FalloutFigures& figures) {

@@ -43,13 +43,13 @@ FalloutFigures falloutFigures(const FalloutRequest& request, const Scenario& sce
                               const EffectsResult& effects);
 
 // The members after the contour's own figures: ", \"tip_arrival_h\": 0.1, ...".
-std::string jsonTipMembers(const FalloutFigures& figures, int contour);
+void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour);
 // The members after the scenario's other figures, each on its own line
 // indented by `indent` and preceded by ",\n".
-std::string jsonTopMembers(const FalloutFigures& figures, std::string_view indent);
-// The CSV columns' names and one row's cells, each preceded by a comma.
+void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view indent);
+// The CSV columns' names, and one row's cells, each preceded by a comma.
 std::string csvNames(const FalloutFigures& figures);
-std::string csvCells(const FalloutFigures& figures);
+void appendCsvCells(std::string& out, const FalloutFigures& figures);
 
 // The point of the fallout options on the drawing and the map: its place
 // and its figures, the JSON object of the report's "point".

@@ -1,5 +1,6 @@
 #include "report/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -7,29 +8,56 @@ namespace kestravo::json {
 
 namespace {
 
+// The shortest text of the value into `text` (room for 64), its end returned.
 template <typename Float>
-std::string shortest(Float value) {
-    if (!std::isfinite(value)) return "null";
-    if (value == 0) return "0";  // -0 too
-    char text[64];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    if (error != std::errc{}) return "null";
-    return std::string(text, end);
+char* shortest(Float value, char* text) {
+    if (!std::isfinite(value)) return std::copy_n("null", 4, text);
+    if (value == 0) value = 0;  // -0 too
+    const auto [end, error] = std::to_chars(text, text + 64, value);
+    if (error != std::errc{}) return std::copy_n("null", 4, text);
+    return end;
+}
+
+// ".0" after a whole number written without a point or an exponent.
+char* asFloating(char* text, char* end) {
+    if (*text == 'n') return end;  // null
+    for (const char* c = text; c != end; ++c) {
+        if (*c == '.' || *c == 'e') return end;
+    }
+    *end++ = '.';
+    *end++ = '0';
+    return end;
 }
 
 }  // namespace
 
-std::string number(float value) { return shortest(value); }
-std::string number(double value) { return shortest(value); }
+void appendNumber(std::string& out, float value) {
+    char text[68];
+    out.append(text, asFloating(text, shortest(value, text)));
+}
 
-std::string string(std::string_view text) {
-    std::string out = "\"";
+void appendNumber(std::string& out, double value) {
+    char text[68];
+    out.append(text, asFloating(text, shortest(value, text)));
+}
+
+std::string number(float value) {
+    std::string out;
+    appendNumber(out, value);
+    return out;
+}
+
+std::string number(double value) {
+    char text[64];
+    return std::string(text, shortest(value, text));
+}
+
+void appendEscaped(std::string& out, std::string_view text, std::string_view hexPrefix, char alsoEscaped,
+                   bool delete_) {
+    static constexpr char kHex[] = "0123456789abcdef";
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
         case '\\':
             out += "\\\\";
             break;
@@ -43,16 +71,23 @@ std::string string(std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (c < 0x20) {
-                static constexpr char kHex[] = "0123456789abcdef";
-                out += "\\u00";
+            if (c < 0x20 || (delete_ && c == 0x7f)) {
+                out += hexPrefix;
                 out += kHex[c >> 4];
                 out += kHex[c & 15];
+            } else if (ch == alsoEscaped) {
+                out += '\\';
+                out += ch;
             } else {
                 out += ch;
             }
         }
     }
+}
+
+std::string string(std::string_view text) {
+    std::string out = "\"";
+    appendEscaped(out, text, "\\u00", '"', false);
     out += '"';
     return out;
 }

@@ -7,13 +7,27 @@
 
 namespace kestravo::json {
 
-// The shortest decimal text that reads back as the same single-precision
-// value ("0.95", "1.5e-05", "150"). Not a number and the infinities, which no
-// accepted scenario produces, are written as null.
+// A figure: the shortest decimal text that reads back as the same
+// single-precision value, written so that every JSON and CSV reader takes it
+// for a floating-point number: a whole number gets ".0" ("0.95", "1.5e-05",
+// "150.0", "0.0"). Not a number and the infinities, which no accepted
+// scenario produces, are written as null.
 std::string number(float value);
-// The same for a double (the map's coordinates).
+void appendNumber(std::string& out, float value);
+// The same in double precision, for a value as given (a time, a place).
+void appendNumber(std::string& out, double value);
+// The shortest decimal text of a double, as it is ("-140", "29.9815"): the
+// map's coordinates.
 std::string number(double value);
 // A JSON string literal, quotes included.
 std::string string(std::string_view text);
+
+// The text with backslashes and control characters as escapes (\t, \n, \r,
+// \\, and `hexPrefix` with two hex digits for the others); `alsoEscaped` is
+// one more character (not a control character) written with a backslash
+// before it, and DEL counts as a control character when `delete_` is set. json::string and the messages'
+// values share it.
+void appendEscaped(std::string& out, std::string_view text, std::string_view hexPrefix, char alsoEscaped,
+                   bool delete_);
 
 }  // namespace kestravo::json

@@ -1,11 +1,13 @@
 #include "report/Reports.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <variant>
-#include <vector>
 
-#include "report/FalloutReport.h"
 #include "report/Figures.h"
 #include "report/Json.h"
 #include "report/PlumeGeoJson.h"
@@ -19,18 +21,16 @@
 namespace kestravo {
 namespace {
 
-// One scenario and every figure of it.
-struct ScenarioFigures {
-    Scenario scenario;
-    EffectsResult effects;
-    FalloutFigures fallout;  // over time, place and shelter
-};
-
 // "KILOTONS" or "MEGATONS": the screens' unit text without its leading blank.
 std::string_view unitName(const EffectsResult& r) {
     std::string_view unit = r.yieldUnitText;
     while (unit.starts_with(' ')) unit.remove_prefix(1);
     return unit;
+}
+
+std::string_view trimmedRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
 // The figures before the contours, in the reports' order: numbers, and the
@@ -40,28 +40,19 @@ struct LeadingFigure {
     std::variant<float, std::string_view> value;
 };
 
-std::array<LeadingFigure, 5> leadingOf(const ScenarioFigures& f) {
-    const EffectsResult& r = f.effects;
+std::array<LeadingFigure, 5> leadingOf(const Scenario& s, const EffectsResult& r) {
     return {{
-        {"yield_kt", f.scenario.yieldKt},
-        {"windspeed_mph", f.scenario.windMph},
+        {"yield_kt", s.yieldKt},
+        {"windspeed_mph", s.windMph},
         {"display_yield", r.displayYield},
         {"display_unit", unitName(r)},
         {"wind_factor", r.windFactor},
     }};
 }
 
-// A leading figure's value: a number, or the word (quoted in JSON, bare in CSV).
-std::string valueText(const LeadingFigure& l, bool quoteWord) {
-    if (const auto* word = std::get_if<std::string_view>(&l.value))
-        return quoteWord ? json::string(*word) : std::string(*word);
-    return json::number(std::get<float>(l.value));
-}
-
 // The figures after the contours and the prompt doses, in the reports' order.
-std::array<NamedFigure, 14> scalarsOf(const ScenarioFigures& f) {
-    const EffectsResult& r = f.effects;
-    const CraterFigures crater = craterFigures(f.scenario.yieldKt);
+std::array<NamedFigure, 14> scalarsOf(const Scenario& s, const EffectsResult& r) {
+    const CraterFigures crater = craterFigures(s.yieldKt);
     return {{
         {"fireball_radius_ft", r.fireballRadiusFt},
         {"casualty_radius_miles", r.casualtyRadiusMiles},
@@ -80,123 +71,412 @@ std::array<NamedFigure, 14> scalarsOf(const ScenarioFigures& f) {
     }};
 }
 
-std::string member(std::string_view name, const std::string& value) {
-    return json::string(name) + ": " + value;
-}
-
-// One scenario's object, each line after the first indented by `indent`.
-std::string jsonObject(const ScenarioFigures& f, std::string_view indent) {
-    const EffectsResult& r = f.effects;
-    const std::string in = std::string(indent) + "  ";
-    std::string out = "{\n";
-    for (const LeadingFigure& l : leadingOf(f)) out += in + member(l.name, valueText(l, true)) + ",\n";
-    out += in + json::string("fallout_contours") + ": [\n";
-    for (int i = 0; i < kContourCount; ++i) {
-        out += in + "  {" + member("dose_rate_r_per_hr", json::number(float(kContourRates[i])));
-        for (const NamedFigure& c : contourFigures(r.falloutContours[std::size_t(i)]))
-            out += ", " + member(c.name, json::number(c.value));
-        out += jsonTipMembers(f.fallout, i);
-        out += std::string("}") + (i + 1 < kContourCount ? "," : "") + "\n";
-    }
-    out += in + "],\n";
-    out += in + json::string("prompt_dose") + ": [\n";
-    for (int i = 0; i < kPromptDoseLevels; ++i) {
-        out += in + "  {" + member("dose_rad", json::number(float(kPromptDoseRad[i]))) + ", " +
-               member("distance_miles", json::number(r.promptDoseMiles[std::size_t(i)])) + "}" +
-               (i + 1 < kPromptDoseLevels ? "," : "") + "\n";
-    }
-    out += in + "]";
-    for (const NamedFigure& s : scalarsOf(f)) out += ",\n" + in + member(s.name, json::number(s.value));
-    out += jsonTopMembers(f.fallout, in);
-    out += "\n" + std::string(indent) + "}";
-    return out;
-}
+// Above 200 kilotons the fallout is overestimated: said in every record.
+bool fusionWarned(const Scenario& s) { return judgeYield(s.yieldKt) == YieldVerdict::Warned; }
 
 // The three report screens of each scenario as the program shows them at
 // start-up (prompt dose, early fallout, other parameters), as transcript
 // pages.
-Report textReport(const std::vector<ScenarioFigures>& figures, const FalloutRequest& fallout) {
-    Report report;
-    for (const ScenarioFigures& f : figures) {
+class TextWriter : public ScenarioWriter {
+public:
+    explicit TextWriter(BufferedWriter& out) : out_(out) {}
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                  const FalloutFigures& fallout) override {
         TranscriptPort port;
         Console console(port);
         try {
-            showPromptDoseScreen(console, f.effects);
-            showFalloutScreen(console, f.scenario, f.effects);
-            showOtherParametersScreen(console, f.scenario, f.effects);
+            showPromptDoseScreen(console, effects);
+            showFalloutScreen(console, inputs.scenario, effects);
+            showOtherParametersScreen(console, inputs.scenario, effects);
         } catch (const ProgramExit&) {
-            return {{}, port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage()};
+            failure_ = port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage();
+            return false;
         }
-        for (const std::string& page : port.pages()) report.output += page;
-        if (fallout.given) report.output += falloutTextPage(fallout, f.scenario, f.effects, f.fallout);
+        for (const std::string& page : port.pages()) out_.put(page);
+        if (inputs.fallout.given)
+            out_.put(falloutTextPage(inputs.fallout, inputs.scenario, effects, fallout));
+        return true;
     }
-    return report;
+
+private:
+    BufferedWriter& out_;
+};
+
+// The separators of a JSON object: pretty, its members one to a line and
+// each list's items one to a line, or on one line.
+struct JsonLayout {
+    std::string open, member, close, listOpen, item, listClose, colon, comma;
+    std::string in;  // the members' indent; none: on one line
+    bool oneLine = false;
+
+    static JsonLayout pretty(std::string_view indent) {
+        const std::string in = std::string(indent) + "  ";
+        return {"{\n" + in,
+                ",\n" + in,
+                "\n" + std::string(indent) + "}",
+                "[\n" + in + "  ",
+                ",\n" + in + "  ",
+                "\n" + in + "]",
+                ": ",
+                ", ",
+                in,
+                false};
+    }
+    static JsonLayout line() { return {"{", ",", "}", "[", ",", "]", ":", ",", "", true}; }
+};
+
+void putKey(std::string& out, std::string_view name, const JsonLayout& layout) {
+    out += '"';
+    out += name;
+    out += '"';
+    out += layout.colon;
 }
 
-// One JSON object for one scenario, an array of them for several.
-std::string jsonReport(const std::vector<ScenarioFigures>& figures) {
-    if (figures.size() == 1) return jsonObject(figures.front(), "") + "\n";
-    std::string out = "[";
-    for (std::size_t i = 0; i < figures.size(); ++i) {
-        out += (i == 0 ? "\n  " : ",\n  ") + jsonObject(figures[i], "  ");
-    }
-    return out + "\n]\n";
+// The fallout members after the others, on the layout's lines.
+void putTopMembers(std::string& out, const FalloutFigures& f, const JsonLayout& layout) {
+    if (!layout.oneLine) return appendJsonTopMembers(out, f, layout.in);
+    const std::size_t from = out.size();
+    appendJsonTopMembers(out, f, "");
+    // No JSON text holds a raw line feed: the members' own are the layout's.
+    out.erase(std::remove(out.begin() + std::ptrdiff_t(from), out.end(), '\n'), out.end());
 }
 
-// A header line, then one row per scenario.
-std::string csvReport(const std::vector<ScenarioFigures>& figures) {
-    const ScenarioFigures none{};
-    std::string out;
-    for (const LeadingFigure& l : leadingOf(none)) out += (out.empty() ? "" : ",") + std::string(l.name);
-    for (const int rate : kContourRates) {
-        for (const NamedFigure& c : contourFigures(FalloutContour{}))
-            out += "," + std::string(c.name) + "_" + json::number(float(rate));
-    }
-    for (const double dose : kPromptDoseRad) out += ",prompt_dose_miles_" + json::number(float(dose));
-    for (const NamedFigure& s : scalarsOf(none)) out += "," + std::string(s.name);
-    if (!figures.empty()) out += csvNames(figures.front().fallout);
-    out += "\n";
-    for (const ScenarioFigures& f : figures) {
-        std::string row;
-        for (const LeadingFigure& l : leadingOf(f)) row += (row.empty() ? "" : ",") + valueText(l, false);
-        for (const FalloutContour& contour : f.effects.falloutContours) {
-            for (const NamedFigure& c : contourFigures(contour)) row += "," + json::number(c.value);
+void putJsonObject(std::string& out, const Scenario& s, const EffectsResult& r, const FalloutFigures& f,
+                   const JsonLayout& layout) {
+    out += layout.open;
+    for (const LeadingFigure& l : leadingOf(s, r)) {
+        putKey(out, l.name, layout);
+        if (const auto* word = std::get_if<std::string_view>(&l.value)) {
+            out += json::string(*word);
+        } else {
+            json::appendNumber(out, std::get<float>(l.value));
         }
-        for (const float miles : f.effects.promptDoseMiles) row += "," + json::number(miles);
-        for (const NamedFigure& s : scalarsOf(f)) row += "," + json::number(s.value);
-        row += csvCells(f.fallout);
-        out += row + "\n";
+        out += layout.member;
     }
-    return out;
+    // A list of `count` objects, each written by `item`.
+    const auto list = [&](std::string_view name, int count, auto&& item) {
+        putKey(out, name, layout);
+        out += layout.listOpen;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) out += layout.item;
+            out += '{';
+            item(std::size_t(i));
+            out += '}';
+        }
+        out += layout.listClose;
+    };
+    list("fallout_contours", kContourCount, [&](std::size_t i) {
+        putKey(out, "dose_rate_r_per_hr", layout);
+        json::appendNumber(out, float(kContourRates[i]));
+        for (const NamedFigure& c : contourFigures(r.falloutContours[i])) {
+            out += layout.comma;
+            putKey(out, c.name, layout);
+            json::appendNumber(out, c.value);
+        }
+        appendJsonTipMembers(out, f, int(i));
+    });
+    out += layout.member;
+    list("prompt_dose", kPromptDoseLevels, [&](std::size_t i) {
+        putKey(out, "dose_rad", layout);
+        json::appendNumber(out, float(kPromptDoseRad[i]));
+        out += layout.comma;
+        putKey(out, "distance_miles", layout);
+        json::appendNumber(out, r.promptDoseMiles[i]);
+    });
+    for (const NamedFigure& n : scalarsOf(s, r)) {
+        out += layout.member;
+        putKey(out, n.name, layout);
+        json::appendNumber(out, n.value);
+    }
+    putTopMembers(out, f, layout);
+    out += layout.member;
+    putKey(out, "fusion_warning", layout);
+    out += fusionWarned(s) ? "true" : "false";
+    out += layout.close;
+}
+
+// One JSON object for one scenario from the options, an array of them for
+// any other run.
+class JsonWriter : public ScenarioWriter {
+public:
+    JsonWriter(BufferedWriter& out, bool oneObject)
+        : out_(out), oneObject_(oneObject), layout_(JsonLayout::pretty(oneObject ? "" : "  ")) {}
+    void begin() override {
+        if (!oneObject_) out_.put('[');
+    }
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                  const FalloutFigures& fallout) override {
+        if (!oneObject_) out_.put(count_++ == 0 ? "\n  " : ",\n  ");
+        out_.with([&](std::string& out) { putJsonObject(out, inputs.scenario, effects, fallout, layout_); });
+        return true;
+    }
+    void end() override { out_.put(oneObject_ ? "\n" : count_ == 0 ? "]\n" : "\n]\n"); }
+
+private:
+    BufferedWriter& out_;
+    bool oneObject_;
+    JsonLayout layout_;
+    std::size_t count_ = 0;
+};
+
+// One object per line.
+class JsonLinesWriter : public ScenarioWriter {
+public:
+    explicit JsonLinesWriter(BufferedWriter& out) : out_(out), layout_(JsonLayout::line()) {}
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                  const FalloutFigures& fallout) override {
+        out_.with([&](std::string& out) {
+            putJsonObject(out, inputs.scenario, effects, fallout, layout_);
+            out += '\n';
+        });
+        return true;
+    }
+
+private:
+    BufferedWriter& out_;
+    JsonLayout layout_;
+};
+
+// A header line, then one row per scenario; a contour's columns are named
+// after its dose rate, a prompt dose's after its dose.
+class CsvWriter : public ScenarioWriter {
+public:
+    // The fallout columns are those of the first scenario (with no scenario,
+    // those of the command line's options), the same for every row.
+    CsvWriter(BufferedWriter& out, const ScenarioInputs& defaults)
+        : out_(out),
+          defaultNames_(csvNames(falloutFigures(defaults.fallout, defaults.scenario, EffectsResult{}))) {}
+    std::string refusal(const FalloutFigures& fallout) const override {
+        if (!falloutNames_ || csvNames(fallout) == *falloutNames_) return {};
+        return "its fallout keys differ from the first record's: CSV's columns are the same for every row";
+    }
+    void end() override {
+        if (!falloutNames_) header(defaultNames_);
+    }
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& r,
+                  const FalloutFigures& fallout) override {
+        if (!falloutNames_) header(falloutNames_.emplace(csvNames(fallout)));
+        const Scenario& s = inputs.scenario;
+        out_.with([&](std::string& out) {
+            bool first = true;
+            for (const LeadingFigure& l : leadingOf(s, r)) {
+                if (!first) out += ',';
+                first = false;
+                if (const auto* word = std::get_if<std::string_view>(&l.value)) {
+                    out += *word;
+                } else {
+                    json::appendNumber(out, std::get<float>(l.value));
+                }
+            }
+            for (const FalloutContour& contour : r.falloutContours) {
+                for (const NamedFigure& c : contourFigures(contour)) json::appendNumber(out += ',', c.value);
+            }
+            for (const float miles : r.promptDoseMiles) json::appendNumber(out += ',', miles);
+            for (const NamedFigure& f : scalarsOf(s, r)) json::appendNumber(out += ',', f.value);
+            appendCsvCells(out, fallout);
+            out += fusionWarned(s) ? ",true\n" : ",false\n";
+        });
+        return true;
+    }
+
+private:
+    void header(const std::string& falloutNames) {
+        const Scenario none;
+        const EffectsResult nothing{};
+        std::string header;
+        for (const LeadingFigure& l : leadingOf(none, nothing))
+            header += (header.empty() ? "" : ",") + std::string(l.name);
+        for (const int rate : kContourRates) {
+            for (const NamedFigure& c : contourFigures(FalloutContour{}))
+                header += "," + std::string(c.name) + "_" + std::to_string(rate);
+        }
+        for (const double dose : kPromptDoseRad) header += ",prompt_dose_miles_" + shortestText(float(dose));
+        for (const NamedFigure& s : scalarsOf(none, nothing)) header += "," + std::string(s.name);
+        out_.put(header + falloutNames + ",fusion_warning\n");
+    }
+
+    BufferedWriter& out_;
+    std::string defaultNames_;
+    std::optional<std::string> falloutNames_;
+};
+
+// The drawing or the map of the one scenario.
+class PictureWriter : public ScenarioWriter {
+public:
+    PictureWriter(BufferedWriter& out, bool map) : out_(out), map_(map) {}
+    bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                  const FalloutFigures& fallout) override {
+        const std::optional<PointMark> point = pointMark(inputs.fallout, fallout);
+        out_.put(map_ ? plumeGeoJson(inputs.scenario, effects, inputs.groundZero, point)
+                      : plumeSvg(inputs.scenario, effects, point));
+        return true;
+    }
+
+private:
+    BufferedWriter& out_;
+    bool map_;
+};
+
+// The fusion warning, once for each yield: the yields warned of are kept,
+// up to a bound, past which the memory starts again (a yield may then be
+// warned of twice, never kept from being warned of).
+class Warnings {
+public:
+    static constexpr std::size_t kKept = 4096;
+
+    Warnings(Sink& messages, bool quiet) : messages_(messages), quiet_(quiet) {}
+    void of(float yieldKt) {
+        if (quiet_ || judgeYield(yieldKt) != YieldVerdict::Warned) return;
+        if (yieldKt == last_) return;
+        last_ = yieldKt;
+        if (warned_.size() >= kKept) warned_.clear();
+        if (!warned_.insert(yieldKt).second) return;
+        messages_.write("kestravo: warning: " + shortestText(yieldKt) +
+                        " kilotons: " + std::string(trimmedRight(kFusionWarning)) + "\n");
+    }
+
+private:
+    Sink& messages_;
+    bool quiet_;
+    float last_ = 0;
+    std::unordered_set<float> warned_;
+};
+
+// One run: each scenario computed, warned of and written.
+class Run {
+public:
+    Run(const ReportRequest& request, Sink& output, Sink& messages)
+        : out_(output),
+          messages_(messages),
+          writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1,
+                                     request.defaults)),
+          warnings_(messages, request.quiet) {}
+
+    void begin() { writer_->begin(); }
+    // False when the run must end (end() then says how).
+    bool scenario(const ScenarioInputs& inputs) {
+        EffectsOutcome computed = evaluateEffects(inputs.scenario);
+        if (computed.fault != EffectsFault::None) return fatal(faultMessage(computed.fault));
+        const FalloutFigures fallout = falloutFigures(inputs.fallout, inputs.scenario, computed.result);
+        // Records may ask for other fallout figures than the command line.
+        sawFallout_ = sawFallout_ || inputs.falloutGiven;
+        if (sawFallout_) {
+            if (const std::string refusal = writer_->refusal(fallout); !refusal.empty()) {
+                refused_ = refusal;
+                return false;
+            }
+        }
+        warnings_.of(inputs.scenario.yieldKt);
+        if (!writer_->scenario(inputs, computed.result, fallout)) return fatal(writer_->failure());
+        if (out_.failed()) end_ = ReportEnd::OutputFailed;
+        return !out_.failed();
+    }
+    // A message after the output written so far.
+    void say(std::string_view line) {
+        out_.flush();
+        messages_.write("kestravo: " + std::string(line) + "\n");
+    }
+    bool fatal(std::string_view message) {
+        say(message);
+        end_ = ReportEnd::Fatal;
+        return false;
+    }
+    void endWith(ReportEnd end) { end_ = end; }
+    // Why the last scenario was refused, if it was (and then taken back).
+    std::string takeRefusal() { return std::exchange(refused_, {}); }
+    ReportEnd end() {
+        if (end_ != ReportEnd::OutputFailed) writer_->end();
+        if (!out_.flush()) return ReportEnd::OutputFailed;
+        return end_;
+    }
+
+private:
+    BufferedWriter out_;
+    Sink& messages_;
+    std::unique_ptr<ScenarioWriter> writer_;
+    Warnings warnings_;
+    ReportEnd end_ = ReportEnd::Done;
+    std::string refused_;
+    bool sawFallout_ = false;
+};
+
+void writeGrid(const ReportRequest& request, Run& run) {
+    ScenarioInputs inputs = request.defaults;
+    for (ListCursor y(request.yields); !y.atEnd(); y.next()) {
+        inputs.scenario.yieldKt = y.value();
+        if (request.winds.empty()) {
+            if (!run.scenario(inputs)) return;
+            continue;
+        }
+        for (ListCursor w(request.winds); !w.atEnd(); w.next()) {
+            inputs.scenario.windMph = w.value();
+            if (!run.scenario(inputs)) return;
+        }
+    }
+}
+
+void writeRecords(const ReportRequest& request, Source& input, Run& run) {
+    RecordReader reader(input, *request.input, request.inputFormat, request.defaults);
+    bool passed = false;
+    for (;;) {
+        const RecordReading reading = reader.next();
+        switch (reading.kind) {
+        case RecordReading::Kind::Record:
+            if (run.scenario(reading.inputs)) break;
+            if (const std::string refusal = run.takeRefusal(); !refusal.empty()) {
+                run.say(reader.where() + refusal);
+                if (!request.keepGoing) return run.endWith(ReportEnd::BadRecord);
+                passed = true;
+                break;
+            }
+            return;
+        case RecordReading::Kind::Bad:
+            run.say(reading.error);
+            if (!request.keepGoing) return run.endWith(ReportEnd::BadRecord);
+            passed = true;
+            break;
+        case RecordReading::Kind::Broken:
+            run.say(reading.error);
+            return run.endWith(ReportEnd::BadRecord);
+        case RecordReading::Kind::Failed:
+            run.say(reading.error);
+            return run.endWith(ReportEnd::Fatal);
+        case RecordReading::Kind::End:
+            if (passed) run.endWith(ReportEnd::RecordsPassed);
+            return;
+        }
+    }
 }
 
 }  // namespace
 
-Report makeReport(const ReportRequest& request) {
-    std::vector<ScenarioFigures> figures;
-    for (const Scenario& scenario : request.scenarios) {
-        EffectsOutcome computed = evaluateEffects(scenario);
-        if (computed.fault != EffectsFault::None) return {{}, faultMessage(computed.fault)};
-        FalloutFigures fallout = falloutFigures(request.fallout, scenario, computed.result);
-        figures.push_back({scenario, std::move(computed.result), std::move(fallout)});
-    }
-    switch (request.format) {
+std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
+                                                   const ScenarioInputs& defaults) {
+    switch (format) {
     case ReportFormat::Text:
-        return textReport(figures, request.fallout);
+        return std::make_unique<TextWriter>(out);
     case ReportFormat::Json:
-        return {jsonReport(figures), {}};
+        return std::make_unique<JsonWriter>(out, oneObject);
+    case ReportFormat::JsonLines:
+        return std::make_unique<JsonLinesWriter>(out);
     case ReportFormat::Csv:
-        return {csvReport(figures), {}};
+        return std::make_unique<CsvWriter>(out, defaults);
     case ReportFormat::Svg:
-        return {plumeSvg(figures.front().scenario, figures.front().effects,
-                         pointMark(request.fallout, figures.front().fallout)),
-                {}};
     case ReportFormat::GeoJson:
-        return {plumeGeoJson(figures.front().scenario, figures.front().effects, request.groundZero,
-                             pointMark(request.fallout, figures.front().fallout)),
-                {}};
+        break;
     }
-    return {};
+    return std::make_unique<PictureWriter>(out, format == ReportFormat::GeoJson);
+}
+
+ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages) {
+    Run run(request, output, messages);
+    run.begin();
+    if (request.input && input != nullptr) {
+        writeRecords(request, *input, run);
+    } else {
+        writeGrid(request, run);
+    }
+    return run.end();
 }
 
 }  // namespace kestravo

@@ -1,20 +1,56 @@
-// The command line's reports: the figures of each scenario of a request as
-// the text for standard output. Every figure comes from the effects model the
-// screens use; nothing here reads, writes or ends the program.
+// The command line's reports: the figures of each scenario of a request,
+// written as they are computed through one buffered writer, so that a run
+// of any length holds one scenario at a time. Every figure comes from the
+// effects model the screens use. Pure: the bytes go to sinks and come from a
+// source the caller gives.
 #pragma once
 
-#include <string>
+#include <memory>
 
+#include "model/Effects.h"
 #include "report/CommandLine.h"
+#include "report/FalloutReport.h"
+#include "report/ScenarioInput.h"
+#include "report/Writer.h"
 
 namespace kestravo {
 
-struct Report {
-    std::string output;   // for standard output
-    std::string failure;  // otherwise the fatal error's message; the program's status is then 1
+// One format's writing of a run's scenarios: begin, each scenario, end.
+class ScenarioWriter {
+public:
+    virtual ~ScenarioWriter() = default;
+    virtual void begin() {}
+    // Why the scenario's figures cannot be written with those before (CSV's
+    // columns are fixed by its header); "" when they can.
+    virtual std::string refusal(const FalloutFigures&) const { return {}; }
+    // The figures of one scenario. False after a fatal error, whose message
+    // failure() then gives.
+    virtual bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
+                          const FalloutFigures& fallout) = 0;
+    virtual void end() {}
+    const std::string& failure() const { return failure_; }
+
+protected:
+    std::string failure_;
 };
 
-// The figures of every scenario of the request, in its format.
-Report makeReport(const ReportRequest& request);
+// The writer of a format onto `out`. `oneObject`: json writes one object
+// (one scenario from the options) rather than an array. `defaults`: the
+// command line's inputs, which fix CSV's columns.
+std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
+                                                   const ScenarioInputs& defaults);
+
+enum class ReportEnd {
+    Done,
+    OutputFailed,   // the output's sink failed
+    Fatal,          // a fatal error (message written), or the input could not be read
+    BadRecord,      // a bad record ended the run (message written)
+    RecordsPassed,  // --keep-going passed over bad records (messages written)
+};
+
+// Writes the figures of every scenario of the request to `output`, and its
+// warnings and errors to `messages`, each a line starting with "kestravo: ".
+// `input` is the source of request.input, when there is one.
+ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages);
 
 }  // namespace kestravo

@@ -56,6 +56,10 @@ for group in "$@"; do
       need_command man man-db
       # The plume drawings: rendered to pixels and looked at.
       need_command rsvg-convert librsvg2-bin
+      # The shell completions: driven in bash with its completion helpers, read by zsh and fish.
+      need_file /usr/share/bash-completion/bash_completion bash-completion
+      need_command zsh zsh
+      need_command fish fish
       # The program in real terminal emulators (tests/scripts/test_real_terminals.py):
       # an X server without a screen, X key events, xterm, st, xfce4-terminal,
       # kitty and GNU screen.

@@ -29,7 +29,7 @@ std::string joined(const std::vector<std::string>& args) {
 TEST(FalloutOptions, ValuesGoToTheRequest) {
     const CommandLineReading none = readArgs({"-f", "json"});
     ASSERT_TRUE(none.ok);
-    const FalloutRequest& plain = none.command.report.fallout;
+    const FalloutRequest& plain = none.command.report.defaults.fallout;
     EXPECT_FALSE(plain.given);
     EXPECT_EQ(plain.fissionFraction, 1);
     EXPECT_EQ(plain.terrainFactor, 1);
@@ -39,7 +39,7 @@ TEST(FalloutOptions, ValuesGoToTheRequest) {
         readArgs({"--time", "0.5", "--stay= 2 , 14 ", "--dose-limit", "25", "--fission", ".5",
                   "--terrain=0.7", "--shelter", "basement", "--point", "30,-1.5"});
     ASSERT_TRUE(all.ok) << all.errorLines.front();
-    const FalloutRequest& r = all.command.report.fallout;
+    const FalloutRequest& r = all.command.report.defaults.fallout;
     EXPECT_TRUE(r.given);
     EXPECT_EQ(r.timeHours, 0.5);
     ASSERT_TRUE(r.stay);
@@ -88,7 +88,7 @@ TEST(FalloutOptions, ValuesGoToTheRequest) {
         SCOPED_TRACE(joined(c.args));
         const CommandLineReading reading = readArgs(c.args);
         ASSERT_TRUE(reading.ok) << reading.errorLines.front();
-        EXPECT_TRUE(c.holds(reading.command.report.fallout));
+        EXPECT_TRUE(c.holds(reading.command.report.defaults.fallout));
     }
 }
 
@@ -97,7 +97,7 @@ TEST(FalloutOptions, APointOnTheMapIsPlacedAroundGroundZero) {
     // to the east: 69.1 miles to the left of the axis.
     const CommandLineReading reading = readArgs({"-f", "json", "--at", "0,10", "--point-at", "1,10"});
     ASSERT_TRUE(reading.ok) << reading.errorLines.front();
-    const FalloutRequest& r = reading.command.report.fallout;
+    const FalloutRequest& r = reading.command.report.defaults.fallout;
     ASSERT_TRUE(r.point && r.point->at);
     EXPECT_EQ(r.point->at->lat, 1);
     EXPECT_EQ(r.point->at->lon, 10);
@@ -108,8 +108,8 @@ TEST(FalloutOptions, APointOnTheMapIsPlacedAroundGroundZero) {
     const CommandLineReading north =
         readArgs({"-f", "svg", "--at", "0,10", "--bearing", "0", "--point-at", "1,10"});
     ASSERT_TRUE(north.ok);
-    EXPECT_NEAR(north.command.report.fallout.point->plume.downwindMiles, 69.09342, 1e-5);
-    EXPECT_NEAR(north.command.report.fallout.point->plume.crosswindMiles, 0, 1e-9);
+    EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.downwindMiles, 69.09342, 1e-5);
+    EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.crosswindMiles, 0, 1e-9);
 }
 
 // clang-format off
@@ -117,40 +117,40 @@ const struct {
     std::vector<std::string> args;
     std::string line;
 } kRefused[] = {
-    {{"--time", "0.49"}, "bad --time value '0.49': hours after the burst from 0.5 to 5000 wanted"},
-    {{"--time", "5000.1"}, "bad --time value '5000.1': hours after the burst from 0.5 to 5000 wanted"},
-    {{"--time", "inf"}, "bad --time value 'inf': hours after the burst from 0.5 to 5000 wanted"},
-    {{"--time", "noon"}, "bad --time value 'noon': hours after the burst from 0.5 to 5000 wanted"},
-    {{"--time="}, "bad --time value '': hours after the burst from 0.5 to 5000 wanted"},
-    {{"--stay", "2"}, "bad --stay value '2': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
-    {{"--stay", "5,2"}, "bad --stay value '5,2': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
-    {{"--stay", "2,2"}, "bad --stay value '2,2': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
-    {{"--stay", "-1,2"}, "bad --stay value '-1,2': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
-    {{"--stay", "0,0.4"}, "bad --stay value '0,0.4': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
-    {{"--stay", "1,6000"}, "bad --stay value '1,6000': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
-    {{"--stay", "inf,inf"}, "bad --stay value 'inf,inf': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
-    {{"--stay", "5001,inf"}, "bad --stay value '5001,inf': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
-    {{"--stay", "1,2,3"}, "bad --stay value '1,2,3': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
-    {{"--dose-limit", "0"}, "bad --dose-limit value '0': a dose in rad above 0 wanted"},
-    {{"--dose-limit", "-3"}, "bad --dose-limit value '-3': a dose in rad above 0 wanted"},
-    {{"--dose-limit", "10 rad"}, "bad --dose-limit value '10 rad': a dose in rad above 0 wanted"},
-    {{"--fission", "0"}, "bad --fission value '0': a fraction above 0 and at most 1 wanted"},
-    {{"--fission", "50%"}, "bad --fission value '50%': a fraction above 0 and at most 1 wanted"},
-    {{"--fission", "1.01"}, "bad --fission value '1.01': a fraction above 0 and at most 1 wanted"},
-    {{"--terrain", "-0.7"}, "bad --terrain value '-0.7': a fraction above 0 and at most 1 wanted"},
-    {{"--terrain", "nan"}, "bad --terrain value 'nan': a fraction above 0 and at most 1 wanted"},
-    {{"--shelter", "0.5"}, "bad --shelter value '0.5': a protection factor of 1 or more, or one of underground-3ft, frame-house, basement, apartment-upper, apartment-lower, blockhouse-9in, blockhouse-12in, blockhouse-24in, shelter-2ft-earth, shelter-3ft-earth, vehicle wanted"},
-    {{"--shelter", "cellar"}, "bad --shelter value 'cellar': a protection factor of 1 or more, or one of underground-3ft, frame-house, basement, apartment-upper, apartment-lower, blockhouse-9in, blockhouse-12in, blockhouse-24in, shelter-2ft-earth, shelter-3ft-earth, vehicle wanted"},
-    {{"--point", "1,2,3"}, "bad --point value '1,2,3': DOWN[,CROSS] miles wanted, any numbers"},
-    {{"--point", "far"}, "bad --point value 'far': DOWN[,CROSS] miles wanted, any numbers"},
-    {{"--point", "3,"}, "bad --point value '3,': DOWN[,CROSS] miles wanted, any numbers"},
-    {{"--at", "0,0", "--point-at", "91,0"}, "bad --point-at value '91,0': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"},
-    {{"--at", "0,0", "--point-at", "0,-181"}, "bad --point-at value '0,-181': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"},
-    {{"--at", "0,0", "--point-at", "5"}, "bad --point-at value '5': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"},
+    {{"--time", "0.49"}, "--time '0.49': hours after the burst from 0.5 to 5000 wanted"},
+    {{"--time", "5000.1"}, "--time '5000.1': hours after the burst from 0.5 to 5000 wanted"},
+    {{"--time", "inf"}, "--time 'inf': hours after the burst from 0.5 to 5000 wanted"},
+    {{"--time", "noon"}, "--time 'noon': hours after the burst from 0.5 to 5000 wanted"},
+    {{"--time="}, "--time '': hours after the burst from 0.5 to 5000 wanted"},
+    {{"--stay", "2"}, "--stay '2': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
+    {{"--stay", "5,2"}, "--stay '5,2': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
+    {{"--stay", "2,2"}, "--stay '2,2': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
+    {{"--stay", "-1,2"}, "--stay '-1,2': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
+    {{"--stay", "0,0.4"}, "--stay '0,0.4': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
+    {{"--stay", "1,6000"}, "--stay '1,6000': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
+    {{"--stay", "inf,inf"}, "--stay 'inf,inf': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
+    {{"--stay", "5001,inf"}, "--stay '5001,inf': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
+    {{"--stay", "1,2,3"}, "--stay '1,2,3': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"},
+    {{"--dose-limit", "0"}, "--dose-limit '0': a dose in rad above 0 wanted"},
+    {{"--dose-limit", "-3"}, "--dose-limit '-3': a dose in rad above 0 wanted"},
+    {{"--dose-limit", "10 rad"}, "--dose-limit '10 rad': a dose in rad above 0 wanted"},
+    {{"--fission", "0"}, "--fission '0': a fraction above 0 and at most 1 wanted"},
+    {{"--fission", "50%"}, "--fission '50%': a fraction above 0 and at most 1 wanted"},
+    {{"--fission", "1.01"}, "--fission '1.01': a fraction above 0 and at most 1 wanted"},
+    {{"--terrain", "-0.7"}, "--terrain '-0.7': a fraction above 0 and at most 1 wanted"},
+    {{"--terrain", "nan"}, "--terrain 'nan': a fraction above 0 and at most 1 wanted"},
+    {{"--shelter", "0.5"}, "--shelter '0.5': a protection factor of 1 or more, or one of underground-3ft, frame-house, basement, apartment-upper, apartment-lower, blockhouse-9in, blockhouse-12in, blockhouse-24in, shelter-2ft-earth, shelter-3ft-earth, vehicle wanted"},
+    {{"--shelter", "cellar"}, "--shelter 'cellar': a protection factor of 1 or more, or one of underground-3ft, frame-house, basement, apartment-upper, apartment-lower, blockhouse-9in, blockhouse-12in, blockhouse-24in, shelter-2ft-earth, shelter-3ft-earth, vehicle wanted"},
+    {{"--point", "1,2,3"}, "--point '1,2,3': DOWN[,CROSS] miles wanted, any numbers"},
+    {{"--point", "far"}, "--point 'far': DOWN[,CROSS] miles wanted, any numbers"},
+    {{"--point", "3,"}, "--point '3,': DOWN[,CROSS] miles wanted, any numbers"},
+    {{"--at", "0,0", "--point-at", "91,0"}, "--point-at '91,0': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"},
+    {{"--at", "0,0", "--point-at", "0,-181"}, "--point-at '0,-181': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"},
+    {{"--at", "0,0", "--point-at", "5"}, "--point-at '5': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"},
     {{"--point-at", "1,1"}, "--point-at needs ground zero: --at LAT,LON"},
     {{"--point-at", "1,1", "--bearing", "10"}, "--point-at needs ground zero: --at LAT,LON"},
     {{"--point", "1", "--at", "0,0", "--point-at", "1,1"}, "--point and --point-at both place the point: give one"},
-    {{"--at", "0,0"}, "--at and --bearing are for --format geojson or --point-at only"},
+    {{"--at", "0,0"}, "--at and --bearing are for --format geojson, --point-at or --input only"},
     {{"--time"}, "option '--time' needs a value"},
     {{"--dose-limit"}, "option '--dose-limit' needs a value"},
 };
@@ -161,9 +161,12 @@ TEST(FalloutOptions, BadValuesAreRefusedWithTheirOptionValueAndRange) {
         SCOPED_TRACE(joined(c.args));
         const CommandLineReading reading = readArgs(c.args);
         EXPECT_FALSE(reading.ok);
-        EXPECT_EQ(
-            reading.errorLines,
-            (std::vector<std::string>{"kestravo: " + c.line, "Try 'kestravo --help' for more information."}));
+        // A refused value is one line; a malformed command line is followed
+        // by the pointer to --help.
+        std::vector<std::string> lines{"kestravo: " + c.line};
+        if (c.line.starts_with("option ") || c.line.starts_with("--at and"))
+            lines.push_back("Try 'kestravo --help' for more information.");
+        EXPECT_EQ(reading.errorLines, lines);
     }
 }
 

@@ -37,6 +37,10 @@ from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 
 TRY = "Try 'kestravo --help' for more information."
 FUSION = "WEAPON MUST HAVE A FUSION COMPONENT FALLOUT WILL BE SEVERELY OVERESTIMATED"
+
+
+def warning(yield_text):
+    return "kestravo: warning: %s kilotons: %s\n" % (yield_text, FUSION)
 DOSES = ["%g" % dose for dose in make_fixtures.DOSES]  # as the reports name them: "18000" to "0.001"
 SCALARS = [  # the report's name, the fixture script's figure
     ("fireball_radius_ft", "fireball"), ("casualty_radius_miles", "casualty"),
@@ -87,7 +91,7 @@ def flatten_json(obj):
     keys = list(obj.keys())
     want = (["yield_kt", "windspeed_mph", "display_yield", "display_unit", "wind_factor",
              "fallout_contours", "prompt_dose"] + [name for name, _ in SCALARS] +
-            ["fission_fraction", "terrain_factor"])
+            ["fission_fraction", "terrain_factor", "fusion_warning"])
     check(keys == want, "JSON keys in order: %s" % keys)
     flat = {k: obj[k] for k in ("yield_kt", "windspeed_mph", "display_yield", "wind_factor")}
     contours = obj["fallout_contours"]
@@ -98,7 +102,7 @@ def flatten_json(obj):
               "contour keys %s" % list(c.keys()))
         rate = c["dose_rate_r_per_hr"]
         for k in ("downwind_miles", "width_miles", "gz_width_miles", "tip_arrival_h"):
-            flat["%s_%s" % (k, rate)] = c[k]
+            flat["%s_%g" % (k, rate)] = c[k]
     doses = obj["prompt_dose"]
     check([d.get("dose_rad") for d in doses] == [float(d) for d in DOSES], "prompt dose levels %s" % doses)
     for d in doses:
@@ -126,7 +130,7 @@ def test_json(binary):
     for yield_kt, wind in [(20, 15), (1000, 45)]:
         r = run(binary, "--yield", str(yield_kt), "--wind", str(wind), "--format", "json")
         check(r.returncode == 0, "json %g: status %d" % (yield_kt, r.returncode))
-        check(r.stderr == (b"" if yield_kt <= 200 else (FUSION + "\n").encode()),
+        check(r.stderr == (b"" if yield_kt <= 200 else warning("%g" % yield_kt).encode()),
               "json %g: standard error %r" % (yield_kt, r.stderr))
         obj = json.loads(r.stdout)
         check(isinstance(obj, dict), "json for one yield is an object")
@@ -136,12 +140,17 @@ def test_json(binary):
         # the screens' two places.
         check(obj["fallout_contours"][0]["downwind_miles"] != round(obj["fallout_contours"][0]["downwind_miles"], 2),
               "json figures are not rounded")
-        # Each number the shortest text of its single.
+        # Each number the shortest text of its single, with ".0" after a
+        # whole number so that every reader takes it for a float.
         for text in re.findall(rb"(?<![\w\"])-?\d[\d.eE+-]*", r.stdout):
             value = f32(float(text))
+            # (plain digits before an exponent of the same length)
             shortest = min((t for t in ("%.*g" % (p, value) for p in range(1, 10)) if f32(float(t)) == value),
-                           key=len)
+                           key=lambda t: (len(t), "e" in t))
+            if re.fullmatch(r"-?\d+", shortest):
+                shortest += ".0"
             check(len(text) == len(shortest), "json number %s is not the shortest (%s)" % (text, shortest))
+        check(obj["fusion_warning"] is (yield_kt > 200), "json fusion_warning %r" % obj["fusion_warning"])
     # A sweep: an array, one object per yield, in order.
     r = run(binary, "-y", "20,1000", "-w", "45", "-f", "json")
     sweep = json.loads(r.stdout)
@@ -160,12 +169,14 @@ def test_csv(binary):
         header += ["downwind_miles_%d" % rate, "width_miles_%d" % rate, "gz_width_miles_%d" % rate]
     header += ["prompt_dose_miles_" + d for d in DOSES] + [name for name, _ in SCALARS]
     header += ["fission_fraction", "terrain_factor"] + ["tip_arrival_h_%d" % rate for rate in CONTOUR_RATES]
+    header += ["fusion_warning"]
     check(rows[0] == header, "csv header %s" % rows[0])
     check(len(rows) == 4, "csv: a header and one row per yield, %d rows" % len(rows))
     for row, yield_kt in zip(rows[1:], [20, 1000, 0.5]):
         got = dict(zip(rows[0], row))
         unit = compare("csv %g kt" % yield_kt, got, yield_kt, 45)
         check(got["display_unit"] == unit, "csv display_unit %r" % got["display_unit"])
+        check(got["fusion_warning"] == ("true" if yield_kt > 200 else "false"), "csv fusion_warning %r" % got)
     # The same figures, written the same way, as the JSON report.
     j = json.loads(run(binary, "-y", "20", "-w", "45", "-f", "json").stdout)
     c = list(csv.reader(io.StringIO(run(binary, "-y", "20", "-w", "45", "-f", "csv").stdout.decode())))
@@ -194,36 +205,37 @@ def test_text(binary):
     r = run(binary, "-y", "1,20,1234,0.5", "-w", "15")
     want = b"".join(text_report(y, 15) for y in (1, 20, 1234, 0.5))
     check(r.stdout == want, "text sweep differs from the golden screens, one after the other")
-    check(r.stderr == (FUSION + "\n").encode(), "text sweep over 200 kt: standard error %r" % r.stderr)
+    check(r.stderr == warning("1234").encode(), "text sweep over 200 kt: standard error %r" % r.stderr)
     print("ok: the text report equals the golden screens byte for byte")
 
 
+YIELD_RANGE = "; the yield must be above 0 and below 200000 kilotons"
+WIND_RANGE = "; the windspeed must be 8 to 45 mph, or 0 for the default 15"
 ERRORS = [
     # arguments, the lines on standard error
     (["--foo"], ["kestravo: unknown option '--foo'", TRY]),
     (["-y"], ["kestravo: option '-y' needs a value", TRY]),
-    (["-y", "20", "--format", "xml"], ["kestravo: unknown format 'xml' (text, json, csv, svg or geojson)", TRY]),
-    (["-y", "20 KT"], ["kestravo: bad --yield value '20 KT': not a number", TRY]),
+    (["--bogus", "--help"], ["kestravo: unknown option '--bogus'", TRY]),
+    (["-y", "20", "--format", "xml"],
+     ["kestravo: unknown format 'xml' (text, json, jsonl, csv, svg or geojson)", TRY]),
     (["foo"], ["kestravo: unexpected argument 'foo'", TRY]),
-    (["-y", "0", "-f", "json"], ["kestravo: the yield must be above 0 kilotons, not '0'", TRY]),
-    (["-y", "20,300,200000", "-f", "csv"],
-     ["   A SINGLE YIELD OF THIS MAGNITUDE WOULD CHANGE CLIMATE FOR GENERATIONS",
-      "     FOR A LARGE SECTION OF THE EARTH THERE WOULD BE NO NEW GENERATIONS",
-      "ATTEMPTING TO USE THIS MODEL WOULD BE MEANINGLESS, FALLOUT COVERS 1 HEMISPHERE"]),
-    (["-y", "20", "-w", "50"], [" SORRY THAT'S BEYOND PARAMETERS OF THIS PROGRAM-- A HIGHLY UNLIKELY CONDITION"]),
-    (["-y", "20", "-w", "7"],
-     ["(LOW WINDSPEED)  SORRY THAT'S BEYOND PARAMETERS OF THIS MODEL  (RANGE 8-45)",
-      " EXTREMELY LOW WINDSPEEDS RESULT FROM EXTREMES IN WINDSHEAR THE PLUME MAY EVEN",
-      " SPLIT INTO 2 OR MORE PLUMES OR CONSOLIDATE INTO A CIRCULAR PATTERN THIS WOULD",
-      " BE IMPOSSIBLE TO PREDICT WITHOUT EXTENSIVE UPPER AIR DATA AND ITS EVALUATION"]),
-    (["-y", "1,2", "-f", "svg"], ["kestravo: --format svg draws one yield, not 2", TRY]),
+    (["-i", "-", "-y", "20"], ["kestravo: --input gives the yields and windspeeds: not with --yield or --wind", TRY]),
+    (["-y", "1,2", "-f", "svg"], ["kestravo: --format svg is for one scenario, not 2", TRY]),
     (["-y", "1", "-f", "geojson"], ["kestravo: --format geojson needs --at LAT,LON", TRY]),
+    # refused values: one line naming the option, the value and the range
+    (["-y", "20 KT"], ["kestravo: --yield '20 KT': not a number" + YIELD_RANGE]),
+    (["-y", "0", "-f", "json"], ["kestravo: --yield '0': not above 0" + YIELD_RANGE]),
+    (["-y", "20,300000,40", "-f", "csv"], ["kestravo: --yield '300000': too large" + YIELD_RANGE]),
+    (["-y", "20", "-w", "50"], ["kestravo: --wind '50': too high" + WIND_RANGE]),
+    (["-y", "20", "-w", "7.99"], ["kestravo: --wind '7.99': too low" + WIND_RANGE]),
+    (["-y", "20", "-w", ""], ["kestravo: --wind '': empty value" + WIND_RANGE]),
+    (["-y", "20", "-w", "1\x1b]0;x\x07"], ["kestravo: --wind '1\\x1b]0;x\\x07': not a number" + WIND_RANGE]),
+    (["-y", "1:10:0"], ["kestravo: --yield '1:10:0': the STEP of a range cannot be 0" + YIELD_RANGE]),
+    (["-y", "20", "-w", "10:50:10"], ["kestravo: --wind '10:50:10': its item 5 (50) is too high" + WIND_RANGE]),
     (["-y", "1", "-f", "geojson", "--at", "91,0"],
-     ["kestravo: the latitude must be from -90 to 90 degrees, not '91'", TRY]),
-    (["-y", "1", "-f", "geojson", "--at", "0,181"],
-     ["kestravo: the longitude must be from -180 to 180 degrees, not '181'", TRY]),
+     ["kestravo: --at '91,0': out of range; the latitude must be from -90 to 90 degrees"]),
     (["-y", "1", "-f", "geojson", "--at", "0,0", "--bearing", "400"],
-     ["kestravo: the bearing must be from 0 to 360 degrees, not '400'", TRY]),
+     ["kestravo: --bearing '400': out of range; the bearing must be from 0 to 360 degrees"]),
 ]
 
 
@@ -252,9 +264,21 @@ def test_help_and_version(binary):
             check(option in text, "%s does not name %s" % (flag, option))
         check(b"\x1b" not in r.stdout, "%s writes escape sequences" % flag)
     r = run(binary, "--version")
-    check(r.returncode == 0 and r.stdout == ("kestravo %s\n" % project_version()).encode(),
+    lines = r.stdout.decode().split("\n")
+    with open(os.path.join(os.path.dirname(TESTS), "LICENSE")) as f:
+        licence = f.read().split("\n")
+    check(r.returncode == 0 and lines[0] == "kestravo %s" % project_version(),
           "--version: status %d, %r" % (r.returncode, r.stdout))
-    print("ok: --help names every option; --version is the project's version")
+    check(len(lines) > 2 and lines[1] == licence[2] and lines[2].startswith("License " + licence[0].split()[0]),
+          "--version: the copyright and licence lines of LICENSE: %r" % lines)
+    # GNU tools act on the first of --help and --version, over anything after it.
+    for args, first in [(["--help", "--bogus"], "Usage: kestravo"), (["--version", "--help"], "kestravo "),
+                        (["--help", "--version"], "Usage: kestravo"), (["-y", "0", "-h"], "Usage: kestravo"),
+                        (["--version", "-y"], "kestravo ")]:
+        r = run(binary, *args)
+        check(r.returncode == 0 and r.stdout.decode().startswith(first) and r.stderr == b"",
+              "%s: status %d, %r" % (args, r.returncode, r.stdout[:30]))
+    print("ok: --help names every option; --version is the project's version and licence; the first wins")
 
 
 def test_no_terminal_no_input(binary):
@@ -358,7 +382,7 @@ def test_fatal_error_line(binary):
         # A report on the terminal: plain text, the settings untouched.
         with tmuxlib.Session([binary, "-y", "20", "-f", "json"], height=60) as s:
             status = s.wait_exit()
-            check(status == 0 and '"yield_kt": 20,' in s.screen_text(), "json report on a terminal")
+            check(status == 0 and '"yield_kt": 20.0,' in s.screen_text(), "json report on a terminal")
             check(s.stty_after() == s.stty_before(), "a report changed the terminal's settings")
     finally:
         os.unlink(keys)

@@ -33,7 +33,6 @@ from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 
 FAILURES = []
 EARTH_MILES = 6371.0088 / 1.609344
-TRY = "Try 'kestravo --help' for more information."
 
 
 def check(condition, message):
@@ -277,22 +276,22 @@ def test_csv(binary):
             else:
                 check((got[k] == "" and v is None) or (got[k] != "" and float(got[k]) == v),
                       "csv %s %r, json %r" % (k, got[k], v))
-        extra = [k for k in rows[0][rows[0].index("fission_fraction"):] if k not in flat]
+        extra = [k for k in rows[0][rows[0].index("fission_fraction"):] if k not in flat and k != "fusion_warning"]
         check(not extra, "csv columns beyond the JSON's: %s" % extra)
     print("ok: csv flattens the same fallout figures")
 
 
 REFUSED = [
-    (["--time", "0.4"], "kestravo: bad --time value '0.4': hours after the burst from 0.5 to 5000 wanted"),
-    (["--stay", "3,1"], "kestravo: bad --stay value '3,1': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"),
-    (["--dose-limit", "0"], "kestravo: bad --dose-limit value '0': a dose in rad above 0 wanted"),
-    (["--fission", "2"], "kestravo: bad --fission value '2': a fraction above 0 and at most 1 wanted"),
-    (["--terrain", "0"], "kestravo: bad --terrain value '0': a fraction above 0 and at most 1 wanted"),
+    (["--time", "0.4"], "kestravo: --time '0.4': hours after the burst from 0.5 to 5000 wanted"),
+    (["--stay", "3,1"], "kestravo: --stay '3,1': START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf"),
+    (["--dose-limit", "0"], "kestravo: --dose-limit '0': a dose in rad above 0 wanted"),
+    (["--fission", "2"], "kestravo: --fission '2': a fraction above 0 and at most 1 wanted"),
+    (["--terrain", "0"], "kestravo: --terrain '0': a fraction above 0 and at most 1 wanted"),
     (["--shelter", "0.9"], None),
-    (["--point", "x"], "kestravo: bad --point value 'x': DOWN[,CROSS] miles wanted, any numbers"),
+    (["--point", "x"], "kestravo: --point 'x': DOWN[,CROSS] miles wanted, any numbers"),
     (["--point-at", "1,1"], "kestravo: --point-at needs ground zero: --at LAT,LON"),
     (["--at", "0,0", "--point-at", "1,999"],
-     "kestravo: bad --point-at value '1,999': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"),
+     "kestravo: --point-at '1,999': LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180"),
 ]
 
 
@@ -302,11 +301,12 @@ def test_refusals(binary):
             r = run(binary, "-y", "20", "-f", fmt, *args)
             lines = r.stderr.decode().split("\n")
             check(r.returncode == 2 and r.stdout == b"", "%s %s: status %d, output %r" % (fmt, args, r.returncode, r.stdout[:60]))
-            check(len(lines) == 3 and lines[1] == TRY and lines[2] == "", "%s %s: stderr %r" % (fmt, args, r.stderr))
+            # A refused value: one line.
+            check(len(lines) == 2 and lines[1] == "", "%s %s: stderr %r" % (fmt, args, r.stderr))
             if line:
                 check(lines[0] == line, "%s %s: %r" % (fmt, args, lines[0]))
             else:
-                check(lines[0].startswith("kestravo: bad --shelter value '0.9': ") and "basement" in lines[0],
+                check(lines[0].startswith("kestravo: --shelter '0.9': ") and "basement" in lines[0],
                       "%s %r" % (args, lines[0]))
     print("ok: every bad fallout value is refused before anything is written")
 

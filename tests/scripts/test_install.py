@@ -1,6 +1,7 @@
 """Installation: `cmake --install` into a temporary prefix puts the program in
-bin/ and its manual page in share/man/man1/, the page renders with `man -l`,
-and `cpack` builds a Debian package holding both."""
+bin/, its manual page in share/man/man1/ and the shell completions where bash,
+zsh and fish look for them; the page renders with `man -l`, and `cpack` builds
+a Debian package holding them."""
 import os
 import shutil
 import subprocess
@@ -25,6 +26,10 @@ def main():
         page = os.path.join(prefix, "share", "man", "man1", "kestravo.1")
         if not os.access(installed, os.X_OK):
             failures.append("bin/kestravo missing or not executable")
+        for path in ("share/bash-completion/completions/kestravo", "share/zsh/vendor-completions/_kestravo",
+                     "share/fish/vendor_completions.d/kestravo.fish"):
+            if not os.path.isfile(os.path.join(prefix, path)):
+                failures.append(path + " missing")
         if not os.path.isfile(page):
             failures.append("share/man/man1/kestravo.1 missing")
         elif shutil.which("man"):
@@ -39,7 +44,8 @@ def main():
             failures.append(f"cpack made {debs}")
         else:
             listing = run("dpkg-deb", "-c", os.path.join(out, debs[0])).stdout
-            for path in ("./usr/bin/kestravo", "./usr/share/man/man1/kestravo.1"):
+            for path in ("./usr/bin/kestravo", "./usr/share/man/man1/kestravo.1",
+                         "./usr/share/bash-completion/completions/kestravo"):
                 if path not in listing:
                     failures.append(f"package lacks {path}")
     return report("install", failures)

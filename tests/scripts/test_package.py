@@ -22,13 +22,19 @@ DOC = "./usr/share/doc/kestravo/"
 FILES = {
     "./usr/bin/kestravo": "-rwxr-xr-x",
     "./usr/share/man/man1/kestravo.1.gz": "-rw-r--r--",
+    "./usr/share/bash-completion/completions/kestravo": "-rw-r--r--",
+    "./usr/share/zsh/vendor-completions/_kestravo": "-rw-r--r--",
+    "./usr/share/fish/vendor_completions.d/kestravo.fish": "-rw-r--r--",
     DOC + "copyright": "-rw-r--r--",
     DOC + "changelog.gz": "-rw-r--r--",
     DOC + "README.md": "-rw-r--r--",
     DOC + "model-notes.md": "-rw-r--r--",
 }
 # The files shipped as they are in the source tree.
-VERBATIM = {DOC + "README.md": "README.md", DOC + "model-notes.md": "doc/model-notes.md"}
+VERBATIM = {DOC + "README.md": "README.md", DOC + "model-notes.md": "doc/model-notes.md",
+            "./usr/share/bash-completion/completions/kestravo": "completions/kestravo.bash",
+            "./usr/share/zsh/vendor-completions/_kestravo": "completions/_kestravo",
+            "./usr/share/fish/vendor_completions.d/kestravo.fish": "completions/kestravo.fish"}
 # A whole run through redirected input: the typical run, the fallout screen
 # once more from the menu, then quit.
 with open(os.path.join(SOURCE, "tests", "scripts", "fixtures", "typical_run.keys"), "rb") as f:
@@ -138,7 +144,7 @@ def check_program(binary, version, failures):
         failures.append(f"usr/bin/kestravo: a run through redirected input gave status {result.returncode}")
     shown = subprocess.run([binary, "--version"], stdin=subprocess.DEVNULL, capture_output=True,
                            text=True, timeout=30)
-    if shown.returncode != 0 or shown.stdout != f"kestravo {version}\n":
+    if shown.returncode != 0 or not shown.stdout.startswith(f"kestravo {version}\n"):
         failures.append(f"kestravo --version: status {shown.returncode}, output {shown.stdout[:60]!r}")
 
 

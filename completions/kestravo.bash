@@ -1,0 +1,47 @@
+# bash completion for kestravo: options, format names, shelter names and
+# file names.
+_kestravo() {
+    local cur prev words cword
+    if declare -F _init_completion >/dev/null 2>&1; then
+        _init_completion -n = || return
+    else
+        COMPREPLY=()
+        cur="${COMP_WORDS[COMP_CWORD]}"
+        prev="${COMP_WORDS[COMP_CWORD-1]}"
+    fi
+    local options="--yield --wind --format --input --input-format --keep-going --at --bearing
+        --time --stay --dose-limit --fission --terrain --shelter --point --point-at
+        --quiet --help --version"
+    local formats="text json jsonl csv svg geojson"
+    local input_formats="csv jsonl"
+    local shelters="underground-3ft frame-house basement apartment-upper apartment-lower
+        blockhouse-9in blockhouse-12in blockhouse-24in shelter-2ft-earth shelter-3ft-earth vehicle"
+
+    # --option=value: complete the value.
+    if [[ "$cur" == --*=* ]]; then
+        prev="${cur%%=*}"
+        cur="${cur#*=}"
+    fi
+    case "$prev" in
+        -f|--format)
+            COMPREPLY=($(compgen -W "$formats" -- "$cur"))
+            return;;
+        --input-format)
+            COMPREPLY=($(compgen -W "$input_formats" -- "$cur"))
+            return;;
+        --shelter)
+            COMPREPLY=($(compgen -W "$shelters" -- "$cur"))
+            return;;
+        -i|--input)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            [[ "-" == "$cur"* ]] && COMPREPLY+=("-")
+            compopt -o filenames 2>/dev/null
+            return;;
+        -y|--yield|-w|--wind|--at|--bearing|--time|--stay|--dose-limit|--fission|--terrain|--point|--point-at)
+            return;;
+    esac
+    if [[ "$cur" == -* ]]; then
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+    fi
+}
+complete -F _kestravo kestravo

@@ -1,0 +1,225 @@
+"""The command line at scale, run as a script would run it, every output
+read back with Python's own json and csv readers:
+
+- scenario files and streams (CSV and JSON Lines, from a file and from
+  standard input) give the same figures as each scenario asked for alone;
+- grids and ranges, item by item, yields outer and windspeeds inner;
+- a bad record at a known line ends the run after the records before it, or
+  with --keep-going is reported and passed over;
+- warnings once per yield, --quiet, and every figure a float.
+
+    python3 test_batch.py PATH_TO_BUILT_kestravo
+"""
+
+import csv
+import io
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import test_cli  # noqa: E402  the figures, the runner and the failures list
+from failures import report  # noqa: E402
+from make_fixtures import f32  # noqa: E402
+from test_cli import check, run, warning  # noqa: E402
+
+SCENARIOS = [(20, 15), (1000, 45), (0.5, 8), (150000, 30)]
+
+
+def csv_rows(data):
+    return list(csv.DictReader(io.StringIO(data.decode())))
+
+
+def jsonl(data):
+    return [json.loads(line) for line in data.decode().split("\n") if line]
+
+
+def test_input_equals_single_reports(binary):
+    singles = {fmt: [run(binary, "-y", str(y), "-w", str(w), "-f", fmt, "-q").stdout for y, w in SCENARIOS]
+               for fmt in ("json", "csv", "text")}
+    want_json = [json.loads(s) for s in singles["json"]]
+    want_csv = [csv_rows(s)[0] for s in singles["csv"]]
+    want_text = b"".join(singles["text"])
+    for y, w in SCENARIOS:
+        test_cli.compare("single %g kt" % y, test_cli.flatten_json(json.loads(
+            run(binary, "-y", str(y), "-w", str(w), "-f", "json", "-q").stdout)), y, w)
+    inputs = {
+        "csv": "# yield and windspeed\nyield_kt,windspeed_mph\r\n" +
+               "".join("%g,%g\r\n" % s for s in SCENARIOS) + "\n",
+        "jsonl": "".join('{"yield_kt": %g, "windspeed_mph": "%g"}\n' % s for s in SCENARIOS),
+    }
+    with tempfile.TemporaryDirectory() as tmp:
+        for kind, text in inputs.items():
+            path = os.path.join(tmp, "scenarios." + kind)
+            with open(path, "w") as f:
+                f.write(text)
+            for source, args, stdin in [("file", ["-i", path], subprocess.DEVNULL),
+                                        ("stdin", ["--input", "-"], open(path, "rb")),
+                                        ("given format", ["-i", path, "--input-format", kind], subprocess.DEVNULL)]:
+                what = "%s input from %s" % (kind, source)
+                r = run(binary, *args, "-f", "json", "-q", stdin=stdin)
+                check(r.returncode == 0 and r.stderr == b"", "%s: status %d, %r" % (what, r.returncode, r.stderr))
+                check(json.loads(r.stdout) == want_json, "%s: json differs from the single reports" % what)
+                if stdin is not subprocess.DEVNULL:
+                    stdin.seek(0)
+                r = run(binary, *args, "-f", "csv", "-q", stdin=stdin)
+                check(csv_rows(r.stdout) == want_csv, "%s: csv differs from the single reports" % what)
+                if stdin is not subprocess.DEVNULL:
+                    stdin.seek(0)
+                r = run(binary, *args, "-f", "jsonl", "-q", stdin=stdin)
+                check(jsonl(r.stdout) == want_json, "%s: jsonl differs from the single reports" % what)
+                if stdin is not subprocess.DEVNULL:
+                    stdin.seek(0)
+                r = run(binary, *args, "-q", stdin=stdin)
+                check(r.stdout == want_text, "%s: text differs from the single reports" % what)
+                if stdin is not subprocess.DEVNULL:
+                    stdin.close()
+        # One record is still an array: the shape follows the kind of run.
+        path = os.path.join(tmp, "one.csv")
+        with open(path, "w") as f:
+            f.write("yield_kt\n20\n")
+        one = json.loads(run(binary, "-i", path, "-f", "json").stdout)
+        check(one == [want_json[0]], "an input of one record is an array of one object")
+    print("ok: csv and jsonl input, from a file and from stdin, equal the single reports in every format")
+
+
+# A record's fallout keys, and the options that ask the same.
+FALLOUT_RECORDS = [
+    ({"time_h": 2, "shelter": "basement"}, ["--time", "2", "--shelter", "basement"]),
+    ({"stay_start_h": 1, "stay_end_h": "inf", "dose_limit_r": 50}, ["--stay", "1,inf", "--dose-limit", "50"]),
+    ({"fission_fraction": 0.5, "terrain_factor": "0.7", "point_downwind_miles": 12},
+     ["--fission", "0.5", "--terrain", "0.7", "--point", "12"]),
+    ({"lat": 30, "lon": -140, "bearing_deg": 60, "point_lat": 30.5, "point_lon": -139},
+     ["--at", "30,-140", "--bearing", "60", "--point-at", "30.5,-139"]),
+]
+
+
+def test_fallout_keys(binary):
+    lines = "".join(json.dumps(dict(yield_kt=20, **keys)) + "\n" for keys, _ in FALLOUT_RECORDS)
+    r = subprocess.run([binary, "-i", "-", "-f", "jsonl"], input=lines.encode(), capture_output=True, timeout=60)
+    got = jsonl(r.stdout)
+    check(r.returncode == 0 and len(got) == len(FALLOUT_RECORDS), "fallout keys: status %d, %r" % (r.returncode, r.stderr))
+    for record, (keys, options) in zip(got, FALLOUT_RECORDS):
+        want = json.loads(run(binary, "-y", "20", "-f", "json", *options).stdout)
+        check(record == want, "the record %r differs from the options %r" % (keys, options))
+    # A record's bad fallout value is named by its line, in its option's words.
+    r = subprocess.run([binary, "-i", "-", "-f", "csv"], input=b"yield_kt,time_h\n20,2\n20,9999\n",
+                       capture_output=True, timeout=60)
+    check(r.returncode == 2 and r.stderr == b"kestravo: <stdin>:3: --time '9999': hours after the burst "
+          b"from 0.5 to 5000 wanted\n", "a bad time_h: %r" % r.stderr)
+    print("ok: a record's fallout keys give what their options give")
+
+
+def test_grids_and_ranges(binary):
+    cases = [
+        # arguments, the (yield, wind) of each scenario in order
+        (["-y", "1:100000:x10", "-w", "8:45:37"],
+         [(y, w) for y in (1, 10, 100, 1000, 10000, 100000) for w in (8, 45)]),
+        (["-y", "20", "-y", "5:1:-2", "-w", "10", "-w", "0,30"],
+         [(y, w) for y in (20, 5, 3, 1) for w in (10, 15, 30)]),
+        (["-y", "0.1:1:0.1"], [(f32(i / 10), 15) for i in range(1, 11)]),
+        (["-y", "8:45:1"], [(y, 15) for y in range(8, 46)]),
+    ]
+    for args, want in cases:
+        r = run(binary, *args, "-f", "jsonl", "-q")
+        got = [(f32(o["yield_kt"]), f32(o["windspeed_mph"])) for o in jsonl(r.stdout)]
+        check(r.returncode == 0 and got == [(f32(y), f32(w)) for y, w in want],
+              "%s: %r, expected %r" % (args, got[:8], want[:8]))
+    # Steps are counted, not summed: exactly 100,000 items, each i/2.
+    r = run(binary, "-y", "0.5:50000:0.5", "-f", "csv", "-q", timeout=300)
+    yields = [float(row["yield_kt"]) for row in csv_rows(r.stdout)]
+    check(len(yields) == 100000 and yields == [(i + 1) / 2 for i in range(100000)],
+          "0.5:50000:0.5: %d items, last %r" % (len(yields), yields[-1:]))
+    print("ok: grids and ranges, item by item, yields outer and windspeeds inner")
+
+
+BAD = ("yield_kt,windspeed_mph\n"  # line 1
+       "20,10\n"                   # 2
+       "# a comment\n"             # 3
+       "30,60\n"                   # 4: refused
+       "40,10\n"                   # 5
+       "50\n"                      # 6: a cell short
+       "60,10\n")                  # 7
+
+
+def test_bad_records(binary):
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "bad.csv")
+        with open(path, "w") as f:
+            f.write(BAD)
+        line4 = "kestravo: %s:4: windspeed_mph '60': too high%s\n" % (path, test_cli.WIND_RANGE)
+        line6 = "kestravo: %s:6: 1 cell where the header has 2\n" % path
+        r = run(binary, "-i", path, "-f", "csv")
+        check(r.returncode == 2 and r.stderr.decode() == line4, "bad record: status %d, %r" % (r.returncode, r.stderr))
+        check([row["yield_kt"] for row in csv_rows(r.stdout)] == ["20.0"], "bad record: the records before it")
+        r = run(binary, "-i", path, "-f", "json", "--keep-going")
+        check(r.returncode == 1 and r.stderr.decode() == line4 + line6,
+              "--keep-going: status %d, %r" % (r.returncode, r.stderr))
+        check([o["yield_kt"] for o in json.loads(r.stdout)] == [20, 40, 60], "--keep-going: the good records")
+        with open(path, "rb") as f:
+            r = run(binary, "-i", "-", "-f", "jsonl", stdin=f)
+        check(r.returncode == 2 and r.stderr.decode() == line4.replace(path, "<stdin>"),
+              "bad record on stdin: %r" % r.stderr)
+        r = run(binary, "-i", os.path.join(tmp, "missing.csv"))
+        check(r.returncode == 2 and r.stderr.decode().endswith("missing.csv: No such file or directory\n")
+              and r.stdout == b"", "a missing input: status %d, %r" % (r.returncode, r.stderr))
+    print("ok: a bad record names its line; it ends the run (2) or, with --keep-going, is passed over (1)")
+
+
+def test_warnings_and_quiet(binary):
+    r = run(binary, "-y", "300,20,300,1e5", "-w", "10,20", "-f", "csv")
+    check(r.returncode == 0 and r.stderr.decode() == warning("300") + warning("100000"),
+          "warnings once per yield: %r" % r.stderr)
+    flags = [(row["yield_kt"], row["fusion_warning"]) for row in csv_rows(r.stdout)]
+    check(flags == [(y, f) for y, f in [("300.0", "true"), ("20.0", "false"), ("300.0", "true"),
+                                        ("1e+05", "true")] for _ in (0, 1)], "fusion_warning per row %r" % flags)
+    for quiet in ("-q", "--quiet"):
+        r = run(binary, quiet, "-y", "300", "-f", "json")
+        check(r.returncode == 0 and r.stderr == b"" and json.loads(r.stdout)["fusion_warning"] is True,
+              "%s: %r" % (quiet, r.stderr))
+        r = run(binary, quiet, "-y", "300", "-w", "99")
+        check(r.returncode == 2 and r.stderr.startswith(b"kestravo: --wind '99'"), "%s hid an error" % quiet)
+    print("ok: the fusion warning once per yield, in every record, and --quiet silences it alone")
+
+
+def test_every_figure_is_a_float(binary):
+    def leaves(value):
+        if isinstance(value, dict):
+            for v in value.values():
+                yield from leaves(v)
+        elif isinstance(value, list):
+            for v in value:
+                yield from leaves(v)
+        else:
+            yield value
+    for fmt in ("json", "jsonl"):
+        r = run(binary, "-y", "20,1000,1", "-w", "15,30", "-f", fmt)
+        objects = json.loads(r.stdout) if fmt == "json" else jsonl(r.stdout)
+        kinds = {type(v).__name__ for o in objects for v in leaves(o)}
+        check(kinds == {"float", "str", "bool"}, "%s leaves are %s" % (fmt, kinds))
+    r = run(binary, "-y", "20,1000", "-f", "csv")
+    for row in csv_rows(r.stdout):
+        for name, cell in row.items():
+            if name not in ("display_unit", "fusion_warning"):
+                check("." in cell or "e" in cell, "csv %s %r is not written as a float" % (name, cell))
+    print("ok: every JSON and CSV figure reads back as a float")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
+    binary = os.path.abspath(sys.argv[1])
+    test_input_equals_single_reports(binary)
+    test_grids_and_ranges(binary)
+    test_fallout_keys(binary)
+    test_bad_records(binary)
+    test_warnings_and_quiet(binary)
+    test_every_figure_is_a_float(binary)
+    return report("batch", test_cli.FAILURES)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
