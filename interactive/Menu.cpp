@@ -19,21 +19,20 @@ namespace kestravo {
 namespace {
 
 // Eleven lines of 67 characters: ten blanks, then the box in columns 11 to 67.
-constexpr auto kMenuLines = packScript([] {
-    return std::array<ScriptLine, 11>{{
-        at(6, 1, "          ┌───────────────────────────────────────────────────────┐"),
-        {"          │    [1]   INPUT YIELD AND WINDSPEED INFORMATION        │"},
-        {"          │    [2]   VIEW FALLOUT CONTOUR RAW DATA                │"},
-        {"          │    [3]   VIEW PROMPT DOSE RAW DATA                    │"},
-        {"          │    [4]   A BRIEF DISCUSSION OF WEAPON EFFECTS         │"},
-        {"          │    [5]   VIEW OTHER PARAMETERS                        │"},
-        {"          │                                                       │"},
-        {"          │                                                       │"},
-        {"          │                                                       │"},
-        {"          │    [Q]   QUIT AND RETURN TO DOS                       │"},
-        {"          └───────────────────────────────────────────────────────┘"},
-    }};
-});
+constexpr std::array<ScriptLine, 11> kMenuLines{{
+    at(6, 1, "          ┌───────────────────────────────────────────────────────┐"),
+    {"          │    [1]   INPUT YIELD AND WINDSPEED INFORMATION        │"},
+    {"          │    [2]   VIEW FALLOUT CONTOUR RAW DATA                │"},
+    {"          │    [3]   VIEW PROMPT DOSE RAW DATA                    │"},
+    {"          │    [4]   A BRIEF DISCUSSION OF WEAPON EFFECTS         │"},
+    {"          │    [5]   VIEW OTHER PARAMETERS                        │"},
+    {"          │                                                       │"},
+    {"          │                                                       │"},
+    {"          │                                                       │"},
+    {"          │    [Q]   QUIT AND RETURN TO DOS                       │"},
+    {"          └───────────────────────────────────────────────────────┘"},
+}};
+constexpr auto kMenuLinesPacked = packScript<kMenuLines>();
 
 // The prompt names 1-7, though only 1 to 5 and Q lead anywhere.
 constexpr std::string_view kMenuPrompt = "    WHICH DO YOU SELECT 1-7 OR Q TO EXIT";
@@ -62,7 +61,7 @@ void dispatch(MenuChoice choice, Console& console, Scenario& scenario, EffectsRe
 
 void drawMenu(Console& console) {
     console.clear();
-    runScript(console, kMenuLines);
+    runScript(console, kMenuLinesPacked);
 }
 
 std::string readMenuAnswer(Console& console) {

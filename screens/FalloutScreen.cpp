@@ -20,18 +20,17 @@ constexpr int kTitleRow = 3;
 constexpr int kTitleTailCol = 60;
 constexpr int kFirstContourRow = 9;
 
-constexpr auto kContourLabels = packTexts([] {
-    return std::array<std::string_view, kContourCount>{{
-        "║     3000 R/HR             │",
-        "║     1000 R/HR             │",
-        "║      300 R/HR             │",
-        "║      100 R/HR             │",
-        "║       30 R/HR             │",
-        "║       10 R/HR             │",
-        "║        3 R/HR             │",
-        "║        1 R/HR             │",
-    }};
-});
+constexpr std::array<std::string_view, kContourCount> kContourLabels{{
+    "║     3000 R/HR             │",
+    "║     1000 R/HR             │",
+    "║      300 R/HR             │",
+    "║      100 R/HR             │",
+    "║       30 R/HR             │",
+    "║       10 R/HR             │",
+    "║        3 R/HR             │",
+    "║        1 R/HR             │",
+}};
+constexpr auto kContourLabelsPacked = packTexts<kContourLabels>();
 
 // Each of a row's three figures fills an 8-column field and five blanks.
 constexpr std::string_view kContourPicture = "#####.##     ";
@@ -49,38 +48,36 @@ void drawTitle(Console& console, const Scenario& scenario, const EffectsResult& 
 }
 
 // Rows 4 to 7: the title box's bottom, the " IN MILES " box and the headings.
-constexpr auto kColumnHeadings = packScript([] {
-    return std::array<ScriptLine, 7>{{
-        {"║         ╚═══════════════════════════════╦══════════╦═════════╝              ║"},
-        {"╠═══════════════════════════╤═════════════╣", PrintEnd::Stay},
-        {" IN MILES ", PrintEnd::Stay},
-        {"╠════════════════════════╣"},
-        {"║  NORMALIZED TO H+1 HOUR   │  DOWNWIND   ╚══════════╝  UPWIND                ║"},
-        {"║      DOSERATES            │  DISTANCE AND  WIDTH      GZ WIDTH              ║"},
-        {"╠═══════════════════════════╪═════════════════════════════════════════════════╣"},
-    }};
-});
+constexpr std::array<ScriptLine, 7> kColumnHeadings{{
+    {"║         ╚═══════════════════════════════╦══════════╦═════════╝              ║"},
+    {"╠═══════════════════════════╤═════════════╣", PrintEnd::Stay},
+    {" IN MILES ", PrintEnd::Stay},
+    {"╠════════════════════════╣"},
+    {"║  NORMALIZED TO H+1 HOUR   │  DOWNWIND   ╚══════════╝  UPWIND                ║"},
+    {"║      DOSERATES            │  DISTANCE AND  WIDTH      GZ WIDTH              ║"},
+    {"╠═══════════════════════════╪═════════════════════════════════════════════════╣"},
+}};
+constexpr auto kColumnHeadingsPacked = packScript<kColumnHeadings>();
 
 // The table's bottom and the notes box. The box's bottom line lands on row
 // 24, so its newline scrolls the whole drawing up one row and leaves row 24
 // free for the key prompt.
-constexpr auto kNotes = packScript([] {
-    return std::array<ScriptLine, 8>{{
-        {"╚═══════════════════════════╧═════════════════════════════════════════════════╝"},
-        {frame::kTopBorder},
-        {"║  THE DOSERATES CAN BE DOWNSCALED PROPORTIONAL TO FUSION PERCENTAGE OF YIELD ║"},
-        {"║    FISSION YIELD DIVIDED BY TOTAL YIELD MULTIPLIED TIMES ABOVE DOSERATES    ║"},
-        {"╠═════════════════════════════════════════════════════════════════════════════╣"},
-        {"║    NEUTRON ACTIVATION OF SOIL PRODUCTS WILL CONTRIBUTE TO LOCAL DOSERATES   ║"},
-        {"║  IN THE IMMEDIATE AREA OF GROUND ZERO SOMEWHAT PROPORTIONAL TO PROMPT DOSE  ║"},
-        {frame::kBottomBorder},
-    }};
-});
+constexpr std::array<ScriptLine, 8> kNotes{{
+    {"╚═══════════════════════════╧═════════════════════════════════════════════════╝"},
+    {frame::kTopBorder},
+    {"║  THE DOSERATES CAN BE DOWNSCALED PROPORTIONAL TO FUSION PERCENTAGE OF YIELD ║"},
+    {"║    FISSION YIELD DIVIDED BY TOTAL YIELD MULTIPLIED TIMES ABOVE DOSERATES    ║"},
+    {"╠═════════════════════════════════════════════════════════════════════════════╣"},
+    {"║    NEUTRON ACTIVATION OF SOIL PRODUCTS WILL CONTRIBUTE TO LOCAL DOSERATES   ║"},
+    {"║  IN THE IMMEDIATE AREA OF GROUND ZERO SOMEWHAT PROPORTIONAL TO PROMPT DOSE  ║"},
+    {frame::kBottomBorder},
+}};
+constexpr auto kNotesPacked = packScript<kNotes>();
 
 void drawContourRows(Console& console, const EffectsResult& result) {
     for (int i = 0; i < kContourCount; ++i) {
         const FalloutContour& contour = result.falloutContours[i];
-        console.print(kContourLabels[i], PrintEnd::Stay);
+        console.print(kContourLabelsPacked[i], PrintEnd::Stay);
         console.printUsing(kContourPicture, {contour.downwindMiles, contour.widthMiles, contour.gzWidthMiles},
                            PrintEnd::Newline);
         frame::closeRow(console, kFirstContourRow + i);
@@ -92,9 +89,9 @@ void drawContourRows(Console& console, const EffectsResult& result) {
 void showFalloutScreen(Console& console, const Scenario& scenario, const EffectsResult& result) {
     console.clear();
     drawTitle(console, scenario, result);
-    runScript(console, kColumnHeadings);
+    runScript(console, kColumnHeadingsPacked);
     drawContourRows(console, result);
-    runScript(console, kNotes);
+    runScript(console, kNotesPacked);
     promptAnyKey(console);
 }
 

@@ -42,41 +42,38 @@ constexpr int kRowsAboveDeathLine = 3;
 constexpr std::string_view kDistancePicture = "###.##";
 
 // Rows 2 to 6: the frame's top with the title, the headings and the rules.
-constexpr auto kHeading = packScript([] {
-    return std::array<ScriptLine, 7>{{
-        at(2, 1, " ╔════════════════════DISTANCES ARE IN", PrintEnd::Stay),
-        {" MILES", PrintEnd::Stay},
-        {" FROM GROUND ZERO═════════════════╗", PrintEnd::Newline},
-        {" ║                      COMBINED GAMMA AND NEUTRON IN RADS                    ║"},
-        {" ║───────────┬──────────────────────PROMPT DOSE──────────────────────┬────────║"},
-        {" ║   DOSE    │              EFFECT ON HEALTHY ADULTS                 │ MILES  ║"},
-        {" ║───────────┼───────────────────────────────────────────────────────┼────────║"},
-    }};
-});
+constexpr std::array<ScriptLine, 7> kHeading{{
+    at(2, 1, " ╔════════════════════DISTANCES ARE IN", PrintEnd::Stay),
+    {" MILES", PrintEnd::Stay},
+    {" FROM GROUND ZERO═════════════════╗", PrintEnd::Newline},
+    {" ║                      COMBINED GAMMA AND NEUTRON IN RADS                    ║"},
+    {" ║───────────┬──────────────────────PROMPT DOSE──────────────────────┬────────║"},
+    {" ║   DOSE    │              EFFECT ON HEALTHY ADULTS                 │ MILES  ║"},
+    {" ║───────────┼───────────────────────────────────────────────────────┼────────║"},
+}};
+constexpr auto kHeadingPacked = packScript<kHeading>();
 
 // Rows 10 to 12: the box across the effect column, with the table's rule
 // through its middle.
-constexpr auto kDeathLine = packScript([] {
-    return std::array<ScriptLine, 9>{{
-        {" ║           │", PrintEnd::Stay},
-        {"╔═════════════════════════════════════════════════════╗", PrintEnd::Stay},
-        {"│        ║", PrintEnd::Newline},
-        {" ║───────────┤", PrintEnd::Stay},
-        {"│DEATH IS INEVITABLE OUTCOME AT DOSES ABOVE THIS POINT│", PrintEnd::Stay},
-        {"├────────╢", PrintEnd::Newline},
-        {" ║           │", PrintEnd::Stay},
-        {"╚═════════════════════════════════════════════════════╝", PrintEnd::Stay},
-        {"│        ║", PrintEnd::Newline},
-    }};
-});
+constexpr std::array<ScriptLine, 9> kDeathLine{{
+    {" ║           │", PrintEnd::Stay},
+    {"╔═════════════════════════════════════════════════════╗", PrintEnd::Stay},
+    {"│        ║", PrintEnd::Newline},
+    {" ║───────────┤", PrintEnd::Stay},
+    {"│DEATH IS INEVITABLE OUTCOME AT DOSES ABOVE THIS POINT│", PrintEnd::Stay},
+    {"├────────╢", PrintEnd::Newline},
+    {" ║           │", PrintEnd::Stay},
+    {"╚═════════════════════════════════════════════════════╝", PrintEnd::Stay},
+    {"│        ║", PrintEnd::Newline},
+}};
+constexpr auto kDeathLinePacked = packScript<kDeathLine>();
 
 // Rows 22 and 23: the frame's bottom and the footnote.
-constexpr auto kFooter = packScript([] {
-    return std::array<ScriptLine, 2>{{
-        {" ╚═══════════╧═══════════════════════════════════════════════════════╧════════╝"},
-        {"    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION     "},
-    }};
-});
+constexpr std::array<ScriptLine, 2> kFooter{{
+    {" ╚═══════════╧═══════════════════════════════════════════════════════╧════════╝"},
+    {"    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION     "},
+}};
+constexpr auto kFooterPacked = packScript<kFooter>();
 
 // Label, distance, then the right border drawn on its own.
 void drawDoseRow(Console& console, const DoseRow& row, float miles) {
@@ -93,11 +90,11 @@ void drawDoseRows(Console& console, const EffectsResult& result, int first, int 
 
 void showPromptDoseScreen(Console& console, const EffectsResult& result) {
     console.clear();
-    runScript(console, kHeading);
+    runScript(console, kHeadingPacked);
     drawDoseRows(console, result, 0, kRowsAboveDeathLine);
-    runScript(console, kDeathLine);
+    runScript(console, kDeathLinePacked);
     drawDoseRows(console, result, kRowsAboveDeathLine, kPromptDoseLevels);
-    runScript(console, kFooter);
+    runScript(console, kFooterPacked);
     promptAnyKey(console);
 }
 

@@ -4,11 +4,12 @@
 //     {"│  │"},             the text where the cursor stands, then a newline
 //     {"║ ", PrintEnd::Stay}, the text, the cursor stays after it
 //
-// A script or a list of texts is written as a lambda that returns it and is
-// packed when the program is compiled:
-//     constexpr auto kLines = packScript([] { return std::to_array<ScriptLine>({...}); });
-//     constexpr auto kTexts = packTexts([] { return std::to_array<std::string_view>({...}); });
-// The packed form holds the characters in one block and each text's place in
+// A script or a table of texts is written as a constexpr std::array and
+// printed from its packed copy, made when the program is compiled:
+//     constexpr std::array<ScriptLine, 11> kMenuLines{{...}};
+//     constexpr auto kMenuLinesPacked = packScript<kMenuLines>();
+//     constexpr auto kLabelsPacked = packTexts<kLabels>();  (string_views)
+// The packed copy holds the characters in one block and each text's place in
 // it, and no addresses: in a position-independent program a table of
 // string_views is fixed up at every start, on pages the process then holds as
 // its own, while the packed one stays plain read-only data.
@@ -110,22 +111,21 @@ consteval PackedTexts<Count, Bytes> pack(const std::array<std::string_view, Coun
 
 }  // namespace packing
 
-// Packs the texts that the lambda returns (a std::array of string_views).
-template <class MakeTexts>
-consteval auto packTexts(MakeTexts) {
-    constexpr auto texts = MakeTexts{}();
-    return packing::pack<texts.size(), packing::totalLength(texts)>(texts);
+// The table of texts (a constexpr std::array of string_views), packed.
+template <const auto& Texts>
+consteval auto packTexts() {
+    return packing::pack<Texts.size(), packing::totalLength(Texts)>(Texts);
 }
 
-// Packs the script that the lambda returns (a std::array of ScriptLines).
-template <class MakeLines>
-consteval auto packScript(MakeLines) {
-    constexpr auto lines = MakeLines{}();
-    constexpr auto texts = packing::textsOf(lines);
-    PackedScript<lines.size(), packing::totalLength(texts)> script{
-        packing::pack<lines.size(), packing::totalLength(texts)>(texts), {}};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ScriptLine& line = lines[i];
+// The script (a constexpr std::array of ScriptLines), packed.
+template <const auto& Lines>
+consteval auto packScript() {
+    constexpr auto texts = packing::textsOf(Lines);
+    constexpr std::size_t count = Lines.size();
+    PackedScript<count, packing::totalLength(texts)> script{
+        packing::pack<count, packing::totalLength(texts)>(texts), {}};
+    for (std::size_t i = 0; i < count; ++i) {
+        const ScriptLine& line = Lines[i];
         if (line.row < 0 || line.row > 255 || line.col < 0 || line.col > 255)
             throw "a row or column out of range";
         script.moves[i] = {line.end, std::uint8_t(line.row), std::uint8_t(line.col)};

@@ -18,13 +18,12 @@ using namespace kestravo::testing;
 
 constexpr std::string_view kShared = "╔═╗";
 
-constexpr auto kEmptyFirstAndLast = packTexts([] {
-    return std::array<std::string_view, 4>{{"", "AB", "C", ""}};
-});
-constexpr auto kOnlyEmpty = packTexts([] { return std::array<std::string_view, 2>{{"", ""}}; });
-constexpr auto kMultibyte = packTexts([] {
-    return std::array<std::string_view, 4>{{kShared, "║ X ║", "", kShared}};
-});
+constexpr std::array<std::string_view, 4> kEmptyFirstAndLastTexts{{"", "AB", "C", ""}};
+constexpr std::array<std::string_view, 2> kOnlyEmptyTexts{{"", ""}};
+constexpr std::array<std::string_view, 4> kMultibyteTexts{{kShared, "║ X ║", "", kShared}};
+constexpr auto kEmptyFirstAndLast = packTexts<kEmptyFirstAndLastTexts>();
+constexpr auto kOnlyEmpty = packTexts<kOnlyEmptyTexts>();
+constexpr auto kMultibyte = packTexts<kMultibyteTexts>();
 
 template <std::size_t Count, std::size_t Bytes>
 void expectTexts(const PackedTexts<Count, Bytes>& packed,
@@ -37,24 +36,23 @@ void expectTexts(const PackedTexts<Count, Bytes>& packed,
 }
 
 TEST(PackedTexts, ReadBackAsWritten) {
-    expectTexts(kEmptyFirstAndLast, {{"", "AB", "C", ""}});
-    expectTexts(kOnlyEmpty, {{"", ""}});
-    expectTexts(kMultibyte, {{kShared, "║ X ║", "", kShared}});
+    expectTexts(kEmptyFirstAndLast, kEmptyFirstAndLastTexts);
+    expectTexts(kOnlyEmpty, kOnlyEmptyTexts);
+    expectTexts(kMultibyte, kMultibyteTexts);
     static_assert(kOnlyEmpty.chars.size() == 0, "no characters for empty texts");
     static_assert(kMultibyte.chars.size() == 2 * kShared.size() + std::string_view("║ X ║").size(),
                   "the characters, each text once in order");
 }
 
-constexpr auto kScript = packScript([] {
-    return std::array<ScriptLine, 6>{{
-        at(3, 5, "AB", PrintEnd::Stay),
-        {"CD"},
-        {"", PrintEnd::NextZone},
-        {"E", PrintEnd::Stay},
-        at(10, 79, "╔═╗"),
-        at(25, 1, "end", PrintEnd::Stay),
-    }};
-});
+constexpr std::array<ScriptLine, 6> kScriptLines{{
+    at(3, 5, "AB", PrintEnd::Stay),
+    {"CD"},
+    {"", PrintEnd::NextZone},
+    {"E", PrintEnd::Stay},
+    at(10, 79, "╔═╗"),
+    at(25, 1, "end", PrintEnd::Stay),
+}};
+constexpr auto kScript = packScript<kScriptLines>();
 
 TEST(PackedScript, PrintsEachLineWhereItSays) {
     FakePort port;
