@@ -29,11 +29,15 @@ using kestravo::ProgramExit;
 
 // An exception that should never happen still ends the program the way any
 // other failure does: with the fatal error report and the terminal given back.
+// Memory too short even for the report ends it from runOnTerminal, which says
+// so once the terminal is given back.
 int endByFatalError(Console& console, std::string_view message) {
     try {
         kestravo::fatalError(console, message);
     } catch (const ProgramExit& exit) {
         return exit.status;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (...) {
     }
     return kestravo::kExitFailure;
@@ -51,7 +55,8 @@ int run(Console& console) {
     }
 }
 
-void writeError(std::string_view line) { kestravo::writeFully(2, std::string(line) + "\n"); }
+// False when standard error failed.
+bool writeError(std::string_view line) { return kestravo::writeFully(2, std::string(line) + "\n"); }
 
 // A sink on a file descriptor; remembers why a write failed.
 class FdSink : public kestravo::Sink {
@@ -122,7 +127,8 @@ int runReport(const kestravo::ReportRequest& request) {
     if (inputFd >= 0) ::close(inputFd);
     switch (end) {
     case kestravo::ReportEnd::Done:
-        return kestravo::kExitOk;
+        // A warning that could not be written is a failed write like any other.
+        return messages.error() == 0 ? kestravo::kExitOk : kestravo::kExitFailure;
     case kestravo::ReportEnd::OutputFailed:
         if (output.error() == EPIPE) return kestravo::kExitOk;
         writeError(kestravo::outputFailedLine(output.error()));

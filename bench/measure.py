@@ -3,6 +3,7 @@
 what it is measured against, and prints each figure against its target.
 
     python3 bench/measure.py [BUILD_DIR]
+    python3 bench/measure.py BUILD_DIR --paste    (the 1 MB paste alone; needs only kestravo)
 
 BUILD_DIR (default build-bench) must hold `kestravo`, `kestravo_bench`,
 `kestravo_spawn_timing`, `kestravo_nothing` and `kestravo_nothing_shared`
@@ -37,6 +38,11 @@ as a terminal would.
    and as jsonl to /dev/null, scenarios per second and writing against
    computing in the same run; the peak resident memory (getrusage) of 10^6
    scenarios in csv and jsonl and 10^5 in text against 380 scenarios.
+7. A 1 MB paste into the yield entry, as fast as the terminal takes it: the
+   bytes the program writes meanwhile and the CPU it uses, from the first
+   byte pasted until its output has been quiet for a while. The entry keeps
+   255 characters; every later key is refused, and the refusals of one burst
+   of input are one bell.
 Also: CPU used while waiting, and the time from start to the title screen.
 """
 
@@ -65,9 +71,13 @@ TARGETS = {
     "run_ratio": 2.0,
     "echo_ratio": 1.5,
     "private_peak_kb": 256,
+    "paste_bytes": 4096,
+    "paste_cpu_s": 0.5,
     "start_typical_ratio": 1.25,
     "start_json_ratio": 1.10,
 }
+PASTE_BYTES = 1 << 20
+YIELD_PROMPT = b"WHAT IS THE YIELD IN KILOTONS TO BE CALCULATED FOR ? "
 ROUNDS = 1000
 
 
@@ -290,6 +300,38 @@ def measure_echo(binary, keys=1000):
     return tuple(statistics.median(t) * 1000 for t in (program_times, kernel_times, user_times))
 
 
+def measure_paste(binary):
+    """Bytes written and CPU seconds for a 1 MB paste of digits into the
+    yield entry."""
+    p = PtyProgram(binary)
+    try:
+        p.read_until_quiet()
+        p.send(b"x")
+        p.read_until_quiet()
+        if YIELD_PROMPT not in p.output:
+            raise SystemExit("the yield entry never came")
+        written_before, cpu_before = len(p.output), p.cpu_ns()
+        paste = memoryview(b"1" * PASTE_BYTES)
+        flags = fcntl.fcntl(p.master, fcntl.F_GETFL)
+        fcntl.fcntl(p.master, fcntl.F_SETFL, flags | os.O_NONBLOCK)
+        while paste:
+            _, writable, _ = select.select([], [p.master], [], 0)
+            if writable:
+                try:
+                    paste = paste[os.write(p.master, paste[:4096]):]
+                except BlockingIOError:
+                    pass
+            while select.select([p.master], [], [], 0)[0] and p._read_once():
+                pass
+            if not writable:
+                select.select([p.master], [p.master], [], 1.0)
+        fcntl.fcntl(p.master, fcntl.F_SETFL, flags)
+        p.read_until_quiet(quiet=0.5, limit=120.0)
+        return len(p.output) - written_before, (p.cpu_ns() - cpu_before) / 1e9, p.output.count(b"\a")
+    finally:
+        p.close()
+
+
 def verdict(value, target):
     return "ok" if value <= target else "MISSED"
 
@@ -297,6 +339,10 @@ def verdict(value, target):
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
     binary = os.path.join(build, "kestravo")
+    if len(sys.argv) > 2 and sys.argv[2] == "--paste":
+        written, cpu, bells = measure_paste(binary)
+        print("1 MB paste: %d bytes written (%d bells), %.3f s of CPU" % (written, bells, cpu))
+        return
     needed = ["kestravo", "kestravo_bench", "kestravo_spawn_timing", "kestravo_nothing", "kestravo_nothing_shared",
               "kestravo_stream_bench"]
     for name in needed:
@@ -362,6 +408,14 @@ def main():
         print("   " + line)
     summary.append(("stream writing <= 2x computing, memory", "see 7", "", "ok" if stream.returncode == 0
                     else "NOT MET"))
+
+    paste_written, paste_cpu, bells = measure_paste(binary)
+    print("8. 1 MB pasted into the yield entry: %d bytes written (%d bells), %.3f s of CPU"
+          % (paste_written, bells, paste_cpu))
+    summary.append(("1 MB paste, bytes written", "%d" % paste_written, "<= %d" % TARGETS["paste_bytes"],
+                    verdict(paste_written, TARGETS["paste_bytes"])))
+    summary.append(("1 MB paste, CPU seconds", "%.3f" % paste_cpu, "<= %s" % TARGETS["paste_cpu_s"],
+                    verdict(paste_cpu, TARGETS["paste_cpu_s"])))
 
     print()
     print("%-28s %10s  %-10s %s" % ("figure", "measured", "target", ""))

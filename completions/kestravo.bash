@@ -9,10 +9,10 @@ _kestravo() {
         cur="${COMP_WORDS[COMP_CWORD]}"
         prev="${COMP_WORDS[COMP_CWORD-1]}"
     fi
-    local options="--yield --wind --format --input --input-format --keep-going --at --bearing
+    local options="--yield --wind --format --input --input-format --keep-going --at --bearing --precision
         --time --stay --dose-limit --fission --terrain --shelter --point --point-at
         --quiet --help --version"
-    local formats="text json jsonl csv svg geojson"
+    local formats="text json jsonl csv svg geojson kml"
     local input_formats="csv jsonl"
     local shelters="underground-3ft frame-house basement apartment-upper apartment-lower
         blockhouse-9in blockhouse-12in blockhouse-24in shelter-2ft-earth shelter-3ft-earth vehicle"
@@ -37,7 +37,7 @@ _kestravo() {
             [[ "-" == "$cur"* ]] && COMPREPLY+=("-")
             compopt -o filenames 2>/dev/null
             return;;
-        -y|--yield|-w|--wind|--at|--bearing|--time|--stay|--dose-limit|--fission|--terrain|--point|--point-at)
+        -y|--yield|-w|--wind|--at|--bearing|--precision|--time|--stay|--dose-limit|--fission|--terrain|--point|--point-at)
             return;;
     esac
     if [[ "$cur" == -* ]]; then

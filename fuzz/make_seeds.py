@@ -92,6 +92,24 @@ def picture_input(picture, values):
     return encoded + b"".join(struct.pack("<f", v) for v in values)
 
 
+# The map's regimes: (kt, mph, latitude, longitude, bearing, where).
+PLUME_MAP_CASES = [
+    (20, 15, 40.75, -73.99, 60, 0), (2000, 45, 10, 179.5, 90, 0), (500, 30, -20, -179.9, 250, 0),
+    (1000, 15, 85, 40, 0, 0), (102737, 38.11, 89.313581, -21.831273, 184.23, 0),
+    (157896, 38.42, -85.923171, -44.837992, 351.7414, 0), (199999, 45, -89, 0, 0, 0), (1e-45, 8, 0, 0, 0, 1),
+    (150000, 45, 0, 0, 90, 4),
+]
+
+
+def plume_map_input(kt, mph, lat, lon, bearing, where):
+    """The fuzz target's input for a case: each value as its fraction of the
+    target's range, four bytes each, then the byte for where."""
+    import math
+    lo, hi = math.log(1.4e-45), math.log(199999.0)
+    fractions = [(math.log(kt) - lo) / (hi - lo), (mph - 8) / 37, (lat + 90) / 180, (lon + 180) / 360, bearing / 360]
+    return b"".join(struct.pack(">I", round(min(max(f, 0), 1) * 4294967295)) for f in fractions) + bytes([where])
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: make_seeds.py OUT_DIR")
@@ -110,6 +128,7 @@ def main():
     write_corpus(root, "line_editor", [b"\x00" + s for s in EDITOR_STREAMS] +
                  [b"\x01\x0f\x80" + s for s in EDITOR_STREAMS] + [b"\x03\x0f\xff" + b"ab"])
     write_corpus(root, "program", PROGRAM_STREAMS)
+    write_corpus(root, "plume_map", [plume_map_input(*case) for case in PLUME_MAP_CASES])
     write_corpus(root, "command_line", [b"".join(a.encode() + b"\0" for a in args) + b"\0" + text.encode()
                                         for args, text in COMMAND_LINES])
 

@@ -6,7 +6,7 @@
 #
 #   fuzz/run.sh SECONDS [TARGET...]      (targets: entry_reading number_format
 #                                         key_decoder line_editor program
-#                                         command_line)
+#                                         plume_map command_line)
 # Environment: KESTRAVO_FUZZ_BUILD_DIR (default build-fuzz), KESTRAVO_CMAKE_ARGS.
 set -euo pipefail
 
@@ -15,7 +15,7 @@ source_dir="$(dirname "$here")"
 seconds="${1:?usage: fuzz/run.sh SECONDS [TARGET...]}"
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(entry_reading number_format key_decoder line_editor program command_line)
+[ ${#targets[@]} -gt 0 ] || targets=(entry_reading number_format key_decoder line_editor program plume_map command_line)
 build="${KESTRAVO_FUZZ_BUILD_DIR:-$source_dir/build-fuzz}"
 "$source_dir/scripts/install-deps.sh" fuzz
 
@@ -28,7 +28,7 @@ python3 "$here/make_seeds.py" "$build/fuzz/seeds"
 
 # The whole program runs through many screens per input: its inputs are
 # capped so each run stays short.
-max_len() { case "$1" in program | command_line) echo 1500 ;; number_format) echo 64 ;; *) echo 600 ;; esac; }
+max_len() { case "$1" in program | command_line) echo 1500 ;; number_format) echo 64 ;; plume_map) echo 21 ;; *) echo 600 ;; esac; }
 
 status=0
 summary=()

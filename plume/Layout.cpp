@@ -19,6 +19,9 @@ constexpr double kTextSize = 13;
 constexpr double kLabelGap = 8;      // least room between two labels of a row
 constexpr double kLeaderRoom = 24;   // between a label row and the plume
 constexpr double kScaleShare = 0.3;  // the longest a scale bar may be, as a share of the plot
+constexpr double kRowTitleSize = 15;
+constexpr double kRowGap = 16;        // between the rows of a sweep
+constexpr double kGzLabelReach = 20;  // the farthest "GZ" stands left of ground zero's marker
 
 // Advances of the printable ASCII characters in the DejaVu Sans face, in
 // 1/2048 of the font size.
@@ -87,6 +90,95 @@ void packRow(std::vector<Text*> row, const std::vector<double>& wanted, double l
     }
 }
 
+// The room a plume takes around ground zero, in miles. The circles count
+// downwind too: at the smallest yields they reach past the tips.
+struct Extent {
+    double upwind = 0, crosswind = 0, reach = 0;
+};
+
+Extent extentOf(const EffectsResult& effects) {
+    Extent e;
+    for (const FalloutContour& c : effects.falloutContours) {
+        const double radius = double(c.gzWidthMiles) / 2;
+        e.upwind = std::max(e.upwind, radius);
+        e.crosswind = std::max({e.crosswind, radius, double(c.widthMiles) / 2});
+        e.reach = std::max({e.reach, double(c.downwindMiles), radius});
+    }
+    return e;
+}
+
+// What the row says when contours reach past half the Earth's
+// circumference: the plane draws them whole, the map cuts them short of
+// the antipode. Empty when none does.
+std::string beyondHalfEarthText(const EffectsResult& effects) {
+    std::string names;
+    for (int i = kContourCount - 1; i >= 0; --i) {
+        if (double(effects.falloutContours[std::size_t(i)].downwindMiles) <= antipodeMiles()) continue;
+        names += (names.empty() ? "" : ", ") + contourName(i);
+    }
+    if (names.empty()) return "";
+    return names + " past half the Earth's circumference (" + plainNumber(antipodeMiles(), 0) +
+           " miles): drawn whole here, cut at " + plainNumber(mapLimitMiles(), 0) + " miles on the map";
+}
+
+// Places one plume's row from `top` down: its title in a sweep, the labels
+// above, the plume, the labels below and the note beyond half the Earth.
+void layOutRow(PlumeRow& row, const EffectsResult& effects, const Extent& extent, double pxPerMile,
+               double gzX, double top, double width) {
+    row.top = top;
+    row.gzX = gzX;
+    double topRow = top + 30;
+    if (!row.title.text.empty()) {
+        row.title.baseline = top + 18;
+        topRow = row.title.baseline + 30;
+    }
+    const double halfHeight = std::max(4.0, extent.crosswind * pxPerMile);
+    row.gzY = topRow + 0.25 * kTextSize + kLeaderRoom + halfHeight;
+    const double bottomRow = row.gzY + halfHeight + kLeaderRoom + 0.8 * kTextSize;
+    row.bottom = bottomRow + 0.25 * kTextSize;
+
+    std::vector<Text*> above, below;
+    std::vector<double> wantedAbove, wantedBelow;
+    for (int i = 0; i < kContourCount; ++i) {
+        const FalloutContour& c = effects.falloutContours[std::size_t(i)];
+        ContourFigure& fig = row.contours[std::size_t(i)];
+        for (const PlanePoint& p : contourOutline(c))
+            fig.outline.push_back({gzX + p.x * pxPerMile, row.gzY - p.y * pxPerMile});
+        fig.tipX = gzX + double(c.downwindMiles) * pxPerMile;
+        fig.label.text = contourName(i);
+        fig.label.bold = true;
+        // Alternate rows, the highest rate above: neighbours' tips lie close
+        // together near ground zero, alternate ones far enough apart.
+        fig.labelAbove = i % 2 == 0;
+        fig.label.baseline = fig.labelAbove ? topRow : bottomRow;
+        (fig.labelAbove ? above : below).push_back(&fig.label);
+        (fig.labelAbove ? wantedAbove : wantedBelow).push_back(fig.tipX);
+    }
+    packRow(above, wantedAbove, kMargin, width - kMargin);
+    packRow(below, wantedBelow, kMargin, width - kMargin);
+    for (ContourFigure& fig : row.contours) {
+        const Box b = fig.label.box();
+        fig.leader = {fig.label.x, fig.labelAbove ? b.bottom + 2 : b.top - 2, fig.tipX, row.gzY};
+    }
+
+    row.gzRingRadius = 2.5;
+    for (const double dx : {-1.0, 1.0}) {
+        row.gzArms.push_back({gzX + 3.5 * dx, row.gzY, gzX + 7 * dx, row.gzY});
+        row.gzArms.push_back({gzX, row.gzY + 3.5 * dx, gzX, row.gzY + 7 * dx});
+    }
+    // Left of the circles around ground zero, or of its marker where the
+    // circles are wide (at the smallest yields).
+    row.gzLabel.text = "GZ";
+    row.gzLabel.anchor = Anchor::End;
+    row.gzLabel.x = gzX - std::min(extent.upwind * pxPerMile, kGzLabelReach) - 6;
+    row.gzLabel.baseline = row.gzY + 4.5;
+
+    if (!row.beyondHalfEarth.text.empty()) {
+        row.beyondHalfEarth.baseline = row.bottom + 20;
+        row.bottom = row.beyondHalfEarth.baseline + 0.25 * kTextSize;
+    }
+}
+
 std::string unitWords(const EffectsResult& effects) {
     const bool mega = effects.yieldUnitText.find("MEGA") != std::string::npos;
     std::string words = mega ? "megaton" : "kiloton";
@@ -138,8 +230,12 @@ bool crosses(const Segment& s, const Box& b) {
 }
 
 std::vector<Text> PlumePicture::texts() const {
-    std::vector<Text> all{title, note, windLabel, gzLabel, miles.label, kilometres.label};
-    for (const ContourFigure& c : contours) all.push_back(c.label);
+    std::vector<Text> all{title, note, windLabel, miles.label, kilometres.label};
+    for (const PlumeRow& row : rows) {
+        for (const Text* t : {&row.title, &row.gzLabel, &row.beyondHalfEarth})
+            if (!t->text.empty()) all.push_back(*t);
+        for (const ContourFigure& c : row.contours) all.push_back(c.label);
+    }
     return all;
 }
 
@@ -147,20 +243,52 @@ std::string plainNumber(float value) { return fixedText(value, -1); }
 std::string plainNumber(double value) { return fixedText(value, -1); }
 std::string plainNumber(double value, int decimals) { return fixedText(value, decimals); }
 
+std::string plumeTitle(const Scenario& scenario, const EffectsResult& effects) {
+    return "Early fallout from " + plainNumber(effects.displayYield) + " " + unitWords(effects) +
+           " with a windspeed of " + plainNumber(scenario.windMph) + " miles per hour";
+}
+
 PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects) {
+    return layOutPlumes({{scenario, effects}});
+}
+
+PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes) {
     PlumePicture pic;
-    pic.title.text = "Early fallout from " + plainNumber(effects.displayYield) + " " + unitWords(effects) +
-                     " with a windspeed of " + plainNumber(scenario.windMph) + " miles per hour";
+    const bool sweep = plumes.size() > 1;
+    pic.title.text = sweep ? "Early fallout of " + std::to_string(plumes.size()) + " plumes"
+                           : plumeTitle(plumes.front().scenario, plumes.front().effects);
     pic.title.size = kTitleSize;
     pic.title.bold = true;
     pic.title.x = kMargin;
     pic.title.baseline = 34;
-    // Wide enough for the whole title, whatever its figures.
-    pic.width = std::max(kMinWidth, std::ceil(textWidth(pic.title.text, kTitleSize, true) + 2 * kMargin));
-
-    pic.note.text = "H+1 dose rates, idealized contours";
+    pic.note.text = sweep ? "H+1 dose rates, idealized contours, every plume on the same scale"
+                          : "H+1 dose rates, idealized contours, drawn to the scale of this plume";
     pic.note.x = kMargin;
     pic.note.baseline = 58;
+
+    // The texts of each row first: the picture is as wide as the widest.
+    double widest = textWidth(pic.title.text, kTitleSize, true);
+    std::vector<Extent> extents;
+    Extent all;
+    for (const PlumeScenario& p : plumes) {
+        PlumeRow& row = pic.rows.emplace_back();
+        row.yieldKt = p.scenario.yieldKt;
+        if (sweep) {
+            row.title.text = plumeTitle(p.scenario, p.effects);
+            row.title.size = kRowTitleSize;
+            row.title.bold = true;
+            row.title.x = kMargin;
+            widest = std::max(widest, textWidth(row.title.text, kRowTitleSize, true));
+        }
+        row.beyondHalfEarth.text = beyondHalfEarthText(p.effects);
+        row.beyondHalfEarth.x = kMargin;
+        widest = std::max(widest, textWidth(row.beyondHalfEarth.text, kTextSize, false));
+        const Extent& e = extents.emplace_back(extentOf(p.effects));
+        all.upwind = std::max(all.upwind, e.upwind);
+        all.reach = std::max(all.reach, e.reach);
+    }
+    pic.width = std::max(kMinWidth, std::ceil(widest + 2 * kMargin));
+
     pic.windLabel.text = "wind";
     pic.windLabel.anchor = Anchor::End;
     pic.windLabel.x = pic.width - kMargin - 46;
@@ -169,60 +297,20 @@ PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects)
     const Segment& a = pic.windArrow;
     pic.windArrowHead = {{a.x2, a.y2}, {a.x2 - 8, a.y2 - 4}, {a.x2 - 8, a.y2 + 4}};
 
-    // The scale: the 1 R/HR contour, from the upwind edge of the widest
-    // circle to its downwind tip, spans the plot.
-    double upwind = 0, crosswind = 0, reachMiles = 0;
-    for (const FalloutContour& c : effects.falloutContours) {
-        upwind = std::max(upwind, double(c.gzWidthMiles) / 2);
-        crosswind = std::max({crosswind, double(c.gzWidthMiles) / 2, double(c.widthMiles) / 2});
-        reachMiles = std::max(reachMiles, double(c.downwindMiles));
-    }
+    // The scale: the farthest upwind edge to the farthest reach downwind, of
+    // every plume, spans the plot; ground zero is at the same place in each
+    // row.
     const double plotLeft = kMargin + kPlotInset;
     const double plotWidth = pic.width - 2 * (kMargin + kPlotInset);
-    pic.pxPerMile = plotWidth / (upwind + reachMiles);
-    pic.gzX = plotLeft + upwind * pic.pxPerMile;
-    const double halfHeight = std::max(4.0, crosswind * pic.pxPerMile);
+    pic.pxPerMile = plotWidth / (all.upwind + all.reach);
+    const double gzX = plotLeft + all.upwind * pic.pxPerMile;
 
-    const double topRow = 100;
-    const double topRowBottom = topRow + 0.25 * kTextSize;
-    pic.gzY = topRowBottom + kLeaderRoom + halfHeight;
-    const double bottomRow = pic.gzY + halfHeight + kLeaderRoom + 0.8 * kTextSize;
-
-    std::vector<Text*> above, below;
-    std::vector<double> wantedAbove, wantedBelow;
-    for (int i = 0; i < kContourCount; ++i) {
-        const FalloutContour& c = effects.falloutContours[std::size_t(i)];
-        ContourFigure& fig = pic.contours[std::size_t(i)];
-        for (const PlanePoint& p : contourOutline(c))
-            fig.outline.push_back({pic.gzX + p.x * pic.pxPerMile, pic.gzY - p.y * pic.pxPerMile});
-        fig.tipX = pic.gzX + double(c.downwindMiles) * pic.pxPerMile;
-        fig.label.text = contourName(i);
-        fig.label.bold = true;
-        // Alternate rows, the highest rate above: neighbours' tips lie close
-        // together near ground zero, alternate ones far enough apart.
-        fig.labelAbove = i % 2 == 0;
-        fig.label.baseline = fig.labelAbove ? topRow : bottomRow;
-        (fig.labelAbove ? above : below).push_back(&fig.label);
-        (fig.labelAbove ? wantedAbove : wantedBelow).push_back(fig.tipX);
+    double y = 70;  // below the note
+    for (std::size_t k = 0; k < plumes.size(); ++k) {
+        layOutRow(pic.rows[k], plumes[k].effects, extents[k], pic.pxPerMile, gzX, y, pic.width);
+        y = pic.rows[k].bottom + (sweep ? kRowGap : 0);
     }
-    packRow(above, wantedAbove, kMargin, pic.width - kMargin);
-    packRow(below, wantedBelow, kMargin, pic.width - kMargin);
-    for (ContourFigure& fig : pic.contours) {
-        const Box b = fig.label.box();
-        fig.leader = {fig.label.x, fig.labelAbove ? b.bottom + 2 : b.top - 2, fig.tipX, pic.gzY};
-    }
-
-    pic.gzRingRadius = 2.5;
-    for (const double dx : {-1.0, 1.0}) {
-        pic.gzArms.push_back({pic.gzX + 3.5 * dx, pic.gzY, pic.gzX + 7 * dx, pic.gzY});
-        pic.gzArms.push_back({pic.gzX, pic.gzY + 3.5 * dx, pic.gzX, pic.gzY + 7 * dx});
-    }
-    pic.gzLabel.text = "GZ";
-    pic.gzLabel.anchor = Anchor::End;
-    pic.gzLabel.x = pic.gzX - upwind * pic.pxPerMile - 6;
-    pic.gzLabel.baseline = pic.gzY + 4.5;
-
-    const double barY = bottomRow + 0.25 * kTextSize + 26;
+    const double barY = pic.rows.back().bottom + 26;
     const double maxBar = kScaleShare * plotWidth;
     pic.miles = scaleBar(pic.pxPerMile, maxBar, "mi", kMargin, barY);
     pic.kilometres = scaleBar(pic.pxPerMile / kKmPerMile, maxBar, "km", kMargin, barY + 22);

@@ -61,25 +61,50 @@ struct ScaleBar {
     Text label;
 };
 
-struct PlumePicture {
-    double width = 0, height = 0;
-    double gzX = 0, gzY = 0;  // ground zero; the wind blows towards +x
-    double pxPerMile = 0;
+// One plume of the picture: its contours with their labels above and below
+// it, and ground zero.
+struct PlumeRow {
+    float yieldKt = 0;
+    double gzX = 0, gzY = 0;                            // ground zero; the wind blows towards +x
+    double top = 0, bottom = 0;                         // the room the row takes
     std::array<ContourFigure, kContourCount> contours;  // in the effects' order, 3000 R/HR first
-    Text title, note, windLabel, gzLabel;
-    Segment windArrow;
-    std::vector<PlanePoint> windArrowHead;  // the triangle at its downwind end
+    Text title;  // in a sweep: the plume's own title; empty for a single plume
+    Text gzLabel;
+    // Under the row when a contour reaches past half the Earth, which the
+    // plane draws to scale and the map cannot; empty otherwise.
+    Text beyondHalfEarth;
     // Ground zero's marker: a small open ring with the arms of a cross
     // outside it, so that the innermost contours around it stay visible.
     double gzRingRadius = 0;
     std::vector<Segment> gzArms;
+};
+
+struct PlumePicture {
+    double width = 0, height = 0;
+    double pxPerMile = 0;        // the one scale of every row
+    std::vector<PlumeRow> rows;  // one per plume, top down
+    Text title, note, windLabel;
+    Segment windArrow;
+    std::vector<PlanePoint> windArrowHead;  // the triangle at its downwind end
     ScaleBar miles, kilometres;
 
     // Every text on the picture.
     std::vector<Text> texts() const;
 };
 
+struct PlumeScenario {
+    Scenario scenario;
+    EffectsResult effects;
+};
+
+// One plume drawn to its own scale, or several (a sweep) one per row, all
+// on one scale so that they compare at a glance.
+PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes);
 PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects);
+
+// What the drawing and the map are titled: "Early fallout from 20 kilotons
+// with a windspeed of 15 miles per hour".
+std::string plumeTitle(const Scenario& scenario, const EffectsResult& effects);
 
 // The shortest plain decimal (never an exponent) that reads back as the same
 // value: "0.001", "199.999", "15"; whatever the locale.

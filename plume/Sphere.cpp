@@ -17,6 +17,246 @@ enum class Side { West, East };
 
 Side sideOf(const LonLat& p, double cut) { return p.lon < cut ? Side::West : Side::East; }
 
+// Rings below are open (the first point not repeated) until written out.
+using OpenRing = std::vector<LonLat>;
+
+// The ring cut into arcs at its crossings of a meridian: arc k runs from
+// crossing k to crossing k + 1 (the last back to the first), on one side.
+struct Crossing {
+    LonLat at;
+    bool toEast = false;  // the ring goes from west to east here
+    int rank = 0;         // position along the meridian, from south to north
+};
+struct Arc {
+    std::vector<LonLat> points;  // the start crossing and the vertices up to the next crossing
+    Side side = Side::West;
+};
+struct CutRing {
+    std::vector<Crossing> crossings;
+    std::vector<Arc> arcs;    // arcs[k] starts at crossings[k]
+    std::vector<int> byRank;  // crossing indices from south to north
+};
+
+CutRing arcsAlong(const OpenRing& ring, double cut) {
+    CutRing out;
+    const std::size_t n = ring.size();
+    std::size_t first = n;       // the vertex after the first crossing
+    std::vector<LonLat> before;  // the vertices before the first crossing
+    for (std::size_t i = 0; i < n; ++i) {
+        const LonLat& a = ring[i];
+        const LonLat& b = ring[(i + 1) % n];
+        if (out.arcs.empty())
+            before.push_back(a);
+        else
+            out.arcs.back().points.push_back(a);
+        const Side sa = sideOf(a, cut), sb = sideOf(b, cut);
+        if (sa == sb) continue;
+        const double t = (cut - a.lon) / (b.lon - a.lon);
+        const LonLat q{cut, a.lat + t * (b.lat - a.lat)};
+        out.crossings.push_back({q, sa == Side::West});
+        out.arcs.push_back({{q}, sb});
+        if (first == n) first = i + 1;
+    }
+    if (out.arcs.empty()) return out;
+    // The vertices before the first crossing end the last arc.
+    out.arcs.back().points.insert(out.arcs.back().points.end(), before.begin(), before.end());
+
+    out.byRank.resize(out.crossings.size());
+    for (std::size_t i = 0; i < out.byRank.size(); ++i) out.byRank[i] = int(i);
+    // At equal latitudes (the ring touching the cut at a vertex) the crossing
+    // eastward comes first, which keeps the touching pair together.
+    const auto& c = out.crossings;
+    std::sort(out.byRank.begin(), out.byRank.end(), [&](int a, int b) {
+        if (c[std::size_t(a)].at.lat != c[std::size_t(b)].at.lat)
+            return c[std::size_t(a)].at.lat < c[std::size_t(b)].at.lat;
+        return c[std::size_t(a)].toEast && !c[std::size_t(b)].toEast;
+    });
+    for (std::size_t r = 0; r < out.byRank.size(); ++r)
+        out.crossings[std::size_t(out.byRank[r])].rank = int(r);
+    return out;
+}
+
+// The arc that a piece on `side` follows after arc k: along the cut, west
+// pieces run north and east pieces run south (keeping their inside on the
+// left), to the next crossing, where the next arc of that side begins. None
+// (-1) when the ring is not simple.
+int nextArc(const CutRing& cut, std::size_t k, Side side) {
+    const std::size_t end = (k + 1) % cut.crossings.size();
+    const int rank = cut.crossings[end].rank + (side == Side::West ? 1 : -1);
+    if (rank < 0 || rank >= int(cut.byRank.size())) return -1;
+    const int next = cut.byRank[std::size_t(rank)];
+    return cut.arcs[std::size_t(next)].side == side ? next : -1;
+}
+
+// The pieces on one side: the arcs of that side joined along the cut.
+void joinArcs(const CutRing& cut, Side side, std::vector<OpenRing>& out) {
+    std::vector<bool> used(cut.arcs.size(), false);
+    for (std::size_t start = 0; start < cut.arcs.size(); ++start) {
+        if (cut.arcs[start].side != side || used[start]) continue;
+        OpenRing piece;
+        for (int k = int(start); k >= 0 && !used[std::size_t(k)]; k = nextArc(cut, std::size_t(k), side)) {
+            used[std::size_t(k)] = true;
+            const Arc& arc = cut.arcs[std::size_t(k)];
+            piece.insert(piece.end(), arc.points.begin(), arc.points.end());
+            piece.push_back(cut.crossings[(std::size_t(k) + 1) % cut.crossings.size()].at);
+        }
+        out.push_back(std::move(piece));
+    }
+}
+
+OpenRing withoutRepeats(const OpenRing& ring) {
+    OpenRing out;
+    for (const LonLat& p : ring)
+        if (out.empty() || p.lon != out.back().lon || p.lat != out.back().lat) out.push_back(p);
+    while (out.size() > 1 && out.front().lon == out.back().lon && out.front().lat == out.back().lat)
+        out.pop_back();
+    return out;
+}
+
+// --- The stages of mapRings ---
+
+// How closely the straight lines between the map's points follow the
+// contour, in degrees of longitude and of latitude, and the longest step in
+// longitude between two points: near a pole a short way on the ground is a
+// long way on the map.
+constexpr double kMapTolerance = 0.01;
+constexpr double kMaxLongitudeStep = 10.0;
+// How often an edge of the outline is halved at most (near a pole).
+constexpr int kMaxHalvings = 18;
+
+LonLat placed(const PlanePoint& p, const GroundZero& gz) {
+    const double left = std::atan2(p.y, p.x) / kDegree;
+    return destination({gz.longitudeDeg, gz.latitudeDeg}, gz.bearingDeg - left, std::hypot(p.x, p.y));
+}
+
+// The points strictly between a and b (placed at pa and pb) that keep the
+// straight line on the map within kMapTolerance of the edge's image.
+void placeBetween(const PlanePoint& a, const PlanePoint& b, const LonLat& pa, const LonLat& pb,
+                  const GroundZero& gz, int halvings, OpenRing& out) {
+    if (halvings == kMaxHalvings) return;
+    const PlanePoint m{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+    const LonLat pm = placed(m, gz);
+    const double step = wrapDegrees(pb.lon - pa.lon);
+    const bool straight = std::fabs(step) <= kMaxLongitudeStep &&
+                          std::fabs(wrapDegrees(pm.lon - (pa.lon + 0.5 * step))) <= kMapTolerance &&
+                          std::fabs(pm.lat - 0.5 * (pa.lat + pb.lat)) <= kMapTolerance;
+    if (straight) return;
+    placeBetween(a, m, pa, pm, gz, halvings + 1, out);
+    out.push_back(pm);
+    placeBetween(m, b, pm, pb, gz, halvings + 1, out);
+}
+
+// Stage 1: the outline set on the sphere around ground zero.
+OpenRing placeOnSphere(const std::vector<PlanePoint>& outline, const GroundZero& gz) {
+    OpenRing points;
+    std::vector<LonLat> corners;
+    corners.reserve(outline.size());
+    for (const PlanePoint& p : outline) corners.push_back(placed(p, gz));
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const std::size_t j = (i + 1) % outline.size();
+        points.push_back(corners[i]);
+        placeBetween(outline[i], outline[j], corners[i], corners[j], gz, 0, points);
+    }
+    return points;
+}
+
+// Stage 2: the longitudes made continuous around the ring. The total change
+// is 0, or +-360 times `turns` for a ring around a pole (eastward around the
+// north pole); such a ring starts from its point nearest the enclosed pole,
+// so that the meridian from there to the pole meets the ring nowhere else.
+struct LiftedRing {
+    OpenRing points;
+    int turns = 0;
+};
+
+LiftedRing liftLongitudes(OpenRing points) {
+    double net = 0;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        net += wrapDegrees(points[(i + 1) % points.size()].lon - points[i].lon);
+    LiftedRing lifted;
+    lifted.turns = int(std::lround(net / 360.0));
+    if (lifted.turns != 0) {
+        const auto byLat = [](const LonLat& a, const LonLat& b) { return a.lat < b.lat; };
+        const auto nearest = lifted.turns > 0 ? std::max_element(points.begin(), points.end(), byLat)
+                                              : std::min_element(points.begin(), points.end(), byLat);
+        std::rotate(points.begin(), nearest, points.end());
+    }
+    lifted.points.reserve(points.size());
+    lifted.points.push_back(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i)
+        lifted.points.push_back(
+            {lifted.points.back().lon + wrapDegrees(points[i].lon - points[i - 1].lon), points[i].lat});
+    return lifted;
+}
+
+// Stage 3, around a pole: the ring repeated over five turns of longitude and
+// closed along the pole's latitude at both ends. Cut at the antimeridians,
+// its piece between -180 and 180 is the contour, with the closing meridians
+// far outside.
+OpenRing closeAroundPole(const LiftedRing& lifted) {
+    const double turn = 360.0 * lifted.turns;
+    OpenRing closed;
+    closed.reserve(5 * lifted.points.size() + 3);
+    for (int k = -2; k <= 2; ++k)
+        for (const LonLat& p : lifted.points) closed.push_back({p.lon + k * turn, p.lat});
+    const double poleLat = lifted.turns > 0 ? 90.0 : -90.0;
+    const LonLat first = closed.front();
+    const double end = lifted.points.front().lon + 3 * turn;
+    closed.push_back({end, first.lat});
+    closed.push_back({end, poleLat});
+    closed.push_back({first.lon, poleLat});
+    return closed;
+}
+
+// Stage 4: the ring cut along every antimeridian (180 + 360 k) it spans.
+std::vector<OpenRing> cutAtAntimeridians(const OpenRing& ring) {
+    double lo = ring.front().lon, hi = lo;
+    for (const LonLat& p : ring) {
+        lo = std::min(lo, p.lon);
+        hi = std::max(hi, p.lon);
+    }
+    std::vector<OpenRing> pieces{ring};
+    double cut = 180.0 + 360.0 * std::ceil((lo - 180.0) / 360.0);
+    if (cut <= lo) cut += 360.0;
+    for (; cut < hi; cut += 360.0) {
+        std::vector<OpenRing> next;
+        for (const OpenRing& piece : pieces) cutAlongMeridian(piece, cut, next, next);
+        pieces = std::move(next);
+    }
+    return pieces;
+}
+
+// Stage 5: each piece brought back into -180 to 180 and closed. Around a
+// pole only the piece already there is kept: the others repeat it.
+std::vector<Ring> backOnMap(std::vector<OpenRing> pieces, bool aroundPole) {
+    std::vector<Ring> rings;
+    for (OpenRing& piece : pieces) {
+        piece = withoutRepeats(piece);
+        if (piece.size() < 3) continue;
+        // A piece lies between two neighbouring cuts, its westernmost points
+        // on the western one (or east of it): its turn is that of its least
+        // longitude, whatever the rounding of a piece narrower than a digit.
+        double lo = piece.front().lon;
+        for (const LonLat& p : piece) lo = std::min(lo, p.lon);
+        // The strip -180 + 360 k <= lon < 180 + 360 k that holds it, judged
+        // by comparison, as the division may round across the edge.
+        double turn = std::floor((lo + 180.0) / 360.0);
+        if (lo < -180.0 + 360.0 * turn)
+            turn -= 1;
+        else if (lo >= 180.0 + 360.0 * turn)
+            turn += 1;
+        const double shift = 360.0 * turn;
+        if (aroundPole && shift != 0) continue;
+        Ring ring;
+        ring.reserve(piece.size() + 1);
+        for (const LonLat& p : piece) ring.push_back({p.lon - shift, p.lat});
+        ring.push_back(ring.front());
+        if (signedArea2(ring) <= 0) continue;  // a touching point cut off as a sliver of no area
+        rings.push_back(std::move(ring));
+    }
+    return rings;
+}
+
 }  // namespace
 
 double antipodeMiles() { return kPi * kEarthRadiusKm / kKmPerMile; }
@@ -49,186 +289,31 @@ double signedArea2(const Ring& ring) {
     return sum;
 }
 
-// Cuts a simple counter-clockwise ring along the meridian lon = cut into the
-// pieces west and east of it, each again counter-clockwise. Along the cut the
-// west pieces run north and the east pieces run south, so each piece goes
-// from the crossing where the ring leaves its side to the next crossing north
-// (west) or south (east) of it.
 void cutAlongMeridian(const std::vector<LonLat>& ring, double cut, std::vector<std::vector<LonLat>>& west,
                       std::vector<std::vector<LonLat>>& east) {
-    struct Node {
-        LonLat p;
-        int crossing = -1;  // index into crossings, or -1 for a vertex
-    };
-    struct Crossing {
-        double lat;
-        bool toEast;  // the ring goes from west to east here
-        std::size_t node;
-        int rank = 0;  // position from south to north
-    };
-    std::vector<Node> nodes;
-    std::vector<Crossing> crossings;
-    const std::size_t n = ring.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const LonLat& a = ring[i];
-        const LonLat& b = ring[(i + 1) % n];
-        nodes.push_back({a, -1});
-        const Side sa = sideOf(a, cut), sb = sideOf(b, cut);
-        if (sa == sb) continue;
-        const double t = (cut - a.lon) / (b.lon - a.lon);
-        const LonLat q{cut, a.lat + t * (b.lat - a.lat)};
-        crossings.push_back({q.lat, sa == Side::West, nodes.size()});
-        nodes.push_back({q, int(crossings.size()) - 1});
-    }
-    if (crossings.empty()) {
+    const CutRing arcs = arcsAlong(ring, cut);
+    if (arcs.arcs.empty()) {
         (sideOf(ring.front(), cut) == Side::West ? west : east).push_back(ring);
         return;
     }
-    std::vector<int> order(crossings.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    // At equal latitudes (the ring touching the cut at a vertex) the crossing
-    // eastward comes first, which keeps the touching pair together.
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        if (crossings[a].lat != crossings[b].lat) return crossings[a].lat < crossings[b].lat;
-        return crossings[a].toEast && !crossings[b].toEast;
-    });
-    for (std::size_t r = 0; r < order.size(); ++r) crossings[order[r]].rank = int(r);
-
-    auto trace = [&](bool westSide, std::vector<std::vector<LonLat>>& out) {
-        std::vector<bool> used(crossings.size(), false);
-        for (std::size_t start = 0; start < crossings.size(); ++start) {
-            // A piece of the west side begins where the ring enters the west.
-            const bool entry = westSide ? !crossings[start].toEast : crossings[start].toEast;
-            if (!entry || used[start]) continue;
-            std::vector<LonLat> piece;
-            std::size_t current = start;
-            for (int guard = 0; guard <= int(crossings.size()); ++guard) {
-                used[current] = true;
-                std::size_t k = crossings[current].node;
-                piece.push_back(nodes[k].p);
-                do {
-                    k = (k + 1) % nodes.size();
-                    piece.push_back(nodes[k].p);
-                } while (nodes[k].crossing < 0);
-                const int exitRank = crossings[std::size_t(nodes[k].crossing)].rank;
-                const int nextRank = westSide ? exitRank + 1 : exitRank - 1;
-                if (nextRank < 0 || nextRank >= int(order.size())) break;  // not a simple ring
-                current = std::size_t(order[std::size_t(nextRank)]);
-                if (current == start) break;
-            }
-            out.push_back(std::move(piece));
-        }
-    };
-    trace(true, west);
-    trace(false, east);
+    joinArcs(arcs, Side::West, west);
+    joinArcs(arcs, Side::East, east);
 }
-
-namespace {
-
-// Rings below are open (the first point not repeated) until written out.
-using OpenRing = std::vector<LonLat>;
-
-OpenRing withoutRepeats(const OpenRing& ring) {
-    OpenRing out;
-    for (const LonLat& p : ring)
-        if (out.empty() || p.lon != out.back().lon || p.lat != out.back().lat) out.push_back(p);
-    while (out.size() > 1 && out.front().lon == out.back().lon && out.front().lat == out.back().lat)
-        out.pop_back();
-    return out;
-}
-
-}  // namespace
 
 std::vector<Ring> mapRings(const std::vector<PlanePoint>& outline, const GroundZero& gz) {
-    const LonLat origin{gz.longitudeDeg, gz.latitudeDeg};
-    OpenRing points;
-    points.reserve(outline.size());
-    for (const PlanePoint& p : outline) {
-        const double distance = std::hypot(p.x, p.y);
-        const double left = std::atan2(p.y, p.x) / kDegree;
-        points.push_back(destination(origin, gz.bearingDeg - left, distance));
-    }
-    if (points.empty()) return {};
-
-    // Longitudes made continuous around the ring; the total change is 0, or
-    // +-360 for a ring around a pole (eastward around the north pole).
-    double net = 0;
-    for (std::size_t i = 0; i < points.size(); ++i)
-        net += wrapDegrees(points[(i + 1) % points.size()].lon - points[i].lon);
-    const int turns = int(std::lround(net / 360.0));
-    if (turns != 0) {
-        // Start from the point nearest the enclosed pole: the meridian from
-        // there to the pole meets the ring nowhere else.
-        const auto nearest = turns > 0 ? std::max_element(points.begin(), points.end(),
-                                                          [](auto& a, auto& b) { return a.lat < b.lat; })
-                                       : std::min_element(points.begin(), points.end(),
-                                                          [](auto& a, auto& b) { return a.lat < b.lat; });
-        std::rotate(points.begin(), nearest, points.end());
-    }
-    OpenRing lifted{points.front()};
-    for (std::size_t i = 1; i < points.size(); ++i)
-        lifted.push_back({lifted.back().lon + wrapDegrees(points[i].lon - points[i - 1].lon), points[i].lat});
-    if (turns != 0) {
-        // Around a pole: the ring repeated over five turns of longitude and
-        // closed along the pole's latitude at both ends. Cut at the
-        // antimeridians, its piece between -180 and 180 is the contour, with
-        // the closing meridians far outside.
-        const double turn = 360.0 * turns;
-        const OpenRing once = lifted;
-        lifted.clear();
-        for (int k = -2; k <= 2; ++k)
-            for (const LonLat& p : once) lifted.push_back({p.lon + k * turn, p.lat});
-        const double poleLat = turns > 0 ? 90.0 : -90.0;
-        const LonLat first = lifted.front();
-        const double end = once.front().lon + 3 * turn;
-        lifted.push_back({end, first.lat});
-        lifted.push_back({end, poleLat});
-        lifted.push_back({first.lon, poleLat});
-    }
-
-    // A ring that winds clockwise in longitude and latitude without going
-    // around a pole bounds, on its left, a region that holds both poles; a
-    // flat map has no polygon for that, and the contour is left out.
-    if (turns == 0) {
-        Ring closed = lifted;
+    if (outline.empty()) return {};
+    const LiftedRing lifted = liftLongitudes(placeOnSphere(outline, gz));
+    const bool aroundPole = lifted.turns != 0;
+    if (!aroundPole) {
+        // A ring that winds clockwise in longitude and latitude without
+        // going around a pole bounds, on its left, a region that holds both
+        // poles; a flat map has no polygon for that, and the contour is left
+        // out.
+        Ring closed = lifted.points;
         closed.push_back(closed.front());
         if (signedArea2(closed) < 0) return {};
     }
-
-    // Cut along every antimeridian the lifted ring spans, then bring each
-    // piece back into -180 to 180.
-    double lo = lifted.front().lon, hi = lo;
-    for (const LonLat& p : lifted) {
-        lo = std::min(lo, p.lon);
-        hi = std::max(hi, p.lon);
-    }
-    std::vector<OpenRing> pieces{lifted};
-    double firstCut = 180.0 + 360.0 * std::ceil((lo - 180.0) / 360.0);
-    if (firstCut <= lo) firstCut += 360.0;
-    for (double cut = firstCut; cut < hi; cut += 360.0) {
-        std::vector<OpenRing> next;
-        for (const OpenRing& piece : pieces) cutAlongMeridian(piece, cut, next, next);
-        pieces = std::move(next);
-    }
-    std::vector<Ring> rings;
-    for (OpenRing& piece : pieces) {
-        piece = withoutRepeats(piece);
-        if (piece.size() < 3) continue;
-        double pieceLo = piece.front().lon, pieceHi = pieceLo;
-        for (const LonLat& p : piece) {
-            pieceLo = std::min(pieceLo, p.lon);
-            pieceHi = std::max(pieceHi, p.lon);
-        }
-        const double shift = 360.0 * std::floor((0.5 * (pieceLo + pieceHi) + 180.0) / 360.0);
-        if (turns != 0 && shift != 0) continue;  // a repeat of the piece kept
-        Ring ring;
-        ring.reserve(piece.size() + 1);
-        for (const LonLat& p : piece) ring.push_back({p.lon - shift, p.lat});
-        ring.push_back(ring.front());
-        if (signedArea2(ring) <= 0) continue;  // a touching point cut off as a sliver of no area
-        rings.push_back(std::move(ring));
-    }
-    return rings;
+    return backOnMap(cutAtAntimeridians(aroundPole ? closeAroundPole(lifted) : lifted.points), aroundPole);
 }
 
 }  // namespace kestravo::plume

@@ -2,13 +2,15 @@
 
 #include <getopt.h>
 
+#include <charconv>
+
 #include <variant>
 
 namespace kestravo {
 namespace {
 
 // Long options without a short form get values beyond the characters.
-enum LongOnly : int { kAt = 256, kBearing, kVersion, kInputFormat, kKeepGoing };
+enum LongOnly : int { kAt = 256, kBearing, kVersion, kInputFormat, kKeepGoing, kPrecision };
 
 constexpr char kShortOptions[] = ":y:w:f:i:qh";
 constexpr option kLongOptions[] = {
@@ -20,6 +22,7 @@ constexpr option kLongOptions[] = {
     {"keep-going", no_argument, nullptr, kKeepGoing},
     {"at", required_argument, nullptr, kAt},
     {"bearing", required_argument, nullptr, kBearing},
+    {"precision", required_argument, nullptr, kPrecision},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
@@ -38,9 +41,9 @@ constexpr std::string_view kHelp =
     "Usage: kestravo\n"
     "       kestravo --yield KT[,KT...] [--wind MPH[,MPH...]] [--format FORMAT]\n"
     "       kestravo --input FILE [--format FORMAT] [--keep-going]\n"
-    "       kestravo --yield KT [--wind MPH] --format svg\n"
-    "       kestravo --yield KT [--wind MPH] --format geojson --at LAT,LON\n"
-    "                [--bearing DEG]\n"
+    "       kestravo --yield LIST [--wind LIST] --format svg\n"
+    "       kestravo --yield KT [--wind MPH] --format geojson|kml --at LAT,LON\n"
+    "                [--bearing DEG] [--precision N]\n"
     "\n"
     "With no arguments: the interactive calculator on the terminal's screen.\n"
     "With --yield or --input: the figures of each scenario on standard output.\n"
@@ -52,11 +55,12 @@ constexpr std::string_view kHelp =
     "      --input-format F    csv or jsonl (default: JSON Lines when the first\n"
     "                          character is '{', CSV otherwise)\n"
     "      --keep-going        report each bad record and go on; then status 1\n"
-    "  -f, --format FORMAT     text (the default), json, jsonl, csv, svg, geojson\n"
-    "      --at LAT,LON        ground zero for geojson, in degrees north and east\n"
-    "      --bearing DEG       fallout direction for geojson, 0 to 360 (default 90)\n"
+    "  -f, --format FORMAT     text (default), json, jsonl, csv, svg, geojson, kml\n"
+    "      --at LAT,LON        ground zero on the map, in degrees north and east\n"
+    "      --bearing DEG       fallout direction on the map, 0 to 360 (default 90)\n"
+    "      --precision N       decimals of map coordinates, 0 to 15 (default 6)\n"
     "\n"
-    "Fallout over time and place (json, csv, text; svg and geojson show the point):\n"
+    "Fallout over time and place (the drawing and the maps show the point):\n"
     "      --time H            dose rates at H hours after the burst (0.5 to 5000)\n"
     "      --stay START,END    dose over a stay, in hours (END up to 5000, or inf)\n"
     "      --dose-limit RAD    latest exit of a stay that may receive RAD\n"
@@ -81,8 +85,10 @@ constexpr std::string_view kHelp =
     "  json     an object of every figure for one scenario, an array otherwise\n"
     "  jsonl    one such object per line\n"
     "  csv      a header line, then one row of every figure per scenario\n"
-    "  svg      the fallout plume of one scenario drawn to scale, wind to the right\n"
+    "  svg      the fallout plume drawn to scale, wind to the right; several\n"
+    "           scenarios: one plume per row, all on one scale\n"
     "  geojson  the plume of one scenario on a map; bearings clockwise from north\n"
+    "  kml      the same map as KML 2.2, for virtual globes\n"
     "\n"
     "The columns of a CSV input and the keys of a JSON Lines one are the report's\n"
     "input keys: yield_kt, windspeed_mph, lat, lon, bearing_deg, time_h,\n"
@@ -127,7 +133,7 @@ std::string_view untilEquals(std::string_view argument) { return argument.substr
 // every value given; the others take their last.
 struct GivenOptions {
     std::vector<std::string> yields, winds;
-    std::optional<std::string> format, at, bearing, input, inputFormat;
+    std::optional<std::string> format, at, bearing, input, inputFormat, precision;
     bool keepGoing = false;
     bool quiet = false;
     std::optional<CommandLine::Action> first;  // --help or --version, the first met
@@ -175,6 +181,9 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
         case kBearing:
             given.bearing = optarg;
             break;
+        case kPrecision:
+            given.precision = optarg;
+            break;
         case 'q':
             given.quiet = true;
             break;
@@ -211,17 +220,32 @@ ReportFormat formatNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, ReportFormat> kFormats[] = {
         {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"jsonl", ReportFormat::JsonLines},
         {"csv", ReportFormat::Csv},   {"svg", ReportFormat::Svg},   {"geojson", ReportFormat::GeoJson},
+        {"kml", ReportFormat::Kml},
     };
     for (const auto& [known, format] : kFormats) {
         if (name == known) return format;
     }
-    throw UsageError{"unknown format " + quoted(name) + " (text, json, jsonl, csv, svg or geojson)"};
+    throw UsageError{"unknown format " + quoted(name) + " (text, json, jsonl, csv, svg, geojson or kml)"};
 }
 
 InputFormat inputFormatNamed(std::string_view name) {
     if (name == "csv") return InputFormat::Csv;
     if (name == "jsonl") return InputFormat::JsonLines;
     throw UsageError{"unknown input format " + quoted(name) + " (csv or jsonl)"};
+}
+
+// The decimals of --precision: a whole number from 0 to kMaxMapDecimals.
+int mapDecimals(std::string_view text) {
+    std::string_view digits = text;
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+    int value = -1;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const bool whole =
+        !digits.empty() && end == digits.data() + digits.size() && error != std::errc::invalid_argument;
+    if (whole && error == std::errc{} && value >= 0 && value <= kMaxMapDecimals) return value;
+    throw Refusal{refusalLine("--precision", text, {whole ? "out of range" : "not a whole number"},
+                              "the decimals must be from 0 to " + std::to_string(kMaxMapDecimals))};
 }
 
 // One value by its field's reader, into the defaults.
@@ -264,21 +288,27 @@ ReportRequest requestOf(const GivenOptions& given) {
     request.keepGoing = given.keepGoing;
     request.quiet = given.quiet;
 
-    const bool picture = request.format == ReportFormat::Svg || request.format == ReportFormat::GeoJson;
-    const std::string_view formatName = request.format == ReportFormat::Svg ? "svg" : "geojson";
+    const bool map = request.format == ReportFormat::GeoJson || request.format == ReportFormat::Kml;
+    const bool picture = map || request.format == ReportFormat::Svg;
+    const std::string formatName = given.format.value_or("");
+    if (map && request.input)
+        throw UsageError{"--format " + formatName + " is for one scenario, not --input"};
     if (picture && request.input)
-        throw UsageError{"--format " + std::string(formatName) + " is for one scenario, not --input"};
-    const bool map = request.format == ReportFormat::GeoJson;
-    if (map && !given.at) throw UsageError{"--format geojson needs --at LAT,LON"};
+        throw UsageError{"--format svg draws the scenarios of --yield and --wind, not --input"};
+    if (map && !given.at) throw UsageError{"--format " + formatName + " needs --at LAT,LON"};
     if (!map && !placesAPoint(given.fallout) && !request.input && (given.at || given.bearing))
-        throw UsageError{"--at and --bearing are for --format geojson, --point-at or --input only"};
+        throw UsageError{"--at and --bearing are for the maps (geojson, kml), --point-at or --input only"};
+    if (!map && given.precision) throw UsageError{"--precision is for the maps (geojson, kml) only"};
+    if (given.precision) request.mapDecimals = mapDecimals(*given.precision);
 
     addList(request.yields, "--yield", given.yields);
     addList(request.winds, "--wind", given.winds);
     const std::uint64_t scenarios = request.gridSize();
-    if (picture && scenarios > 1)
-        throw UsageError{"--format " + std::string(formatName) + " is for one scenario, not " +
-                         std::to_string(scenarios)};
+    if (map && scenarios > 1)
+        throw UsageError{"--format " + formatName + " is for one scenario, not " + std::to_string(scenarios)};
+    if (!map && picture && scenarios > kMaxDrawnPlumes)
+        throw UsageError{"--format svg draws at most " + std::to_string(kMaxDrawnPlumes) +
+                         " scenarios, not " + std::to_string(scenarios)};
 
     ScenarioInputs& defaults = request.defaults;
     if (given.at) {

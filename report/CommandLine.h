@@ -14,13 +14,17 @@
 #include <string_view>
 #include <vector>
 
+#include "report/PlumeMap.h"
 #include "report/Ranges.h"
 #include "report/ScenarioFields.h"
 #include "report/ScenarioInput.h"
 
 namespace kestravo {
 
-enum class ReportFormat { Text, Json, JsonLines, Csv, Svg, GeoJson };
+enum class ReportFormat { Text, Json, JsonLines, Csv, Svg, GeoJson, Kml };
+
+// The most scenarios one drawing takes, one row each.
+inline constexpr std::uint64_t kMaxDrawnPlumes = 100;
 
 // A report: the scenarios of the grid of yields (outer) and winds (inner),
 // or those of the records of an input.
@@ -33,8 +37,9 @@ struct ReportRequest {
     ScenarioInputs defaults;
     std::optional<std::string> input;  // a file's name, "-" for standard input
     InputFormat inputFormat = InputFormat::Detect;
-    bool keepGoing = false;  // a bad record is reported and the run goes on
-    bool quiet = false;      // no warnings
+    bool keepGoing = false;                 // a bad record is reported and the run goes on
+    bool quiet = false;                     // no warnings
+    int mapDecimals = kDefaultMapDecimals;  // of the map's coordinates
 
     // The number of scenarios of the grid (none with an input).
     std::uint64_t gridSize() const;

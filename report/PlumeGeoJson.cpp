@@ -2,20 +2,17 @@
 
 #include <cstddef>
 
+#include "plume/Outline.h"
 #include "report/Figures.h"
 #include "report/Json.h"
-#include "plume/FalloutPlace.h"
-#include "plume/Sphere.h"
 
 namespace kestravo {
 
 namespace {
 
-std::string position(const plume::LonLat& p) {
-    return "[" + json::number(p.lon) + "," + json::number(p.lat) + "]";
-}
+std::string position(const MapPosition& p) { return "[" + p.lon + "," + p.lat + "]"; }
 
-std::string ringText(const plume::Ring& ring) {
+std::string ringText(const std::vector<MapPosition>& ring) {
     std::string out = "[";
     for (std::size_t i = 0; i < ring.size(); ++i) {
         if (i > 0) out += ",";
@@ -25,8 +22,8 @@ std::string ringText(const plume::Ring& ring) {
 }
 
 // One ring is a Polygon; a contour cut along the antimeridian is a
-// MultiPolygon of its pieces.
-std::string geometry(const std::vector<plume::Ring>& rings) {
+// MultiPolygon of its pieces (of none, when the map cannot hold it).
+std::string geometry(const std::vector<MapRing>& rings) {
     if (rings.size() == 1) return "{\"type\":\"Polygon\",\"coordinates\":[" + ringText(rings.front()) + "]}";
     std::string out = "{\"type\":\"MultiPolygon\",\"coordinates\":[";
     for (std::size_t i = 0; i < rings.size(); ++i) {
@@ -36,57 +33,55 @@ std::string geometry(const std::vector<plume::Ring>& rings) {
     return out + "]}";
 }
 
-// The arrival isochrones as lines; one cut at the antimeridian is a
+// An arrival isochrone as a line; one cut at the antimeridian is a
 // MultiLineString of its pieces.
-std::string isochroneFeatures(const Scenario& scenario, const EffectsResult& effects, const GroundZero& gz) {
-    std::string out;
-    for (const plume::Isochrone& iso : plume::arrivalIsochrones(effects, scenario.windMph)) {
-        const auto lines = plume::mapLines(iso.points, gz);
-        if (lines.empty()) continue;
-        std::string coordinates;
-        for (const auto& line : lines) coordinates += (coordinates.empty() ? "" : ",") + ringText(line);
-        const bool one = lines.size() == 1;
-        out += ",\n{\"type\":\"Feature\",\"properties\":{\"name\":" +
-               json::string("arrival " + json::number(iso.hours) + " h") +
-               ",\"arrival_h\":" + json::number(iso.hours) +
-               ",\"radius_miles\":" + json::number(iso.radiusMiles) +
-               ",\"stroke\":\"#08519c\",\"stroke-width\":1},\"geometry\":{\"type\":\"" +
-               (one ? "LineString" : "MultiLineString") +
-               "\",\"coordinates\":" + (one ? coordinates : "[" + coordinates + "]") + "}}";
-    }
-    return out;
+std::string isochroneFeature(const MapIsochrone& iso) {
+    std::string coordinates;
+    for (const MapLine& line : iso.lines) coordinates += (coordinates.empty() ? "" : ",") + ringText(line);
+    const bool one = iso.lines.size() == 1;
+    return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"isochrone\",\"name\":" +
+           json::string("arrival " + json::number(iso.hours) + " h") +
+           ",\"arrival_h\":" + json::number(iso.hours) +
+           ",\"radius_miles\":" + json::number(iso.radiusMiles) +
+           ",\"stroke\":" + json::string(kIsochroneStroke) +
+           ",\"stroke-width\":1},\"geometry\":{\"type\":\"" + (one ? "LineString" : "MultiLineString") +
+           "\",\"coordinates\":" + (one ? coordinates : "[" + coordinates + "]") + "}}";
+}
+
+// The point with its figures, "kind" first.
+std::string pointFeature(const MapPoint& point) {
+    const std::string rest = point.properties.size() > 2 ? "," + point.properties.substr(1) : "}";
+    return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"point\"" + rest +
+           ",\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(point.at) + "}}";
 }
 
 }  // namespace
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
-                         const std::optional<PointMark>& point) {
+                         const std::optional<PointMark>& point, int decimals) {
+    const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
-    out += "{\"type\":\"Feature\",\"properties\":{\"name\":\"ground zero\",\"yield_kt\":" +
-           json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
-           ",\"bearing_deg\":" + json::number(groundZero.bearingDeg) +
-           "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" +
-           position({groundZero.longitudeDeg, groundZero.latitudeDeg}) + "}}";
-    // The outermost contour first, so that map tools, which draw features in
-    // order, leave every inner one visible on top.
-    for (int i = kContourCount - 1; i >= 0; --i) {
-        const FalloutContour& contour = effects.falloutContours[std::size_t(i)];
-        const auto rings =
-            plume::mapRings(plume::contourOutline(contour, plume::mapLimitMiles()), groundZero);
-        out += ",\n{\"type\":\"Feature\",\"properties\":{\"name\":" + json::string(plume::contourName(i)) +
+    out +=
+        "{\"type\":\"Feature\",\"properties\":{\"kind\":\"ground_zero\",\"name\":\"ground "
+        "zero\",\"yield_kt\":" +
+        json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
+        ",\"bearing_deg\":" + json::number(groundZero.bearingDeg) +
+        "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(map.groundZero) + "}}";
+    for (const MapContour& contour : map.contours) {
+        const int i = contour.index;
+        out += ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"contour\",\"name\":" +
+               json::string(plume::contourName(i)) +
                ",\"dose_rate_r_per_hr\":" + std::to_string(kContourRates[i]);
-        for (const NamedFigure& f : contourFigures(contour))
+        for (const NamedFigure& f : contourFigures(effects.falloutContours[std::size_t(i)]))
             out += "," + json::string(f.name) + ":" + json::number(f.value);
         out += ",\"fill\":" + json::string(plume::kContourFills[i]) +
-               ",\"fill-opacity\":0.6,\"stroke\":\"#333333\",\"stroke-width\":1},\"geometry\":" +
-               geometry(rings) + "}";
+               ",\"fill-opacity\":" + json::number(kContourFillOpacity) +
+               ",\"stroke\":" + json::string(kContourStroke) +
+               ",\"stroke-width\":" + std::to_string(kContourStrokeWidth) +
+               "},\"geometry\":" + geometry(contour.rings) + "}";
     }
-    out += isochroneFeatures(scenario, effects, groundZero);
-    if (point) {
-        const plume::LonLat at = point->at ? *point->at : plume::mapPoint(point->place.plane(), groundZero);
-        out += ",\n{\"type\":\"Feature\",\"properties\":" + point->properties +
-               ",\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(at) + "}}";
-    }
+    for (const MapIsochrone& iso : map.isochrones) out += isochroneFeature(iso);
+    if (map.point) out += pointFeature(*map.point);
     out += "\n]}\n";
     return out;
 }

@@ -6,6 +6,7 @@
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
 #include "report/Figures.h"
+#include "report/Xml.h"
 
 namespace kestravo {
 
@@ -16,34 +17,11 @@ using plume::Anchor;
 // A coordinate: two decimals, whatever the locale.
 std::string at(double value) { return plume::plainNumber(value, 2); }
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (const char ch : text) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += ch;
-        }
-    }
-    return out;
-}
-
 std::string textElement(const plume::Text& t, const std::string& attributes) {
     const char* anchor = t.anchor == Anchor::Start ? "start" : t.anchor == Anchor::Middle ? "middle" : "end";
     return "<text " + attributes + " x=\"" + at(t.x) + "\" y=\"" + at(t.baseline) + "\" font-size=\"" +
            at(t.size) + "\"" + (t.bold ? " font-weight=\"bold\"" : "") + " text-anchor=\"" + anchor + "\">" +
-           escaped(t.text) + "</text>\n";
+           xml::escaped(t.text) + "</text>\n";
 }
 
 std::string line(const plume::Segment& s, const std::string& attributes) {
@@ -71,9 +49,14 @@ std::string scaleBar(const plume::ScaleBar& bar) {
     return out + textElement(bar.label, "class=\"scale-label\"");
 }
 
+// A point of the plume's plane on the row's picture.
+plume::PlanePoint onRow(const plume::PlumeRow& row, double pxPerMile, plume::PlanePoint p) {
+    return {row.gzX + p.x * pxPerMile, row.gzY - p.y * pxPerMile};
+}
+
 // The arrival isochrones, dashed, each with its hours at its upper end where
 // that stays clear of the last label written.
-std::string isochronesSvg(const plume::PlumePicture& pic, const Scenario& scenario,
+std::string isochronesSvg(const plume::PlumeRow& row, double pxPerMile, const Scenario& scenario,
                           const EffectsResult& effects) {
     std::string out =
         "<g class=\"isochrones\" fill=\"none\" stroke=\"#08519c\" stroke-width=\"1\" "
@@ -82,8 +65,7 @@ std::string isochronesSvg(const plume::PlumePicture& pic, const Scenario& scenar
     double lastLabelX = -1e9;
     for (const plume::Isochrone& iso : plume::arrivalIsochrones(effects, scenario.windMph)) {
         std::vector<plume::PlanePoint> onPicture;
-        for (const plume::PlanePoint& p : iso.points)
-            onPicture.push_back({pic.gzX + p.x * pic.pxPerMile, pic.gzY - p.y * pic.pxPerMile});
+        for (const plume::PlanePoint& p : iso.points) onPicture.push_back(onRow(row, pxPerMile, p));
         std::string d = pathData(onPicture);
         if (!iso.closed) d.resize(d.size() - 2);  // an open arc: no closing " Z"
         const std::string hours = plume::plainNumber(iso.hours);
@@ -101,38 +83,25 @@ std::string isochronesSvg(const plume::PlumePicture& pic, const Scenario& scenar
 }
 
 // The point: a ring on the drawing, with its figures as data.
-std::string pointSvg(const plume::PlumePicture& pic, const PointMark& point) {
-    const plume::PlanePoint p = point.place.plane();
+std::string pointSvg(const plume::PlumeRow& row, double pxPerMile, const PointMark& point) {
+    const plume::PlanePoint p = onRow(row, pxPerMile, point.place.plane());
     return "<circle class=\"point\" data-downwind-miles=\"" + plume::plainNumber(point.place.downwindMiles) +
            "\" data-crosswind-miles=\"" + plume::plainNumber(point.place.crosswindMiles) + "\" cx=\"" +
-           at(pic.gzX + p.x * pic.pxPerMile) + "\" cy=\"" + at(pic.gzY - p.y * pic.pxPerMile) +
+           at(p.x) + "\" cy=\"" + at(p.y) +
            "\" r=\"4\" fill=\"#ffffff\" stroke=\"#000\" stroke-width=\"1.5\"><title>" +
-           escaped(point.properties) + "</title></circle>\n";
+           xml::escaped(point.properties) + "</title></circle>\n";
 }
 
-}  // namespace
-
-std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
-                     const std::optional<PointMark>& point) {
-    const plume::PlumePicture pic = plume::layOutPlume(scenario, effects);
-    const std::string w = plume::plainNumber(pic.width), h = plume::plainNumber(pic.height);
-    std::string out =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-        w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-        "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
-    out += "<title>" + escaped(pic.title.text) + "</title>\n";
-    out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    out += textElement(pic.title, "class=\"title\"");
-    out += textElement(pic.note, "class=\"note\"");
-    out += textElement(pic.windLabel, "class=\"wind\"");
-    out += line(pic.windArrow, "class=\"wind\" stroke=\"#000\" stroke-width=\"1.5\"");
-    out += "<path class=\"wind\" d=\"" + pathData(pic.windArrowHead) + "\" fill=\"#000\"/>\n";
-
-    // Outermost first, so each inner contour is drawn over the ones around it.
+// One plume's row: its contours, outermost first so each inner one is drawn
+// over the ones around it, their labels, ground zero and the notes.
+std::string rowSvg(const plume::PlumeRow& row, double pxPerMile, const plume::PlumeScenario& plume,
+                   const std::optional<PointMark>& point) {
+    const EffectsResult& effects = plume.effects;
+    std::string out = "<g class=\"plume\" data-yield-kt=\"" + plume::plainNumber(row.yieldKt) + "\">\n";
+    if (!row.title.text.empty()) out += textElement(row.title, "class=\"plume-title\"");
     out += "<g class=\"contours\" stroke=\"#3c3c3c\" stroke-width=\"0.6\" stroke-linejoin=\"round\">\n";
     for (int i = kContourCount - 1; i >= 0; --i) {
-        const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
+        const plume::ContourFigure& fig = row.contours[std::size_t(i)];
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         std::string figures;
         for (const NamedFigure& f : contourFigures(c))
@@ -141,27 +110,56 @@ std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
                " fill=\"" + plume::kContourFills[i] + "\" d=\"" + pathData(fig.outline) + "\"/>\n";
     }
     out += "</g>\n";
-    out += isochronesSvg(pic, scenario, effects);
+    out += isochronesSvg(row, pxPerMile, plume.scenario, effects);
 
     out += "<g class=\"labels\">\n";
     for (int i = 0; i < kContourCount; ++i) {
-        const plume::ContourFigure& fig = pic.contours[std::size_t(i)];
+        const plume::ContourFigure& fig = row.contours[std::size_t(i)];
         const std::string rate = "data-rate=\"" + std::to_string(kContourRates[i]) + "\"";
         out += line(fig.leader, "class=\"leader\" " + rate + " stroke=\"#000\" stroke-width=\"0.8\"");
         out += textElement(fig.label, "class=\"contour-label\" " + rate);
     }
     out += "</g>\n";
 
-    for (const plume::Segment& arm : pic.gzArms) out += line(arm, "stroke=\"#000\" stroke-width=\"1\"");
-    out += "<circle class=\"ground-zero\" cx=\"" + at(pic.gzX) + "\" cy=\"" + at(pic.gzY) + "\" r=\"" +
-           plume::plainNumber(pic.gzRingRadius) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
-    out += textElement(pic.gzLabel, "class=\"gz-label\"");
+    for (const plume::Segment& arm : row.gzArms) out += line(arm, "stroke=\"#000\" stroke-width=\"1\"");
+    out += "<circle class=\"ground-zero\" cx=\"" + at(row.gzX) + "\" cy=\"" + at(row.gzY) + "\" r=\"" +
+           plume::plainNumber(row.gzRingRadius) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
+    out += textElement(row.gzLabel, "class=\"gz-label\"");
+    if (point) out += pointSvg(row, pxPerMile, *point);
+    if (!row.beyondHalfEarth.text.empty())
+        out += textElement(row.beyondHalfEarth, "class=\"beyond-half-earth\"");
+    return out + "</g>\n";
+}
 
-    if (point) out += pointSvg(pic, *point);
+}  // namespace
+
+std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
+                     const std::vector<std::optional<PointMark>>& points) {
+    const plume::PlumePicture pic = plume::layOutPlumes(plumes);
+    const std::string w = plume::plainNumber(pic.width), h = plume::plainNumber(pic.height);
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+        w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+        "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
+    out += "<title>" + xml::escaped(pic.title.text) + "</title>\n";
+    out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    out += textElement(pic.title, "class=\"title\"");
+    out += textElement(pic.note, "class=\"note\"");
+    out += textElement(pic.windLabel, "class=\"wind\"");
+    out += line(pic.windArrow, "class=\"wind\" stroke=\"#000\" stroke-width=\"1.5\"");
+    out += "<path class=\"wind\" d=\"" + pathData(pic.windArrowHead) + "\" fill=\"#000\"/>\n";
+    for (std::size_t k = 0; k < pic.rows.size(); ++k)
+        out += rowSvg(pic.rows[k], pic.pxPerMile, plumes[k], k < points.size() ? points[k] : std::nullopt);
     out += scaleBar(pic.miles);
     out += scaleBar(pic.kilometres);
     out += "</svg>\n";
     return out;
+}
+
+std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
+                     const std::optional<PointMark>& point) {
+    return plumeSvg({{scenario, effects}}, {point});
 }
 
 }  // namespace kestravo

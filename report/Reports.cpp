@@ -11,6 +11,7 @@
 #include "report/Figures.h"
 #include "report/Json.h"
 #include "report/PlumeGeoJson.h"
+#include "report/PlumeKml.h"
 #include "report/PlumeSvg.h"
 #include "console/Console.h"
 #include "console/Transcript.h"
@@ -300,21 +301,33 @@ private:
     std::optional<std::string> falloutNames_;
 };
 
-// The drawing or the map of the one scenario.
+// The map of the one scenario, or the drawing of every scenario (one row
+// each, written at the end: the rows share the scale of the widest).
 class PictureWriter : public ScenarioWriter {
 public:
-    PictureWriter(BufferedWriter& out, bool map) : out_(out), map_(map) {}
+    PictureWriter(BufferedWriter& out, ReportFormat format, int mapDecimals)
+        : out_(out), format_(format), mapDecimals_(mapDecimals) {}
     bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
                   const FalloutFigures& fallout) override {
         const std::optional<PointMark> point = pointMark(inputs.fallout, fallout);
-        out_.put(map_ ? plumeGeoJson(inputs.scenario, effects, inputs.groundZero, point)
-                      : plumeSvg(inputs.scenario, effects, point));
+        if (format_ == ReportFormat::GeoJson)
+            out_.put(plumeGeoJson(inputs.scenario, effects, inputs.groundZero, point, mapDecimals_));
+        else if (format_ == ReportFormat::Kml)
+            out_.put(plumeKml(inputs.scenario, effects, inputs.groundZero, point, mapDecimals_));
+        else
+            plumes_.push_back({inputs.scenario, effects}), points_.push_back(point);
         return true;
+    }
+    void end() override {
+        if (!plumes_.empty()) out_.put(plumeSvg(plumes_, points_));
     }
 
 private:
     BufferedWriter& out_;
-    bool map_;
+    ReportFormat format_;
+    int mapDecimals_;
+    std::vector<plume::PlumeScenario> plumes_;
+    std::vector<std::optional<PointMark>> points_;
 };
 
 // The fusion warning, once for each yield: the yields warned of are kept,
@@ -349,7 +362,7 @@ public:
         : out_(output),
           messages_(messages),
           writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1,
-                                     request.defaults)),
+                                     request.defaults, request.mapDecimals)),
           warnings_(messages, request.quiet) {}
 
     void begin() { writer_->begin(); }
@@ -451,7 +464,7 @@ void writeRecords(const ReportRequest& request, Source& input, Run& run) {
 }  // namespace
 
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const ScenarioInputs& defaults) {
+                                                   const ScenarioInputs& defaults, int mapDecimals) {
     switch (format) {
     case ReportFormat::Text:
         return std::make_unique<TextWriter>(out);
@@ -463,9 +476,10 @@ std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, Buffered
         return std::make_unique<CsvWriter>(out, defaults);
     case ReportFormat::Svg:
     case ReportFormat::GeoJson:
+    case ReportFormat::Kml:
         break;
     }
-    return std::make_unique<PictureWriter>(out, format == ReportFormat::GeoJson);
+    return std::make_unique<PictureWriter>(out, format, mapDecimals);
 }
 
 ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages) {

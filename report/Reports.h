@@ -36,9 +36,11 @@ protected:
 
 // The writer of a format onto `out`. `oneObject`: json writes one object
 // (one scenario from the options) rather than an array. `defaults`: the
-// command line's inputs, which fix CSV's columns.
+// command line's inputs, which fix CSV's columns. `mapDecimals`: those of the
+// maps' coordinates.
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const ScenarioInputs& defaults);
+                                                   const ScenarioInputs& defaults,
+                                                   int mapDecimals = kDefaultMapDecimals);
 
 enum class ReportEnd {
     Done,

@@ -56,6 +56,12 @@ for group in "$@"; do
       need_command man man-db
       # The plume drawings: rendered to pixels and looked at.
       need_command rsvg-convert librsvg2-bin
+      # The maps: read by GDAL, judged by shapely, the KML read by fastkml
+      # too (modules of Debian's own python3).
+      need_command ogr2ogr gdal-bin
+      need_file /usr/lib/python3/dist-packages/osgeo/ogr.py python3-gdal
+      need_file /usr/lib/python3/dist-packages/shapely/geometry/__init__.py python3-shapely
+      need_file /usr/lib/python3/dist-packages/fastkml/kml.py python3-fastkml
       # The shell completions: driven in bash with its completion helpers, read by zsh and fish.
       need_file /usr/share/bash-completion/bash_completion bash-completion
       need_command zsh zsh

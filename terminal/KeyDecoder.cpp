@@ -278,32 +278,56 @@ void KeyDecoder::discardPending() {
     start_ = 0;
 }
 
-std::optional<CursorReport> cursorReportAt(std::string_view in) {
-    if (in.size() < 6 || in[0] != kEsc || in[1] != '[') return std::nullopt;
-    std::size_t i = 2;
-    int numbers[2] = {0, 0};
+CursorReportStart cursorReportStart(std::string_view in) {
+    // ESC [ digits ; digits R, at most five digits to a number.
+    std::size_t i = 0;
+    const auto ended = [&] { return i == in.size(); };
+    if (in.empty() || in[0] != kEsc) return {};
+    if (++i, ended()) return {i, false};
+    if (in[i] != '[') return {};
+    ++i;
     for (int part = 0; part < 2; ++part) {
-        const std::size_t digitsFrom = i;
-        while (i < in.size() && in[i] >= '0' && in[i] <= '9' && i - digitsFrom < 5) {
-            numbers[part] = numbers[part] * 10 + (in[i] - '0');
-            ++i;
+        for (std::size_t digits = 0; !ended() && in[i] >= '0' && in[i] <= '9'; ++i) {
+            if (++digits > 5) return {};
         }
-        if (i == digitsFrom || i == in.size() || in[i] != (part == 0 ? ';' : 'R')) return std::nullopt;
+        if (ended()) return {i, false};
+        if (in[i] != (part == 0 ? ';' : 'R')) return {};
         ++i;
     }
-    return CursorReport{numbers[0], numbers[1], i};
+    return {i, true};
+}
+
+std::optional<CursorReport> cursorReportAt(std::string_view in) {
+    const CursorReportStart start = cursorReportStart(in);
+    if (!start.whole) return std::nullopt;
+    int numbers[2] = {0, 0};
+    int part = 0;
+    for (char c : in.substr(2, start.length - 3)) {
+        if (c == ';') {
+            ++part;
+        } else {
+            numbers[part] = numbers[part] * 10 + (c - '0');
+        }
+    }
+    return CursorReport{std::max(numbers[0], 1), std::max(numbers[1], 1), start.length};
 }
 
 Key KeyDecoder::next(milliseconds now) {
+    if (owedUntil_ && (start_ < bytes_.size() ? arrived_[start_] : now) >= *owedUntil_)
+        cursorReportOwed_ = false;
     while (start_ < bytes_.size()) {
+        if (const CursorReportStart answer = owedAnswerAt(start_); answer.length > 0) {
+            if (answer.whole) {
+                // Terminals answer in order: no shape answer is on its way after it.
+                cursorReportOwed_ = shapeAnswerOwed_ = false;
+                consume(answer.length);
+                continue;
+            }
+            if (!inputEnded_ && now - arrived_[start_ + answer.length - 1] < kAnswerPieceGap)
+                return Key::none();
+        }
         const Decoded decoded = decodeAt(start_, now);
         if (decoded.step == Step::NeedMore) return Key::none();
-        if (cursorReportOwed_ && isCursorReportAt(start_)) {
-            cursorReportOwed_ = false;
-            shapeAnswerOwed_ = false;
-            consume(decoded.length);
-            continue;
-        }
         if (shapeAnswerOwed_ && isShapeAnswerAt(start_)) {
             shapeAnswerOwed_ = false;
             consume(decoded.length);
@@ -317,6 +341,13 @@ Key KeyDecoder::next(milliseconds now) {
 
 std::optional<milliseconds> KeyDecoder::deadline() const {
     for (std::size_t at = start_; at < bytes_.size();) {
+        if (const CursorReportStart answer = owedAnswerAt(at); answer.length > 0) {
+            if (answer.whole) {
+                at += answer.length;
+                continue;
+            }
+            if (!inputEnded_) return arrived_[at + answer.length - 1] + kAnswerPieceGap;
+        }
         const Decoded decoded = decodeAt(at, std::nullopt);
         if (decoded.step == Step::Emit) return arrived_[at];
         if (decoded.step == Step::NeedMore) {
@@ -448,8 +479,17 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter(std::string_view in, bool decide
     return {Step::Emit, asKey(cp437::fromUnicode(step.codePoint)), step.length};
 }
 
-bool KeyDecoder::isCursorReportAt(std::size_t at) const {
-    return decodeEscapes_ && cursorReportAt(std::string_view(bytes_).substr(at, runFrom(at))).has_value();
+// The start of the owed answer at `at`, read across pauses.
+CursorReportStart KeyDecoder::owedAnswerAt(std::size_t at) const {
+    if (!decodeEscapes_ || !cursorReportOwed_) return {};
+    if (owedUntil_ && arrived_[at] >= *owedUntil_) return {};
+    const std::string_view in = std::string_view(bytes_).substr(at);
+    const CursorReportStart start = cursorReportStart(in);
+    if (start.whole && owedUntil_) {
+        const auto report = cursorReportAt(in);
+        if (report->row != repeated_.row || report->col != repeated_.col) return {};
+    }
+    return start;
 }
 
 bool KeyDecoder::isShapeAnswerAt(std::size_t at) const {

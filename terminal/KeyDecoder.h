@@ -21,13 +21,22 @@
 namespace kestravo {
 
 // A terminal's answer to a cursor position query, ESC [ row ; col R, at the
-// front of the bytes: its row, column and length in bytes.
+// front of the bytes: its row, column and length in bytes. An empty number
+// is 1, as in every sequence's parameters (ESC [ ; R is row 1, column 1).
 struct CursorReport {
     int row = 0;
     int col = 0;
     std::size_t length = 0;
 };
 std::optional<CursorReport> cursorReportAt(std::string_view bytes);
+// How many bytes at the front of `bytes` can begin such an answer (all of
+// them when it may go on in bytes not read yet), and whether they make a
+// whole one. Zero when the first bytes cannot.
+struct CursorReportStart {
+    std::size_t length = 0;
+    bool whole = false;
+};
+CursorReportStart cursorReportStart(std::string_view bytes);
 
 // One escape sequence with the key it means on this terminal, in place of
 // what the decoder would otherwise make of it.
@@ -58,8 +67,24 @@ public:
     // The terminal still owes the answer to a cursor position query (it came
     // too late to be waited for): the next ESC [ row ; col R is that answer
     // and is dropped, not taken as a key (ESC [ 1 ; 5 R is also Ctrl+F3).
-    void expectCursorReport() { cursorReportOwed_ = true; }
-    bool cursorReportOwed() const { return cursorReportOwed_; }
+    // A slow terminal may send it in pieces, with pauses longer than an
+    // escape sequence's between them: its start is held for the rest as long
+    // as kAnswerPieceGap, and dropped with it.
+    static constexpr std::chrono::milliseconds kAnswerPieceGap{500};
+    void expectCursorReport() {
+        cursorReportOwed_ = true;
+        owedUntil_.reset();
+    }
+    // A terminal may answer twice (a multiplexer and the terminal under it):
+    // the answer already taken, coming again and starting to arrive before
+    // `until`, is dropped as well.
+    void expectRepeatedReport(const CursorReport& answer, std::chrono::milliseconds until) {
+        cursorReportOwed_ = true;
+        owedUntil_ = until;
+        repeated_ = answer;
+    }
+    // An answer the terminal still owes (not a repeat that may come).
+    bool cursorReportOwed() const { return cursorReportOwed_ && !owedUntil_; }
     // Likewise the answer to the cursor shape request (ESC P … ESC \), which
     // would otherwise read as Alt+P and typed characters. A part of it that
     // a pause cuts short is dropped too. Terminals answer in order, so once
@@ -81,7 +106,7 @@ private:
     Decoded decodeEscape(std::string_view in, bool decideNow) const;
     Decoded decodeCharacter(std::string_view in, bool decideNow) const;
     void consume(std::size_t length);
-    bool isCursorReportAt(std::size_t at) const;
+    CursorReportStart owedAnswerAt(std::size_t at) const;
     bool isShapeAnswerAt(std::size_t at) const;
 
     InputCharset charset_;
@@ -91,6 +116,8 @@ private:
     std::size_t start_ = 0;
     bool inputEnded_ = false;
     bool cursorReportOwed_ = false;
+    std::optional<std::chrono::milliseconds> owedUntil_;  // set: only a repeat of repeated_ is owed
+    CursorReport repeated_;
     bool shapeAnswerOwed_ = false;
     std::vector<SequenceKey> sequenceKeys_;
 };

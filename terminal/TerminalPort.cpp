@@ -30,14 +30,18 @@
 #include <fcntl.h>
 #include <linux/kd.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <type_traits>
 
 #include "console/ExitStatus.h"
 #include "console/ProgramExit.h"
@@ -54,6 +58,9 @@ using std::chrono::milliseconds;
 
 constexpr int kCursorQueryMs = 200;
 constexpr int kOwedAnswerMs = 100;  // the longest wait at exit for an answer still owed
+// The longest wait for the reader to take the bytes that give the settings
+// back; a terminal that takes nothing more gets its modes back without them.
+constexpr milliseconds kUndoWriteMs{100};
 
 milliseconds now() {
     return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
@@ -109,12 +116,12 @@ termios quietMode(termios mode) {
 }
 
 // Finds a cursor position report (ESC [ row ; col R) in `bytes`, removes it
-// and returns the position.
-std::optional<std::pair<int, int>> takeCursorReport(std::string& bytes) {
+// and returns it.
+std::optional<CursorReport> takeCursorReport(std::string& bytes) {
     for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
         if (const std::optional<CursorReport> report = cursorReportAt(std::string_view(bytes).substr(at))) {
             bytes.erase(at, report->length);
-            return std::pair{report->row, report->col};
+            return report;
         }
     }
     return std::nullopt;
@@ -129,15 +136,30 @@ std::pair<int, int> windowSizeOf(int fd) {
     return {kRows, kCols};
 }
 
+// Output that can block (a terminal, a pipe) gets a description of the
+// port's own that never blocks, so that a wait for its reader can end at a
+// signal: the one the process was given is shared with the shell and keeps
+// its mode. Where none can be opened the output is written as it is.
+int ownWriter(int fd, bool tty) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !(tty || S_ISFIFO(st.st_mode))) return fd;
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const int own = ::open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    return own >= 0 ? own : fd;
+}
+
 Renderer makeRenderer(int outFd, bool outTty) {
     if (!outTty) return Renderer(OutputCharset::utf8());
     const auto [rows, cols] = windowSizeOf(outFd);
     return Renderer(OutputCharset::fromLocale(), cursorDialectOf(outFd), rows, cols);
 }
 
-}  // namespace
-
-bool writeFully(int fd, std::string_view bytes) {
+// Writes every byte, across partial writes and interruptions. When the
+// reader takes none, `awaitRoom()` waits for it and says whether to go on.
+// False with errno set when the output failed, or when the wait gave up.
+template <typename AwaitRoom>
+bool writeEvery(int fd, std::string_view bytes, AwaitRoom awaitRoom) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
@@ -145,14 +167,23 @@ bool writeFully(int fd, std::string_view bytes) {
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd pfd{fd, POLLOUT, 0};
-            ::poll(&pfd, 1, -1);
+            if (!awaitRoom()) return false;
         } else {
             if (n == 0) errno = EIO;
             return false;
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool writeFully(int fd, std::string_view bytes) {
+    return writeEvery(fd, bytes, [fd] {
+        pollfd pfd{fd, POLLOUT, 0};
+        ::poll(&pfd, 1, -1);
+        return true;
+    });
 }
 
 TerminalPort::TerminalPort(int inFd, int outFd)
@@ -180,6 +211,8 @@ TerminalPort::TerminalPort(int inFd, int outFd)
         running_ = inTty_ ? rawMode(original_) : quietMode(original_);
     }
     if (ttyFd_ >= 0) sig::install();
+    // Only a process that gives a terminal back needs to act while its output waits.
+    writeFd_ = ttyFd_ >= 0 ? ownWriter(out_, outTty_) : out_;
     if (inTty_) decoder_.useSequenceKeys(readConsoleKeys(in_));
     if (outTty_) {
         pushSetting("\x1b[?7l", "\x1b[?7h");
@@ -197,7 +230,10 @@ TerminalPort::TerminalPort(int inFd, int outFd)
     enterTerminal();
 }
 
-TerminalPort::~TerminalPort() { leaveTerminal(); }
+TerminalPort::~TerminalPort() {
+    leaveTerminal();
+    if (writeFd_ != out_) ::close(writeFd_);
+}
 
 // ---------------------------------------------------------------------------
 // Terminal settings
@@ -213,37 +249,60 @@ std::string TerminalPort::undoBytes() const {
     return bytes;
 }
 
+// Takes the terminal: its modes, then the bytes of every setting. What may
+// need memory is made first, so that running out of it changes nothing.
 void TerminalPort::enterTerminal() {
-    if (haveOriginal_) tcsetattr(ttyFd_, TCSADRAIN, &running_);
     std::string bytes;
     for (const Setting& setting : settings_) bytes += setting.apply;
-    sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? out_ : -1, undoBytes());
-    state_ = State::Running;
+    takeSettings();
     if (!bytes.empty()) writeAll(bytes);
 }
 
-// Undoes every setting, newest first. `writeUndo` is false once the output
-// has failed: only the terminal modes can still be given back.
+// The terminal's modes, and what a way out must give back, prepared here
+// (sig::restoreBytes) so that no way out needs memory. `when` is TCSANOW
+// while output waits that the terminal does not take.
+void TerminalPort::takeSettings(int when) {
+    const std::string undo = undoBytes();
+    if (haveOriginal_) tcsetattr(ttyFd_, when, &running_);
+    sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? writeFd_ : -1, undo);
+    state_ = State::Running;
+}
+
+// Undoes every setting, newest first, without allocating. `writeUndo` is
+// false when the output has failed or waits for its reader: only the
+// terminal's modes can be given back then, and at once.
 void TerminalPort::leaveTerminal(bool writeUndo) {
     if (state_ != State::Running) return;
     state_ = State::Left;
-    if (writeUndo && outTty_) writeFully(out_, undoBytes());
+    bool undone = false;
+    if (writeUndo && outTty_) {
+        undone =
+            (!bellOwed_ || writeWithin("\a", kUndoWriteMs)) && writeWithin(sig::restoreBytes(), kUndoWriteMs);
+        bellOwed_ = false;
+    }
     awaitOwedAnswer();
-    if (haveOriginal_) tcsetattr(ttyFd_, TCSADRAIN, &original_);
+    if (haveOriginal_) tcsetattr(ttyFd_, undone ? TCSADRAIN : TCSANOW, &original_);
     sig::setCrashRestore(-1, nullptr, -1, {});
 }
 
 // An answer the terminal still owes (to the cursor position query) would
 // reach whatever reads the terminal after the program: it is waited for,
-// briefly, and read here. Keys typed meanwhile go with it.
+// briefly, and read here. Keys typed meanwhile go with it. Without memory
+// for them the bytes are only read.
 void TerminalPort::awaitOwedAnswer() {
     if (!inTty_ || inputEnded_ || !decoder_.cursorReportOwed()) return;
     const milliseconds deadline = now() + milliseconds(kOwedAnswerMs);
     while (readableBefore(in_, deadline)) {
-        readInput();
-        while (decoder_.next(now()).kind != Key::Kind::None) {
+        char chunk[256];
+        const ssize_t n = ::read(in_, chunk, sizeof chunk);
+        if (n <= 0) return;
+        try {
+            decoder_.feed(std::string_view(chunk, std::size_t(n)), now());
+            while (decoder_.next(now()).kind != Key::Kind::None) {
+            }
+        } catch (...) {
         }
-        if (inputEnded_ || !decoder_.cursorReportOwed()) return;
+        if (!decoder_.cursorReportOwed()) return;
     }
 }
 
@@ -252,7 +311,8 @@ void TerminalPort::giveBackCursorShape(std::optional<int> shape) {
     if (!shape || shapeSetting_ >= settings_.size()) return;
     settings_[shapeSetting_].undo = cursorShapeRestore(shape);
     if (state_ == State::Running)
-        sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? out_ : -1, undoBytes());
+        sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? writeFd_ : -1,
+                             undoBytes());
 }
 
 // ---------------------------------------------------------------------------
@@ -260,17 +320,66 @@ void TerminalPort::giveBackCursorShape(std::optional<int> shape) {
 // ---------------------------------------------------------------------------
 
 void TerminalPort::writeAll(std::string_view bytes) {
-    if (!writeFully(out_, bytes)) outputFailed(errno);
+    flushBell();
+    writeBytes(bytes);
 }
 
-// The output is gone. A closed pipe (the reader had enough) is a quiet end;
-// any other failure ends the program as failed.
+void TerminalPort::flushBell() {
+    if (!bellOwed_) return;
+    bellOwed_ = false;
+    writeBytes("\a");
+}
+
+// Writes every byte. While the reader takes none the port waits for it or
+// for a signal, so that the signals that end or stop the program act at once.
+void TerminalPort::writeBytes(std::string_view bytes) {
+    const auto awaitRoom = [this] {
+        awaitWritable();
+        return true;
+    };
+    if (!writeEvery(writeFd_, bytes, awaitRoom)) outputFailed(errno);
+}
+
+void TerminalPort::awaitWritable() {
+    pollfd fds[2] = {{writeFd_, POLLOUT, 0}, {sig::wakeFd(), POLLIN, 0}};
+    const int count = sig::wakeFd() >= 0 ? 2 : 1;
+    if (::poll(fds, nfds_t(count), -1) > 0 && count == 2 && (fds[1].revents & POLLIN) != 0)
+        signalsWhileBlocked();
+}
+
+// Writes what the reader takes within the time; true when it took it all.
+// Failures only end the attempt: this is on the way out already.
+bool TerminalPort::writeWithin(std::string_view bytes, milliseconds limit) {
+    const milliseconds deadline = now() + limit;
+    return writeEvery(writeFd_, bytes, [this, deadline] {
+        const milliseconds left = deadline - now();
+        pollfd pfd{writeFd_, POLLOUT, 0};
+        return left.count() > 0 && ::poll(&pfd, 1, int(left.count())) > 0;
+    });
+}
+
+// The output is gone. On a terminal that is the terminal lost, and the
+// program ends as a hangup ends it. Otherwise a closed pipe (the reader had
+// enough) is a quiet end, and any other failure ends the program as failed.
 void TerminalPort::outputFailed(int error) {
+    if (outTty_) terminalLost();
     leaveTerminal(false);
     state_ = State::Finished;
     if (error == EPIPE) throw ProgramExit{kExitOk};
-    writeFully(2, outputFailedLine(error) + "\n");
+    try {
+        writeFully(2, outputFailedLine(error) + "\n");
+    } catch (const std::bad_alloc&) {
+        // The settings are back already: only the line is lost.
+    }
     throw ProgramExit{kExitFailure};
+}
+
+// The terminal hung up, or its other side closed: whatever the program was
+// doing, it ends the way SIGHUP ends it, never as a success.
+void TerminalPort::terminalLost() {
+    leaveTerminal(false);
+    state_ = State::Finished;
+    sig::endBy(SIGHUP);
 }
 
 std::pair<int, int> TerminalPort::windowSize() const { return windowSizeOf(out_); }
@@ -281,8 +390,14 @@ void TerminalPort::draw(const Screen& screen) {
     if (!buffer_.empty()) writeAll(buffer_);
 }
 
+// The screen is plain data: its bytes are everything it shows.
+static_assert(std::is_trivially_copyable_v<Screen>);
+
 void TerminalPort::present(const Screen& screen, Moment moment) {
-    shown_ = screen;
+    // The renderer writes nothing for the screen it drew last; knowing that
+    // early keeps a key that changes nothing (a refused one) cheap.
+    if (outTty_ && presented_ && std::memcmp(&screen, &shown_, sizeof screen) == 0) return;
+    std::memcpy(&shown_, &screen, sizeof screen);  // every byte, so that the comparison holds
     presented_ = true;
     if (outTty_) {
         draw(screen);
@@ -301,8 +416,9 @@ void TerminalPort::snapshotIfChanged(const Screen& screen) {
     writeAll(transcriptPage(screen));
 }
 
+// Rung before the next output, or when the keys typed so far are used up.
 void TerminalPort::bell() {
-    if (outTty_) writeAll("\a");
+    if (outTty_) bellOwed_ = true;
 }
 
 // A transcript is read later, if ever: a script that sees the exit status 1
@@ -322,9 +438,13 @@ void TerminalPort::finish(const Screen& screen, int status) {
         } else {
             snapshotIfChanged(screen);
         }
+        flushBell();
     } catch (const ProgramExit& exit) {
         // The output failed at the very end: the terminal is given back already.
         if (status == kExitOk) status = exit.status;
+    } catch (...) {
+        // No memory for the last screen: the end is still given, as a failure.
+        if (status == kExitOk) status = kExitFailure;
     }
     leaveTerminal();
     state_ = State::Finished;
@@ -352,7 +472,7 @@ std::pair<int, int> TerminalPort::queryCursor() {
     writeAll(askShape ? std::string(kCursorShapeRequest) + "\x1b[6n" : std::string("\x1b[6n"));
     const milliseconds deadline = now() + milliseconds(kCursorQueryMs);
     std::string bytes;
-    std::optional<std::pair<int, int>> position;
+    std::optional<CursorReport> position;
     while (!position && readableBefore(in_, deadline)) {
         char chunk[256];
         const ssize_t n = ::read(in_, chunk, sizeof chunk);
@@ -364,32 +484,66 @@ std::pair<int, int> TerminalPort::queryCursor() {
         if (const auto answer = takeCursorShapeAnswer(bytes)) giveBackCursorShape(answer->shape);
     }
     if (!bytes.empty()) decoder_.feed(bytes, now());
-    // A terminal that answers late must not have its answer taken as keys.
-    if (!position) decoder_.expectCursorReport();
-    if (askShape && !position) decoder_.expectCursorShapeAnswer();
-    return position.value_or(std::pair{1, 1});
+    // A terminal that answers late must not have its answer taken as keys,
+    // nor one that answers twice its second answer.
+    if (!position) {
+        decoder_.expectCursorReport();
+        if (askShape) decoder_.expectCursorShapeAnswer();
+        return {1, 1};
+    }
+    decoder_.expectRepeatedReport(*position, now() + milliseconds(kCursorQueryMs));
+    return {position->row, position->col};
 }
 
+// Acts on the signals that came, until none is left: a repaint may wait for
+// the reader, and signals that come meanwhile are owed to this loop.
 void TerminalPort::handleSignals() {
+    for (;;) {
+        const sig::Pending pending = sig::take();
+        if (pending.endSignal != 0) {
+            leaveTerminal();
+            sig::endBy(pending.endSignal);
+        }
+        bool redraw = pending.resized || pending.resumed || repaintOwed_ || resumeOwed_;
+        bool enter = pending.resumed || resumeOwed_;
+        repaintOwed_ = resumeOwed_ = false;
+        if (pending.stop) {
+            leaveTerminal();
+            stopUntilContinued();
+            redraw = enter = true;
+        }
+        if (!redraw) return;
+        // Back from a stop, or continued after one the port could not see (SIGSTOP):
+        // the settings go on again, and the window may have changed meanwhile.
+        if (enter) enterTerminal();
+        redrawAfterSignal();
+    }
+}
+
+// Signals that came while the output waits for its reader, which takes no
+// bytes: the settings go back without any. A stop gives the terminal's
+// modes back, stops, and takes them again for the rest of the write; the
+// settings' bytes and the repaint follow at the next wait.
+void TerminalPort::signalsWhileBlocked() {
     const sig::Pending pending = sig::take();
+    repaintOwed_ = repaintOwed_ || pending.resized || pending.resumed;
+    resumeOwed_ = resumeOwed_ || pending.resumed;
     if (pending.endSignal != 0) {
-        leaveTerminal();
+        leaveTerminal(false);
         sig::endBy(pending.endSignal);
     }
-    bool redraw = pending.resized || pending.resumed;
-    if (pending.stop) {
-        leaveTerminal();
-        sig::stopSelf();
-        const sig::Pending meanwhile = sig::take();  // its SIGCONT is this resumption
-        if (meanwhile.endSignal != 0) sig::endBy(meanwhile.endSignal);
-        adoptCurrentSettings();
-        redraw = true;
-    }
-    if (!redraw) return;
-    // Back from a stop, or continued after one the port could not see (SIGSTOP):
-    // the settings go on again, and the window may have changed meanwhile.
-    if (pending.stop || pending.resumed) enterTerminal();
-    redrawAfterSignal();
+    if (!pending.stop || state_ != State::Running) return;
+    leaveTerminal(false);
+    stopUntilContinued();
+    takeSettings(TCSANOW);
+    resumeOwed_ = repaintOwed_ = true;
+}
+
+void TerminalPort::stopUntilContinued() {
+    sig::stopSelf();
+    const sig::Pending meanwhile = sig::take();  // its SIGCONT is this resumption
+    if (meanwhile.endSignal != 0) sig::endBy(meanwhile.endSignal);
+    adoptCurrentSettings();
 }
 
 // Back from a stop, the terminal holds what the shell left there, perhaps
@@ -424,7 +578,9 @@ void TerminalPort::readInput() {
     if (n > 0) {
         decoder_.feed(std::string_view(chunk, std::size_t(n)), now());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-        // The end of redirected input, or a terminal that hung up.
+        // A keyboard's terminal reads nothing only once it hung up.
+        if (inTty_) terminalLost();
+        // The end of redirected input.
         inputEnded_ = true;
         decoder_.finishInput();
     }
@@ -438,6 +594,7 @@ Key TerminalPort::poll() {
     if (!inputEnded_ && waitReadable(0)) readInput();
     handleSignals();
     const Key key = decoder_.next(now());
+    if (key.kind == Key::Kind::None) flushBell();
     if (key.kind == Key::Kind::None && inputEnded_) return Key::endOfInput();
     return key;
 }
@@ -447,11 +604,20 @@ Key TerminalPort::wait() {
         handleSignals();
         const Key key = decoder_.next(now());
         if (key.kind != Key::Kind::None) return key;
-        if (inputEnded_) return Key::endOfInput();
+        if (inputEnded_) {
+            flushBell();
+            return Key::endOfInput();
+        }
         int timeoutMs = -1;
         if (const auto deadline = decoder_.deadline()) {
             timeoutMs = int(std::max<milliseconds::rep>(0, (*deadline - now()).count()) + 1);
         }
+        // The keys of one burst (a paste) are all read before its bell rings.
+        if (bellOwed_ && waitReadable(0)) {
+            readInput();
+            continue;
+        }
+        flushBell();
         if (waitReadable(timeoutMs)) readInput();
     }
 }
@@ -463,6 +629,7 @@ void TerminalPort::discardTyped() {
 }
 
 void TerminalPort::pause(milliseconds duration) {
+    flushBell();
     const milliseconds until = now() + duration;
     for (milliseconds left = duration; left.count() > 0; left = until - now()) {
         handleSignals();

@@ -62,6 +62,7 @@ private:
     };
 
     void enterTerminal();
+    void takeSettings(int when = TCSADRAIN);
     void leaveTerminal(bool writeUndo = true);
     void awaitOwedAnswer();
     void pushSetting(std::string apply, std::string undo);
@@ -69,12 +70,19 @@ private:
     std::string undoBytes() const;
 
     void writeAll(std::string_view bytes);
+    void writeBytes(std::string_view bytes);
+    bool writeWithin(std::string_view bytes, std::chrono::milliseconds limit);
+    void awaitWritable();
+    void flushBell();
     [[noreturn]] void outputFailed(int error);
+    [[noreturn]] void terminalLost();
     void draw(const Screen& screen);
     void snapshotIfChanged(const Screen& screen);
     std::pair<int, int> windowSize() const;
 
     void handleSignals();
+    void signalsWhileBlocked();
+    void stopUntilContinued();
     void adoptCurrentSettings();
     void redrawAfterSignal();
     bool waitReadable(int timeoutMs);
@@ -83,6 +91,7 @@ private:
 
     int in_;
     int out_;
+    int writeFd_;  // out_, or a description of it of the port's own that never blocks
     bool inTty_;
     bool outTty_;
     int ttyFd_ = -1;             // the terminal whose settings the port changes, if any
@@ -95,6 +104,10 @@ private:
     termios running_{};
     std::vector<Setting> settings_;        // oldest first; undone newest first
     std::size_t shapeSetting_ = SIZE_MAX;  // the one that gives the cursor's shape back
+    // Signals that came while the output waited for its reader, acted on at
+    // the next wait: the settings to take again with their bytes, a repaint.
+    bool resumeOwed_ = false;
+    bool repaintOwed_ = false;
 
     InputCharset inputCharset_;
     KeyDecoder decoder_;
@@ -104,7 +117,8 @@ private:
     std::string buffer_;
     Screen shown_;  // the screen as last presented
     bool presented_ = false;
-    Screen snapshot_;  // the screen as last written to a transcript
+    bool bellOwed_ = false;  // the bells of one burst of keys are one bell, rung before any other output
+    Screen snapshot_;        // the screen as last written to a transcript
     bool cursorAsked_ = false;
     std::pair<int, int> initialCursor_{1, 1};
 };

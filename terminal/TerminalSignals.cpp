@@ -15,10 +15,16 @@ namespace kestravo::terminal_signals {
 namespace {
 
 int pipeFds[2] = {-1, -1};
-volatile sig_atomic_t endSignal = 0;
-volatile sig_atomic_t stopFlag = 0;
-volatile sig_atomic_t resumedFlag = 0;
-volatile sig_atomic_t resizedFlag = 0;
+// Lock-free atomics, which handlers may use: each is taken and cleared in
+// one step, so that a signal that comes meanwhile is never lost.
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> endSignal{0};
+std::atomic<int> stopFlag{0};
+std::atomic<int> resumedFlag{0};
+std::atomic<int> resizedFlag{0};
+// Set before each wake-up byte: the self-pipe is read only when it may hold
+// one, so that a look with nothing new costs no system call.
+std::atomic<int> arrived{0};
 
 // What the crash handler restores, prepared beforehand.
 char crashBytes[256];
@@ -40,6 +46,7 @@ constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 void wake() {
     const int savedErrno = errno;
     const char byte = 0;
+    arrived = 1;
     [[maybe_unused]] const ssize_t n = write(pipeFds[1], &byte, 1);  // a full pipe is awake already
     errno = savedErrno;
 }
@@ -113,20 +120,17 @@ void install() {
 int wakeFd() { return pipeFds[0]; }
 
 Pending take() {
+    if (arrived.exchange(0) == 0) return {};
     char buffer[64];
     if (pipeFds[0] >= 0) {
         while (read(pipeFds[0], buffer, sizeof buffer) > 0) {
         }
     }
     Pending pending;
-    pending.endSignal = endSignal;
-    pending.stop = stopFlag != 0;
-    pending.resumed = resumedFlag != 0;
-    pending.resized = resizedFlag != 0;
-    endSignal = 0;
-    stopFlag = 0;
-    resumedFlag = 0;
-    resizedFlag = 0;
+    pending.endSignal = endSignal.exchange(0);
+    pending.stop = stopFlag.exchange(0) != 0;
+    pending.resumed = resumedFlag.exchange(0) != 0;
+    pending.resized = resizedFlag.exchange(0) != 0;
     return pending;
 }
 
@@ -147,6 +151,8 @@ void setCrashRestore(int fd, const termios* original, int outFd, std::string_vie
     crashLength = sig_atomic_t(length);
 }
 
+std::string_view restoreBytes() { return {crashBytes, std::size_t(crashLength)}; }
+
 void endBy(int sig) {
     setHandler(sig, SIG_DFL, 0);
     unblock(sig);
@@ -158,9 +164,11 @@ void endBy(int sig) {
 void stopSelf() {
     setHandler(SIGTSTP, SIG_DFL, 0);
     unblock(SIGTSTP);
-    resumedFlag = 0;
-    raise(SIGTSTP);  // stops here until SIGCONT
-    if (!resumedFlag) raise(SIGSTOP);
+    // The flag was cleared when the stop was taken: set, a SIGCONT has
+    // continued the process since, and stopping now would wait for another.
+    // It is looked at right before each stop, to leave the least room.
+    if (!resumedFlag) raise(SIGTSTP);  // stops here until SIGCONT
+    if (!resumedFlag) raise(SIGSTOP);  // SIGTSTP does nothing in an orphaned process group
     setHandler(SIGTSTP, onStop, SA_RESTART);
 }
 

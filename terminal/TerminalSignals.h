@@ -35,13 +35,17 @@ Pending take();
 // the bytes written to `outFd` first. A negative fd leaves that part out.
 // The bytes are copied (at most 255 of them).
 void setCrashRestore(int fd, const termios* original, int outFd, std::string_view bytes);
+// The bytes prepared by the last setCrashRestore, for the ways out that must
+// not allocate (memory may have run out).
+std::string_view restoreBytes();
 
 // Ends the process by the signal's default action (the parent sees the
 // signal as the cause). Never returns.
 [[noreturn]] void endBy(int signal);
 // Stops the process as SIGTSTP's default action would, and by SIGSTOP
 // where that action does nothing (an orphaned process group): the stop was
-// asked for. Returns once the process is continued.
+// asked for. Returns once the process is continued, at once when it was
+// continued since the stop was taken.
 void stopSelf();
 
 }  // namespace kestravo::terminal_signals

@@ -255,6 +255,53 @@ TEST(PlumeMap, AContourLongerThanHalfTheEarthStopsShortOfTheAntipode) {
     EXPECT_NEAR(most, mapLimitMiles(), 1e-6 * most);
 }
 
+TEST(PlumeMap, NearAPoleEveryContourStaysOnTheMapAndReachesItsDistanceOrTheCut) {
+    // Ground zero near a pole, the outer contours longer than half the
+    // Earth: around the near pole, cut short of the antipode near the other.
+    struct Case {
+        float yield, wind;
+        GroundZero gz;
+    };
+    const Case cases[] = {
+        {102737, 38.11f, {89.313581, -21.831273, 184.23}},
+        {120610, 42.82f, {88.153326, -26.57651, 152.6301}},
+        {157896, 38.42f, {-85.923171, -44.837992, 351.7414}},
+        {199999, 45, {90, 0, 0}},
+        {74000, 35, {-85, 179.99, 90}},
+    };
+    for (const Case& k : cases) {
+        const EffectsResult e = effectsOf({k.yield, k.wind});
+        const LonLat gz{k.gz.longitudeDeg, k.gz.latitudeDeg};
+        for (int i = 0; i < kContourCount; ++i) {
+            SCOPED_TRACE(std::to_string(k.yield) + " kt at " + std::to_string(k.gz.latitudeDeg) + ", " +
+                         contourName(i));
+            const FalloutContour& c = e.falloutContours[std::size_t(i)];
+            const auto rings = mapRings(contourOutline(c, mapLimitMiles()), k.gz);
+            ASSERT_FALSE(rings.empty());
+            expectValidRings(rings);
+            double most = 0;
+            for (const Ring& r : rings)
+                for (const LonLat& p : r) most = std::max(most, distanceMiles(gz, p));
+            const double reach = std::min(double(c.downwindMiles), mapLimitMiles());
+            EXPECT_NEAR(most, reach, 1e-3 * reach);
+        }
+    }
+}
+
+TEST(PlumeMap, APlumeNarrowerThanTheLastDigitOnTheAntimeridianStaysOnTheMap) {
+    // Pieces of the cut a few units in the last place wide, whose middle
+    // rounds onto the cut itself, went back onto the map on the wrong side.
+    const Scenario s{7.82968745e-24f, 8.08370972f};
+    const EffectsResult e = effectsOf(s);
+    for (const double lon : {-180.0, 180.0}) {
+        for (const FalloutContour& c : e.falloutContours) {
+            SCOPED_TRACE(lon);
+            expectValidRings(mapRings(contourOutline(c, mapLimitMiles()), {-89.458923339717771, lon, 0}));
+            expectValidRings(mapRings(contourOutline(c, mapLimitMiles()), {12.5, lon, 90}));
+        }
+    }
+}
+
 TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
     // Ground zero a degree from the south pole, the fallout carried over the
     // north pole: the 1 R/HR contour reaches both.
@@ -266,37 +313,125 @@ TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
     expectValidRings(inner);
 }
 
-TEST(PlumeLayout, TextsStayApartAndInsideThePictureAtEveryYield) {
-    const float yields[] = {0.001f, 0.01f,   0.3f,     1.0f,      20.0f,
-                            999.0f, 1000.0f, 20000.0f, 100000.0f, 199999.0f};
-    for (const float yield : yields) {
-        for (const float wind : {8.0f, 45.0f}) {
-            SCOPED_TRACE(std::to_string(yield) + " kt, " + std::to_string(wind) + " mph");
-            const PlumePicture pic = layOutPlume({yield, wind}, effectsOf({yield, wind}));
-            const auto texts = pic.texts();
-            for (std::size_t i = 0; i < texts.size(); ++i) {
-                const Box a = texts[i].box();
-                EXPECT_GE(a.left, 0) << texts[i].text;
-                EXPECT_LE(a.right, pic.width) << texts[i].text;
-                EXPECT_GE(a.top, 0) << texts[i].text;
-                EXPECT_LE(a.bottom, pic.height) << texts[i].text;
-                for (std::size_t j = i + 1; j < texts.size(); ++j)
-                    EXPECT_FALSE(overlap(a, texts[j].box())) << texts[i].text << " / " << texts[j].text;
-            }
-            for (const ContourFigure& fig : pic.contours) {
-                EXPECT_EQ(fig.leader.x2, fig.tipX);
-                EXPECT_EQ(fig.leader.y2, pic.gzY);
-                for (const Text& t : texts) {
-                    if (t.text == fig.label.text) continue;
-                    EXPECT_FALSE(crosses(fig.leader, t.box())) << fig.label.text << " crosses " << t.text;
-                }
-            }
-            // The 1 R/HR contour spans most of the width.
-            const auto& outer = pic.contours[kContourCount - 1].outline;
-            double lo = pic.width, hi = 0;
-            for (const PlanePoint& p : outer) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
-            EXPECT_GT(hi - lo, 0.8 * pic.width);
+// What every picture must hold: each text, line and outline inside it, the
+// texts apart, each leader from its label to its contour's tip without
+// crossing another text, the rows one under the other, each holding its
+// own elements, and the 1 R/HR contour of the widest plume across most of
+// the width.
+void expectSoundPicture(const PlumePicture& pic) {
+    auto inside = [&](double x, double y, const std::string& what) {
+        EXPECT_TRUE(x >= 0 && x <= pic.width && y >= 0 && y <= pic.height) << what << " at " << x << "," << y;
+    };
+    const auto texts = pic.texts();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const Box a = texts[i].box();
+        inside(a.left, a.top, texts[i].text);
+        inside(a.right, a.bottom, texts[i].text);
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(overlap(a, texts[j].box())) << texts[i].text << " / " << texts[j].text;
+    }
+    for (const Segment& s : {pic.windArrow}) inside(s.x1, s.y1, "wind"), inside(s.x2, s.y2, "wind");
+    for (const ScaleBar* bar : {&pic.miles, &pic.kilometres})
+        inside(bar->x + bar->lengthPx, bar->y, bar->unit);
+    double widest = 0;
+    for (std::size_t k = 0; k < pic.rows.size(); ++k) {
+        const PlumeRow& row = pic.rows[k];
+        SCOPED_TRACE("row " + std::to_string(k));
+        if (k > 0) {
+            EXPECT_LE(pic.rows[k - 1].bottom, row.top);
         }
+        auto inRow = [&](double x, double y, const std::string& what) {
+            inside(x, y, what);
+            EXPECT_TRUE(y >= row.top && y <= row.bottom) << what << " at " << y << " outside its row";
+        };
+        for (const ContourFigure& fig : row.contours) {
+            for (const PlanePoint& p : fig.outline) inRow(p.x, p.y, fig.label.text + " outline");
+            inRow(fig.leader.x1, fig.leader.y1, fig.label.text + " leader");
+            EXPECT_EQ(fig.leader.x2, fig.tipX);
+            EXPECT_EQ(fig.leader.y2, row.gzY);
+            for (const Text& t : texts) {
+                if (t.text == fig.label.text) continue;
+                EXPECT_FALSE(crosses(fig.leader, t.box())) << fig.label.text << " crosses " << t.text;
+            }
+        }
+        for (const Segment& arm : row.gzArms)
+            inRow(arm.x1, arm.y1, "GZ arm"), inRow(arm.x2, arm.y2, "GZ arm");
+        // "GZ" stands next to ground zero.
+        EXPECT_LT(row.gzX - row.gzLabel.x, 40);
+        const auto& outer = row.contours[kContourCount - 1].outline;
+        double lo = pic.width, hi = 0;
+        for (const PlanePoint& p : outer) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+        widest = std::max(widest, hi - lo);
+    }
+    EXPECT_GT(widest, 0.8 * pic.width);
+}
+
+TEST(PlumeLayout, EveryElementStaysInsideThePictureAtEveryYield) {
+    // From the smallest yield a single holds (1.4e-45 kt) to the largest.
+    const float yields[] = {1.4e-45f, 1e-30f, 1e-10f,  0.001f,   0.01f,     0.3f,      1.0f,
+                            20.0f,    999.0f, 1000.0f, 20000.0f, 100000.0f, 150000.0f, 199999.0f};
+    for (const float yield : yields) {
+        for (const float wind : {8.0f, 15.0f, 45.0f}) {
+            SCOPED_TRACE(std::to_string(yield) + " kt, " + std::to_string(wind) + " mph");
+            expectSoundPicture(layOutPlume({yield, wind}, effectsOf({yield, wind})));
+        }
+    }
+}
+
+std::vector<PlumeScenario> sweep(std::initializer_list<Scenario> scenarios) {
+    std::vector<PlumeScenario> out;
+    for (const Scenario& s : scenarios) out.push_back({s, effectsOf(s)});
+    return out;
+}
+
+TEST(PlumeLayout, ASweepDrawsEveryPlumeOnOneScaleWithGroundZeroAligned) {
+    const std::vector<PlumeScenario> sweeps[] = {
+        sweep({{1, 15}, {10, 15}, {100, 15}}),
+        sweep({{1000, 8}, {1000, 15}, {1000, 45}}),
+        sweep({{1.4e-45f, 15}, {0.001f, 15}, {199999, 45}}),
+        sweep({{150000, 45}, {20, 15}}),
+    };
+    for (const auto& plumes : sweeps) {
+        SCOPED_TRACE(std::to_string(plumes.front().scenario.yieldKt) + " kt first");
+        const PlumePicture pic = layOutPlumes(plumes);
+        ASSERT_EQ(pic.rows.size(), plumes.size());
+        expectSoundPicture(pic);
+        for (std::size_t k = 0; k < plumes.size(); ++k) {
+            const PlumeRow& row = pic.rows[k];
+            EXPECT_EQ(row.gzX, pic.rows[0].gzX);
+            EXPECT_EQ(row.title.text, plumeTitle(plumes[k].scenario, plumes[k].effects));
+            // The downwind tip of every contour at its distance on the common scale.
+            for (int i = 0; i < kContourCount; ++i)
+                EXPECT_NEAR(row.contours[std::size_t(i)].tipX - row.gzX,
+                            plumes[k].effects.falloutContours[std::size_t(i)].downwindMiles * pic.pxPerMile,
+                            1e-9 * pic.width);
+        }
+    }
+    // A single plume has its own scale and says so; no row title.
+    const PlumePicture one = layOutPlume({1000, 8}, effectsOf({1000, 8}));
+    EXPECT_TRUE(one.rows.at(0).title.text.empty());
+    EXPECT_NE(one.note.text.find("drawn to the scale of this plume"), std::string::npos);
+    EXPECT_NE(layOutPlumes(sweeps[1]).note.text.find("every plume on the same scale"), std::string::npos);
+    EXPECT_GT(one.pxPerMile, layOutPlumes(sweeps[1]).pxPerMile);
+}
+
+TEST(PlumeLayout, AContourPastHalfTheEarthIsSaidToBeCutOnTheMap) {
+    const struct {
+        float yield, wind;
+        const char* note;
+    } cases[] = {
+        {150000, 30,
+         "1 R/HR past half the Earth's circumference (12437 miles): drawn whole here, cut at 12424 "
+         "miles on the map"},
+        {199999, 45,
+         "1 R/HR, 3 R/HR past half the Earth's circumference (12437 miles): drawn whole here, cut at "
+         "12424 miles on the map"},
+        {150000, 15, ""},
+        {20, 15, ""},
+    };
+    for (const auto& c : cases) {
+        const PlumePicture pic = layOutPlume({c.yield, c.wind}, effectsOf({c.yield, c.wind}));
+        EXPECT_EQ(pic.rows.at(0).beyondHalfEarth.text, c.note) << c.yield << " kt";
     }
 }
 

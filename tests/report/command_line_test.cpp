@@ -39,6 +39,7 @@ struct Accepted {
     ReportFormat format = ReportFormat::Text;
     bool warned = false;  // some yield is above 200 kilotons (the warning comes with its figures)
     GroundZero groundZero{};
+    int mapDecimals = kDefaultMapDecimals;
 };
 
 // clang-format off
@@ -92,6 +93,15 @@ const std::vector<Accepted> kAccepted = {
      {-90, -180, 360}},
     {{"-y", "20", "-f", "geojson", "--at", "+1.25,2e1"}, {20}, {15}, ReportFormat::GeoJson, false, {1.25, 20, 90}},
     {{"-y", "20", "-f", "jsonl"}, {20}, {15}, ReportFormat::JsonLines},
+    {{"-y", "20", "-f", "geojson", "--at", "1,2", "--precision", "3"}, {20}, {15}, ReportFormat::GeoJson, false,
+     {1, 2, 90}, 3},
+    {{"-y", "20", "-f", "geojson", "--at", "1,2", "--precision=0"}, {20}, {15}, ReportFormat::GeoJson, false,
+     {1, 2, 90}, 0},
+    {{"-y", "20", "-f", "kml", "--at", "-1,-2", "--bearing", "7", "--prec", " 15 "}, {20}, {15}, ReportFormat::Kml,
+     false, {-1, -2, 7}, 15},
+    // a drawing of several scenarios: one row each
+    {{"-y", "1,10,100", "-f", "svg"}, {1, 10, 100}, {15}, ReportFormat::Svg},
+    {{"-y", "1000", "-w", "8,15,45", "-f", "svg"}, {1000}, {8, 15, 45}, ReportFormat::Svg, true},
     // options in any order; a repeated list option adds to its list
     {{"-f", "json", "-w", "20", "-y", "5"}, {5}, {20}, ReportFormat::Json},
     {{"-y", "20", "-y", "30", "-w", "10", "-w", "0"}, {20, 30}, {10, 15}},
@@ -130,6 +140,7 @@ TEST(CommandLine, ReadsEveryOptionListAndRange) {
         EXPECT_EQ(request.defaults.groundZero.latitudeDeg, c.groundZero.latitudeDeg);
         EXPECT_EQ(request.defaults.groundZero.longitudeDeg, c.groundZero.longitudeDeg);
         EXPECT_EQ(request.defaults.groundZero.bearingDeg, c.groundZero.bearingDeg);
+        EXPECT_EQ(request.mapDecimals, c.mapDecimals);
         bool warned = false;
         for (const float y : c.yieldsKt) warned = warned || judgeYield(y) == YieldVerdict::Warned;
         EXPECT_EQ(warned, c.warned);
@@ -256,9 +267,9 @@ const std::vector<Refused> kUsageErrors = {
     {{"-w", "20"}, "no --yield or --input given"},
     {{"-f", "json"}, "no --yield or --input given"},
     // the format
-    {{"-y", "20", "-f", "xml"}, "unknown format 'xml' (text, json, jsonl, csv, svg or geojson)"},
-    {{"-y", "20", "--format=JSON"}, "unknown format 'JSON' (text, json, jsonl, csv, svg or geojson)"},
-    {{"-y", "20", "--format="}, "unknown format '' (text, json, jsonl, csv, svg or geojson)"},
+    {{"-y", "20", "-f", "xml"}, "unknown format 'xml' (text, json, jsonl, csv, svg, geojson or kml)"},
+    {{"-y", "20", "--format=JSON"}, "unknown format 'JSON' (text, json, jsonl, csv, svg, geojson or kml)"},
+    {{"-y", "20", "--format="}, "unknown format '' (text, json, jsonl, csv, svg, geojson or kml)"},
     // the input
     {{"-i", "a.csv", "-y", "20"}, "--input gives the yields and windspeeds: not with --yield or --wind"},
     {{"-w", "20", "-i", "a.csv"}, "--input gives the yields and windspeeds: not with --yield or --wind"},
@@ -266,16 +277,24 @@ const std::vector<Refused> kUsageErrors = {
     {{"-i", "a", "--input-format", "tsv"}, "unknown input format 'tsv' (csv or jsonl)"},
     {{"-y", "1", "--input-format", "csv"}, "--input-format is for --input"},
     {{"-y", "1", "--keep-going"}, "--keep-going is for --input"},
-    {{"-i", "a", "-f", "svg"}, "--format svg is for one scenario, not --input"},
-    // formats for one scenario
-    {{"-y", "1,2", "-f", "svg"}, "--format svg is for one scenario, not 2"},
-    {{"-y", "1", "-w", "10:12:1", "-f", "svg"}, "--format svg is for one scenario, not 3"},
+    {{"-i", "a", "-f", "svg"}, "--format svg draws the scenarios of --yield and --wind, not --input"},
+    {{"-i", "a", "-f", "kml", "--at", "0,0"}, "--format kml is for one scenario, not --input"},
+    // the maps are of one scenario, a drawing of at most 100
     {{"-y", "1,2,3", "-f", "geojson", "--at", "0,0"}, "--format geojson is for one scenario, not 3"},
+    {{"-y", "1", "-w", "10:12:1", "-f", "kml", "--at", "0,0"}, "--format kml is for one scenario, not 3"},
+    {{"-y", "1:101:1", "-f", "svg"}, "--format svg draws at most 100 scenarios, not 101"},
+    {{"-y", "1:11:1", "-w", "8:17:1", "-f", "svg"}, "--format svg draws at most 100 scenarios, not 110"},
     // the map's place and direction
     {{"-y", "1", "-f", "geojson"}, "--format geojson needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--bearing", "10"}, "--format geojson needs --at LAT,LON"},
-    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for --format geojson, --point-at or --input only"},
-    {{"-y", "1", "-f", "svg", "--bearing", "10"}, "--at and --bearing are for --format geojson, --point-at or --input only"},
+    {{"-y", "1", "-f", "kml", "--precision", "3"}, "--format kml needs --at LAT,LON"},
+    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml), --point-at or --input only"},
+    {{"-y", "1", "-f", "svg", "--bearing", "10"},
+     "--at and --bearing are for the maps (geojson, kml), --point-at or --input only"},
+    // the map's decimals
+    {{"-y", "1", "-f", "json", "--precision", "2"}, "--precision is for the maps (geojson, kml) only"},
+    {{"-y", "1", "-f", "svg", "--point-at", "1,1", "--at", "0,0", "--precision", "2"},
+     "--precision is for the maps (geojson, kml) only"},
 };
 
 const std::string kYieldRange = "; the yield must be above 0 and below 200000 kilotons";
@@ -283,6 +302,17 @@ const std::string kWindRange = "; the windspeed must be 8 to 45 mph, or 0 for th
 
 // One line: the option, the value as given, what is wrong and what is accepted.
 const std::vector<Refused> kRefusals = {
+    // the map's decimals
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision", "16"},
+     "--precision '16': out of range; the decimals must be from 0 to 15"},
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision", "-1"},
+     "--precision '-1': out of range; the decimals must be from 0 to 15"},
+    {{"-y", "1", "-f", "kml", "--at", "0,0", "--precision", "2.5"},
+     "--precision '2.5': not a whole number; the decimals must be from 0 to 15"},
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision="},
+     "--precision '': not a whole number; the decimals must be from 0 to 15"},
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision", "99999999999"},
+     "--precision '99999999999': out of range; the decimals must be from 0 to 15"},
     // values the entry rules refuse
     {{"-y", "20 KT"}, "--yield '20 KT': not a number" + kYieldRange},
     {{"-y", "1,20 KT,3"}, "--yield '20 KT': not a number" + kYieldRange},
@@ -388,12 +418,13 @@ TEST(CommandLine, ArgumentsAreLeftInTheirOrderAndEachReadingStartsAfresh) {
 
 TEST(CommandLine, HelpNamesEveryOptionInLinesThatFitTheTerminal) {
     const std::string_view help = helpText();
-    for (const char* option : {"-y, --yield", "-w, --wind", "-f, --format", "-i, --input", "--input-format",
-                               "--keep-going", "-q, --quiet", "--at LAT,LON", "--bearing DEG", "-h, --help",
-                               "--version", "START:STOP:STEP", "START:STOP:xFACTOR"}) {
+    for (const char* option :
+         {"-y, --yield", "-w, --wind", "-f, --format", "-i, --input", "--input-format", "--keep-going",
+          "-q, --quiet", "--at LAT,LON", "--bearing DEG", "--precision N", "-h, --help", "--version",
+          "START:STOP:STEP", "START:STOP:xFACTOR"}) {
         EXPECT_NE(help.find(option), std::string_view::npos) << option;
     }
-    for (const char* format : {"text ", "json ", "jsonl ", "csv ", "svg ", "geojson "}) {
+    for (const char* format : {"text ", "json ", "jsonl ", "csv ", "svg ", "geojson ", "kml "}) {
         EXPECT_NE(help.find(std::string("\n  ") + format), std::string_view::npos) << format;
     }
     ASSERT_TRUE(help.ends_with('\n'));

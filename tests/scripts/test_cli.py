@@ -217,10 +217,10 @@ ERRORS = [
     (["-y"], ["kestravo: option '-y' needs a value", TRY]),
     (["--bogus", "--help"], ["kestravo: unknown option '--bogus'", TRY]),
     (["-y", "20", "--format", "xml"],
-     ["kestravo: unknown format 'xml' (text, json, jsonl, csv, svg or geojson)", TRY]),
+     ["kestravo: unknown format 'xml' (text, json, jsonl, csv, svg, geojson or kml)", TRY]),
     (["foo"], ["kestravo: unexpected argument 'foo'", TRY]),
     (["-i", "-", "-y", "20"], ["kestravo: --input gives the yields and windspeeds: not with --yield or --wind", TRY]),
-    (["-y", "1,2", "-f", "svg"], ["kestravo: --format svg is for one scenario, not 2", TRY]),
+    (["-y", "1,2", "-f", "geojson", "--at", "0,0"], ["kestravo: --format geojson is for one scenario, not 2", TRY]),
     (["-y", "1", "-f", "geojson"], ["kestravo: --format geojson needs --at LAT,LON", TRY]),
     # refused values: one line naming the option, the value and the range
     (["-y", "20 KT"], ["kestravo: --yield '20 KT': not a number" + YIELD_RANGE]),

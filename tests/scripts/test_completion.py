@@ -67,7 +67,7 @@ def test_bash(binary):
                 ("kestravo --", options),
                 ("kestravo --fo", ["--format"]),
                 ("kestravo -f j", ["json", "jsonl"]),
-                ("kestravo --format ", ["csv", "geojson", "json", "jsonl", "svg", "text"]),
+                ("kestravo --format ", ["csv", "geojson", "json", "jsonl", "kml", "svg", "text"]),
                 ("kestravo -y 20 --format=g", ["geojson"]),
                 ("kestravo --input-format ", ["csv", "jsonl"]),
                 ("kestravo --shelter ", shelters),

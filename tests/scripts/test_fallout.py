@@ -454,17 +454,20 @@ def test_geojson(binary):
                     check(-180 <= x <= 180, "%s: longitude %r" % (where, x))
                     if abs(x) != 180:
                         d = plume_frame(lat, lon, bearing, y, x)[2]
-                        check(abs(d / miles - 1) < 1e-7, "%s: %g h at %.6f mi, not %.6f" % (where, f["properties"]["arrival_h"], d, miles))
+                        # The map's 6 decimals hold a position to 1e-6 degrees (0.1 m, 7e-5 mi).
+                        check(abs(d - miles) < 1e-7 * miles + 1e-4, "%s: %g h at %.6f mi, not %.6f" % (where, f["properties"]["arrival_h"], d, miles))
             if g["type"] == "MultiLineString":
                 check(all(abs(p[-1][0]) == 180 for p in pieces[:-1]) and all(abs(p[0][0]) == 180 for p in pieces[1:]),
                       "%s: pieces not cut at the antimeridian" % where)
         check(kinds == ({"MultiLineString"} if lon > 179 else {"LineString"}), "%s: %r" % (where, kinds))
         marks = [f for f in doc["features"] if f["geometry"]["type"] == "Point" and f["properties"].get("name") != "ground zero"]
-        check(len(marks) == 1 and marks[0]["properties"] == report_point, "%s: the point feature %r" % (where, marks))
+        check(len(marks) == 1 and marks[0]["properties"] == {"kind": "point", **report_point},
+              "%s: the point feature %r" % (where, marks))
         if marks:
             x, y = marks[0]["geometry"]["coordinates"]
             down, cross, miles = plume_frame(lat, lon, bearing, y, x)
-            check(abs(down - report_point["downwind_miles"]) < 1e-6 and abs(cross - report_point["crosswind_miles"]) < 1e-6,
+            # (to the 6 decimals of the map's coordinates, 7e-5 mi)
+            check(abs(down - report_point["downwind_miles"]) < 1e-4 and abs(cross - report_point["crosswind_miles"]) < 1e-4,
                   "%s: the point lies at %r" % (where, (down, cross)))
     print("ok: geojson isochrones lie at their radius on the sphere, cut at the antimeridian; the point is its figures")
 

@@ -8,7 +8,10 @@
   the keyboard as input) ends the program quietly with status 0 and gives the
   terminal back;
 - standard input at its end in each dialogue: at a key wait the program ends
-  with status 0; inside an entry with "Input past end of file" and status 1.
+  with status 0; inside an entry with "Input past end of file" and status 1;
+- a full standard error (`2>/dev/full`) on the command line: a warning that
+  cannot be written is a failed write, status 1; with nothing to warn about
+  the run succeeds.
 
     python3 test_faults.py PATH_TO_BUILT_kestravo
 """
@@ -217,11 +220,31 @@ def test_input_ends(binary):
     print("ok: the end of redirected input ends key waits with status 0 and entries with the report, status 1")
 
 
+# --- a full standard error ---------------------------------------------------
+
+FULL_ERROR_CASES = [
+    # arguments, expected status with standard error on /dev/full
+    (["-y", "300"], 1),  # the fusion warning goes to standard error
+    (["-y", "20,300", "-f", "csv"], 1),
+    (["-y", "20"], 0),  # nothing to warn about
+]
+
+
+def test_full_standard_error(binary):
+    with open("/dev/full", "w") as full:
+        for args, expected in FULL_ERROR_CASES:
+            r = subprocess.run([binary] + args, stdout=subprocess.DEVNULL, stderr=full, timeout=20)
+            check(r.returncode == expected, "kestravo %s 2>/dev/full: status %d, expected %d"
+                  % (" ".join(args), r.returncode, expected))
+    print("ok: a warning lost on a full standard error ends the run with status 1")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
-    tmuxlib.skip_unless_tmux()
     binary = os.path.abspath(sys.argv[1])
+    test_full_standard_error(binary)
+    tmuxlib.skip_unless_tmux()
     test_input_ends(binary)
     test_output_closed_early_redirected(binary)
     test_output_closed_early_keyboard(binary)

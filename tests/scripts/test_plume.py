@@ -4,10 +4,12 @@
   the 1 R/HR fill reaches the downwind distance along the axis and nothing
   of it lies beyond, at 0.001, 20 and 150000 kilotons; the scale bars agree
   with each other, the eight contours and their labels are there;
-- --format geojson against great-circle figures of this script's own: the
-  farthest point of each contour lies at its downwind distance (to 0.1 %)
-  at the bearing given, rings are closed and counter-clockwise, longitudes
-  stay within -180 to 180, also across the antimeridian and over a pole.
+- --format geojson, a table of cases by regime (ordinary, across the
+  antimeridian east and west, around either pole, near a pole with the
+  contours cut short of the antipode, a contour holding both poles), each
+  contour judged by maplib.py (shapely's validity, -180 to 180, closed and
+  counter-clockwise, the farthest point at its downwind distance or at the
+  cut) and the file read by GDAL with the areas shapely gives.
 
 The contour figures come from the laws worked out on their own for the
 golden screens (tests/screens/fixtures/make_fixtures.py).
@@ -18,6 +20,7 @@ golden screens (tests/screens/fixtures/make_fixtures.py).
 import json
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -31,10 +34,12 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "screens", "fixtures"))
 import make_fixtures  # noqa: E402
 from failures import report  # noqa: E402
 from make_fixtures import CONTOUR_RATES  # noqa: E402
+import maplib  # noqa: E402
+
+maplib.use_debian_python("shapely", "osgeo")
 
 SVG = "{http://www.w3.org/2000/svg}"
-EARTH_KM = 6371.0088
-KM_PER_MILE = 1.609344
+KM_PER_MILE = maplib.KM_PER_MILE
 failures = []
 
 
@@ -111,7 +116,12 @@ def check_svg(binary, yield_kt, wind, workdir):
     title = [t for t in texts if t.startswith("Early fallout from ")]
     check(len(title) == 1 and ("%g" % e["display"]) in title[0] and unit[:-1] in title[0]
           and ("%g miles per hour" % wind) in title[0], "%s: title %r" % (name, title))
-    check("H+1 dose rates, idealized contours" in texts, "%s: the note is missing" % name)
+    check("H+1 dose rates, idealized contours, drawn to the scale of this plume" in texts,
+          "%s: the note is missing" % name)
+    beyond = [t for t in root.iter(SVG + "text") if t.get("class") == "beyond-half-earth"]
+    past = [rate for rate, c in zip(CONTOUR_RATES, e["contours"]) if c[0] > maplib.ANTIPODE_MILES]
+    check(len(beyond) == (1 if past else 0) and all(("%d R/HR" % rate) in beyond[0].text for rate in past),
+          "%s: contours past half the Earth %r, noted %r" % (name, past, [t.text for t in beyond]))
     for rate in CONTOUR_RATES:
         check(texts.count("%d R/HR" % rate) == 1, "%s: label of %d R/HR" % (name, rate))
 
@@ -159,30 +169,37 @@ def check_svg(binary, yield_kt, wind, workdir):
     print("ok: %s (tip at %.1f of %d)" % (name, tip, w))
 
 
-def distance_miles(lat1, lon1, lat2, lon2):
-    p1, p2 = math.radians(lat1), math.radians(lat2)
-    dp, dl = p2 - p1, math.radians(lon2 - lon1)
-    h = math.sin(dp / 2) ** 2 + math.cos(p1) * math.cos(p2) * math.sin(dl / 2) ** 2
-    return 2 * math.asin(min(1.0, math.sqrt(h))) * EARTH_KM / KM_PER_MILE
+def write(workdir, name, data):
+    path = os.path.join(workdir, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
 
 
-def initial_bearing(lat1, lon1, lat2, lon2):
-    p1, p2, dl = math.radians(lat1), math.radians(lat2), math.radians(lon2 - lon1)
-    y = math.sin(dl) * math.cos(p2)
-    x = math.cos(p1) * math.sin(p2) - math.sin(p1) * math.cos(p2) * math.cos(dl)
-    return math.degrees(math.atan2(y, x)) % 360
+def gdal_areas(path):
+    """The planar area of each feature's geometry by its name, as GDAL reads
+    the file, and the geometry types GDAL sees."""
+    from osgeo import ogr
+    ogr.UseExceptions()
+    source = ogr.Open(path)
+    areas, types = {}, []
+    for layer in source:
+        for feature in layer:
+            geometry = feature.GetGeometryRef()
+            types.append(geometry.GetGeometryName() if geometry is not None else None)
+            if geometry is not None and geometry.GetGeometryName() != "POINT":
+                areas[feature.GetField("name")] = geometry.GetArea()
+    return areas, types
 
 
-def ring_area(ring):
-    x0, y0 = ring[0]
-    return sum((a[0] - x0) * (b[1] - y0) - (b[0] - x0) * (a[1] - y0) for a, b in zip(ring[1:], ring[2:])) / 2
-
-
-def check_geojson(binary, yield_kt, wind, lat, lon, bearing, expect):
-    name = "geojson %g kt %g mph at %g,%g bearing %s" % (yield_kt, wind, lat, lon, bearing)
-    args = ["--yield", "%g" % yield_kt, "--wind", "%g" % wind, "--format", "geojson", "--at", "%g,%g" % (lat, lon)]
+def check_geojson(binary, case, workdir):
+    regime, yield_kt, wind, lat, lon, bearing, expect, decimals = (case + (6,))[:8]
+    name = "geojson %s: %g kt %g mph at %g,%g bearing %s" % (regime, yield_kt, wind, lat, lon, bearing)
+    args = ["--yield", "%g" % yield_kt, "--wind", "%g" % wind, "--format", "geojson", "--at", "%.9g,%.9g" % (lat, lon)]
     if bearing is not None:
-        args += ["--bearing", "%g" % bearing]
+        args += ["--bearing", "%.9g" % bearing]
+    if decimals != 6:
+        args += ["--precision", str(decimals)]
     r = run(binary, *args)
     check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
     doc = json.loads(r.stdout)
@@ -196,44 +213,348 @@ def check_geojson(binary, yield_kt, wind, lat, lon, bearing, expect):
     contours = [f for f in doc["features"] if f["geometry"]["type"] in ("Polygon", "MultiPolygon")]
     check(sorted(f["properties"]["dose_rate_r_per_hr"] for f in contours) == sorted(CONTOUR_RATES),
           "%s: rates %r" % (name, [f["properties"].get("dose_rate_r_per_hr") for f in contours]))
-    kinds, pole_rings = set(), 0
+    kinds, pole_rings, empty = set(), 0, []
     for f in contours:
         props = f["properties"]
         rate = props["dose_rate_r_per_hr"]
-        downwind, width, gz_width = e["contours"][CONTOUR_RATES.index(rate)]
+        figures = e["contours"][CONTOUR_RATES.index(rate)]
         # Written as the shortest text of the single-precision figure.
         written = tuple(make_fixtures.f32(props[k]) for k in ("downwind_miles", "width_miles", "gz_width_miles"))
-        check(written == (downwind, width, gz_width),
-              "%s: %d R/HR figures %r" % (name, rate, props))
+        check(written == figures, "%s: %d R/HR figures %r" % (name, rate, props))
         geometry = f["geometry"]
+        for problem in maplib.contour_problems(geometry, lat, lon, bearing, figures, decimals):
+            failures.append("%s: %d R/HR: %s" % (name, rate, problem))
+        polygons = maplib.polygons_of(geometry)
+        if not polygons:
+            empty.append(rate)
+            continue
         kinds.add(geometry["type"])
-        polygons = [geometry["coordinates"]] if geometry["type"] == "Polygon" else geometry["coordinates"]
-        points_total, farthest = 0, (0, None)
+        check(sum(len(p[0]) - 1 for p in polygons) >= 64, "%s: %d R/HR has too few points" % (name, rate))
         for polygon in polygons:
-            check(len(polygon) == 1, "%s: %d R/HR has holes" % (name, rate))
             ring = polygon[0]
-            points_total += len(ring) - 1
-            check(ring[0] == ring[-1], "%s: %d R/HR ring not closed" % (name, rate))
-            check(ring_area(ring) > 0, "%s: %d R/HR ring not counter-clockwise" % (name, rate))
-            check(all(-180 <= x <= 180 and -90 <= y <= 90 for x, y in ring), "%s: %d R/HR out of range" % (name, rate))
-            if any(y == 90 for x, y in ring):
+            if any(abs(y) == 90 for x, y in ring):
                 pole_rings += 1
                 check(min(x for x, y in ring) == -180 and max(x for x, y in ring) == 180,
                       "%s: %d R/HR around the pole does not span every longitude" % (name, rate))
-            for x, y in ring:
-                d = distance_miles(lat, lon, y, x)
-                if d > farthest[0]:
-                    farthest = (d, (x, y))
-        check(points_total >= 64, "%s: %d R/HR has %d points" % (name, rate, points_total))
-        d, (x, y) = farthest
-        check(abs(d / downwind - 1) < 1e-3, "%s: %d R/HR reaches %.4f mi, not %.4f" % (name, rate, d, downwind))
-        off = (initial_bearing(lat, lon, y, x) - bearing + 180) % 360 - 180
-        check(abs(off) < 0.1, "%s: %d R/HR tip at bearing %+.3f off" % (name, rate, off))
     if expect == "pole":
-        check(pole_rings > 0 and kinds == {"Polygon"}, "%s: no contour closed along the pole" % name)
-    else:
+        check(pole_rings > 0, "%s: no contour closed along the pole" % name)
+    elif expect == "both poles":
+        # (contour_problems has checked that each of them holds both poles)
+        check(1 in empty, "%s: contours without a polygon: %r" % (name, empty))
+    elif expect is not None:
         check(expect in kinds and pole_rings == 0, "%s: no %s among %r" % (name, expect, kinds))
+
+    # GDAL reads the same features, with the areas shapely gives them.
+    from shapely.geometry import shape
+    areas, types = gdal_areas(write(workdir, "plume.geojson", r.stdout))
+    check(types == [f["geometry"]["type"].upper() for f in doc["features"]] and types.count("POINT") == 1,
+          "%s: GDAL reads %r" % (name, types))
+    for f in contours:
+        want = shape(f["geometry"]).area
+        got = areas.get(f["properties"]["name"])
+        check(got is not None and abs(got - want) <= 1e-6 * want,
+              "%s: %s: GDAL's area %r, shapely's %r" % (name, f["properties"]["name"], got, want))
     print("ok: %s" % name)
+
+
+def check_precision(binary):
+    """--precision N: every coordinate written with at most N decimals, the
+    rings closed and the antimeridian cut at exactly 180 in the text itself,
+    every polygon still valid, and the map smaller with fewer decimals."""
+    from shapely.geometry import shape
+    sizes = {}
+    for decimals in (0, 1, 3, 6, 15):
+        name = "geojson --precision %d" % decimals
+        r = run(binary, "-y", "2000", "-w", "45", "-f", "geojson", "--at", "10.123456789,179.5", "--bearing", "80",
+                "--precision", str(decimals))
+        check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+        sizes[decimals] = len(r.stdout)
+        # Numbers kept as the texts written.
+        texts = json.loads(r.stdout, parse_float=str, parse_int=str)
+        doc = json.loads(r.stdout)
+        gz = texts["features"][0]["geometry"]["coordinates"]
+        check(float(gz[1]) == round(10.123456789, decimals), "%s: ground zero at %r" % (name, gz))
+        on_cut = 0
+
+        def numbers(coordinates):
+            return [coordinates] if isinstance(coordinates, str) else [t for c in coordinates for t in numbers(c)]
+
+        for f_text in texts["features"]:
+            for t in numbers(f_text["geometry"]["coordinates"]):
+                check("." not in t or len(t.split(".")[1]) <= decimals, "%s: %r has too many decimals" % (name, t))
+        for f, f_text in zip(doc["features"], texts["features"]):
+            if f["properties"]["kind"] != "contour":
+                continue
+            for polygon in maplib.polygons_of(f_text["geometry"]):
+                ring = polygon[0]
+                check(ring[0] == ring[-1], "%s: %s ring not closed in its text" % (name, f["properties"]["name"]))
+                for lon, lat in ring:
+                    check(-180 <= float(lon) <= 180, "%s: longitude %r" % (name, lon))
+                    on_cut += lon in ("180", "-180")
+            check(shape(f["geometry"]).is_valid, "%s: %s is not a valid polygon" % (name, f["properties"]["name"]))
+        check(on_cut >= 4, "%s: %d positions on the cut at exactly 180" % (name, on_cut))
+    check(sizes[0] < sizes[3] < sizes[6] < sizes[15], "map sizes by decimals %r" % sizes)
+    print("ok: geojson --precision (bytes by decimals: %r)" % sizes)
+
+
+KML = "{http://www.opengis.net/kml/2.2}"
+
+
+def gdal_kml(path, driver):
+    """The features GDAL's KML driver (expat) or LIBKML driver reads, by
+    layer name: [(name, geometry type or None, planar area, fields)]."""
+    from osgeo import gdal
+    gdal.UseExceptions()
+    source = gdal.OpenEx(path, gdal.OF_VECTOR, allowed_drivers=[driver])
+    layers = {}
+    for i in range(source.GetLayerCount()):
+        layer = source.GetLayer(i)
+        rows = []
+        for feature in layer:
+            g = feature.GetGeometryRef()
+            kind = g.GetGeometryName() if g is not None else None
+            rows.append((feature.GetField("Name"), kind, g.GetArea() if kind not in (None, "POINT") else 0,
+                         feature.items()))
+        layers[layer.GetName()] = rows
+    return layers
+
+
+def check_kml(binary, case, workdir):
+    """-f kml against -f geojson of the same case: the same contours,
+    outermost first, styled with the GeoJSON's fill and opacity as aabbggrr,
+    named and described with their figures; read by both of GDAL's KML
+    drivers with the GeoJSON's areas, and by fastkml."""
+    regime, yield_kt, wind, lat, lon, bearing = case[:6]
+    name = "kml %s: %g kt %g mph at %g,%g" % (regime, yield_kt, wind, lat, lon)
+    args = ["--yield", "%g" % yield_kt, "--wind", "%g" % wind, "--at", "%.9g,%.9g" % (lat, lon)]
+    if bearing is not None:
+        args += ["--bearing", "%.9g" % bearing]
+    r = run(binary, *args, "-f", "kml")
+    check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+    geojson = json.loads(run(binary, *args, "-f", "geojson").stdout)
+    contours = [f for f in geojson["features"] if f["properties"]["kind"] == "contour"]
+    kml_path = write(workdir, "plume.kml", r.stdout)
+    geojson_areas, _ = gdal_areas(write(workdir, "plume.geojson", json.dumps(geojson).encode()))
+
+    root = ElementTree.fromstring(r.stdout)
+    check(root.tag == KML + "kml", "%s: root %r" % (name, root.tag))
+    document = root.find(KML + "Document")
+    styles = {"#" + st.get("id"): st for st in document.findall(KML + "Style")}
+    placemarks = document.findall(".//" + KML + "Placemark")
+    named = [p.findtext(KML + "name") for p in placemarks]
+    check(named == [f["properties"]["name"] for f in geojson["features"]], "%s: placemarks %r" % (name, named))
+    placemarks = placemarks[:1] + [p for p in placemarks if p.findtext(KML + "styleUrl", "").startswith("#contour-")]
+    gz = placemarks[0].findtext(KML + "Point/" + KML + "coordinates")
+    check(gz == "%s,%s" % tuple(json.dumps(c) for c in geojson["features"][0]["geometry"]["coordinates"]),
+          "%s: ground zero at %r" % (name, gz))
+    for placemark, f in zip(placemarks[1:], contours):
+        props = f["properties"]
+        fill = props["fill"]
+        want = "%02x%s%s%s" % (round(props["fill-opacity"] * 255), fill[5:7], fill[3:5], fill[1:3])
+        style = styles.get(placemark.findtext(KML + "styleUrl"))
+        got = style.findtext(KML + "PolyStyle/" + KML + "color") if style is not None else None
+        check(got == want, "%s: %s filled %r, not %r" % (name, props["name"], got, want))
+        description = placemark.findtext(KML + "description") or ""
+        for key in ("downwind_miles", "width_miles", "gz_width_miles"):
+            check(json.dumps(props[key]) in description, "%s: %s description %r lacks %s" % (name, props["name"], description, key))
+
+    for driver in ("KML", "LIBKML"):
+        layers = gdal_kml(kml_path, driver)
+        read = {row[0]: row for rows in layers.values() for row in rows}
+        check(set(read) == {f["properties"]["name"] for f in geojson["features"]},
+              "%s: %s reads %r" % (name, driver, sorted(read)))
+        check(read.get("ground zero", (0, None))[1] == "POINT", "%s: %s: ground zero %r" % (name, driver, read.get("ground zero")))
+        for contour_name, want in geojson_areas.items():
+            row = read.get(contour_name)
+            got = row[2] if row else None
+            check(got is not None and abs(got - want) <= 1e-9 * max(want, 1e-300),
+                  "%s: %s: %s area %r, the GeoJSON's %r" % (name, driver, contour_name, got, want))
+        if driver == "LIBKML":
+            fields = read.get("1 R/HR", (None, None, 0, {}))[3]
+            check(fields.get("kind") == "contour" and fields.get("dose_rate_r_per_hr") == "1",
+                  "%s: LIBKML's fields of 1 R/HR: %r" % (name, fields))
+
+    from fastkml import kml
+    k = kml.KML()
+    k.from_string(r.stdout)
+    docs = list(k.features())
+    names, kinds = [], []
+
+    def walk(feature):
+        for child in feature.features():
+            if hasattr(child, "features"):
+                walk(child)
+            else:
+                names.append(child.name)
+                # (fastkml 0.12 reads an empty MultiGeometry as no geometry)
+                geometry = child.geometry if child._geometry is not None else None
+                kinds.append(geometry.geom_type if geometry is not None else None)
+
+    walk(docs[0])
+    check(len(docs) == 1 and docs[0].name.startswith("Early fallout from "), "%s: fastkml: document %r" % (name, docs))
+    check(sorted(names) == sorted(read), "%s: fastkml reads %r" % (name, names))
+    check(kinds.count("Point") == 1, "%s: fastkml: geometries %r" % (name, kinds))
+    print("ok: %s" % name)
+
+
+NUMBER = re.compile(r"-?\d+(?:\.\d+)?")
+
+
+def element_points(root):
+    """Every point the drawing puts down, as (what, x, y): the corners of
+    paths, the ends of lines, the extremes of circles and of texts (by the
+    estimate the layout uses, without the room for a face's margins)."""
+    points = []
+    for el in root.iter():
+        tag = el.tag.replace(SVG, "")
+        what = "%s %s" % (tag, el.get("class") or "")
+        if tag == "path":
+            xy = [float(v) for v in NUMBER.findall(el.get("d"))]
+            points += [(what, x, y) for x, y in zip(xy[0::2], xy[1::2])]
+        elif tag == "line":
+            points += [(what, float(el.get("x1")), float(el.get("y1"))), (what, float(el.get("x2")), float(el.get("y2")))]
+        elif tag == "circle":
+            cx, cy, r_ = float(el.get("cx")), float(el.get("cy")), float(el.get("r"))
+            points += [(what, cx - r_, cy - r_), (what, cx + r_, cy + r_)]
+        elif tag == "text":
+            size = float(el.get("font-size"))
+            width = 0.6 * size * len(el.text or "")  # an average advance of the face
+            x = float(el.get("x"))
+            left = {"start": x, "middle": x - width / 2, "end": x - width}[el.get("text-anchor")]
+            points += [(what + " " + (el.text or ""), left, float(el.get("y")) - 0.8 * size),
+                       (what + " " + (el.text or ""), left + width, float(el.get("y")) + 0.25 * size)]
+    return points
+
+
+def check_svg_extremes(binary, workdir):
+    """At the extreme yields every element lies inside the picture, and so
+    does every pixel of the rendered contours (none on the border)."""
+    for yield_kt, wind in [(1e-45, 15), (1e-45, 45), (1e-30, 8), (199999, 8), (199999, 45)]:
+        name = "svg extremes %g kt %g mph" % (yield_kt, wind)
+        r = run(binary, "-y", "%g" % yield_kt, "-w", "%g" % wind, "-f", "svg")
+        check(r.returncode == 0, "%s: status %d" % (name, r.returncode))
+        root = ElementTree.fromstring(r.stdout)
+        width, height = float(root.get("width")), float(root.get("height"))
+        outside = [p for p in element_points(root) if not (0 <= p[1] <= width and 0 <= p[2] <= height)]
+        check(not outside, "%s: outside the %gx%g picture: %r" % (name, width, height, outside[:3]))
+        gz = [c for c in root.iter(SVG + "circle") if c.get("class") == "ground-zero"][0]
+        label = [t for t in root.iter(SVG + "text") if t.get("class") == "gz-label"][0]
+        check(float(gz.get("cx")) - float(label.get("x")) < 40, "%s: GZ written %s px from ground zero"
+              % (name, float(gz.get("cx")) - float(label.get("x"))))
+        png = os.path.join(workdir, "extreme.png")
+        subprocess.run(["rsvg-convert", "-o", png, write(workdir, "extreme.svg", r.stdout)], check=True, timeout=60)
+        w, h, rows = read_png(png)
+        fills = {hex_colour(p.get("fill")) for p in root.iter(SVG + "path") if p.get("class") == "contour"}
+        border = [(x, y) for y in range(h) for x in (0, w - 1)] + [(x, y) for x in range(w) for y in (0, h - 1)]
+        touching = [(x, y) for x, y in border if any(is_colour(rows[y][x], f) for f in fills)]
+        check(not touching, "%s: contours on the picture's border at %r" % (name, touching[:3]))
+        print("ok: %s" % name)
+
+
+def check_svg_sweep(binary, workdir):
+    """-y 1,10,100,1000 -f svg: one group per plume, each titled, one pair
+    of scale bars, and every row on the scale of the bars: the plume,
+    measured in the rendered pixels along each row's axis from ground zero's
+    marker to the last pixel drawn (the labels and their leaders taken out
+    of the drawing for that), reaches as far as its 1 R/HR downwind
+    distance on that scale, so the reaches compare as the distances do."""
+    name = "svg sweep"
+    yields = [1, 10, 100, 1000]
+    r = run(binary, "-y", ",".join(str(y) for y in yields), "-w", "20", "-f", "svg")
+    check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+    root = ElementTree.fromstring(r.stdout)
+    groups = [g for g in root.iter(SVG + "g") if g.get("class") == "plume"]
+    check([float(g.get("data-yield-kt")) for g in groups] == yields, "%s: groups %r" % (name, [g.get("data-yield-kt") for g in groups]))
+    bars = [line for line in root.iter(SVG + "line") if line.get("class") == "scale-bar"]
+    check(sorted(b.get("data-unit") for b in bars) == ["km", "mi"], "%s: scale bars %r" % (name, len(bars)))
+    mi = [b for b in bars if b.get("data-unit") == "mi"][0]
+    px_per_mile = (float(mi.get("x2")) - float(mi.get("x1"))) / float(mi.get("data-length"))
+    ElementTree.register_namespace("", SVG[1:-1])
+    bare = ElementTree.fromstring(r.stdout)
+    for g in bare.iter(SVG + "g"):
+        for labels in [child for child in g if child.get("class") == "labels"]:
+            g.remove(labels)
+    png = os.path.join(workdir, "sweep.png")
+    subprocess.run(["rsvg-convert", "-o", png, write(workdir, "sweep.svg", ElementTree.tostring(bare))],
+                   check=True, timeout=60)
+    w, h, rows = read_png(png)
+    widths = []
+    for g, y in zip(groups, yields):
+        titles = [t.text for t in g.iter(SVG + "text") if t.get("class") == "plume-title"]
+        check(len(titles) == 1 and titles[0].startswith("Early fallout from "), "%s: %g kt row titled %r" % (name, y, titles))
+        outer = [p for p in g.iter(SVG + "path") if p.get("data-rate") == "1"][0]
+        miles = float(outer.get("data-downwind-miles"))
+        gz = [c for c in g.iter(SVG + "circle") if c.get("class") == "ground-zero"][0]
+        gx = float(gz.get("cx"))
+        axis = rows[int(float(gz.get("cy")))]
+        drawn = [x for x in range(int(gx), w) if axis[x][:3] != (255, 255, 255)]
+        measured = (max(drawn) + 1 - gx) if drawn else 0
+        widths.append(round(measured, 1))
+        check(abs(measured - miles * px_per_mile) <= 2, "%s: %g kt reaches %.1f px, its 1 R/HR %.1f on the common scale"
+              % (name, y, measured, miles * px_per_mile))
+    print("ok: %s (1 R/HR reaches %r px)" % (name, widths))
+
+
+def check_kml_point_and_isochrones(binary, workdir):
+    """The KML map with --point-at: the isochrones as lines and the point as
+    a placemark, where the GeoJSON puts them, as GDAL's LIBKML driver reads
+    them."""
+    name = "kml point and isochrones"
+    args = ["-y", "20", "--at", "30,-140", "--bearing", "60", "--point-at", "30.2,-139.6"]
+    geojson = json.loads(run(binary, *args, "-f", "geojson").stdout)
+    r = run(binary, *args, "-f", "kml")
+    check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+    read = {row[0]: row for rows in gdal_kml(write(workdir, "point.kml", r.stdout), "LIBKML").values() for row in rows}
+    for f in geojson["features"]:
+        kind = f["properties"]["kind"]
+        if kind not in ("isochrone", "point"):
+            continue
+        key = "point" if kind == "point" else f["properties"]["name"]
+        row = read.get(key)
+        want = {"Point": "POINT", "LineString": "LINESTRING", "MultiLineString": "MULTILINESTRING"}[f["geometry"]["type"]]
+        check(row is not None and row[1] == want and row[3].get("kind") == kind,
+              "%s: %s read as %r" % (name, key, row and row[:2]))
+    print("ok: %s" % name)
+
+
+def check_layers_by_kind(binary, workdir):
+    """The README's recipe for formats of one geometry type per layer: a
+    Shapefile of the contours and one of ground zero, taken apart by kind."""
+    from osgeo import ogr
+    path = write(workdir, "layers.geojson", run(binary, "-y", "20", "-f", "geojson", "--at", "30,-140").stdout)
+    for kind, geometry, count in (("contour", ogr.wkbPolygon, 8), ("ground_zero", ogr.wkbPoint, 1)):
+        out = os.path.join(workdir, kind + ".shp")
+        r = subprocess.run(["ogr2ogr", "-f", "ESRI Shapefile", out, path, "-where", "kind = '%s'" % kind],
+                           capture_output=True, timeout=60)
+        check(r.returncode == 0, "ogr2ogr of the %s features: %r" % (kind, r.stderr[-300:]))
+        source = ogr.Open(out)  # kept: its layer lives only as long as it does
+        layer = source.GetLayer(0)
+        check(layer.GetFeatureCount() == count and layer.GetGeomType() == geometry,
+              "the %s Shapefile holds %d features of type %d" % (kind, layer.GetFeatureCount(), layer.GetGeomType()))
+    print("ok: ogr2ogr -where kind into Shapefiles")
+
+
+# The maps checked, by regime: (regime, kt, mph, latitude, longitude,
+# bearing or None for the default, what the geometry must show[, decimals]).
+GEOJSON_CASES = [
+    ("ordinary", 20, 15, 40.75, -73.99, 60, "Polygon"),
+    # The smallest contours a few centimetres wide: nine decimals (0.1 mm).
+    ("ordinary", 0.001, 8, -33.9, 151.2, None, "Polygon", 9),
+    # Just west of the antimeridian, going east: every contour cut in two.
+    ("antimeridian east", 2000, 45, 10, 179.5, 90, "MultiPolygon"),
+    # Going west across it from the eastern side.
+    ("antimeridian west", 500, 30, -20, -179.9, 250, "MultiPolygon"),
+    ("north pole", 1000, 15, 85, 40, 0, "pole"),
+    ("south pole", 1000, 15, -89.5, -170, 170, "pole"),
+    # Ground zero near a pole, the outer contours cut short of the antipode
+    # on the far side of the Earth.
+    ("polar cut", 102737, 38.11, 89.313581, -21.831273, 184.23, None),
+    ("polar cut", 120610, 42.82, 88.153326, -26.57651, 152.6301, None),
+    ("polar cut", 157896, 38.42, -85.923171, -44.837992, 351.7414, None),
+    # A degree from the south pole with the fallout carried over the north
+    # pole: the 1 R/HR contour holds both poles and has no polygon.
+    ("both poles", 199999, 45, -89, 0, 0, "both poles"),
+]
 
 
 def main():
@@ -244,14 +565,16 @@ def main():
     with tempfile.TemporaryDirectory(prefix="kestravo-plume-") as workdir:
         for yield_kt, wind in [(0.001, 15), (20, 15), (150000, 15), (150000, 45), (1, 8)]:
             check_svg(binary, yield_kt, wind, workdir)
-    check_geojson(binary, 20, 15, 40.75, -73.99, 60, "Polygon")
-    check_geojson(binary, 0.001, 8, -33.9, 151.2, None, "Polygon")
-    # Just west of the antimeridian, going east: every contour cut in two.
-    check_geojson(binary, 2000, 45, 10, 179.5, 90, "MultiPolygon")
-    # Going west across it from the eastern side.
-    check_geojson(binary, 500, 30, -20, -179.9, 250, "MultiPolygon")
-    # Over the north pole.
-    check_geojson(binary, 1000, 15, 85, 40, 0, "pole")
+        check_svg_extremes(binary, workdir)
+        check_svg_sweep(binary, workdir)
+        for case in GEOJSON_CASES:
+            check_geojson(binary, case, workdir)
+        for case in GEOJSON_CASES:
+            if case[0] != "ordinary" or case[1] == 20:
+                check_kml(binary, case, workdir)
+        check_layers_by_kind(binary, workdir)
+        check_kml_point_and_isochrones(binary, workdir)
+    check_precision(binary)
     return report("plume", failures)
 
 

@@ -218,6 +218,12 @@ TEST(KeyDecoderCursorReport, AnOwedAnswerIsDroppedOnce) {
         {"answer split across reads", {{0, "\x1B[1;"}, {10, "5R"}}, {}},
         {"only the first one: a later Ctrl+F3 is a key", {{0, "\x1B[1;5R"}, {100, "\x1B[1;5R"}}, {ext(96)}},
         {"other keys are not an answer", {{0, "\x1B[1;5D\x1B[R"}}, {ext(scan::CtrlLeft), ext(61)}},
+        {"empty numbers (row 1, column 1)", {{0, "\x1B[;R"}}, {}},
+        {"pieces with pauses between them", {{0, "\x1B[24"}, {150, ";1R"}}, {}},
+        {"Esc alone, then the rest", {{0, "\x1B"}, {200, "[1;1R"}}, {}},
+        {"three pieces", {{0, "\x1B[2"}, {300, "4;"}, {600, "1R"}}, {}},
+        {"a start never finished is decided as keys", {{0, "\x1B"}}, {ch(27)}},
+        {"a key cuts a start short: the start is dropped", {{0, "\x1B[2"}, {100, "x"}}, {ch('x')}},
     };
     for (const ReadsCase& c : cases) {
         KeyDecoder decoder;
@@ -225,6 +231,41 @@ TEST(KeyDecoderCursorReport, AnOwedAnswerIsDroppedOnce) {
         EXPECT_EQ(keysOfReads(decoder, c.reads), c.keys) << c.what;
     }
     EXPECT_EQ(decode("\x1B[1;5R"), Keys{ext(96)}) << "no answer owed: Ctrl+F3";
+}
+
+TEST(KeyDecoderCursorReport, AStartIsHeldForTheRestOfTheAnswer) {
+    KeyDecoder decoder;
+    decoder.expectCursorReport();
+    decoder.feed("\x1B[2", ms(0));
+    EXPECT_EQ(decoder.deadline(), KeyDecoder::kAnswerPieceGap);
+    EXPECT_EQ(decoder.next(KeyDecoder::kAnswerPieceGap - ms(1)), Key::none());
+    decoder.feed("4;1R", KeyDecoder::kAnswerPieceGap - ms(1));
+    EXPECT_EQ(decoder.next(KeyDecoder::kAnswerPieceGap), Key::none());
+    EXPECT_FALSE(decoder.cursorReportOwed());
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
+}
+
+// A terminal that answered may answer again: the same answer, starting to
+// arrive within the time given, is dropped; anything else is a key.
+TEST(KeyDecoderCursorReport, ARepeatedAnswerIsDroppedWhileItMayStillCome) {
+    struct RepeatCase {
+        const char* what;
+        int atMs;
+        std::string bytes;
+        Keys keys;
+    };
+    const std::vector<RepeatCase> cases = {
+        {"the same answer, in time", 50, "\x1B[1;5R", {}},
+        {"the same answer twice, in time: only once", 50, "\x1B[1;5R\x1B[1;5R", {ext(96)}},
+        {"the same answer, too late: Ctrl+F3", 250, "\x1B[1;5R", {ext(96)}},
+        {"another answer: Shift+F3", 50, "\x1B[1;2R", {ext(86)}},
+    };
+    for (const RepeatCase& c : cases) {
+        KeyDecoder decoder;
+        decoder.expectRepeatedReport(CursorReport{1, 5, 6}, ms(200));
+        decoder.feed(c.bytes, ms(c.atMs));
+        EXPECT_EQ(drain(decoder, ms(1000)), c.keys) << c.what;
+    }
 }
 
 // The answer to the start's cursor shape request, when it came too late.
