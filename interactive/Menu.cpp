@@ -32,6 +32,7 @@ constexpr std::array<ScriptLine, 11> kMenuLines{{
     {"          │    [Q]   QUIT AND RETURN TO DOS                       │"},
     {"          └───────────────────────────────────────────────────────┘"},
 }};
+constexpr auto kMenuLinesPacked = packScript<kMenuLines>();
 
 // The prompt names 1-7, though only 1 to 5 and Q lead anywhere.
 constexpr std::string_view kMenuPrompt = "    WHICH DO YOU SELECT 1-7 OR Q TO EXIT";
@@ -60,7 +61,7 @@ void dispatch(MenuChoice choice, Console& console, Scenario& scenario, EffectsRe
 
 void drawMenu(Console& console) {
     console.clear();
-    runScript(console, kMenuLines);
+    runScript(console, kMenuLinesPacked);
 }
 
 std::string readMenuAnswer(Console& console) {

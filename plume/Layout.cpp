@@ -96,13 +96,18 @@ struct Extent {
     double upwind = 0, crosswind = 0, reach = 0;
 };
 
-Extent extentOf(const EffectsResult& effects) {
+Extent extentOf(const PlumeScenario& plume) {
     Extent e;
-    for (const FalloutContour& c : effects.falloutContours) {
+    for (const FalloutContour& c : plume.effects.falloutContours) {
         const double radius = double(c.gzWidthMiles) / 2;
         e.upwind = std::max(e.upwind, radius);
         e.crosswind = std::max({e.crosswind, radius, double(c.widthMiles) / 2});
         e.reach = std::max({e.reach, double(c.downwindMiles), radius});
+    }
+    if (const std::optional<PlanePoint>& m = plume.mark) {
+        e.upwind = std::max(e.upwind, -m->x);
+        e.crosswind = std::max(e.crosswind, std::fabs(m->y));
+        e.reach = std::max(e.reach, m->x);
     }
     return e;
 }
@@ -283,7 +288,7 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes) {
         row.beyondHalfEarth.text = beyondHalfEarthText(p.effects);
         row.beyondHalfEarth.x = kMargin;
         widest = std::max(widest, textWidth(row.beyondHalfEarth.text, kTextSize, false));
-        const Extent& e = extents.emplace_back(extentOf(p.effects));
+        const Extent& e = extents.emplace_back(extentOf(p));
         all.upwind = std::max(all.upwind, e.upwind);
         all.reach = std::max(all.reach, e.reach);
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,9 @@ struct PlumePicture {
 struct PlumeScenario {
     Scenario scenario;
     EffectsResult effects;
+    // A place marked on the plume, in miles in its frame (x downwind, y to
+    // the left): the picture's scale takes it in, wherever it lies.
+    std::optional<PlanePoint> mark = std::nullopt;
 };
 
 // One plume drawn to its own scale, or several (a sweep) one per row, all

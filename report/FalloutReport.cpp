@@ -49,6 +49,16 @@ Member pairMember(std::string name, const std::array<ExitFigure, 2>& exits) {
             exits[0].extrapolated || exits[1].extrapolated};
 }
 
+// A latest exit, and after it whether it lies past the laws' 5000 hours:
+// "stay_limit_h" is followed by "stay_limit_extrapolated", true when the
+// exit (either end, for a pair) is the decay law carried past its range.
+void pushExit(std::vector<Member>& members, Member exit) {
+    const bool extrapolated = exit.extrapolated;
+    std::string mark = exit.name.substr(0, exit.name.size() - 2) + "_extrapolated";  // less "_h"
+    members.push_back(std::move(exit));
+    members.push_back({std::move(mark), extrapolated});
+}
+
 // The figures of one place for two H+1 rates r1 (the low and the high end of
 // a band, or one rate twice; none for an end that does not exist).
 struct PlaceFigures {
@@ -94,12 +104,12 @@ std::vector<Member> tipMembers(const FalloutRequest& request, const Scenario& sc
         m.push_back(numberMember("tip_stay_dose_r", bare.dose[0]));
     }
     if (request.doseLimitR)
-        m.push_back(numberMember("tip_stay_limit_h", bare.exit[0].hours, bare.exit[0].extrapolated));
+        pushExit(m, numberMember("tip_stay_limit_h", bare.exit[0].hours, bare.exit[0].extrapolated));
     if (request.shelter) {
         const PlaceFigures in =
             placeFigures(request, scaled({r1, r1}, request.shelter->low, request.shelter->high), arrival);
         if (request.stay) m.push_back({"tip_stay_dose_sheltered_r", Pair{in.dose[0], in.dose[1]}});
-        if (request.doseLimitR) m.push_back(pairMember("tip_stay_limit_sheltered_h", in.exit));
+        if (request.doseLimitR) pushExit(m, pairMember("tip_stay_limit_sheltered_h", in.exit));
     }
     return m;
 }
@@ -141,7 +151,7 @@ std::vector<Member> pointMembers(const FalloutRequest& request, const Scenario& 
         const std::string s(sheltered);
         if (request.timeHours) m.push_back({"rate_at_time" + s + "_r_per_hr", Pair{f.rate[0], f.rate[1]}});
         if (request.stay) m.push_back({"stay_dose" + s + "_r", Pair{f.dose[0], f.dose[1]}});
-        if (request.doseLimitR) m.push_back(pairMember("stay_limit" + s + "_h", f.exit));
+        if (request.doseLimitR) pushExit(m, pairMember("stay_limit" + s + "_h", f.exit));
     };
     const PlaceFigures bare = placeFigures(request, band, arrival);
     if (request.stay) m.push_back(numberMember("stay_start_h", bare.stayStart));
@@ -173,6 +183,10 @@ void appendJsonValue(std::string& out, const Member& m) {
         out += ", ";
         appendNumber(out, (*p)[1], m.precise);
         out += ']';
+        return;
+    }
+    if (const auto* mark = std::get_if<bool>(&m.value)) {
+        out += *mark ? "true" : "false";
         return;
     }
     out += json::string(std::get<std::string>(m.value));
@@ -212,6 +226,9 @@ void csvColumns(const std::vector<Member>& members, std::string_view prefix, std
             name(m.name, "_high");
             if (cells) appendCsvCell(*cells += ',', (*p)[0], m.precise);
             if (cells) appendCsvCell(*cells += ',', (*p)[1], m.precise);
+        } else if (const auto* mark = std::get_if<bool>(&m.value)) {
+            name(m.name, "");
+            if (cells) *cells += *mark ? ",true" : ",false";
         } else {
             name(m.name, "");
             if (cells) *cells += "," + std::get<std::string>(m.value);

@@ -22,9 +22,10 @@ namespace fallout_figures {
 using Number = std::optional<double>;  // none: written as null
 using Pair = std::array<Number, 2>;    // [low, high]
 
+// A member is a figure, a [low, high] pair, a word, or a yes/no mark.
 struct Member {
     std::string name;
-    std::variant<Number, Pair, std::string> value;
+    std::variant<Number, Pair, std::string, bool> value;
     bool extrapolated = false;  // a time past the laws' 5000 hours
     bool precise = false;       // written in double: a value as given, or a place's coordinate
 };
@@ -59,6 +60,11 @@ struct PointMark {
     std::string properties;           // "{...}"
 };
 std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures);
+// Where a point lies in the plume's frame, for the drawing to take it in.
+inline std::optional<plume::PlanePoint> marked(const std::optional<PointMark>& point) {
+    if (!point) return std::nullopt;
+    return point->place.plane();
+}
 
 // The plain-text page "Fallout over time" of one scenario.
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,

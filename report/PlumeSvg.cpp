@@ -159,7 +159,7 @@ std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
 
 std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
                      const std::optional<PointMark>& point) {
-    return plumeSvg({{scenario, effects}}, {point});
+    return plumeSvg({{scenario, effects, marked(point)}}, {point});
 }
 
 }  // namespace kestravo

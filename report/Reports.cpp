@@ -315,7 +315,7 @@ public:
         else if (format_ == ReportFormat::Kml)
             out_.put(plumeKml(inputs.scenario, effects, inputs.groundZero, point, mapDecimals_));
         else
-            plumes_.push_back({inputs.scenario, effects}), points_.push_back(point);
+            plumes_.push_back({inputs.scenario, effects, marked(point)}), points_.push_back(point);
         return true;
     }
     void end() override {

@@ -26,6 +26,7 @@ constexpr std::array<ScriptLine, 13> kClosingScript{{
     {" OF THEM."},
     {""},
 }};
+constexpr auto kClosingScriptPacked = packScript<kClosingScript>();
 
 // The wait is a count of polls, not a time: the polls follow one another with
 // no pause, so it lasts as long as 8000 polls take.
@@ -35,7 +36,7 @@ constexpr int kClosingPolls = 8000;
 
 void showClosingScreen(Console& console) {
     console.clear();
-    runScript(console, kClosingScript);
+    runScript(console, kClosingScriptPacked);
     console.present(Moment::KeyWait);
     for (int poll = 1; poll <= kClosingPolls; ++poll) {
         if (!console.inkey().empty()) break;  // the key is taken and not used

@@ -4,7 +4,6 @@
 #include "screens/DiscussionScreens.h"
 
 #include <array>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,6 +42,7 @@ constexpr std::array<std::string_view, 19> kPage1Text{{
     "radiation does. At the largest yields the fireball glows for a lot longer and",
     "this longer illumination time makes the thermal effects much higher.",
 }};
+constexpr auto kPage1TextPacked = packTexts<kPage1Text>();
 
 // Page 2: the two thermal pulses and the prompt radiation.
 constexpr std::array<std::string_view, 7> kPage2Text{{
@@ -54,6 +54,7 @@ constexpr std::array<std::string_view, 7> kPage2Text{{
     "arrive almost at once and can not be evaded. Their casualty effects depend on",
     "the distance from ground zero, the yield and the shielding of the person.",
 }};
+constexpr auto kPage2TextPacked = packTexts<kPage2Text>();
 
 // Page 3: the detonation sequence, the x-rays, the fireball, the neutrons
 // and hydrodynamic enhancement.
@@ -79,6 +80,7 @@ constexpr std::array<std::string_view, 20> kPage3Text{{
     " gammas are shielded by far less air than the distance would suggest. This is",
     " called hydrodynamic enhancement.",
 }};
+constexpr auto kPage3TextPacked = packTexts<kPage3Text>();
 
 // Page 4: the activation gammas, the neutron effects and the blast wave.
 constexpr std::array<std::string_view, 20> kPage4Text{{
@@ -103,6 +105,7 @@ constexpr std::array<std::string_view, 20> kPage4Text{{
     " has been noted, since the body is then loaded by a single step in pressure",
     " rather than by a series of reflected waves.",
 }};
+constexpr auto kPage4TextPacked = packTexts<kPage4Text>();
 
 // Page 2 below its box: the heading, the column titles with their two place
 // names over the POPULATION columns (set by print zones: columns 15 and 43),
@@ -125,6 +128,7 @@ constexpr std::array<ScriptLine, 16> kCasualtyTable{{
     {" BLAST 70%                   BURNS 65%                    PROMPT RADIATION 30%"},
     {"        MULTIPLE TYPES OF INJURY IN THE MAJORITY OF SURVIVORS                 "},
 }};
+constexpr auto kCasualtyTablePacked = packScript<kCasualtyTable>();
 
 // The key prompt that stands in column 1 of row 24 under pages 1, 3 and 4.
 constexpr std::string_view kPagePrompt = "          HIT ANY KEY TO  CONTINUE       ";
@@ -137,10 +141,10 @@ std::string framedLine(std::string_view field) {
     return line;
 }
 
-void drawBox(Console& console, int topRow, std::span<const std::string_view> fields) {
+void drawBox(Console& console, int topRow, TextList fields) {
     console.locate(topRow, 1);
     console.print(frame::kTopBorder, PrintEnd::Newline);
-    for (std::string_view field : fields) console.print(framedLine(field), PrintEnd::Newline);
+    for (std::size_t i = 0; i < fields.size(); ++i) console.print(framedLine(fields[i]), PrintEnd::Newline);
     console.print(frame::kBottomBorder, PrintEnd::Newline);
 }
 
@@ -150,29 +154,26 @@ void waitBelowBox(Console& console) {
     waitForKey(console);
 }
 
-struct Page {
-    int topRow;
-    std::span<const std::string_view> fields;
-    std::span<const ScriptLine> belowBox;
-    void (*awaitKey)(Console&);
-};
+// A page: its box from the top row, then what comes below the box, with the
+// wait for its key.
+void showPage(Console& console, int topRow, TextList fields, void (*belowBox)(Console&)) {
+    console.clear();
+    drawBox(console, topRow, fields);
+    belowBox(console);
+}
 
-const std::array<Page, 4> kPages{{
-    {3, kPage1Text, {}, waitBelowBox},
-    {2, kPage2Text, kCasualtyTable, promptAnyKey},
-    {2, kPage3Text, {}, waitBelowBox},
-    {2, kPage4Text, {}, waitBelowBox},
-}};
+void casualtyTableBelowBox(Console& console) {
+    runScript(console, kCasualtyTablePacked);
+    promptAnyKey(console);
+}
 
 }  // namespace
 
 void showDiscussionScreens(Console& console) {
-    for (const Page& page : kPages) {
-        console.clear();
-        drawBox(console, page.topRow, page.fields);
-        runScript(console, page.belowBox);
-        page.awaitKey(console);
-    }
+    showPage(console, 3, kPage1TextPacked.list(), waitBelowBox);
+    showPage(console, 2, kPage2TextPacked.list(), casualtyTableBelowBox);
+    showPage(console, 2, kPage3TextPacked.list(), waitBelowBox);
+    showPage(console, 2, kPage4TextPacked.list(), waitBelowBox);
 }
 
 }  // namespace kestravo

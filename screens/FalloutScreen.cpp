@@ -30,6 +30,7 @@ constexpr std::array<std::string_view, kContourCount> kContourLabels{{
     "║        3 R/HR             │",
     "║        1 R/HR             │",
 }};
+constexpr auto kContourLabelsPacked = packTexts<kContourLabels>();
 
 // Each of a row's three figures fills an 8-column field and five blanks.
 constexpr std::string_view kContourPicture = "#####.##     ";
@@ -56,6 +57,7 @@ constexpr std::array<ScriptLine, 7> kColumnHeadings{{
     {"║      DOSERATES            │  DISTANCE AND  WIDTH      GZ WIDTH              ║"},
     {"╠═══════════════════════════╪═════════════════════════════════════════════════╣"},
 }};
+constexpr auto kColumnHeadingsPacked = packScript<kColumnHeadings>();
 
 // The table's bottom and the notes box. The box's bottom line lands on row
 // 24, so its newline scrolls the whole drawing up one row and leaves row 24
@@ -70,11 +72,12 @@ constexpr std::array<ScriptLine, 8> kNotes{{
     {"║  IN THE IMMEDIATE AREA OF GROUND ZERO SOMEWHAT PROPORTIONAL TO PROMPT DOSE  ║"},
     {frame::kBottomBorder},
 }};
+constexpr auto kNotesPacked = packScript<kNotes>();
 
 void drawContourRows(Console& console, const EffectsResult& result) {
     for (int i = 0; i < kContourCount; ++i) {
         const FalloutContour& contour = result.falloutContours[i];
-        console.print(kContourLabels[i], PrintEnd::Stay);
+        console.print(kContourLabelsPacked[i], PrintEnd::Stay);
         console.printUsing(kContourPicture, {contour.downwindMiles, contour.widthMiles, contour.gzWidthMiles},
                            PrintEnd::Newline);
         frame::closeRow(console, kFirstContourRow + i);
@@ -86,9 +89,9 @@ void drawContourRows(Console& console, const EffectsResult& result) {
 void showFalloutScreen(Console& console, const Scenario& scenario, const EffectsResult& result) {
     console.clear();
     drawTitle(console, scenario, result);
-    runScript(console, kColumnHeadings);
+    runScript(console, kColumnHeadingsPacked);
     drawContourRows(console, result);
-    runScript(console, kNotes);
+    runScript(console, kNotesPacked);
     promptAnyKey(console);
 }
 

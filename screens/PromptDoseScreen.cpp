@@ -51,6 +51,7 @@ constexpr std::array<ScriptLine, 7> kHeading{{
     {" ║   DOSE    │              EFFECT ON HEALTHY ADULTS                 │ MILES  ║"},
     {" ║───────────┼───────────────────────────────────────────────────────┼────────║"},
 }};
+constexpr auto kHeadingPacked = packScript<kHeading>();
 
 // Rows 10 to 12: the box across the effect column, with the table's rule
 // through its middle.
@@ -65,12 +66,14 @@ constexpr std::array<ScriptLine, 9> kDeathLine{{
     {"╚═════════════════════════════════════════════════════╝", PrintEnd::Stay},
     {"│        ║", PrintEnd::Newline},
 }};
+constexpr auto kDeathLinePacked = packScript<kDeathLine>();
 
 // Rows 22 and 23: the frame's bottom and the footnote.
 constexpr std::array<ScriptLine, 2> kFooter{{
     {" ╚═══════════╧═══════════════════════════════════════════════════════╧════════╝"},
     {"    PROMPT DOSE IS THAT DOSE RECIEVED IN THE FIRST MINUTE AFTER DETONATION     "},
 }};
+constexpr auto kFooterPacked = packScript<kFooter>();
 
 // Label, distance, then the right border drawn on its own.
 void drawDoseRow(Console& console, const DoseRow& row, float miles) {
@@ -87,11 +90,11 @@ void drawDoseRows(Console& console, const EffectsResult& result, int first, int 
 
 void showPromptDoseScreen(Console& console, const EffectsResult& result) {
     console.clear();
-    runScript(console, kHeading);
+    runScript(console, kHeadingPacked);
     drawDoseRows(console, result, 0, kRowsAboveDeathLine);
-    runScript(console, kDeathLine);
+    runScript(console, kDeathLinePacked);
     drawDoseRows(console, result, kRowsAboveDeathLine, kPromptDoseLevels);
-    runScript(console, kFooter);
+    runScript(console, kFooterPacked);
     promptAnyKey(console);
 }
 

@@ -2,10 +2,10 @@
 
 namespace kestravo {
 
-void runScript(Console& console, std::span<const ScriptLine> lines) {
-    for (const ScriptLine& line : lines) {
-        if (line.row != 0) console.locate(line.row, line.col);
-        console.printBytes(line.bytes(), line.end);
+void runScript(Console& console, TextList bytes, std::span<const LineMove> moves) {
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (moves[i].row != 0) console.locate(moves[i].row, moves[i].col);
+        console.printBytes(bytes[i], moves[i].end);
     }
 }
 

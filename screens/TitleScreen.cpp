@@ -81,12 +81,13 @@ constexpr std::array<ScriptLine, 50> kTitleScript{{
     {"└─────────────────────────────────────────────────────────────────────────────┘", Newline},
     at(24, 24, " HIT RETURN TO CONTINUE", Stay),
 }};
+constexpr auto kTitleScriptPacked = packScript<kTitleScript>();
 
 }  // namespace
 
 void showTitleScreen(Console& console) {
     console.clear();
-    runScript(console, kTitleScript);
+    runScript(console, kTitleScriptPacked);
     waitForKey(console);
 }
 

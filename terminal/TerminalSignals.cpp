@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,8 +34,11 @@ volatile sig_atomic_t crashTtyFd = -1;
 volatile sig_atomic_t crashOutFd = -1;
 
 // A stack of its own for the crash handler, so that even a stack overflow
-// gets the terminal back.
-alignas(16) char crashStack[64 * 1024];
+// gets the terminal back. It is mapped when the handlers are installed
+// rather than kept among the zero-filled globals: there it would stand
+// between the small globals above and put them on a page of their own, one
+// more private page for a stack that is only ever used in a crash.
+constexpr std::size_t kCrashStackSize = 64 * 1024;
 
 constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
@@ -101,11 +105,15 @@ void install() {
     setHandler(SIGCONT, onResume, SA_RESTART);
     setHandler(SIGWINCH, onResize, SA_RESTART);
 
-    stack_t stack;
-    std::memset(&stack, 0, sizeof stack);
-    stack.ss_sp = crashStack;
-    stack.ss_size = sizeof crashStack;
-    sigaltstack(&stack, nullptr);
+    void* crashStack = mmap(nullptr, kCrashStackSize, PROT_READ | PROT_WRITE,
+                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (crashStack != MAP_FAILED) {
+        stack_t stack;
+        std::memset(&stack, 0, sizeof stack);
+        stack.ss_sp = crashStack;
+        stack.ss_size = kCrashStackSize;
+        sigaltstack(&stack, nullptr);
+    }
     for (int sig : kCrashSignals) setHandler(sig, onCrash, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
 }
 

@@ -153,7 +153,8 @@ def test_tips(binary):
             want = expected_place([r1, r1], arrived)
             sheltered = expected_place([r1 * LOW, r1 * HIGH], arrived)
             check(list(c)[4:] == ["tip_arrival_h", "tip_rate_at_time_r_per_hr", "tip_stay_start_h", "tip_stay_dose_r",
-                                  "tip_stay_limit_h", "tip_stay_dose_sheltered_r", "tip_stay_limit_sheltered_h"],
+                                  "tip_stay_limit_h", "tip_stay_limit_extrapolated", "tip_stay_dose_sheltered_r",
+                                  "tip_stay_limit_sheltered_h", "tip_stay_limit_sheltered_extrapolated"],
                   "%s: keys %s" % (where, list(c)))
             check(close(c["tip_arrival_h"], arrived), "%s: arrival %r, %r" % (where, c["tip_arrival_h"], arrived))
             check(close(c["tip_rate_at_time_r_per_hr"], want["rate"][0]), "%s: rate %r" % (where, c["tip_rate_at_time_r_per_hr"]))
@@ -172,6 +173,32 @@ def test_tips(binary):
     check(obj["stay_end_h"] is None and all(t["tip_stay_limit_h"] is None for t in tips), "an endless stay and budget")
     check(close(tips[7]["tip_stay_dose_r"], 5 * 1 * tips[7]["tip_arrival_h"] ** -0.2), "the dose from arrival on")
     print("ok: each contour's tip has the arrival, rate, stay dose and exit the laws give, sheltered too")
+
+
+def test_exits_past_the_laws_range(binary):
+    # A budget reached only after 5000 hours is the decay law carried past
+    # its range: the exit is given and marked, in JSON as in CSV; at the two
+    # ends of a shelter's range one exit may be past it and the other not.
+    e = make_fixtures.effects(20, 15)
+    marks = set()
+    for budget in (0.5, 2.8, 20, 100):
+        args = ["-y", "20", "--dose-limit", str(budget), "--shelter", "basement"]
+        obj = json.loads(run(binary, *args, "-f", "json").stdout)
+        rows = list(csv.reader(io.StringIO(run(binary, *args, "-f", "csv").stdout.decode())))
+        cells = dict(zip(rows[0], rows[1]))
+        for c, (down, _, _), rate in zip(obj["fallout_contours"], e["contours"], CONTOUR_RATES):
+            ta = max(arrival(down, e), 0.5)
+            for key, r1s in (("tip_stay_limit", [rate]), ("tip_stay_limit_sheltered", [rate * LOW, rate * HIGH])):
+                exits = [exit_time(r, ta, budget) for r in r1s]
+                want = any(x is not None and x > 5000 for x in exits)
+                got = c[key + "_extrapolated"]
+                where = "budget %g R, %d R/HR tip, %s" % (budget, rate, key)
+                check(got is want, "%s: marked %r, exits %r" % (where, got, exits))
+                check(cells["%s_extrapolated_%d" % (key, rate)] == ("true" if want else "false"),
+                      "%s: csv mark %r" % (where, cells["%s_extrapolated_%d" % (key, rate)]))
+                marks.add(want)
+    check(marks == {True, False}, "the cases hold exits both within and past 5000 h: %r" % marks)
+    print("ok: an exit past the laws' 5000 hours is marked as extrapolated, in JSON and CSV")
 
 
 POINT_CASES = [  # downwind, crosswind: what they show
@@ -271,6 +298,8 @@ def test_csv(binary):
         for k, v in flat.items():
             if k not in got:
                 check(False, "csv: no column %s" % k)
+            elif isinstance(v, bool):
+                check(got[k] == ("true" if v else "false"), "csv %s %r, json %r" % (k, got[k], v))
             elif isinstance(v, str):
                 check(got[k] == v, "csv %s %r, json %r" % (k, got[k], v))
             else:
@@ -477,6 +506,7 @@ def main():
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
     binary = os.path.abspath(sys.argv[1])
     test_tips(binary)
+    test_exits_past_the_laws_range(binary)
     test_point_in_the_plume_frame(binary)
     test_point_on_the_map(binary)
     test_csv(binary)

@@ -42,9 +42,11 @@ def left_by(run):
     return []
 
 
-def in_tmux(command, env):
+def in_tmux(command, env, folders):
+    """Runs `command` in a tmux session; the session's folder goes in `folders`."""
     def run():
         with tmuxlib.Session(command, env=env) as s:
+            folders.append(s.dir)
             s.wait_for("ready")
     return run
 
@@ -67,8 +69,9 @@ def main():
     rc = os.path.join(work, "screenrc")
     with open(rc, "w") as f:
         f.write("startup_message off\n")  # screen's default: detach on a hangup
+    folders = []
     try:
-        cases = [(what, in_tmux([a.format(rc=rc) for a in command], {"SCREENDIR": work}),
+        cases = [(what, in_tmux([a.format(rc=rc) for a in command], {"SCREENDIR": work}, folders),
                   [c.format(rc=rc) for c in left])
                  for what, command, left in TMUX_CASES]
         cases += [("a stand-in behind xterm that ignores the hangup",
@@ -79,6 +82,12 @@ def main():
                 problems.append("%s: left running %r, want %r" % (what, got, expected))
             else:
                 print("ok: %s: %s" % (what, "reported" if expected else "nothing left"))
+        # A session that reports something left running still removes its files.
+        kept = [f for f in folders if os.path.exists(f)]
+        if kept:
+            problems.append("tmux session folders left behind: %s" % ", ".join(kept))
+        else:
+            print("ok: every tmux session's folder is gone, reported or not")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return failures.report("leftovers", problems)

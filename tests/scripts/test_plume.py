@@ -427,11 +427,15 @@ def element_points(root):
 
 
 def check_svg_extremes(binary, workdir):
-    """At the extreme yields every element lies inside the picture, and so
-    does every pixel of the rendered contours (none on the border)."""
-    for yield_kt, wind in [(1e-45, 15), (1e-45, 45), (1e-30, 8), (199999, 8), (199999, 45)]:
-        name = "svg extremes %g kt %g mph" % (yield_kt, wind)
-        r = run(binary, "-y", "%g" % yield_kt, "-w", "%g" % wind, "-f", "svg")
+    """At the extreme yields, and with a point far from the plume, every
+    element lies inside the picture, and so does every pixel of the rendered
+    contours (none on the border)."""
+    cases = [(1e-45, 15, []), (1e-45, 45, []), (1e-30, 8, []), (199999, 8, []), (199999, 45, []),
+             (20, 15, ["--point", "100000,0"]), (20, 15, ["--point", "-50,-40"]), (20, 15, ["--point", "3,90"]),
+             (1e-45, 15, ["--point", "30,1"])]
+    for yield_kt, wind, more in cases:
+        name = "svg extremes %g kt %g mph %s" % (yield_kt, wind, " ".join(more))
+        r = run(binary, "-y", "%g" % yield_kt, "-w", "%g" % wind, "-f", "svg", *more)
         check(r.returncode == 0, "%s: status %d" % (name, r.returncode))
         root = ElementTree.fromstring(r.stdout)
         width, height = float(root.get("width")), float(root.get("height"))
@@ -519,10 +523,13 @@ def check_kml_point_and_isochrones(binary, workdir):
 
 def check_layers_by_kind(binary, workdir):
     """The README's recipe for formats of one geometry type per layer: a
-    Shapefile of the contours and one of ground zero, taken apart by kind."""
+    Shapefile of each kind (the contours, ground zero, and with the fallout
+    options the isochrones and the point), taken apart by kind."""
     from osgeo import ogr
-    path = write(workdir, "layers.geojson", run(binary, "-y", "20", "-f", "geojson", "--at", "30,-140").stdout)
-    for kind, geometry, count in (("contour", ogr.wkbPolygon, 8), ("ground_zero", ogr.wkbPoint, 1)):
+    path = write(workdir, "layers.geojson", run(binary, "-y", "20", "-f", "geojson", "--at", "30,-140",
+                                                "--point", "30,1", "--time", "2").stdout)
+    for kind, geometry, count in (("contour", ogr.wkbPolygon, 8), ("ground_zero", ogr.wkbPoint, 1),
+                                  ("isochrone", ogr.wkbLineString, 4), ("point", ogr.wkbPoint, 1)):
         out = os.path.join(workdir, kind + ".shp")
         r = subprocess.run(["ogr2ogr", "-f", "ESRI Shapefile", out, path, "-where", "kind = '%s'" % kind],
                            capture_output=True, timeout=60)

@@ -13,6 +13,11 @@ pane. In each:
   for itself (VTE scrolls on Shift+Home and Shift+End);
 - a break and exit with TERM=linux, which such terminals must not be sent
   the Linux console's cursor forms for (st answers them into the shell);
+- in the X terminals, the yield typed on the keypad while the program has
+  the application keypad on: with NumLock off its 2 and 0 type nothing
+  (Down, Insert) but in st, whose keypad Down is the VT100 keypad's 2; with
+  NumLock on (read from the X server) they type 20 and keypad Enter ends
+  the answer, and the results are those of 20 kilotons;
 - every run ends with status 0, the terminal settings (`stty -g`) as they
   were, nothing left in the input and a clean shell line after the program;
 - once all is done, nothing the test started is still running: no X
@@ -204,6 +209,16 @@ def with_row(screen_rows, row, text):
     return rows
 
 
+def through_the_results(screen, log):
+    """The 20-kiloton results, a key for each, to the menu."""
+    for name, rows in [("prompt dose", PROMPT_DOSE), ("fallout", FALLOUT), ("other parameters", OTHER),
+                       ("discussion page 1", DISC1), ("discussion page 2", DISC2),
+                       ("discussion page 3", DISC3), ("discussion page 4", DISC4)]:
+        expect(screen, name, rows, log)
+        screen.keys("x")
+    expect(screen, "menu", MENU, log)
+
+
 def typical_run(screen, log, kept=frozenset()):
     expect(screen, "title screen", TITLE, log)
     screen.keys("x")
@@ -221,12 +236,7 @@ def typical_run(screen, log, kept=frozenset()):
     screen.keys("2", "0", "Return")
     expect(screen, "windspeed question", WIND_Q, log)
     screen.keys("Return")
-    for name, rows in [("prompt dose", PROMPT_DOSE), ("fallout", FALLOUT), ("other parameters", OTHER),
-                       ("discussion page 1", DISC1), ("discussion page 2", DISC2),
-                       ("discussion page 3", DISC3), ("discussion page 4", DISC4)]:
-        expect(screen, name, rows, log)
-        screen.keys("x")
-    expect(screen, "menu", MENU, log)
+    through_the_results(screen, log)
     screen.keys("2", "Return")
     expect(screen, "fallout from the menu", FALLOUT_AGAIN, log)
     screen.keys("x")
@@ -267,14 +277,48 @@ def check_after(run, screen, what, log, closing=None):
     log.append("ok: %s: status 0, settings restored, clean shell line" % what)
 
 
+def keypad_run(screen, log, kept=frozenset(), entry_without_num_lock=""):
+    """The yield typed on the keypad, with the program's application keypad
+    on: with NumLock off the keypad's 2 and 0 are Down and Insert, and with
+    it on they type 20, and keypad Enter ends the answer. Keys go by keycode,
+    as the keypad sends them: xdotool would type the keysym KP_2 by pressing
+    Num_Lock around it. The results are those of 20 kilotons."""
+    display = screen.t.display
+    kp = {name: display.keycode(name) for name in ("KP_2", "KP_0", "KP_Enter")}
+    expect(screen, "title screen", TITLE, log)
+    screen.keys("x")
+    expect(screen, "yield question", YIELD_Q, log)
+    check(not display.num_lock(), "NumLock is on before the keypad run")
+    # Insert twice: the editor's mode as it was.
+    screen.keys(kp["KP_2"], kp["KP_0"], kp["KP_0"])
+    expect(screen, "keypad 2, 0, 0 with NumLock off",
+           with_row(YIELD_Q, YIELD_ROW, (YIELD_Q[YIELD_ROW - 1] + " " + entry_without_num_lock).rstrip()),
+           log)
+    screen.keys("ctrl+u", "Num_Lock")
+    xvfblib.wait_until(display.num_lock, TIMEOUT, "NumLock on")
+    screen.keys(kp["KP_2"], kp["KP_0"], kp["KP_Enter"])
+    expect(screen, "keypad 2, 0, Enter with NumLock on: the windspeed question", WIND_Q, log)
+    check(display.num_lock(), "NumLock went off while the keypad typed")
+    screen.keys("Return")
+    through_the_results(screen, log)
+    screen.keys("Q", "Return")
+
+
+# What the keypad's 2 and 0 (Down and Insert) type with NumLock off, where it
+# is not nothing: st sends keypad Down as SS3 r, the VT100 keypad's 2.
+KEYPAD_ENTRY_WITHOUT_NUM_LOCK = {"st": "2"}
+
 RUNS = [("typical run", {}, typical_run, CLOSING),
         ("TERM=linux", {"TERM": "linux"}, break_run, None)]
 
 
 def in_x_terminal(binary, kind, log):
     kept = frozenset(KEPT_KEYS.get(kind, ()))
+    keypad = ("keypad", {}, lambda screen, log, kept: keypad_run(
+        screen, log, kept, KEYPAD_ENTRY_WITHOUT_NUM_LOCK.get(kind, "")), CLOSING)
     with xvfblib.Display(session_bus=kind == "xfce4-terminal") as display:
-        for what, env, body, closing in RUNS:
+        # The keypad run last: it leaves NumLock on.
+        for what, env, body, closing in RUNS + [keypad]:
             run = Run(binary, env, SETTLED_FLAG.get(kind))
             try:
                 with xvfblib.Terminal(display, kind, ["sh", run.script]) as t:

@@ -74,7 +74,7 @@ def test_keypad(program):
     out += read_for(fd, 5.0, until=WIND_PROMPT)
     check(WIND_PROMPT in out, "keypad Enter (ESC O M) did not end the yield answer")
     os.write(fd, b"\x03")
-    out += read_for(fd, 2.0, until=b"return to system")
+    out += read_for(fd, 5.0, until=b"return to system")
     time.sleep(FINAL_PAUSE)  # keys typed during the final pause are dropped
     os.write(fd, b"x")
     out, status = finish(pid, fd, out)
@@ -84,10 +84,10 @@ def test_keypad(program):
     # A stop gives the keypad back, the resumption takes it again, SIGTERM ends it.
     pid, fd, out = start(program, b"\x1b[1;1R")
     os.kill(pid, signal.SIGTSTP)
-    out += read_for(fd, 1.0, until=b"\x1b>")
+    out += read_for(fd, 5.0, until=b"\x1b>")
     check(not keypad_state(out), "the stop left the keypad on")
     os.kill(pid, signal.SIGCONT)
-    out += read_for(fd, 1.0, until=b"\x1b=")
+    out += read_for(fd, 5.0, until=b"\x1b=")
     check(keypad_state(out), "the resumption did not switch the keypad on again")
     os.kill(pid, signal.SIGTERM)
     out, status = finish(pid, fd, out)

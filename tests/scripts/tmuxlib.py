@@ -104,12 +104,16 @@ class Session:
 
     def close(self, check=True):
         """Ends the server; the panes' programs get the hangup and go with it."""
-        if self._started:
-            subprocess.run(["tmux", "-L", self.socket, "kill-server"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self._started = False
-            self.tag.check_gone("the tmux session running %s" % " ".join(self.command), fail=check)
-        shutil.rmtree(self.dir, ignore_errors=True)
+        try:
+            if self._started:
+                subprocess.run(["tmux", "-L", self.socket, "kill-server"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self._started = False
+                self.tag.check_gone("the tmux session running %s" % " ".join(self.command), fail=check)
+        finally:
+            # The folder goes even when something was left running: the
+            # failure is reported, the files are not left behind with it.
+            shutil.rmtree(self.dir, ignore_errors=True)
 
     def tmux(self, *args):
         """Runs a tmux command on this session's server; returns its output."""

@@ -17,6 +17,8 @@ Tools missing on the machine end the caller with an error: a test that needs
 a terminal must fail, not skip, where the terminal cannot be had.
 """
 
+import ctypes
+import ctypes.util
 import json
 import os
 import shutil
@@ -170,6 +172,65 @@ class Display:
         r = subprocess.run(["xdotool"] + [str(a) for a in args], env=self.env(),
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         return r.returncode, r.stdout.decode(errors="replace")
+
+    # --- the keyboard's state, asked of the server itself ------------------
+    # xdotool types a keysym such as KP_2 by pressing Num_Lock around it
+    # (toggling the lock on the way), so a real keypad key is sent by its
+    # keycode, and the lock is read from the server.
+    def keycode(self, keysym):
+        """The keycode that carries an X keysym name (KP_2) in the server's map."""
+        with _XConnection(self.name) as (x, d):
+            code = x.XKeysymToKeycode(d, x.XStringToKeysym(keysym.encode()))
+        if not code:
+            raise XError("no keycode for " + keysym)
+        return code
+
+    def num_lock(self):
+        """Whether NumLock is on: the modifier Num_Lock sets is locked."""
+        with _XConnection(self.name) as (x, d):
+            mask = x.XkbKeysymToModifiers(d, x.XStringToKeysym(b"Num_Lock"))
+            state = _XkbState()
+            if not mask or x.XkbGetState(d, 0x100, ctypes.byref(state)) != 0:  # XkbUseCoreKbd
+                raise XError("cannot read the keyboard state of " + self.name)
+        return bool(state.locked_mods & mask)
+
+
+class _XkbState(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_ubyte) for name in ("group", "locked_group")] + [
+        (name, ctypes.c_ushort) for name in ("base_group", "latched_group")] + [
+        (name, ctypes.c_ubyte) for name in ("mods", "base_mods", "latched_mods", "locked_mods",
+                                            "compat_state", "grab_mods", "compat_grab_mods",
+                                            "lookup_mods", "compat_lookup_mods")] + [
+        ("ptr_buttons", ctypes.c_ushort)]
+
+
+class _XConnection:
+    """libX11 and a connection to a display, for the calls xdotool has not."""
+
+    def __init__(self, name):
+        self.name = name
+
+    def __enter__(self):
+        x = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x.XStringToKeysym.restype = ctypes.c_ulong
+        x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        x.XKeysymToKeycode.restype = ctypes.c_ubyte
+        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XkbKeysymToModifiers.restype = ctypes.c_uint
+        x.XkbKeysymToModifiers.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        x.XkbGetState.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.POINTER(_XkbState)]
+        self.x = x
+        self.d = x.XOpenDisplay(self.name.encode())
+        if not self.d:
+            raise XError("cannot open display " + self.name)
+        return x, self.d
+
+    def __exit__(self, *exc):
+        self.x.XCloseDisplay(self.d)
+        return False
 
 
 class Terminal:
