@@ -33,7 +33,8 @@ RESTORE_END = b"\x1b[?7h"  # the last of the bytes that give the terminal back
 def run(program, term, answer_at_exit):
     """The typical run with TERM=term; the cursor query is answered, late,
     only once the program gives the terminal back when answer_at_exit.
-    Returns (the program's output, what the shell found left, its status)."""
+    Returns (the program's output, what the shell found left, its status,
+    whether the answer came too late to judge)."""
     with open(KEYS, "rb") as f:
         keys = f.read()
     with tempfile.TemporaryDirectory() as tmp:
@@ -50,15 +51,21 @@ def run(program, term, answer_at_exit):
             out = read_for(fd, 5.0, until=b"\x1b[6n")
             check(b"\x1b[6n" in out, "the program never asked where the cursor stands")
             out += read_for(fd, 0.4)  # past the program's wait for the answer
-            for key in keys[:-1]:
+            # The keys until the program gives the terminal back (the closing
+            # screen ends by itself, after its polls, before the key meant
+            # for it); the terminal answers as soon as it sees that.
+            for key in keys:
                 os.write(fd, bytes([key]))
-                out += read_for(fd, 0.08)
-            # The last key ends the run; the terminal answers as soon as the
-            # program gives it back.
-            os.write(fd, keys[-1:])
-            out += read_for(fd, 5.0, until=RESTORE_END)
+                out += read_for(fd, 0.08, until=RESTORE_END)
+                if RESTORE_END in out:
+                    break
+            out += read_for(fd, 5.0, until=RESTORE_END) if RESTORE_END not in out else b""
             check(RESTORE_END in out, "the program did not give the terminal back")
             if answer_at_exit:
+                # The answer comes within the program's wait for it, as a
+                # terminal's does; a test held up past that wait (the
+                # program has ended, the shell has its status) proves nothing.
+                inconclusive = os.path.exists(left + ".status")
                 os.write(fd, b"\x1b[1;1R")
             out += read_for(fd, 5.0, until=DONE)
             check(DONE in out, "the shell after the program did not finish")
@@ -70,7 +77,7 @@ def run(program, term, answer_at_exit):
             left_over = f.read()
         with open(left + ".status") as f:
             status = int(f.read())
-    return out, left_over, status
+    return out, left_over, status, answer_at_exit and inconclusive
 
 
 def main():
@@ -79,7 +86,7 @@ def main():
     program = os.path.abspath(sys.argv[1])
     signal.signal(signal.SIGCHLD, signal.SIG_DFL)
 
-    out, left_over, status = run(program, "linux", answer_at_exit=False)
+    out, left_over, status, _ = run(program, "linux", answer_at_exit=False)
     check(status == 0, "TERM=linux: exit status %d" % status)
     linux_forms = re.findall(rb"\x1b\[\?[0-9;]*c", out)
     check(not linux_forms, "TERM=linux on a terminal that is not the Linux console: the program "
@@ -87,7 +94,12 @@ def main():
     check(left_over == b"", "TERM=linux: input left for the shell: %r" % left_over)
     print("ok: TERM=linux off the Linux console writes no Linux console cursor forms")
 
-    out, left_over, status = run(program, "xterm", answer_at_exit=True)
+    for _ in range(5):  # a loaded machine can hold the test up past the program's wait
+        out, left_over, status, inconclusive = run(program, "xterm", answer_at_exit=True)
+        if not inconclusive:
+            break
+        print("note: the answer was written after the program had ended; again")
+    check(not inconclusive, "the test never answered within the program's wait")
     check(status == 0, "late answer: exit status %d" % status)
     check(left_over == b"", "the late answer to the cursor position query was left for the shell: %r"
           % left_over)
