@@ -30,16 +30,13 @@ Console::Console(Port& port) : port_(port) {
 // ---------------------------------------------------------------------------
 
 void Console::writeChar(std::uint8_t c) {
-    if (screen_.cursorCol() > kCols) newline();
-    screen_.setCell(screen_.cursorRow(), screen_.cursorCol(), c);
-    screen_.setCursor(screen_.cursorRow(), screen_.cursorCol() + 1);
-    dirty_ = true;
+    const char byte = char(c);
+    writeBytes(std::string_view(&byte, 1));
 }
 
 // Row by row: what fits before column 81 at once, then the deferred wrap.
 void Console::writeBytes(std::string_view bytes) {
-    if (bytes.empty()) return;
-    do {
+    while (!bytes.empty()) {
         if (screen_.cursorCol() > kCols) newline();
         const int row = screen_.cursorRow();
         const int col = screen_.cursorCol();
@@ -47,8 +44,8 @@ void Console::writeBytes(std::string_view bytes) {
         screen_.setCells(row, col, bytes.data(), n);
         screen_.setCursor(row, col + int(n));
         bytes.remove_prefix(n);
-    } while (!bytes.empty());
-    dirty_ = true;
+        dirty_ = true;
+    }
 }
 
 void Console::newline() {

@@ -19,17 +19,9 @@ constexpr Utf8Bytes encodeUtf8(char32_t cp) {
             char(0x80 | (cp & 0x3F))};
 }
 
-// The UTF-8 encoding of each byte's glyph (every glyph takes at most 3 bytes).
-using Utf8Table = std::array<Utf8Bytes, 256>;
-constexpr Utf8Table makeUtf8() {
-    Utf8Table table{};
-    for (int b = 0; b < 256; ++b) table[std::size_t(b)] = encodeUtf8(glyphOf(std::uint8_t(b)));
-    return table;
-}
-constexpr Utf8Table kUtf8 = makeUtf8();
-
-// The same as words whose bytes in memory are the encoding, padded to four,
-// so that one store writes a glyph; and the encodings' lengths.
+// The UTF-8 encoding of each byte's glyph (every glyph takes at most 3
+// bytes) as a word whose bytes in memory are the encoding, padded to four, so
+// that one store writes a glyph; and the encodings' lengths.
 struct GlyphWords {
     std::array<std::uint32_t, 256> word{};
     std::array<std::uint8_t, 256> length{};
@@ -37,13 +29,14 @@ struct GlyphWords {
 constexpr GlyphWords makeGlyphWords() {
     GlyphWords words;
     for (std::size_t b = 0; b < 256; ++b) {
+        const Utf8Bytes e = encodeUtf8(glyphOf(std::uint8_t(b)));
         std::uint32_t word = 0;
         for (int i = 0; i < 3; ++i) {
             const int shift = std::endian::native == std::endian::little ? 8 * i : 24 - 8 * i;
-            word |= std::uint32_t(std::uint8_t(kUtf8[b][std::size_t(i) + 1])) << shift;
+            word |= std::uint32_t(std::uint8_t(e[std::size_t(i) + 1])) << shift;
         }
         words.word[b] = word;
-        words.length[b] = std::uint8_t(kUtf8[b][0]);
+        words.length[b] = std::uint8_t(e[0]);
     }
     return words;
 }
@@ -52,8 +45,7 @@ constexpr GlyphWords kGlyphWords = makeGlyphWords();
 }  // namespace
 
 std::string_view utf8Of(std::uint8_t byte) {
-    const auto& e = kUtf8[byte];
-    return std::string_view(e.data() + 1, std::size_t(e[0]));
+    return std::string_view(reinterpret_cast<const char*>(&kGlyphWords.word[byte]), kGlyphWords.length[byte]);
 }
 
 void appendUtf8(std::string& out, char32_t cp) {

@@ -8,12 +8,9 @@ Screen::Screen() {
     for (auto& row : cells_) row.fill(' ');
 }
 
-std::string Screen::rowBytes(int row) const {
-    const auto& r = cells_[row - 1];
-    return std::string(r.begin(), r.end());
-}
+std::string Screen::rowBytes(int row) const { return std::string(rowCells(row)); }
 
-std::string Screen::rowText(int row) const { return cp437::toUtf8(rowBytes(row)); }
+std::string Screen::rowText(int row) const { return cp437::toUtf8(rowCells(row)); }
 
 void Screen::clearWindow() {
     for (int r = 0; r < kWindowRows; ++r) cells_[r].fill(' ');

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/Cp437.h"
+
 namespace kestravo {
 namespace {
 
@@ -19,25 +21,6 @@ std::string_view trimmed(std::string_view text) {
 const std::string knownKeys = "kestravo --help lists the keys";
 
 std::size_t fieldIndex(const ScenarioField* field) { return std::size_t(field - scenarioFields().data()); }
-
-// Appends the UTF-8 bytes of a code point.
-void appendUtf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 // A small reader of one flat JSON object, member by member.
 class JsonLine {
@@ -119,7 +102,7 @@ public:
                 } else if (cp >= 0xD800 && cp < 0xE000) {
                     fail("a lone surrogate");
                 }
-                appendUtf8(out, cp);
+                cp437::appendUtf8(out, char32_t(cp));
                 break;
             }
             default:

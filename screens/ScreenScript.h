@@ -126,14 +126,14 @@ constexpr PackedTexts<Count, Bytes> pack(const std::array<std::string_view, Coun
     PackedTexts<Count, Bytes> packed;
     std::size_t at = 0;
     for (std::size_t i = 0; i < Count; ++i) {
-        const std::size_t length = lengthOf<Enc>(texts[i]);
+        std::size_t length = texts[i].size();
         if constexpr (Enc == Encoding::AsWritten) {
             for (std::size_t k = 0; k < length; ++k) packed.chars[at + k] = texts[i][k];
         } else {
             // Decoded in a copy first: the block has room for the bytes, not
             // for the text as written.
             char* decoded = new char[texts[i].size() + 1];
-            cp437::fromUtf8(texts[i], decoded);
+            length = cp437::fromUtf8(texts[i], decoded);
             for (std::size_t k = 0; k < length; ++k) packed.chars[at + k] = decoded[k];
             delete[] decoded;
         }

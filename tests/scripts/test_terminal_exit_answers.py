@@ -59,7 +59,8 @@ def run(program, term, answer_at_exit):
                 out += read_for(fd, 0.08, until=RESTORE_END)
                 if RESTORE_END in out:
                     break
-            out += read_for(fd, 5.0, until=RESTORE_END) if RESTORE_END not in out else b""
+            if RESTORE_END not in out:
+                out += read_for(fd, 5.0, until=RESTORE_END)
             check(RESTORE_END in out, "the program did not give the terminal back")
             if answer_at_exit:
                 # The answer comes within the program's wait for it, as a
