@@ -223,14 +223,27 @@ std::optional<Bound> joined(Bound a, Bound b) {
 // The first time the laws cover at a place.
 double firstCovered(double arrivalH) { return std::max(arrivalH, kEarliestHours); }
 
+When refused(Refusal refusal) {
+    When when;
+    when.refusal = refusal;
+    return when;
+}
+
+// A time that comes later at a higher rate: t, or the first time the laws
+// cover when t is not later.
+When laterTime(Bound rate, double first, double t) {
+    When when;
+    when.hours = {std::max(t, first), later(rate)};
+    when.atStart = t <= first;
+    when.extrapolated = when.hours.value > kLatestHours;
+    return when;
+}
+
 }  // namespace
 
 When exitAt(Bounded r1, double arrivalH, double start, double budgetR) {
+    if (!(budgetR > 0)) return refused(Refusal::NotPositive);
     When exit;
-    if (!(budgetR > 0)) {
-        exit.refusal = Refusal::NotPositive;
-        return exit;
-    }
     if (r1.value == 0 && r1.bound == Bound::Exact) {
         exit.hours.value = INFINITY;  // nothing there, before 0.5 h nor after
         return exit;
@@ -242,10 +255,7 @@ When exitAt(Bounded r1, double arrivalH, double start, double budgetR) {
     }
     const std::optional<Bound> bound =
         joined(earlier(r1.bound), exit.fromHalfHour ? Bound::Before : Bound::Exact);
-    if (!bound) {
-        exit.refusal = Refusal::Unbounded;
-        return exit;
-    }
+    if (!bound) return refused(Refusal::Unbounded);
     exit.hours.bound = *bound;
     if (const double bracket = r1.value > 0 ? doseTerm(from) - budgetR / (kDoseFactor * r1.value) : -1.0;
         bracket <= 0) {
@@ -261,25 +271,15 @@ When exitAt(Bounded r1, double arrivalH, double start, double budgetR) {
 }
 
 When earliestEntry(Bounded r1, double arrivalH, double stayHours, double budgetR) {
-    When entry;
-    if (!(budgetR > 0)) {
-        entry.refusal = Refusal::NotPositive;
-        return entry;
-    }
-    if (!(stayHours > 0)) {
-        entry.refusal = Refusal::EndNotAfter;
-        return entry;
-    }
-    entry.hours.bound = later(r1.bound);
+    if (!(budgetR > 0)) return refused(Refusal::NotPositive);
+    if (!(stayHours > 0)) return refused(Refusal::EndNotAfter);
     const double first = firstCovered(arrivalH);
     // The dose of a stay entered at te, less the budget: falls as te grows.
     const auto excess = [&](double te) {
         return kDoseFactor * r1.value * doseBracket(te, te + stayHours) - budgetR;
     };
-    if (excess(first) <= 0) {
-        entry.hours.value = first;
-        entry.atStart = true;
-    } else {
+    double entry = first;
+    if (excess(first) > 0) {
         // A time late enough, by doubling; the dose goes to 0 as the entry
         // goes to the end of time, so one is found before the doubles run out.
         double low = first, high = 2 * first;
@@ -287,37 +287,24 @@ When earliestEntry(Bounded r1, double arrivalH, double stayHours, double budgetR
             low = high;
             high *= 2;
         }
-        if (!std::isfinite(high)) {
-            entry.hours.value = INFINITY;
-        } else {
+        entry = high;
+        if (std::isfinite(high)) {
             std::uintmax_t iterations = 200;
             const auto root = boost::math::tools::toms748_solve(
                 excess, low, high, [](double a, double b) { return b - a <= kEntryTolerance * a; },
                 iterations);
-            entry.hours.value = root.second;  // the later end, within the budget
+            entry = root.second;  // the later end, within the budget
         }
     }
-    entry.extrapolated = entry.hours.value + stayHours > kLatestHours;
-    return entry;
+    When when = laterTime(r1.bound, first, entry);
+    when.extrapolated = entry + stayHours > kLatestHours;
+    return when;
 }
 
 When rateFallsBelow(Bounded r1, double arrivalH, double rate) {
-    When when;
-    if (!(rate > 0)) {
-        when.refusal = Refusal::RateNotPositive;
-        return when;
-    }
-    when.hours.bound = later(r1.bound);
-    const double first = firstCovered(arrivalH);
+    if (!(rate > 0)) return refused(Refusal::RateNotPositive);
     const double t = r1.value > 0 ? std::pow(r1.value / rate, 1 / kDecayExponent) : 0.0;
-    if (t <= first) {
-        when.hours.value = first;
-        when.atStart = true;
-    } else {
-        when.hours.value = t;
-    }
-    when.extrapolated = when.hours.value > kLatestHours;
-    return when;
+    return laterTime(r1.bound, firstCovered(arrivalH), t);
 }
 
 }  // namespace kestravo::fallout
