@@ -165,6 +165,25 @@ float judgedWind(float windMph) {
     return windMph;
 }
 
+int yieldBand(float yieldKt) {
+    // The verdicts are declared in the order of the yields they judge.
+    return int(judgeYield(yieldKt));
+}
+
+int windBand(float windMph) {
+    if (windMph == 0) return 1;  // the default
+    if (windMph < 0) return 0;
+    switch (judgeWind(windMph)) {
+    case WindVerdict::TooLow:
+        return 2;
+    case WindVerdict::Accepted:
+        return 3;
+    case WindVerdict::TooHigh:
+        break;
+    }
+    return 4;
+}
+
 float readYield(std::string_view text) { return judgedYield(readEntryNumber(text)); }
 float readWind(std::string_view text) { return judgedWind(readEntryNumber(text)); }
 

@@ -66,6 +66,10 @@ float readEntryNumber(std::string_view text);
 // A yield or windspeed already read, judged; throw ValueRefusal.
 float judgedYield(float yieldKt);
 float judgedWind(float windMph);
+// The bands of values those judges tell apart, numbered in the order of the
+// values: a range of values is judged one band at a time.
+int yieldBand(float yieldKt);
+int windBand(float windMph);
 // Decimal degrees in [low, high], blanks around them allowed; throws
 // ValueRefusal.
 double readDegrees(std::string_view text, double low, double high);

@@ -3,7 +3,8 @@ read back with Python's own json and csv readers:
 
 - scenario files and streams (CSV and JSON Lines, from a file and from
   standard input) give the same figures as each scenario asked for alone;
-- grids and ranges, item by item, yields outer and windspeeds inner;
+- grids and ranges, item by item, yields outer and windspeeds inner; ranges
+  of any length judged at once;
 - a bad record at a known line ends the run after the records before it, or
   with --keep-going is reported and passed over;
 - warnings once per yield, --quiet, and every figure a float.
@@ -11,6 +12,7 @@ read back with Python's own json and csv readers:
     python3 test_batch.py PATH_TO_BUILT_kestravo
 """
 
+import base64
 import csv
 import io
 import json
@@ -136,6 +138,30 @@ def test_grids_and_ranges(binary):
     print("ok: grids and ranges, item by item, yields outer and windspeeds inner")
 
 
+# The command-line fuzz target's finding: NUL-separated arguments.
+FINE_RANGE_FINDING = base64.b64decode("LXcANy45OQAteQAwLjU6MjowLjAwMDAwMDAwMDAwMDAwNQAtcQAA")
+
+
+def test_ranges_judged_at_once(binary):
+    """A range of any length is judged before anything is written without
+    visiting its items, so each of these ends within the run's own timeout
+    (they once ran for days): with one line naming the option."""
+    finding = [a.decode() for a in FINE_RANGE_FINDING.split(b"\0") if a]
+    cases = [
+        (finding, "--yield '0.5:2:0.000000000000005': the STEP is below single precision"),
+        (["-y", "20", "-w", "8:45:1e-13", "-f", "csv"], "--wind '8:45:1e-13': the STEP is below single precision"),
+        # 7.5 million items judged, then the windspeed after them
+        (["-y", "0.5:2:0.0000002", "-w", "7.99", "-q"], "--wind '7.99': too low"),
+        (["-y", "1e-30:199999:x1.0000002", "-w", "50"], "--wind '50': too high"),
+    ]
+    for args, want in cases:
+        r = run(binary, *args, timeout=60)
+        lines = r.stderr.decode().splitlines()
+        check(r.returncode == 2 and r.stdout == b"" and len(lines) == 1 and lines[0].startswith("kestravo: " + want),
+              "%s: status %d, %r" % (args, r.returncode, lines))
+    print("ok: ranges of any length judged at once, the refusal named")
+
+
 BAD = ("yield_kt,windspeed_mph\n"  # line 1
        "20,10\n"                   # 2
        "# a comment\n"             # 3
@@ -214,6 +240,7 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     test_input_equals_single_reports(binary)
     test_grids_and_ranges(binary)
+    test_ranges_judged_at_once(binary)
     test_fallout_keys(binary)
     test_bad_records(binary)
     test_warnings_and_quiet(binary)
