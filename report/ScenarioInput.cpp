@@ -206,6 +206,18 @@ bool RecordReader::fill() {
 }
 
 RecordReader::LineRead RecordReader::nextLine(std::string_view& line) {
+    while (skipping_) {
+        const void* end = std::memchr(block_.data() + from_, '\n', to_ - from_);
+        if (end != nullptr) {
+            from_ = std::size_t(static_cast<const char*>(end) - block_.data()) + 1;
+            skipping_ = false;
+            break;
+        }
+        skipped_ += to_ - from_;
+        from_ = to_;
+        if (skipped_ > kLongestSkip) return LineRead::Endless;
+        if (!fill()) return LineRead::End;
+    }
     std::size_t searched = from_;
     for (;;) {
         const char* begin = block_.data() + from_;
@@ -219,17 +231,13 @@ RecordReader::LineRead RecordReader::nextLine(std::string_view& line) {
             return length > kLongestLine ? LineRead::TooLong : LineRead::Line;
         }
         if (to_ - from_ > kLongestLine) {
-            // Too long to hold: skipped up to its end.
+            // Too long to hold: said at once, its rest passed over by the
+            // next read if there is one.
             ++lineNumber_;
-            for (;;) {
-                from_ = to_;
-                if (!fill()) return LineRead::TooLong;
-                const void* end = std::memchr(block_.data(), '\n', to_);
-                if (end != nullptr) {
-                    from_ = std::size_t(static_cast<const char*>(end) - block_.data()) + 1;
-                    return LineRead::TooLong;
-                }
-            }
+            skipping_ = true;
+            skipped_ = to_ - from_;
+            from_ = to_;
+            return LineRead::TooLong;
         }
         searched = to_ - from_;
         if (!fill()) {
@@ -275,6 +283,8 @@ RecordReading RecordReader::next() {
             }
             return end;
         }
+        if (read == LineRead::Endless)
+            return broken("a line longer than " + std::to_string(kLongestSkip) + " bytes: the rest is not read");
         if (read == LineRead::TooLong) {
             if (format_ == InputFormat::Csv && !headerRead_)
                 return broken("a header longer than " + std::to_string(kLongestLine) + " bytes");

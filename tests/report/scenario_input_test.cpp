@@ -151,6 +151,81 @@ TEST(ScenarioInput, LinesAcrossBlocksAndLinesTooLongToHold) {
                      "in.txt:5: a line longer than 65536 bytes"}));
 }
 
+// A text, then `repeats` copies of a byte (without end when npos), then a
+// text; counts the bytes it has given.
+class RepeatingSource : public Source {
+public:
+    RepeatingSource(std::string before, char repeated, std::size_t repeats, std::string after)
+        : before_(std::move(before)), repeated_(repeated), repeats_(repeats), after_(std::move(after)) {}
+    std::size_t read(char* into, std::size_t size) override {
+        std::size_t n = 0;
+        while (n < size) {
+            if (!before_.empty()) {
+                into[n++] = before_.front();
+                before_.erase(0, 1);
+            } else if (repeats_ > 0) {
+                const std::size_t run = std::min(size - n, repeats_);
+                std::fill_n(into + n, run, repeated_);
+                n += run;
+                if (repeats_ != std::string::npos) repeats_ -= run;
+            } else if (!after_.empty()) {
+                into[n++] = after_.front();
+                after_.erase(0, 1);
+            } else {
+                break;
+            }
+        }
+        given += n;
+        return n;
+    }
+    std::size_t given = 0;
+
+private:
+    std::string before_;
+    char repeated_;
+    std::size_t repeats_;
+    std::string after_;
+};
+
+TEST(ScenarioInput, ALineTooLongIsSaidAtOnceAndOneWithoutAnEndEndsTheInput) {
+    // Read no further than the limit and a block past it before saying so.
+    const std::size_t soon = RecordReader::kLongestLine + 2 * 64 * 1024;
+    {
+        RepeatingSource endless("", '\0', std::string::npos, "");
+        RecordReader reader(endless, "/dev/zero", InputFormat::Detect, ScenarioInputs{});
+        const RecordReading header = reader.next();
+        EXPECT_EQ(header.kind, RecordReading::Kind::Broken);
+        EXPECT_EQ(header.error, "/dev/zero:1: a header longer than 65536 bytes");
+        EXPECT_LE(endless.given, soon);
+    }
+    {
+        RepeatingSource endless("{\"yield_kt\": 20}\n{", 'y', std::string::npos, "");
+        RecordReader reader(endless, "-", InputFormat::Detect, ScenarioInputs{});
+        EXPECT_EQ(reader.next().kind, RecordReading::Kind::Record);
+        const RecordReading tooLong = reader.next();
+        EXPECT_EQ(tooLong.kind, RecordReading::Kind::Bad);
+        EXPECT_EQ(tooLong.error, "<stdin>:2: a line longer than 65536 bytes");
+        EXPECT_LE(endless.given, soon);
+        // Passing over the rest (--keep-going) ends too.
+        const RecordReading rest = reader.next();
+        EXPECT_EQ(rest.kind, RecordReading::Kind::Broken);
+        EXPECT_EQ(rest.error, "<stdin>:2: a line longer than 16777216 bytes: the rest is not read");
+        EXPECT_LE(endless.given, RecordReader::kLongestSkip + soon);
+    }
+    {
+        // A long line that does end is passed over, across many blocks.
+        RepeatingSource ending("yield_kt\n1\n", '5', 3 * 1024 * 1024, "\n7\n");
+        RecordReader reader(ending, "in.csv", InputFormat::Detect, ScenarioInputs{});
+        EXPECT_EQ(reader.next().kind, RecordReading::Kind::Record);
+        const RecordReading tooLong = reader.next();
+        EXPECT_EQ(tooLong.error, "in.csv:3: a line longer than 65536 bytes");
+        const RecordReading after = reader.next();
+        ASSERT_EQ(after.kind, RecordReading::Kind::Record);
+        EXPECT_EQ(after.inputs.scenario.yieldKt, 7);
+        EXPECT_EQ(reader.next().kind, RecordReading::Kind::End);
+    }
+}
+
 class FailingSource : public Source {
 public:
     std::size_t read(char* into, std::size_t size) override {

@@ -6,7 +6,8 @@ read back with Python's own json and csv readers:
 - grids and ranges, item by item, yields outer and windspeeds inner; ranges
   of any length judged at once;
 - a bad record at a known line ends the run after the records before it, or
-  with --keep-going is reported and passed over;
+  with --keep-going is reported and passed over; a line without an end is
+  said at once and ends the run;
 - warnings once per yield, --quiet, and every figure a float.
 
     python3 test_batch.py PATH_TO_BUILT_kestravo
@@ -195,6 +196,31 @@ def test_bad_records(binary):
     print("ok: a bad record names its line; it ends the run (2) or, with --keep-going, is passed over (1)")
 
 
+def test_endless_lines(binary):
+    """A line that never ends is said as soon as it passes the limit; the run
+    then ends (with --keep-going once a bound of its rest is passed), within
+    the run's own timeout."""
+    header = "kestravo: %s:1: a header longer than 65536 bytes"
+    line = "kestravo: %s:1: a line longer than 65536 bytes"
+    rest = "kestravo: %s:1: a line longer than 16777216 bytes: the rest is not read"
+    endless = 'yes | tr -d "\\n" | "$0" -i - "$@"'
+    cases = [
+        ([binary, "-i", "/dev/zero"], [header % "/dev/zero"]),
+        ([binary, "-i", "/dev/zero", "--keep-going"], [header % "/dev/zero"]),
+        ([binary, "-i", "/dev/zero", "--input-format", "jsonl"], [line % "/dev/zero"]),
+        ([binary, "-i", "/dev/zero", "--input-format", "jsonl", "--keep-going"],
+         [line % "/dev/zero", rest % "/dev/zero"]),
+        (["sh", "-c", endless, binary], [header % "<stdin>"]),
+        (["sh", "-c", endless, binary, "--input-format", "jsonl", "--keep-going"],
+         [line % "<stdin>", rest % "<stdin>"]),
+    ]
+    for args, want in cases:
+        r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        got = r.stderr.decode().splitlines()
+        check(r.returncode == 2 and got == want, "%s: status %d, %r" % (args[1:], r.returncode, got))
+    print("ok: a line without an end is said at once and ends the run")
+
+
 def test_warnings_and_quiet(binary):
     r = run(binary, "-y", "300,20,300,1e5", "-w", "10,20", "-f", "csv")
     check(r.returncode == 0 and r.stderr.decode() == warning("300") + warning("100000"),
@@ -243,6 +269,7 @@ def main():
     test_ranges_judged_at_once(binary)
     test_fallout_keys(binary)
     test_bad_records(binary)
+    test_endless_lines(binary)
     test_warnings_and_quiet(binary)
     test_every_figure_is_a_float(binary)
     return report("batch", test_cli.FAILURES)
