@@ -18,7 +18,7 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-const std::string knownKeys = "kestravo --help lists the keys";
+constexpr char knownKeys[] = "kestravo --help lists the keys";
 
 std::size_t fieldIndex(const ScenarioField* field) { return std::size_t(field - scenarioFields().data()); }
 
