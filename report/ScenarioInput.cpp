@@ -1,6 +1,7 @@
 #include "report/ScenarioInput.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "console/Cp437.h"
@@ -111,14 +112,43 @@ public:
         }
     }
 
-    // A number's text as written.
-    std::string_view number() {
+    // A number's text, held to JSON's grammar (-?(0|[1-9][0-9]*), then
+    // .[0-9]+ and [eE][+-]?[0-9]+ if there), with whatever letters, digits,
+    // points and signs stand next to it: "0x10", "020", "2e" and ".5" are
+    // no numbers, never a number and a remainder. `valid` says whether it
+    // is one; `column` is where it starts.
+    std::string_view number(bool& valid, std::size_t& column) {
         blanks();
         const std::size_t from = at_;
-        while (at_ < text_.size() && std::strchr("0123456789+-.eE", text_[at_]) != nullptr &&
-               text_[at_] != '\0')
+        while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) != 0 ||
+                                      text_[at_] == '.' || text_[at_] == '+' || text_[at_] == '-'))
             ++at_;
-        return text_.substr(from, at_ - from);
+        const std::string_view token = text_.substr(from, at_ - from);
+        column = from + 1;
+        valid = isJsonNumber(token);
+        return token;
+    }
+
+    static bool isJsonNumber(std::string_view t) {
+        std::size_t i = 0;
+        const auto digits = [&] {
+            const std::size_t first = i;
+            while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+            return i > first;
+        };
+        if (i < t.size() && t[i] == '-') ++i;
+        if (i < t.size() && t[i] == '0') {
+            ++i;
+        } else if (i >= t.size() || t[i] < '1' || t[i] > '9' || !digits()) {
+            return false;
+        }
+        if (i < t.size() && t[i] == '.' && !(++i, digits())) return false;
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            ++i;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+            if (!digits()) return false;
+        }
+        return i == t.size();
     }
 
     // A literal word (true, false, null); false when another is there.
@@ -404,14 +434,19 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                 if (c == '"') {
                     json.string(text_);
                     value = text_;
-                } else if (c == '-' || (c >= '0' && c <= '9')) {
-                    value = json.number();
                 } else if (json.word("null")) {
                     continue;
                 } else if (c == '{' || c == '[' || json.word("true") || json.word("false")) {
                     return bad(std::string(key) + ": a number or a text wanted");
+                } else if (c == '-' || c == '+' || c == '.' || std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                    bool valid = false;
+                    std::size_t column = 0;
+                    value = json.number(valid, column);
+                    if (!valid)
+                        return bad("not a JSON object: " + std::string(key) + ": " + quotedValue(value) +
+                                   " is not a JSON number, at column " + std::to_string(column));
                 } else {
-                    json.fail("a value expected");
+                    json.fail(std::string(key) + ": a value expected");
                 }
                 if (trimmed(value).empty()) continue;
                 try {

@@ -105,6 +105,27 @@ TEST(ScenarioInput, NamesEachBadRecordByItsLineAndReadsOn) {
     }
 }
 
+// JSON numbers by JSON's grammar, refused as such before any value is
+// judged (0x10 is not read as 0, 020 not as 20); texts still go to the
+// entry rules.
+TEST(ScenarioInput, JsonNumbersFollowJsonsGrammar) {
+    for (const char* number : {"2e", "2e+", "020", "20.", "0x10", ".5", "+1", "01", "-01", "1.5.2", "-", "1e5e",
+                               "Infinity", "NaN", "twenty", "20kt"}) {
+        SCOPED_TRACE(number);
+        const std::string line = std::string("{\"windspeed_mph\": 20, \"yield_kt\": ") + number + "}\n";
+        EXPECT_EQ(readAll(line), Lines{"in.txt:1: not a JSON object: yield_kt: '" + std::string(number) +
+                                       "' is not a JSON number, at column 35"});
+    }
+    EXPECT_EQ(readAll("{\"yield_kt\": 0}\n{\"yield_kt\": -0}\n"),
+              (Lines{"in.txt:1: yield_kt '0': not above 0" + kYieldRange,
+                     "in.txt:2: yield_kt '-0': not above 0" + kYieldRange}));
+    EXPECT_EQ(readAll("{\"yield_kt\": 2.5e+1}\n{\"yield_kt\": 1E2, \"windspeed_mph\": 0.2e2}\n"
+                      "{\"yield_kt\": 0.5e-0}\n{\"yield_kt\": \"&H10\"}\n{\"yield_kt\":-1e999}\n"),
+              (Lines{"25@15", "100@20", "0.5@15", "16@15",
+                     "in.txt:5: yield_kt '-1e999': not a number (Overflow)" + kYieldRange}));
+    EXPECT_EQ(readAll("{\"yield_kt\": @}\n"), Lines{"in.txt:1: not a JSON object: yield_kt: a value expected at column 14"});
+}
+
 TEST(ScenarioInput, AHeaderItCannotReadEndsTheInput) {
     const struct {
         std::string text;
