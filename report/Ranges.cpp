@@ -84,8 +84,9 @@ ListItem rangeItem(std::string_view text) {
     if (!(steps < kMostItems - 1)) throw ListRefusal{item.text, "more than 2^53 items"};
     item.count = stepsWithin(std::max(steps, 0.0)) + 1;
     if (item.count > 1 && !(apart(item, stop) > 0))
-        throw ListRefusal{item.text, item.geometric ? "the FACTOR is too near 1 for single precision: items would repeat"
-                                                    : "the STEP is below single precision: items would repeat"};
+        throw ListRefusal{item.text, item.geometric
+                                         ? "the FACTOR is too near 1 for single precision: items would repeat"
+                                         : "the STEP is below single precision: items would repeat"};
     return item;
 }
 

@@ -79,7 +79,9 @@ double readDegrees(std::string_view text, double low, double high);
 std::string shortestText(float value);
 
 // The text with backslashes and control characters written as escapes (\t,
-// \n, \r, \\, \xHH), so that a message stays one line; quotedValue puts it
+// \n, \r, \\, \xHH), so that a message stays one line and a terminal shown
+// it acts on none of it: C0, DEL and C1 (U+0080 to U+009F as \xc2\xHH, and
+// bytes 0x80 to 0x9F outside a UTF-8 sequence as \xHH). quotedValue puts it
 // between single quotes.
 std::string escapedText(std::string_view text);
 std::string quotedValue(std::string_view text);

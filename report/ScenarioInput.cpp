@@ -314,7 +314,8 @@ RecordReading RecordReader::next() {
             return end;
         }
         if (read == LineRead::Endless)
-            return broken("a line longer than " + std::to_string(kLongestSkip) + " bytes: the rest is not read");
+            return broken("a line longer than " + std::to_string(kLongestSkip) +
+                          " bytes: the rest is not read");
         if (read == LineRead::TooLong) {
             if (format_ == InputFormat::Csv && !headerRead_)
                 return broken("a header longer than " + std::to_string(kLongestLine) + " bytes");
@@ -438,7 +439,8 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                     continue;
                 } else if (c == '{' || c == '[' || json.word("true") || json.word("false")) {
                     return bad(std::string(key) + ": a number or a text wanted");
-                } else if (c == '-' || c == '+' || c == '.' || std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                } else if (c == '-' || c == '+' || c == '.' ||
+                           std::isalnum(static_cast<unsigned char>(c)) != 0) {
                     bool valid = false;
                     std::size_t column = 0;
                     value = json.number(valid, column);

@@ -95,8 +95,8 @@ private:
     std::string block_;  // the input not yet read: block_[from_, to_)
     std::size_t from_ = 0, to_ = 0;
     bool started_ = false, ended_ = false;
-    bool skipping_ = false;     // in the rest of a line too long to hold
-    std::size_t skipped_ = 0;   // of that line so far
+    bool skipping_ = false;    // in the rest of a line too long to hold
+    std::size_t skipped_ = 0;  // of that line so far
     std::uint64_t lineNumber_ = 0;
     // CSV: the header's fields, and the cells of the line being read.
     bool headerRead_ = false;

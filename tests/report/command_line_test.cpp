@@ -173,9 +173,9 @@ TEST(CommandLine, RangesAreCountedNotSummed) {
 // the same first refusal, or none, however the items jump over a band.
 TEST(CommandLine, RangesAreJudgedAsEveryItemWould) {
     const char* const ranges[] = {
-        "0:45:5",    "0:40:8",   "40:0:-8",   "16:-8:-8", "0:16:8", "-16:40:8", "45:50:1",  "7:9:0.5",
-        "0.5:8:7.5", "8:0:-0.5", "1:45:x2",   "45:1:x0.5", "60:1:x0.5", "0:0:1",   "-1:1:1",   "8:45:37",
-        "46:-46:-1", "0:9:9",    "100:0:-25", "1e-3:1e3:x10",
+        "0:45:5",  "0:40:8",    "40:0:-8",   "16:-8:-8", "0:16:8",    "-16:40:8",     "45:50:1",
+        "7:9:0.5", "0.5:8:7.5", "8:0:-0.5",  "1:45:x2",  "45:1:x0.5", "60:1:x0.5",    "0:0:1",
+        "-1:1:1",  "8:45:37",   "46:-46:-1", "0:9:9",    "100:0:-25", "1e-3:1e3:x10",
     };
     const auto nothingRefused = [](float v) { return v; };
     const auto oneBand = [](float) { return 0; };
@@ -196,7 +196,8 @@ TEST(CommandLine, RangesAreJudgedAsEveryItemWould) {
                                                      shortestText(item.at(i)) + ") is " + refusal.problem;
                 }
             }
-            ValueList judged = yields ? ValueList{judgedYield, yieldBand, {}} : ValueList{judgedWind, windBand, {}};
+            ValueList judged =
+                yields ? ValueList{judgedYield, yieldBand, {}} : ValueList{judgedWind, windBand, {}};
             std::string got;
             try {
                 addListItems(judged, range);
@@ -371,6 +372,15 @@ const std::vector<Refused> kRefusals = {
     {{"-y", "1\n2"}, "--yield '1\\n2': not a number" + kYieldRange},
     {{"-y", "1\x1b[2J"}, "--yield '1\\x1b[2J': not a number" + kYieldRange},
     {{"-y", "a\\b"}, "--yield 'a\\\\b': not a number" + kYieldRange},
+    // C1 controls, as UTF-8 and as stray bytes, escaped as C0 ones are; other
+    // characters and bytes as they are
+    {{"-y", "\xc2\x9b" "2J"}, "--yield '\\xc2\\x9b2J': not a number" + kYieldRange},
+    {{"-y", "1\x9b" "2J"}, "--yield '1\\x9b2J': not a number" + kYieldRange},
+    {{"-y", "\x9d" "0;t\x9c\x80\x7f"}, "--yield '\\x9d0;t\\x9c\\x80\\x7f': not a number" + kYieldRange},
+    {{"-y", "\xc2\x80\xc2\x9f\xc2\xa0\xc3\xa9\xe2\x82\xac"},
+     "--yield '\\xc2\\x80\\xc2\\x9f\xc2\xa0\xc3\xa9\xe2\x82\xac': not a number" + kYieldRange},
+    {{"-y", "\xe2\x82\x9b\xe2\x82"}, "--yield '\xe2\x82\x9b\xe2\\x82': not a number" + kYieldRange},
+    {{"-y", "\xc0\x9b\xff"}, "--yield '\xc0\\x9b\xff': not a number" + kYieldRange},
     // the dialogue's verdicts on the single-precision value
     {{"-y", "0"}, "--yield '0': not above 0" + kYieldRange},
     {{"-y", "-5"}, "--yield '-5': not above 0" + kYieldRange},

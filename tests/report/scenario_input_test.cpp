@@ -109,8 +109,8 @@ TEST(ScenarioInput, NamesEachBadRecordByItsLineAndReadsOn) {
 // judged (0x10 is not read as 0, 020 not as 20); texts still go to the
 // entry rules.
 TEST(ScenarioInput, JsonNumbersFollowJsonsGrammar) {
-    for (const char* number : {"2e", "2e+", "020", "20.", "0x10", ".5", "+1", "01", "-01", "1.5.2", "-", "1e5e",
-                               "Infinity", "NaN", "twenty", "20kt"}) {
+    for (const char* number : {"2e", "2e+", "020", "20.", "0x10", ".5", "+1", "01", "-01", "1.5.2", "-",
+                               "1e5e", "Infinity", "NaN", "twenty", "20kt"}) {
         SCOPED_TRACE(number);
         const std::string line = std::string("{\"windspeed_mph\": 20, \"yield_kt\": ") + number + "}\n";
         EXPECT_EQ(readAll(line), Lines{"in.txt:1: not a JSON object: yield_kt: '" + std::string(number) +
@@ -123,7 +123,32 @@ TEST(ScenarioInput, JsonNumbersFollowJsonsGrammar) {
                       "{\"yield_kt\": 0.5e-0}\n{\"yield_kt\": \"&H10\"}\n{\"yield_kt\":-1e999}\n"),
               (Lines{"25@15", "100@20", "0.5@15", "16@15",
                      "in.txt:5: yield_kt '-1e999': not a number (Overflow)" + kYieldRange}));
-    EXPECT_EQ(readAll("{\"yield_kt\": @}\n"), Lines{"in.txt:1: not a JSON object: yield_kt: a value expected at column 14"});
+    EXPECT_EQ(readAll("{\"yield_kt\": @}\n"),
+              Lines{"in.txt:1: not a JSON object: yield_kt: a value expected at column 14"});
+}
+
+// A record's values and keys echo in messages with their C1 controls
+// escaped, however they came: a JSON escape, UTF-8 or a stray byte.
+TEST(ScenarioInput, MessagesEscapeC1Controls) {
+    EXPECT_EQ(readAll("{\"yield_kt\": \"\\u009b2J\"}\n{\"yield_kt\": \"\xc2\x9d"
+                      "0;t\x9c\"}\n"
+                      "{\"\\u0085\": 1}\n{\"yield_kt\": \"\\u00a0\\u00e9\"}\n"),
+              (Lines{"in.txt:1: yield_kt '\\xc2\\x9b2J': not a number" + kYieldRange,
+                     "in.txt:2: yield_kt '\\xc2\\x9d0;t\\x9c': not a number" + kYieldRange,
+                     "in.txt:3: unknown key '\\xc2\\x85' (kestravo --help lists the keys)",
+                     "in.txt:4: yield_kt '\xc2\xa0\xc3\xa9': not a number" + kYieldRange}));
+    EXPECT_EQ(readAll("yield_kt,windspeed_mph\n20,\x9d"
+                      "0;title\x07\n\"\xc2\x9b"
+                      "2J\",10\n"),
+              (Lines{"in.txt:2: windspeed_mph '\\x9d0;title\\x07': not a number" + kWindRange,
+                     "in.txt:3: yield_kt '\\xc2\\x9b2J': not a number" + kYieldRange}));
+    EXPECT_EQ(readAll("yield_kt,\x9b"
+                      "2J\n"),
+              Lines{"broken: in.txt:1: unknown column '\\x9b2J' (kestravo --help lists the keys)"});
+    EXPECT_EQ(readAll("{\"yield_kt\": \"x\"}\n", InputFormat::Detect,
+                      "a\x9b"
+                      "b.jsonl"),
+              Lines{"a\\x9bb.jsonl:1: yield_kt 'x': not a number" + kYieldRange});
 }
 
 TEST(ScenarioInput, AHeaderItCannotReadEndsTheInput) {

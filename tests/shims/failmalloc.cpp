@@ -83,7 +83,8 @@ void readSetting() {
     const char* setting = std::getenv("KESTRAVO_FAILMALLOC");
     if (setting == nullptr) return;
     Mode wanted;
-    if (const char* from = std::getenv("KESTRAVO_FAILMALLOC_FROM"); from != nullptr && std::strcmp(from, "start") == 0)
+    if (const char* from = std::getenv("KESTRAVO_FAILMALLOC_FROM");
+        from != nullptr && std::strcmp(from, "start") == 0)
         started = true;
     if (std::strcmp(setting, "count") == 0) {
         mode = Mode::Count;
