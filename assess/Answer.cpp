@@ -64,6 +64,35 @@ void placeAnswers(const FalloutRequest& request, std::array<Number, 2> r1, doubl
         sheltered = placeFigures(request, scaled(r1, request.shelter->low, request.shelter->high), arrivalH);
 }
 
+answer::RateFigures rateFigures(const FalloutRequest& request, fallout::Bounded r1, double arrivalH) {
+    answer::RateFigures f;
+    f.r1 = r1;
+    if (request.timeHours) f.atTime = fallout::rateAtPlace(r1, arrivalH, *request.timeHours);
+    if (request.stay)
+        f.stay = fallout::stayDoseAt(r1, arrivalH, request.stay->startHours, request.stay->endHours);
+    if (request.doseLimitR) {
+        f.exit =
+            fallout::exitAt(r1, arrivalH, request.stay ? request.stay->startHours : 0, *request.doseLimitR);
+        if (request.stayForHours)
+            f.entry = fallout::earliestEntry(r1, arrivalH, *request.stayForHours, *request.doseLimitR);
+    }
+    if (request.rateBelowRPerHr)
+        f.rateBelow = fallout::rateFallsBelow(r1, arrivalH, *request.rateBelowRPerHr);
+    return f;
+}
+
+// r1 outdoors, with the factors applied, and in the shelter's class.
+answer::ShelteredFigures shelteredFigures(const FalloutRequest& request, fallout::Bounded r1,
+                                          double arrivalH) {
+    answer::ShelteredFigures f;
+    f.outdoors = rateFigures(request, r1, arrivalH);
+    if (request.shelter) {
+        f.best = rateFigures(request, fallout::scaledBy(r1, request.shelter->low), arrivalH);
+        f.worst = rateFigures(request, fallout::scaledBy(r1, request.shelter->high), arrivalH);
+    }
+    return f;
+}
+
 TipAnswer tipAnswer(const Question& question, const EffectsResult& effects, int i) {
     const FalloutRequest& request = question.fallout;
     const double r1 = kContourRates[i] * request.rateFactor();
@@ -71,6 +100,7 @@ TipAnswer tipAnswer(const Question& question, const EffectsResult& effects, int 
     tip.arrivalH = fallout::arrivalHours(effects.falloutContours[std::size_t(i)].downwindMiles, effects,
                                          question.scenario.windMph);
     placeAnswers(request, {r1, r1}, tip.arrivalH, tip.bare, tip.sheltered);
+    tip.figures = shelteredFigures(request, {r1}, tip.arrivalH);
     return tip;
 }
 
@@ -99,6 +129,18 @@ PointAnswer pointAnswer(const Question& question, const EffectsResult& effects) 
     }
     a.arrivalH = fallout::arrivalHours(a.distanceMiles, effects, question.scenario.windMph);
     placeAnswers(request, band, a.arrivalH, a.bare, a.sheltered);
+
+    const plume::PlaceRate rate = plume::placeRate(effects.falloutContours, p.plane(), limit);
+    a.holding = rate.holding;
+    const fallout::Bounded estimate = fallout::scaledBy(rate.estimate, factor);
+    const fallout::Bounded low = fallout::scaledBy(rate.band[0], factor);
+    const fallout::Bounded high = fallout::scaledBy(rate.band[1], factor);
+    a.estimate = shelteredFigures(request, estimate, a.arrivalH);
+    a.bandLow = shelteredFigures(request, low, a.arrivalH);
+    a.bandHigh = shelteredFigures(request, high, a.arrivalH);
+    a.decay = fallout::decayTable(estimate, a.arrivalH);
+    a.decayLow = fallout::decayTable(low, a.arrivalH);
+    a.decayHigh = fallout::decayTable(high, a.arrivalH);
     return a;
 }
 

@@ -10,6 +10,7 @@
 
 #include "assess/Question.h"
 #include "model/Effects.h"
+#include "model/Fallout.h"
 
 namespace kestravo {
 
@@ -37,13 +38,33 @@ struct PlaceFigures {
     Number stayStartH;  // when the stay starts there: its start, or the arrival if later
 };
 
+// The figures of a place for one H+1 rate, each as the laws give it: with
+// the side its truth lies on when the rate is a bound, and the part of it
+// the laws cover. Those the question asks for.
+struct RateFigures {
+    fallout::Bounded r1;  // R/HR at H+1, the factors (and a shelter's transmission) applied
+    std::optional<fallout::RateReading> atTime;
+    std::optional<fallout::StayDose> stay;
+    std::optional<fallout::When> exit;       // from the stay's start, or from 0 h without a stay
+    std::optional<fallout::When> entry;      // for a stay of the question's length
+    std::optional<fallout::When> rateBelow;  // the question's rate
+};
+
+// Outdoors and, when a shelter is given, in the best (the lowest
+// transmission) and the worst of its class.
+struct ShelteredFigures {
+    RateFigures outdoors;
+    std::optional<RateFigures> best, worst;
+};
+
 }  // namespace answer
 
 // At the downwind tip of one contour, the place on it that fallout reaches last.
 struct TipAnswer {
     double arrivalH = 0;
-    answer::PlaceFigures bare;       // the rate at one hour's one rate twice
-    answer::PlaceFigures sheltered;  // with the shelter's transmission band
+    answer::PlaceFigures bare;         // the rate at one hour's one rate twice
+    answer::PlaceFigures sheltered;    // with the shelter's transmission band
+    answer::ShelteredFigures figures;  // at the contour's rate
 };
 
 // At the question's point.
@@ -57,6 +78,16 @@ struct PointAnswer {
     answer::Number axisEstimateRPerHr;  // on the axis only, by the contours' interpolation
     double arrivalH = 0;
     answer::PlaceFigures bare, sheltered;
+    // The best estimate and the band's two ends, the factors applied
+    // (plume::PlaceRate): above the innermost contour the estimate and the
+    // band's high end are at least its rate, beyond the outermost the
+    // estimate is at most its rate.
+    std::optional<int> holding;  // the innermost contour holding the point
+    answer::ShelteredFigures estimate, bandLow, bandHigh;
+    // The rate at the hours of fallout::kDecayTableHours, at the estimate
+    // and at the band's ends.
+    using DecayTable = std::array<fallout::RateReading, fallout::kDecayTableHours.size()>;
+    DecayTable decay, decayLow, decayHigh;
 };
 
 struct FalloutAnswer {
