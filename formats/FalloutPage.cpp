@@ -366,13 +366,15 @@ void figureRows(const FalloutRequest& request, const Asked& asked, const answer:
 std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answer, const Asked& asked) {
     const PointAnswer& a = *answer.point;
     const plume::PlumePoint& p = a.place;
-    std::string where = "The point, " + figureText(std::fabs(p.downwindMiles)) + " mi " +
-                        (p.downwindMiles < 0 ? "upwind" : "downwind");
+    // Miles as given, or placed from the map.
+    const auto miles = [&](double v) { return a.at ? figureText(std::fabs(v)) : givenText(std::fabs(v)); };
+    std::string where =
+        "The point, " + miles(p.downwindMiles) + " mi " + (p.downwindMiles < 0 ? "upwind" : "downwind");
     if (p.crosswindMiles == 0) {
         where += " on the axis";
     } else {
-        where += " and " + figureText(std::fabs(p.crosswindMiles)) + " mi " +
-                 (p.crosswindMiles < 0 ? "left" : "right") + " of the axis";
+        where += " and " + miles(p.crosswindMiles) + " mi " + (p.crosswindMiles < 0 ? "left" : "right") +
+                 " of the axis";
     }
     if (a.at) where += " (" + plume::plainNumber(a.at->lat) + ", " + plume::plainNumber(a.at->lon) + ")";
     std::string out = wrapped(where);
