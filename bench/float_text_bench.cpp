@@ -9,8 +9,8 @@
 //    over the same arrays: figures like the reports' (log-uniform from 1e-4
 //    to 1e6, as the distances, heights and rates run) and random bit
 //    patterns (every finite single equally likely).
-// 2. Exactness: every one of the 2^32 bit patterns written both ways and
-//    read back with std::from_chars<float>; a finite number must come back
+// 2. Exactness: every one of the 2^32 bit patterns written both ways (fmt's
+//    compiled format_to, the fastest of its public ways) and read back with std::from_chars<float>; a finite number must come back
 //    with the same bits (-0 as -0), an infinity or a NaN as the same class.
 //    The numbers whose two texts differ are counted, with the first few
 //    shown. THREADS threads share the patterns.
@@ -103,7 +103,7 @@ void checkRange(std::uint64_t first, std::uint64_t last, Tally& tally) {
     for (std::uint64_t bits = first; bits < last; ++bits) {
         const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
         const std::string_view sa(a, withStd(value, a));
-        const std::string_view sb(b, withFmt(value, b));
+        const std::string_view sb(b, withFmtCompiled(value, b));
         if (!readsBack(sa, value)) ++stdWrong;
         if (!readsBack(sb, value)) ++fmtWrong;
         if (sa != sb) {

@@ -84,6 +84,8 @@ for group in "$@"; do
     bench)
       build_tools
       need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
+      # The shortest float texts of the fmt library, against std::to_chars.
+      need_file /usr/include/fmt/format.h libfmt-dev
       ;;
     package)
       build_tools
