@@ -24,7 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
 COMPLETIONS = os.path.join(SOURCE, "completions")
 sys.path.insert(0, HERE)
-from failures import report  # noqa: E402
+from failures import missing_tool, report  # noqa: E402
 
 FAILURES = []
 HELPERS = "/usr/share/bash-completion/bash_completion"
@@ -215,7 +215,7 @@ def fish_completer(cwd):
 def have(shell):
     if shutil.which(shell):
         return True
-    FAILURES.append("%s not installed (scripts/install-deps.sh test installs it)" % shell)
+    missing_tool(shell, FAILURES, "its completion")
     return False
 
 
@@ -233,8 +233,9 @@ def main():
             open(os.path.join(cwd, name), "w").close()
 
         check_cases("bash", bash_completer(cwd, False), options, formats, shelters)
-        check(os.path.exists(HELPERS), "bash-completion not installed (scripts/install-deps.sh test installs it)")
-        if os.path.exists(HELPERS):
+        if not os.path.exists(HELPERS):
+            missing_tool("bash-completion", FAILURES, "bash's completion with its helpers")
+        else:
             check_cases("bash with its helpers", bash_completer(cwd, True), options, formats, shelters)
         print("driven: bash")
 

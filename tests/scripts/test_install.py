@@ -9,7 +9,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from failures import report  # noqa: E402
+from failures import missing_tool, report  # noqa: E402
 
 
 def run(*args, **kw):
@@ -32,7 +32,9 @@ def main():
                 failures.append(path + " missing")
         if not os.path.isfile(page):
             failures.append("share/man/man1/kestravo.1 missing")
-        elif shutil.which("man"):
+        elif not shutil.which("man"):
+            missing_tool("man", failures, "the manual page's rendering")
+        else:
             text = run("man", "-l", page, env={**os.environ, "MANPAGER": "cat", "MANWIDTH": "80"}).stdout
             for word in ("KESTRAVO", "EXIT STATUS", "Ctrl+C", "kilotons"):
                 if word not in text:
