@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "report/CommandLine.h"
+#include "request/CommandLine.h"
 #include "interactive/Program.h"
-#include "report/Reports.h"
-#include "report/ScenarioFields.h"
-#include "report/Writer.h"
+#include "formats/Reports.h"
+#include "request/ScenarioFields.h"
+#include "formats/Writer.h"
 #include "app/Version.h"
 #include "console/Console.h"
 #include "console/ExitStatus.h"
