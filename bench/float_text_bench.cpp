@@ -10,10 +10,11 @@
 //    to 1e6, as the distances, heights and rates run) and random bit
 //    patterns (every finite single equally likely).
 // 2. Exactness: every one of the 2^32 bit patterns written both ways (fmt's
-//    compiled format_to, the fastest of its public ways) and read back with std::from_chars<float>; a finite number must come back
-//    with the same bits (-0 as -0), an infinity or a NaN as the same class.
-//    The numbers whose two texts differ are counted, with the first few
-//    shown. THREADS threads share the patterns.
+//    compiled format_to, the fastest of its public ways) and read back with
+//    std::from_chars<float>; a finite number must come back with the same
+//    bits (-0 as -0), an infinity or a NaN as the same class. The numbers
+//    whose two texts differ are counted, with the first few shown. THREADS
+//    threads share the patterns.
 //
 // Prints the figures; the exit status is 1 when a text does not read back.
 #include <fmt/compile.h>
@@ -136,7 +137,10 @@ int main(int argc, char** argv) {
     std::size_t sink = 0;
     std::printf("== speed, ns a number (best of 7 rounds of 2^20 numbers) ==\n");
     std::printf("%-28s %12s %12s\n", "", "figures", "bit patterns");
-    struct Way { const char* name; std::size_t (*convert)(float, char*); };
+    struct Way {
+        const char* name;
+        std::size_t (*convert)(float, char*);
+    };
     for (const Way way : {Way{"std::to_chars", withStd}, Way{"fmt::format_to \"{}\"", withFmt},
                           Way{"fmt::format_to FMT_COMPILE", withFmtCompiled},
                           Way{"fmt dragonbox::to_decimal", withDragonbox}}) {

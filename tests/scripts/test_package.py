@@ -190,7 +190,7 @@ def main():
             print(f"FAIL: package.sh: status {built.returncode}, last line {deb!r}, expected {expected}")
             return 1
 
-        lint = run("lintian", "--info", deb)
+        lint = run("lintian", "--info", "--display-info", deb)
         # Errors and warnings, and spelling notes that no override explains.
         findings = [l for l in lint.stdout.splitlines()
                     if re.match(r"[EW]: ", l) or re.match(r"I: \S+ (spelling-error|typo)", l)]
