@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
         try {
             return runCommandLine(argc, argv);
         } catch (const std::bad_alloc&) {
-            writeError("kestravo: Out of memory");
+            // Written as it stands: there may be no memory for a copy.
+            kestravo::writeFully(2, "kestravo: Out of memory\n");
             return kestravo::kExitFailure;
         }
     }

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "console/Cp437.h"
 #include "console/EntryReader.h"
 
 namespace kestravo {
@@ -164,6 +165,25 @@ float judgedWind(float windMph) {
     return windMph;
 }
 
+int yieldBand(float yieldKt) {
+    // The verdicts are declared in the order of the yields they judge.
+    return int(judgeYield(yieldKt));
+}
+
+int windBand(float windMph) {
+    if (windMph == 0) return 1;  // the default
+    if (windMph < 0) return 0;
+    switch (judgeWind(windMph)) {
+    case WindVerdict::TooLow:
+        return 2;
+    case WindVerdict::Accepted:
+        return 3;
+    case WindVerdict::TooHigh:
+        break;
+    }
+    return 4;
+}
+
 float readYield(std::string_view text) { return judgedYield(readEntryNumber(text)); }
 float readWind(std::string_view text) { return judgedWind(readEntryNumber(text)); }
 
@@ -226,8 +246,43 @@ void appendEscaped(std::string& out, std::string_view text, std::string_view hex
 
 std::string quotedValue(std::string_view text) { return "'" + escapedText(text) + "'"; }
 
+// The bytes of a C1 control at the start of `text` (U+0080 to U+009F, or a
+// byte 0x80 to 0x9F that is no part of a UTF-8 sequence), which some
+// terminals act on as they do on ESC; 0 for anything else. Of any other
+// byte at or above 0x80, how far it reaches is in `length`.
+std::size_t c1Control(std::string_view text, std::size_t& length) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    const cp437::Utf8Step step = cp437::decodeUtf8(text);
+    const bool malformed = step.length <= 1;
+    length = malformed ? 1 : step.length;
+    if (malformed) return first >= 0x80 && first <= 0x9f ? 1 : 0;
+    return step.codePoint >= 0x80 && step.codePoint <= 0x9f ? step.length : 0;
+}
+
 std::string escapedText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
+    std::size_t run = 0;  // bytes before a C1 control, escaped as C0 ones are
+    while (run < text.size()) {
+        if (static_cast<unsigned char>(text[run]) < 0x80) {
+            ++run;
+            continue;
+        }
+        std::size_t length = 0;
+        const std::size_t control = c1Control(text.substr(run), length);
+        if (control == 0) {
+            run += length;
+            continue;
+        }
+        appendEscaped(out, text.substr(0, run), "\\x", '\0', true);
+        for (const char c : text.substr(run, control)) {
+            out += "\\x";
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[c & 15];
+        }
+        text.remove_prefix(run + control);
+        run = 0;
+    }
     appendEscaped(out, text, "\\x", '\0', true);
     return out;
 }

@@ -66,6 +66,10 @@ float readEntryNumber(std::string_view text);
 // A yield or windspeed already read, judged; throw ValueRefusal.
 float judgedYield(float yieldKt);
 float judgedWind(float windMph);
+// The bands of values those judges tell apart, numbered in the order of the
+// values: a range of values is judged one band at a time.
+int yieldBand(float yieldKt);
+int windBand(float windMph);
 // Decimal degrees in [low, high], blanks around them allowed; throws
 // ValueRefusal.
 double readDegrees(std::string_view text, double low, double high);
@@ -83,7 +87,9 @@ void appendEscaped(std::string& out, std::string_view text, std::string_view hex
                    bool delete_);
 
 // The text with backslashes and control characters written as escapes (\t,
-// \n, \r, \\, \xHH), so that a message stays one line; quotedValue puts it
+// \n, \r, \\, \xHH), so that a message stays one line and a terminal shown
+// it acts on none of it: C0, DEL and C1 (U+0080 to U+009F as \xc2\xHH, and
+// bytes 0x80 to 0x9F outside a UTF-8 sequence as \xHH). quotedValue puts it
 // between single quotes.
 std::string escapedText(std::string_view text);
 std::string quotedValue(std::string_view text);
