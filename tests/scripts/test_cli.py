@@ -34,7 +34,7 @@ sys.path.insert(0, HERE)
 import make_fixtures  # noqa: E402  the figures behind the golden screens
 import tmuxlib  # noqa: E402
 import xml.etree.ElementTree as ElementTree  # noqa: E402
-from failures import report  # noqa: E402
+from failures import missing_tool, report  # noqa: E402
 from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 
 TRY = "Try 'kestravo --help' for more information."
@@ -395,7 +395,7 @@ def test_fatal_error_line(binary):
         r = subprocess.run([binary], stdin=f, capture_output=True, timeout=60)
     check(r.returncode == 0 and r.stderr == b"", "typical run: status %d, %r" % (r.returncode, r.stderr))
     if not tmuxlib.tmux_available():
-        print("tmux not found: the terminal cases skipped")
+        missing_tool("tmux", FAILURES, "the terminal cases")
         return
     fd, keys = tempfile.mkstemp(prefix="kestravo-keys-")
     os.write(fd, END_IN_ENTRY)
