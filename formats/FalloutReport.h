@@ -1,6 +1,6 @@
 // The fallout figures of an answer over time, place and shelter, as the
 // command line's reports write them: members of the JSON object and of each
-// contour, CSV columns, and the text page "Fallout over time".
+// contour, and CSV columns (formats/FalloutPage.h writes the text page).
 #pragma once
 
 #include <array>
@@ -77,8 +77,5 @@ inline std::optional<plume::PlanePoint> marked(const std::optional<PointMark>& p
     return point->place.plane();
 }
 
-// The plain-text page "Fallout over time" of one scenario.
-std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects, const FalloutFigures& figures);
 
 }  // namespace kestravo
