@@ -33,7 +33,8 @@ std::size_t utf8Length(std::string_view text) {
 
 // The words of `text` in lines of at most kFalloutPageColumns, the first
 // indented by `first` blanks, the others by `indent`.
-std::string wrapped(std::string_view text, std::size_t indent = 0, std::size_t first = 0) {
+std::string wrapped(std::string_view text, std::size_t indent = 0, std::size_t first = 0,
+                    std::size_t columns = kFalloutPageColumns) {
     std::string out, line(first, ' ');
     std::size_t from = 0;
     while (from < text.size()) {
@@ -42,7 +43,7 @@ std::string wrapped(std::string_view text, std::size_t indent = 0, std::size_t f
             text.substr(from, blank == std::string_view::npos ? text.npos : blank - from);
         from = blank == std::string_view::npos ? text.size() : blank + 1;
         if (word.empty()) continue;
-        if (!line.empty() && utf8Length(line) + 1 + utf8Length(word) > kFalloutPageColumns) {
+        if (!line.empty() && utf8Length(line) + 1 + utf8Length(word) > columns) {
             out += line + "\n";
             line = std::string(indent, ' ');
         } else if (!line.empty() && line.find_first_not_of(' ') != std::string::npos) {
@@ -337,7 +338,7 @@ Asked labels(const FalloutRequest& request) {
                                                           hoursText(request.stay->endHours);
     if (request.doseLimitR) a.exit = "Latest exit";
     if (request.stayForHours) a.entry = "Entry for " + hoursText(*request.stayForHours);
-    if (request.rateBelowRPerHr) a.below = "Below " + figureText(*request.rateBelowRPerHr) + " R/HR";
+    if (request.rateBelowRPerHr) a.below = "Below " + givenText(*request.rateBelowRPerHr) + " R/HR";
     return a;
 }
 
@@ -383,9 +384,7 @@ std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answe
     const Shown estimate{figureText(a.estimate.outdoors.r1.value), 0, true, a.estimate.outdoors.r1.bound};
     Rows rows;
     if (banded) rows.push_back({"", "Best estimate", "Band between the contours"});
-    std::string rate = wordsOf(estimate, std::nullopt, Kind::Rate, "R/HR");
-    if (!a.holding) rate += ", beyond the outermost contour";
-    if (a.holding == 0) rate += ", inside the innermost contour: no upper rate";
+    const std::string rate = wordsOf(estimate, std::nullopt, Kind::Rate, "R/HR");
     std::vector<std::string> h1{"  H+1 rate", rate};
     if (banded)
         h1.push_back(figureText(a.bandLow.outdoors.r1.value) + "-" +
@@ -416,17 +415,40 @@ std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answe
         rows = std::move(narrow);
     }
     for (auto& r : rows) r.resize(std::max<std::size_t>(r.size(), 2));
+    const std::vector<std::size_t> columnWidths = widthsOf(rows);
     std::string block;
     for (const auto& r : rows) {
         std::string line;
-        for (std::size_t k = 0; k < r.size(); ++k) {
-            const std::size_t w = k + 1 < r.size() ? widthsOf(rows)[k] : 0;
-            line += r[k] + std::string(w > utf8Length(r[k]) ? w - utf8Length(r[k]) : 0, ' ') +
-                    (k + 1 < r.size() ? "  " : "");
+        for (std::size_t k = 0; k + 1 < r.size(); ++k)
+            line += r[k] + std::string(columnWidths[k] - utf8Length(r[k]), ' ') + "  ";
+        // The last cell wrapped to the page, its lines under its start.
+        const std::size_t at = utf8Length(line);
+        const std::string last = wrapped(r.back(), at, 0, kFalloutPageColumns - at);
+        std::string text = line + last;
+        for (std::size_t nl = text.find('\n'); nl + 1 < text.size(); nl = text.find('\n', nl + 1))
+            text.insert(nl + 1, std::string(at, ' '));
+        // wrapped() indented the continuation itself: keep one indent only.
+        std::string trimmed;
+        std::size_t from = 0;
+        bool first = true;
+        while (from < text.size()) {
+            const std::size_t nl = text.find('\n', from);
+            std::string piece = text.substr(from, nl - from);
+            if (!first && piece.size() >= 2 * at) piece.erase(0, at);
+            piece = piece.substr(0, piece.find_last_not_of(' ') + 1);
+            trimmed += piece + "\n";
+            from = nl + 1;
+            first = false;
         }
-        block += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+        block += trimmed;
     }
     out += block;
+    if (a.holding == 0)
+        out +=
+            wrapped("Inside the innermost contour the band has no upper rate: each figure is a bound.", 4, 4);
+    if (!a.holding)
+        out +=
+            wrapped("Beyond the outermost contour the rate is below its rate: each figure is a bound.", 4, 4);
     if (request.shelter && a.estimate.best)
         out += wrapped(
             "Shelter ranges run low-high by value between the best and the worst of the "
@@ -436,27 +458,32 @@ std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answe
 }
 
 std::string decayBlock(const PointAnswer& a) {
-    static constexpr const char* kHeadings[] = {"1 h",  "2 h",  "3 h",  "6 h",  "12 h",
-                                                "24 h", "48 h", "1 wk", "2 wk", "1 mo"};
-    Rows rows{{"  R/HR at"}};
-    for (const char* h : kHeadings) rows[0].push_back(h);
-    const auto line = [&](const std::string& label, const PointAnswer::DecayTable& table) {
-        std::vector<std::string> r{label};
-        Marks unused;
-        for (const fallout::RateReading& reading : table) {
-            Shown s = shownRate(reading);
-            s.bound = Bound::Exact;  // the row's label says it
-            r.push_back(cellOf(s, Kind::Rate, unused));
+    static constexpr const char* kAfter[] = {"1 h",  "2 h",  "3 h",    "6 h",     "12 h",
+                                             "24 h", "48 h", "1 week", "2 weeks", "1 month"};
+    const Bound bound = a.estimate.outdoors.r1.bound;
+    const bool banded = a.holding && *a.holding > 0;
+    Rows rows{{"    After", bound == Bound::AtLeast  ? "Above"
+                            : bound == Bound::AtMost ? "Below"
+                                                     : "Estimate"}};
+    if (banded) {
+        rows[0].push_back("Band low");
+        rows[0].push_back("Band high");
+    }
+    Marks unused;
+    const auto cell = [&](const fallout::RateReading& reading) {
+        Shown s = shownRate(reading);
+        s.bound = Bound::Exact;  // the heading says it
+        return cellOf(s, Kind::Rate, unused);
+    };
+    for (std::size_t k = 0; k < a.decay.size(); ++k) {
+        std::vector<std::string> r{std::string("    ") + kAfter[k], cell(a.decay[k])};
+        if (banded) {
+            r.push_back(cell(a.decayLow[k]));
+            r.push_back(cell(a.decayHigh[k]));
         }
         rows.push_back(std::move(r));
-    };
-    const Bound bound = a.estimate.outdoors.r1.bound;
-    line(bound == Bound::AtLeast ? "  above" : bound == Bound::AtMost ? "  below" : "  estimate", a.decay);
-    if (a.holding && *a.holding > 0) {
-        line("  band low", a.decayLow);
-        line("  band high", a.decayHigh);
     }
-    return "  The dose rate there after the burst:\n" + aligned(rows);
+    return "  The dose rate there, R/HR, after the burst:\n" + aligned(rows);
 }
 
 std::string legend(const Marks& m) {

@@ -77,5 +77,4 @@ inline std::optional<plume::PlanePoint> marked(const std::optional<PointMark>& p
     return point->place.plane();
 }
 
-
 }  // namespace kestravo

@@ -66,7 +66,7 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --time H            dose rates at H hours after the burst (0.5 to 5000)\n"
     "      --stay START,END    dose over a stay, in hours (END up to 5000, or inf)\n"
     "      --dose-limit RAD    latest exit of a stay that may receive RAD\n"
-    "      --stay-for H        with --dose-limit: earliest entry for a stay of H hours\n"
+    "      --stay-for H        earliest entry for H hours within --dose-limit\n"
     "      --rate-below R      when the dose rate falls below R R/HR\n"
     "      --fission F         fission fraction of the yield, 0 < F <= 1 (default 1)\n"
     "      --terrain T         terrain factor, 0 < T <= 1 (default 1: smooth ground)\n"
