@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/BurstTime.h"
+#include "report/PlumeHtml.h"
 #include "report/PlumeMap.h"
 #include "report/Ranges.h"
 #include "report/ScenarioFields.h"
@@ -21,7 +23,7 @@
 
 namespace kestravo {
 
-enum class ReportFormat { Text, Json, JsonLines, Csv, Svg, GeoJson, Kml };
+enum class ReportFormat { Text, Json, JsonLines, Csv, Svg, GeoJson, Kml, Html };
 
 // The most scenarios one drawing takes, one row each.
 inline constexpr std::uint64_t kMaxDrawnPlumes = 100;
@@ -40,6 +42,10 @@ struct ReportRequest {
     bool keepGoing = false;                 // a bad record is reported and the run goes on
     bool quiet = false;                     // no warnings
     int mapDecimals = kDefaultMapDecimals;  // of the map's coordinates
+    UtcMilliseconds burstTime = kDefaultBurstTime;  // the maps' time stamps count from it
+    // The map page's tiles; its Leaflet files are read by the program before
+    // the report is written.
+    MapPageParts mapPage;
 
     // The number of scenarios of the grid (none with an input).
     std::uint64_t gridSize() const;

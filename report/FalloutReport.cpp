@@ -257,39 +257,16 @@ std::size_t utf8Length(const std::string& text) {
     return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-constexpr std::string_view kSourcesLine =
-    "Sources: The Effects of Nuclear Weapons (1977): arrival §9.91, decay eq. 9.147.1, dose eq. 9.150.1, "
-    "latest exit §9.152, from 0.5 to 5000 h (§9.146, §9.150) once the fallout is complete (§9.148); "
-    "fission §9.94, terrain §9.95, shelters Table 9.120. Idealized patterns, for overall planning (§9.101); "
-    "the t^-1.2 decay is an average, measured exponents ran from -0.9 to -2.0 (§9.151); only a dose-rate "
-    "meter tells the real rate.";
-
 struct Column {
     std::string heading, unit;
     std::string_view tipMember, pointMember;  // "" for none
     std::string_view none;                    // the text for a figure that is null
 };
 
-// A figure on the page: three significant digits, whole numbers from 1000
-// on, an exponent only below 0.001.
-std::string figureText(double v) {
-    char text[32];
-    const double a = std::fabs(v);
-    if (v == 0) return "0";
-    std::snprintf(text, sizeof text, a >= 1000 ? "%.0f" : a >= 0.001 ? "%.3g" : "%.2e", v);
-    return text;
-}
-
 // A value given on the command line, as it was given.
 std::string givenText(double v) { return plume::plainNumber(v); }
 
 std::string hoursText(double h) { return givenText(h) + " h"; }
-
-std::string rangeText(const Number& low, const Number& high, std::string_view none) {
-    const std::string l = low ? figureText(*low) : std::string(none);
-    const std::string h = high ? figureText(*high) : std::string(none);
-    return l == h ? l : l + "-" + h;
-}
 
 const Member* find(const std::vector<Member>& members, std::string_view name) {
     for (const Member& m : members)
@@ -338,6 +315,28 @@ std::string aligned(const std::vector<std::vector<std::string>>& rows) {
 }
 
 }  // namespace
+
+const std::string_view kSourcesLine =
+    "Sources: The Effects of Nuclear Weapons (1977): arrival §9.91, decay eq. 9.147.1, dose eq. 9.150.1, "
+    "latest exit §9.152, from 0.5 to 5000 h (§9.146, §9.150) once the fallout is complete (§9.148); "
+    "fission §9.94, terrain §9.95, shelters Table 9.120. Idealized patterns, for overall planning (§9.101); "
+    "the t^-1.2 decay is an average, measured exponents ran from -0.9 to -2.0 (§9.151); only a dose-rate "
+    "meter tells the real rate.";
+
+std::string figureText(double v) {
+    char text[32];
+    const double a = std::fabs(v);
+    if (v == 0) return "0";
+    std::snprintf(text, sizeof text, a >= 1000 ? "%.0f" : a >= 0.001 ? "%.3g" : "%.2e", v);
+    return text;
+}
+
+std::string rangeText(const fallout_figures::Number& low, const fallout_figures::Number& high, std::string_view none) {
+    const std::string l = low ? figureText(*low) : std::string(none);
+    const std::string h = high ? figureText(*high) : std::string(none);
+    return l == h ? l : l + "-" + h;
+}
+
 
 FalloutFigures falloutFigures(const FalloutRequest& request, const Scenario& scenario,
                               const EffectsResult& effects) {

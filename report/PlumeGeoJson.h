@@ -10,6 +10,7 @@
 
 #include "model/Effects.h"
 #include "plume/Sphere.h"
+#include "report/BurstTime.h"
 #include "report/FalloutReport.h"
 #include "report/PlumeMap.h"
 
@@ -17,6 +18,7 @@ namespace kestravo {
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                          const std::optional<PointMark>& point = std::nullopt,
-                         int decimals = kDefaultMapDecimals);
+                         int decimals = kDefaultMapDecimals,
+                         UtcMilliseconds burstTime = kDefaultBurstTime);
 
 }  // namespace kestravo

@@ -10,6 +10,7 @@
 
 #include "model/Effects.h"
 #include "plume/Sphere.h"
+#include "report/BurstTime.h"
 #include "report/FalloutReport.h"
 #include "report/PlumeMap.h"
 
@@ -17,7 +18,8 @@ namespace kestravo {
 
 std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                      const std::optional<PointMark>& point = std::nullopt,
-                     int decimals = kDefaultMapDecimals);
+                     int decimals = kDefaultMapDecimals,
+                     UtcMilliseconds burstTime = kDefaultBurstTime);
 
 // A colour "#rrggbb" with an opacity from 0 to 1 as KML writes it: aabbggrr.
 std::string kmlColour(const char* rgb, double opacity);

@@ -11,6 +11,7 @@
 #include "report/Figures.h"
 #include "report/Json.h"
 #include "report/PlumeGeoJson.h"
+#include "report/PlumeHtml.h"
 #include "report/PlumeKml.h"
 #include "report/PlumeSvg.h"
 #include "console/Console.h"
@@ -305,15 +306,19 @@ private:
 // each, written at the end: the rows share the scale of the widest).
 class PictureWriter : public ScenarioWriter {
 public:
-    PictureWriter(BufferedWriter& out, ReportFormat format, int mapDecimals)
-        : out_(out), format_(format), mapDecimals_(mapDecimals) {}
+    PictureWriter(BufferedWriter& out, ReportFormat format, const MapSettings& maps)
+        : out_(out), format_(format), maps_(maps) {}
     bool scenario(const ScenarioInputs& inputs, const EffectsResult& effects,
                   const FalloutFigures& fallout) override {
         const std::optional<PointMark> point = pointMark(inputs.fallout, fallout);
+        const int decimals = maps_.decimals;
         if (format_ == ReportFormat::GeoJson)
-            out_.put(plumeGeoJson(inputs.scenario, effects, inputs.groundZero, point, mapDecimals_));
+            out_.put(plumeGeoJson(inputs.scenario, effects, inputs.groundZero, point, decimals, maps_.burstTime));
         else if (format_ == ReportFormat::Kml)
-            out_.put(plumeKml(inputs.scenario, effects, inputs.groundZero, point, mapDecimals_));
+            out_.put(plumeKml(inputs.scenario, effects, inputs.groundZero, point, decimals, maps_.burstTime));
+        else if (format_ == ReportFormat::Html)
+            out_.put(plumeHtml(inputs.scenario, effects, inputs.groundZero, inputs.fallout, point, decimals,
+                               maps_.page));
         else
             plumes_.push_back({inputs.scenario, effects, marked(point)}), points_.push_back(point);
         return true;
@@ -325,7 +330,7 @@ public:
 private:
     BufferedWriter& out_;
     ReportFormat format_;
-    int mapDecimals_;
+    const MapSettings& maps_;
     std::vector<plume::PlumeScenario> plumes_;
     std::vector<std::optional<PointMark>> points_;
 };
@@ -361,8 +366,9 @@ public:
     Run(const ReportRequest& request, Sink& output, Sink& messages)
         : out_(output),
           messages_(messages),
+          maps_{request.mapDecimals, request.burstTime, request.mapPage},
           writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1,
-                                     request.defaults, request.mapDecimals)),
+                                     request.defaults, maps_)),
           warnings_(messages, request.quiet) {}
 
     void begin() { writer_->begin(); }
@@ -406,6 +412,7 @@ public:
 private:
     BufferedWriter out_;
     Sink& messages_;
+    MapSettings maps_;
     std::unique_ptr<ScenarioWriter> writer_;
     Warnings warnings_;
     ReportEnd end_ = ReportEnd::Done;
@@ -464,7 +471,7 @@ void writeRecords(const ReportRequest& request, Source& input, Run& run) {
 }  // namespace
 
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const ScenarioInputs& defaults, int mapDecimals) {
+                                                   const ScenarioInputs& defaults, const MapSettings& maps) {
     switch (format) {
     case ReportFormat::Text:
         return std::make_unique<TextWriter>(out);
@@ -477,9 +484,10 @@ std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, Buffered
     case ReportFormat::Svg:
     case ReportFormat::GeoJson:
     case ReportFormat::Kml:
+    case ReportFormat::Html:
         break;
     }
-    return std::make_unique<PictureWriter>(out, format, mapDecimals);
+    return std::make_unique<PictureWriter>(out, format, maps);
 }
 
 ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages) {

@@ -34,13 +34,21 @@ protected:
     std::string failure_;
 };
 
+// What the map formats take beyond the scenario: the decimals of their
+// coordinates, the burst's time on the clock, the page's parts.
+struct MapSettings {
+    int decimals = kDefaultMapDecimals;
+    UtcMilliseconds burstTime = kDefaultBurstTime;
+    MapPageParts page;
+};
+
 // The writer of a format onto `out`. `oneObject`: json writes one object
 // (one scenario from the options) rather than an array. `defaults`: the
-// command line's inputs, which fix CSV's columns. `mapDecimals`: those of the
-// maps' coordinates.
+// command line's inputs, which fix CSV's columns. `maps`: kept by the writer
+// by reference.
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
                                                    const ScenarioInputs& defaults,
-                                                   int mapDecimals = kDefaultMapDecimals);
+                                                   const MapSettings& maps);
 
 enum class ReportEnd {
     Done,
