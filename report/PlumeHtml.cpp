@@ -63,8 +63,9 @@ public:
     Positions(int decimals, double gzLon) : decimals_(decimals), gzLon_(gzLon) {}
 
     // "[[lat,lon],...]", the piece moved towards ground zero.
-    std::string line(const std::vector<Degrees>& piece) const {
-        const double turn = turnTowards(piece, gzLon_);
+    std::string line(const std::vector<Degrees>& piece) const { return line(piece, turn(piece)); }
+    // The same moved by `turn` degrees of longitude.
+    std::string line(const std::vector<Degrees>& piece, double turn) const {
         std::string out = "[";
         for (std::size_t k = 0; k < piece.size(); ++k) {
             if (k > 0) out += ",";
@@ -373,10 +374,7 @@ std::string plumeHtml(const Scenario& scenario, const EffectsResult& effects, co
             const std::vector<Degrees> d = degreesOf(ring);
             polygons.push_back("[" + positions.line(d) + "]");
             const double turn = positions.turn(d);
-            for (std::vector<Degrees>& piece : outlineOf(d)) {
-                for (Degrees& p : piece) p.lon += turn;
-                outline.push_back(Positions(decimals, 0).line(piece));
-            }
+            for (const std::vector<Degrees>& piece : outlineOf(d)) outline.push_back(positions.line(piece, turn));
             for (const Degrees& p : d) {
                 pastNorth = pastNorth || p.lat > kWebMercatorLimitDeg;
                 pastSouth = pastSouth || p.lat < -kWebMercatorLimitDeg;
@@ -455,7 +453,7 @@ std::string plumeHtml(const Scenario& scenario, const EffectsResult& effects, co
     } else {
         data += ",\"tiles\":null";
     }
-    data += ",\"graticuleStep\":10,\"fillOpacity\":" + json::number(kContourFillOpacity) +
+    data += ",\"fillOpacity\":" + json::number(kContourFillOpacity) +
             ",\"stroke\":" + json::string(kContourStroke) + ",\"strokeWidth\":" +
             std::to_string(kContourStrokeWidth) + ",\"isochroneStroke\":" + json::string(kIsochroneStroke) +
             ",\"contours\":[" + contours + "],\"isochrones\":" + list(isochrones) +
