@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "report/CommandLine.h"
+#include "request/CommandLine.h"
 #include "interactive/Program.h"
-#include "report/Reports.h"
-#include "report/ScenarioFields.h"
-#include "report/Writer.h"
+#include "formats/Reports.h"
+#include "request/ScenarioFields.h"
+#include "formats/Writer.h"
 #include "app/Paths.h"
 #include "app/Version.h"
 #include "console/Console.h"
@@ -136,7 +136,7 @@ bool readWholeFile(const std::string& path, std::string& into) {
 
 // The map page puts the system's Leaflet inline: its script and styles, read
 // now. False, with the line said, when they cannot be read.
-bool readLeaflet(kestravo::MapPageParts& page) {
+bool readLeaflet(kestravo::MapPageRequest& page) {
     const std::string dir = kestravo::kLeafletDir;
     for (const auto& [name, into] : {std::pair{"/leaflet.js", &page.leafletJs}, std::pair{"/leaflet.css", &page.leafletCss}}) {
         if (readWholeFile(dir + name, *into)) continue;

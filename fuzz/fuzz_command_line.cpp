@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "FuzzBytes.h"
-#include "report/CommandLine.h"
-#include "report/Reports.h"
-#include "report/ScenarioInput.h"
+#include "request/CommandLine.h"
+#include "formats/Reports.h"
+#include "request/ScenarioInput.h"
 
 namespace {
 
