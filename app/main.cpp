@@ -138,7 +138,8 @@ bool readWholeFile(const std::string& path, std::string& into) {
 // now. False, with the line said, when they cannot be read.
 bool readLeaflet(kestravo::MapPageRequest& page) {
     const std::string dir = kestravo::kLeafletDir;
-    for (const auto& [name, into] : {std::pair{"/leaflet.js", &page.leafletJs}, std::pair{"/leaflet.css", &page.leafletCss}}) {
+    for (const auto& [name, into] :
+         {std::pair{"/leaflet.js", &page.leafletJs}, std::pair{"/leaflet.css", &page.leafletCss}}) {
         if (readWholeFile(dir + name, *into)) continue;
         writeError("kestravo: --format html needs the Leaflet library (package " +
                    std::string(kestravo::kLeafletPackage) + "): " + kestravo::escapedText(dir + name) + ": " +

@@ -10,9 +10,10 @@ _kestravo() {
         prev="${COMP_WORDS[COMP_CWORD-1]}"
     fi
     local options="--yield --wind --format --input --input-format --keep-going --at --bearing --precision
+        --burst-time --tiles
         --time --stay --dose-limit --fission --terrain --shelter --point --point-at
         --quiet --help --version"
-    local formats="text json jsonl csv svg geojson kml"
+    local formats="text json jsonl csv svg geojson kml html"
     local input_formats="csv jsonl"
     local shelters="underground-3ft frame-house basement apartment-upper apartment-lower
         blockhouse-9in blockhouse-12in blockhouse-24in shelter-2ft-earth shelter-3ft-earth vehicle"
@@ -32,12 +33,15 @@ _kestravo() {
         --shelter)
             COMPREPLY=($(compgen -W "$shelters" -- "$cur"))
             return;;
+        --tiles)
+            COMPREPLY=($(compgen -W "none" -- "$cur"))
+            return;;
         -i|--input)
             COMPREPLY=($(compgen -f -- "$cur"))
             [[ "-" == "$cur"* ]] && COMPREPLY+=("-")
             compopt -o filenames 2>/dev/null
             return;;
-        -y|--yield|-w|--wind|--at|--bearing|--precision|--time|--stay|--dose-limit|--fission|--terrain|--point|--point-at)
+        -y|--yield|-w|--wind|--at|--bearing|--precision|--burst-time|--time|--stay|--dose-limit|--fission|--terrain|--point|--point-at)
             return;;
     esac
     if [[ "$cur" == -* ]]; then

@@ -67,7 +67,8 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
         "zero\",\"yield_kt\":" +
         json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
         ",\"bearing_deg\":" + json::number(groundZero.bearingDeg) +
-        ",\"burst_time\":" + json::string(isoTime(burstTime)) + "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(map.groundZero) + "}}";
+        ",\"burst_time\":" + json::string(isoTime(burstTime)) +
+        "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(map.groundZero) + "}}";
     for (const MapContour& contour : map.contours) {
         const int i = contour.index;
         out += ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"contour\",\"name\":" +

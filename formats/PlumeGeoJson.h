@@ -18,7 +18,6 @@ namespace kestravo {
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                          const std::optional<PointMark>& point = std::nullopt,
-                         int decimals = kDefaultMapDecimals,
-                         UtcMilliseconds burstTime = kDefaultBurstTime);
+                         int decimals = kDefaultMapDecimals, UtcMilliseconds burstTime = kDefaultBurstTime);
 
 }  // namespace kestravo

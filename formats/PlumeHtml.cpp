@@ -141,7 +141,8 @@ std::string factorsText(const FalloutRequest& request) {
            plume::plainNumber(request.terrainFactor);
 }
 
-std::string contourPopup(int i, const FalloutContour& c, const TipAnswer& tip, const FalloutRequest& request) {
+std::string contourPopup(int i, const FalloutContour& c, const TipAnswer& tip,
+                         const FalloutRequest& request) {
     std::string out = "<strong>" + html(plume::contourName(i)) + " contour</strong><br>H+1 rate " +
                       html(legendText(i, request.rateFactor()));
     if (request.rateFactor() != 1) out += ", " + html(factorsText(request));
@@ -169,7 +170,8 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
     else
         out += "between " + html(rate(p.bandLowRPerHr.value_or(0))) + " and " + html(rate(*p.bandHighRPerHr));
     if (p.axisEstimateRPerHr)
-        out += "<br>On the axis, interpolated between the tips: " + html(rate(*p.axisEstimateRPerHr)) + " at H+1";
+        out += "<br>On the axis, interpolated between the tips: " + html(rate(*p.axisEstimateRPerHr)) +
+               " at H+1";
     out += "<br>The fallout arrives " + html(hours(p.arrivalH)) + " after the burst";
     const auto place = [&](const answer::PlaceFigures& f, const char* which) {
         if (request.timeHours)
@@ -179,10 +181,14 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
             out += std::string("<br>") + which + "stay from " + html(hours(f.stayStartH.value_or(0))) +
                    ": dose " + html(rangeText(f.stayDose[0], f.stayDose[1], "-")) + " rad";
         if (request.doseLimitR)
-            out += std::string("<br>") + which + "latest exit within " +
-                   html(plume::plainNumber(*request.doseLimitR)) + " rad: " +
-                   html(rangeText(f.stayLimit[0].hours, f.stayLimit[1].hours, "not reached while the laws run")) +
-                   " h" + (answer::extrapolated(f.stayLimit) ? " (past 5000 h: the decay law carried beyond its range)" : "");
+            out +=
+                std::string("<br>") + which + "latest exit within " +
+                html(plume::plainNumber(*request.doseLimitR)) + " rad: " +
+                html(
+                    rangeText(f.stayLimit[0].hours, f.stayLimit[1].hours, "not reached while the laws run")) +
+                " h" +
+                (answer::extrapolated(f.stayLimit) ? " (past 5000 h: the decay law carried beyond its range)"
+                                                   : "");
     };
     place(p.bare, "");
     if (request.shelter) place(p.sheltered, ("sheltered (" + html(request.shelterName) + "), ").c_str());
@@ -192,8 +198,8 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
 // ---------------------------------------------------------------------------
 // The time steps
 
-std::string stepJson(double t, const std::vector<int>& contourOrder, const std::vector<MapIsochrone>& isochrones,
-                     const Answer& answer) {
+std::string stepJson(double t, const std::vector<int>& contourOrder,
+                     const std::vector<MapIsochrone>& isochrones, const Answer& answer) {
     Question at = answer.question;
     at.fallout.timeHours = t;
     at.fallout.stay.reset();
@@ -209,8 +215,8 @@ std::string stepJson(double t, const std::vector<int>& contourOrder, const std::
     for (const MapIsochrone& iso : isochrones) {
         const bool past = iso.hours <= t;
         passed.push_back(past ? "true" : "false");
-        states.push_back(json::string("arrival " + plume::plainNumber(iso.hours) + " h: " +
-                                      (past ? "the fallout has passed it" : "not reached yet")));
+        states.push_back(json::string("arrival " + plume::plainNumber(iso.hours) +
+                                      " h: " + (past ? "the fallout has passed it" : "not reached yet")));
     }
     std::string point = "null";
     if (fallout.point) {
@@ -239,7 +245,8 @@ std::string contentSecurityPolicy(const std::optional<std::string>& tilesUrl) {
         std::string source = scheme == std::string::npos ? "*" : url.substr(0, scheme) + ":";
         if (scheme != std::string::npos) {
             const std::size_t hostEnd = url.find('/', scheme + 3);
-            std::string host = url.substr(scheme + 3, hostEnd == std::string::npos ? hostEnd : hostEnd - scheme - 3);
+            std::string host =
+                url.substr(scheme + 3, hostEnd == std::string::npos ? hostEnd : hostEnd - scheme - 3);
             if (host.starts_with("{s}.")) host = "*" + host.substr(3);
             if (!host.empty() && host.find_first_of("{}'; ") == std::string::npos)
                 source = url.substr(0, scheme) + "://" + host;
@@ -281,7 +288,8 @@ std::string scriptSafe(const std::string& json) {
 
 // The template with each of its markers ("@NAME@") replaced by its text, in
 // one pass: a text put in is never read for markers itself.
-std::string filled(std::string_view page, const std::vector<std::pair<std::string_view, std::string>>& texts) {
+std::string filled(std::string_view page,
+                   const std::vector<std::pair<std::string_view, std::string>>& texts) {
     std::string out;
     std::size_t from = 0;
     for (std::size_t at = page.find('@'); at != std::string_view::npos; at = page.find('@', at + 1)) {
@@ -337,7 +345,8 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
             const std::vector<Degrees> d = degreesOf(ring);
             polygons.push_back("[" + positions.line(d) + "]");
             const double turn = positions.turn(d);
-            for (const std::vector<Degrees>& piece : outlineOf(d)) outline.push_back(positions.line(piece, turn));
+            for (const std::vector<Degrees>& piece : outlineOf(d))
+                outline.push_back(positions.line(piece, turn));
             for (const Degrees& p : d) {
                 pastNorth = pastNorth || p.lat > kWebMercatorLimitDeg;
                 pastSouth = pastSouth || p.lat < -kWebMercatorLimitDeg;
@@ -347,9 +356,9 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
         if (pastSouth) south.push_back(plume::contourName(i));
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         contours += std::string(contours.empty() ? "" : ",") + "{\"id\":" + std::to_string(kContourRates[i]) +
-                    ",\"fill\":" + json::string(plume::kContourFills[i]) + ",\"legend\":" +
-                    json::string(legendText(i, request.rateFactor())) +
-                    ",\"popup\":" + json::string(contourPopup(i, c, answer.fallout.tips[std::size_t(i)], request)) +
+                    ",\"fill\":" + json::string(plume::kContourFills[i]) +
+                    ",\"legend\":" + json::string(legendText(i, request.rateFactor())) + ",\"popup\":" +
+                    json::string(contourPopup(i, c, answer.fallout.tips[std::size_t(i)], request)) +
                     ",\"rings\":" + list(polygons) + ",\"outline\":" + list(outline) + "}";
     }
 
@@ -364,8 +373,8 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
         if (side->empty()) continue;
         beyond += (beyond.empty() ? "" : " ") + names(*side) + " beyond " +
                   plume::plainNumber(kWebMercatorLimitDeg, 2) + " degrees " + which +
-                  ", where this map (Web Mercator) ends: the part of " +
-                  (side->size() == 1 ? "it" : "them") + " beyond that latitude is not drawn.";
+                  ", where this map (Web Mercator) ends: the part of " + (side->size() == 1 ? "it" : "them") +
+                  " beyond that latitude is not drawn.";
     }
 
     std::vector<std::string> isochrones;
@@ -393,7 +402,8 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                                 (effects.yieldUnitText.find("MEGA") != std::string::npos ? "Mt" : "kt") +
                                 " at " + plume::plainNumber(groundZero.latitudeDeg) + ", " +
                                 plume::plainNumber(groundZero.longitudeDeg) + ": early fallout";
-    std::string summary = title + ", the fallout carried towards " + plume::plainNumber(groundZero.bearingDeg) +
+    std::string summary = title + ", the fallout carried towards " +
+                          plume::plainNumber(groundZero.bearingDeg) +
                           " degrees (clockwise from north). H+1 dose rates, idealized contours";
     if (request.rateFactor() != 1) summary += ", times the " + factorsText(request);
     summary += ".";
@@ -417,9 +427,10 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
         data += ",\"tiles\":null";
     }
     data += ",\"fillOpacity\":" + json::number(kContourFillOpacity) +
-            ",\"stroke\":" + json::string(kContourStroke) + ",\"strokeWidth\":" +
-            std::to_string(kContourStrokeWidth) + ",\"isochroneStroke\":" + json::string(kIsochroneStroke) +
-            ",\"contours\":[" + contours + "],\"isochrones\":" + list(isochrones) +
+            ",\"stroke\":" + json::string(kContourStroke) +
+            ",\"strokeWidth\":" + std::to_string(kContourStrokeWidth) +
+            ",\"isochroneStroke\":" + json::string(kIsochroneStroke) + ",\"contours\":[" + contours +
+            "],\"isochrones\":" + list(isochrones) +
             ",\"groundZero\":{\"lat\":" + mapCoordinate(gz.lat, decimals) +
             ",\"lon\":" + mapCoordinate(gz.lon, decimals) + ",\"label\":\"ground zero\",\"popup\":" +
             json::string("<strong>Ground zero</strong><br>" + html(title)) + "}";
@@ -434,10 +445,10 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
     data += ",\"steps\":" + list(stepTexts) + ",\"start\":" + std::to_string(start) + "}";
 
     return filled(kMapPageTemplate, {{"CONTENT_SECURITY_POLICY", contentSecurityPolicy(parts.tilesUrl)},
-                                      {"TITLE", html(title)},
-                                      {"LEAFLET_CSS", inlined(parts.leafletCss, "style")},
-                                      {"LEAFLET_JS", inlined(parts.leafletJs, "script")},
-                                      {"DATA", scriptSafe(data)}});
+                                     {"TITLE", html(title)},
+                                     {"LEAFLET_CSS", inlined(parts.leafletCss, "style")},
+                                     {"LEAFLET_JS", inlined(parts.leafletJs, "script")},
+                                     {"DATA", scriptSafe(data)}});
 }
 
 }  // namespace kestravo

@@ -79,7 +79,8 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n" +
-        element("name", title) + "\n" + element("description", "H+1 dose rates, idealized contours; the burst at " + isoTime(burstTime) +
+        element("name", title) + "\n" +
+        element("description", "H+1 dose rates, idealized contours; the burst at " + isoTime(burstTime) +
                                    ", each arrival isochrone stamped with its time") +
         "\n";
     for (const MapContour& contour : map.contours)

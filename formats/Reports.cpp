@@ -308,7 +308,8 @@ public:
         const std::optional<PointMark> point = pointMark(q.fallout, fallout);
         const int decimals = maps_.decimals;
         if (format_ == ReportFormat::GeoJson)
-            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime));
+            out_.put(
+                plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime));
         else if (format_ == ReportFormat::Kml)
             out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime));
         else if (format_ == ReportFormat::Html)

@@ -10,7 +10,16 @@ namespace kestravo {
 namespace {
 
 // Long options without a short form get values beyond the characters.
-enum LongOnly : int { kAt = 256, kBearing, kVersion, kInputFormat, kKeepGoing, kPrecision, kTiles, kBurstTime };
+enum LongOnly : int {
+    kAt = 256,
+    kBearing,
+    kVersion,
+    kInputFormat,
+    kKeepGoing,
+    kPrecision,
+    kTiles,
+    kBurstTime
+};
 
 constexpr char kShortOptions[] = ":y:w:f:i:qh";
 constexpr option kLongOptions[] = {
@@ -45,7 +54,8 @@ constexpr std::string_view kHelp =
     "       kestravo --input FILE [--format FORMAT] [--keep-going]\n"
     "       kestravo --yield LIST [--wind LIST] --format svg\n"
     "       kestravo --yield KT [--wind MPH] --format geojson|kml|html --at LAT,LON\n"
-    "                [--bearing DEG] [--precision N] [--burst-time TIME] [--tiles URL]\n"
+    "                [--bearing DEG] [--precision N] [--burst-time TIME]\n"
+    "                [--tiles URL|none]\n"
     "\n"
     "With no arguments: the interactive calculator on the terminal's screen.\n"
     "With --yield or --input: the figures of each scenario on standard output.\n"
@@ -239,7 +249,8 @@ ReportFormat formatNamed(std::string_view name) {
     for (const auto& [known, format] : kFormats) {
         if (name == known) return format;
     }
-    throw UsageError{"unknown format " + quoted(name) + " (text, json, jsonl, csv, svg, geojson, kml or html)"};
+    throw UsageError{"unknown format " + quoted(name) +
+                     " (text, json, jsonl, csv, svg, geojson, kml or html)"};
 }
 
 InputFormat inputFormatNamed(std::string_view name) {
@@ -313,15 +324,18 @@ ReportRequest requestOf(const GivenOptions& given) {
         throw UsageError{"--format svg draws the scenarios of --yield and --wind, not --input"};
     if (map && !given.at) throw UsageError{"--format " + formatName + " needs --at LAT,LON"};
     if (!map && !placesAPoint(given.fallout) && !request.input && (given.at || given.bearing))
-        throw UsageError{"--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"};
+        throw UsageError{
+            "--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"};
     if (!map && given.precision) throw UsageError{"--precision is for the maps (geojson, kml, html) only"};
     if (given.precision) request.mapDecimals = mapDecimals(*given.precision);
-    if (!timed && given.burstTime) throw UsageError{"--burst-time is for the maps with times (geojson, kml) only"};
+    if (!timed && given.burstTime)
+        throw UsageError{"--burst-time is for the maps with times (geojson, kml) only"};
     if (given.burstTime) {
         const std::optional<UtcMilliseconds> burst = readIsoTime(*given.burstTime);
         if (!burst)
-            throw Refusal{refusalLine("--burst-time", *given.burstTime, {"not a date and time"},
-                                      "an ISO 8601 time such as 2027-01-04T06:30:00Z or 2027-01-04T07:30+01:00")};
+            throw Refusal{
+                refusalLine("--burst-time", *given.burstTime, {"not a date and time"},
+                            "an ISO 8601 time such as 2027-01-04T06:30:00Z or 2027-01-04T07:30+01:00")};
         request.burstTime = *burst;
     }
     if (!page && given.tiles) throw UsageError{"--tiles is for the map page (html) only"};
