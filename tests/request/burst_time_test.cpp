@@ -58,8 +58,9 @@ TEST(BurstTime, WritesUtcAndReadsItBack) {
     EXPECT_EQ(isoTime(951'782'400'250), "2000-02-29T00:00:00.250Z");
     EXPECT_EQ(isoTime(hoursAfter(1'799'044'200'000, 48)), "2027-01-06T06:30:00Z");
     EXPECT_EQ(isoTime(hoursAfter(0, 0.5)), "1970-01-01T00:30:00Z");
-    for (const UtcMilliseconds t : {UtcMilliseconds(-62'135'596'800'000), UtcMilliseconds(-1), UtcMilliseconds(0),
-                                    UtcMilliseconds(86'399'999), UtcMilliseconds(253'402'300'799'999)})
+    for (const UtcMilliseconds t :
+         {UtcMilliseconds(-62'135'596'800'000), UtcMilliseconds(-1), UtcMilliseconds(0),
+          UtcMilliseconds(86'399'999), UtcMilliseconds(253'402'300'799'999)})
         EXPECT_EQ(readIsoTime(isoTime(t)), t) << isoTime(t);
 }
 

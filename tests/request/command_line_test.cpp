@@ -160,9 +160,13 @@ TEST(CommandLine, ReadsTheMapPageTilesAndTheBurstTime) {
         {{"-f", "html"}, std::string(kDefaultTilesUrl), 0},
         {{"-f", "html", "--tiles", "none"}, std::nullopt, 0},
         {{"-f", "html", "--tiles=https://{s}.example.org/{z}/{x}/{y}.png"},
-         "https://{s}.example.org/{z}/{x}/{y}.png", 0},
-        {{"-f", "kml", "--burst-time", "2027-01-04T06:30:00Z"}, std::string(kDefaultTilesUrl), 1'799'044'200'000},
-        {{"-f", "geojson", "--burst-time", "2027-01-04T07:30+01:00"}, std::string(kDefaultTilesUrl),
+         "https://{s}.example.org/{z}/{x}/{y}.png",
+         0},
+        {{"-f", "kml", "--burst-time", "2027-01-04T06:30:00Z"},
+         std::string(kDefaultTilesUrl),
+         1'799'044'200'000},
+        {{"-f", "geojson", "--burst-time", "2027-01-04T07:30+01:00"},
+         std::string(kDefaultTilesUrl),
          1'799'044'200'000},
     };
     for (const auto& c : cases) {

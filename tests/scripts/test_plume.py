@@ -521,6 +521,37 @@ def check_kml_point_and_isochrones(binary, workdir):
     print("ok: %s" % name)
 
 
+def check_time_stamps(binary, workdir):
+    """Each arrival isochrone stamped with its time after the burst: a
+    <TimeStamp> that GDAL's LIBKML driver reads back, the same time as the
+    GeoJSON's arrival_time, and the burst's time stated in the Document
+    (the epoch when none is given)."""
+    import datetime
+    name = "time stamps"
+    args = ["-y", "20", "--at", "30,-140", "--bearing", "60"]
+    for given, burst in ((None, datetime.datetime(1970, 1, 1, tzinfo=datetime.timezone.utc)),
+                         ("2027-01-04T07:30+01:00", datetime.datetime(2027, 1, 4, 6, 30, tzinfo=datetime.timezone.utc))):
+        extra = ["--burst-time", given] if given else []
+        kml = run(binary, *args, *extra, "-f", "kml")
+        geojson = json.loads(run(binary, *args, *extra, "-f", "geojson").stdout)
+        document = ElementTree.fromstring(kml.stdout).find(KML + "Document")
+        stated = burst.strftime("%Y-%m-%dT%H:%M:%SZ")
+        check(stated in document.find(KML + "description").text,
+              "%s: the Document says %r, not the burst at %s" % (name, document.find(KML + "description").text, stated))
+        read = {row[0]: row[3] for rows in gdal_kml(write(workdir, "times.kml", kml.stdout), "LIBKML").values()
+                for row in rows if row[3].get("kind") == "isochrone"}
+        isochrones = [f["properties"] for f in geojson["features"] if f["properties"]["kind"] == "isochrone"]
+        check(len(isochrones) == 4 and len(read) == 4, "%s: %d isochrones, %d read" % (name, len(isochrones), len(read)))
+        for p in isochrones:
+            want = burst + datetime.timedelta(hours=p["arrival_h"])
+            check(p["arrival_time"] == want.strftime("%Y-%m-%dT%H:%M:%SZ"),
+                  "%s: the GeoJSON's %s arrives at %r, not %s" % (name, p["name"], p["arrival_time"], want))
+            stamp = read.get(p["name"], {}).get("timestamp")
+            check(stamp == want.strftime("%Y/%m/%d %H:%M:%S+00"),
+                  "%s: LIBKML reads the %s stamped %r, not %s" % (name, p["name"], stamp, want))
+    print("ok: %s" % name)
+
+
 def check_layers_by_kind(binary, workdir):
     """The README's recipe for formats of one geometry type per layer: a
     Shapefile of each kind (the contours, ground zero, and with the fallout
@@ -581,6 +612,7 @@ def main():
                 check_kml(binary, case, workdir)
         check_layers_by_kind(binary, workdir)
         check_kml_point_and_isochrones(binary, workdir)
+        check_time_stamps(binary, workdir)
     check_precision(binary)
     return report("plume", failures)
 
