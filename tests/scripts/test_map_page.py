@@ -15,7 +15,9 @@ once the page's scripts have run:
   browser's own failed loads of the tiles;
 - no message on the console; a screenshot of each page in the test's
   output folder (test-output/map_page beside the program), for a person;
-- without Leaflet, -f html refused in one line naming the package.
+- without Leaflet, -f html refused in one line naming the package;
+- the SVG drawing's accessible name in Chromium's accessibility tree: its
+  title and its desc, joined by aria-labelledby.
 
     python3 test_map_page.py PATH_TO_BUILT_kestravo
 """
@@ -303,6 +305,26 @@ def check_offline_tiles(browser, binary, outdir):
     page.close()
 
 
+def check_svg_accessible_name(browser, binary, outdir):
+    """The drawing as a screen reader meets it: Chromium's accessibility tree
+    holds one image, named by the SVG's title and desc together."""
+    for name, args in (("svg", ["-y", "20", "--point", "10,1"]), ("svg-sweep", ["-y", "1,100,1000"])):
+        r = run(binary, "-q", *args, "-f", "svg")
+        path = os.path.join(outdir, name + ".svg")
+        with open(path, "wb") as f:
+            f.write(r.stdout)
+        root = ElementTree.fromstring(r.stdout)
+        wanted = " ".join(" ".join(root.find(SVG + tag).text.split()) for tag in ("title", "desc"))
+        page = browser.open(path, ready="document.readyState === 'complete'")
+        images = [n for n in page.accessibility_tree()
+                  if n.get("role", {}).get("value") == "image" and not n.get("ignored")]
+        names = [n.get("name", {}).get("value") for n in images]
+        check(names == [wanted], "%s: Chromium names the images %r, not %r" % (name, names, wanted[:120]))
+        check(page.messages() == [], "%s: the console says %r" % (name, page.messages()[:5]))
+        page.close()
+    print("ok: the drawing's accessible name is its title and its desc")
+
+
 def check_refusals(binary):
     for args, words in [
         (["-f", "html"], "needs --at"),
@@ -356,6 +378,7 @@ def main():
         for case in CASES:
             check_page(browser, binary, case, outdir)
         check_offline_tiles(browser, binary, outdir)
+        check_svg_accessible_name(browser, binary, outdir)
     check_refusals(binary)
     check_without_leaflet(binary)
     return report("map page", failures)
