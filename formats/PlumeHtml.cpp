@@ -122,9 +122,9 @@ std::string list(const std::vector<std::string>& items) {
 // ---------------------------------------------------------------------------
 // Texts
 
-std::string hours(double h) { return figureText(h) + " h"; }
-std::string rate(double r) { return figureText(r) + " R/hr"; }
-std::string miles(double m) { return figureText(m) + (m == 1 ? " mile" : " miles"); }
+std::string hours(double h) { return falloutFigureText(h) + " h"; }
+std::string rate(double r) { return falloutFigureText(r) + " R/hr"; }
+std::string miles(double m) { return falloutFigureText(m) + (m == 1 ? " mile" : " miles"); }
 
 std::string html(std::string_view text) { return xml::escaped(text); }
 
@@ -156,7 +156,7 @@ std::string pointPlace(const plume::PlumePoint& p) {
            miles(std::fabs(p.crosswindMiles)) + (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
 }
 
-std::string ratePair(const Pair& r) { return rangeText(r[0], r[1], "") + " R/hr"; }
+std::string ratePair(const Pair& r) { return falloutRangeText(r[0], r[1], "") + " R/hr"; }
 
 // The point's answer: where it is, the band of H+1 rates it lies in, when
 // the fallout arrives, and what the fallout options asked for.
@@ -179,13 +179,13 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
                    (f.rateAtTime[1] ? html(ratePair(f.rateAtTime)) : std::string("not yet arrived"));
         if (request.stay)
             out += std::string("<br>") + which + "stay from " + html(hours(f.stayStartH.value_or(0))) +
-                   ": dose " + html(rangeText(f.stayDose[0], f.stayDose[1], "-")) + " rad";
+                   ": dose " + html(falloutRangeText(f.stayDose[0], f.stayDose[1], "-")) + " rad";
         if (request.doseLimitR)
             out +=
                 std::string("<br>") + which + "latest exit within " +
                 html(plume::plainNumber(*request.doseLimitR)) + " rad: " +
-                html(
-                    rangeText(f.stayLimit[0].hours, f.stayLimit[1].hours, "not reached while the laws run")) +
+                html(falloutRangeText(f.stayLimit[0].hours, f.stayLimit[1].hours,
+                                      "not reached while the laws run")) +
                 " h" +
                 (answer::extrapolated(f.stayLimit) ? " (past 5000 h: the decay law carried beyond its range)"
                                                    : "");
@@ -407,7 +407,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                           " degrees (clockwise from north). H+1 dose rates, idealized contours";
     if (request.rateFactor() != 1) summary += ", times the " + factorsText(request);
     summary += ".";
-    std::string caveats(kSourcesLine);
+    std::string caveats(falloutSources());
     if (answer.fusionWarned) {
         std::string_view warning = kFusionWarning;
         while (warning.ends_with(' ')) warning.remove_suffix(1);

@@ -159,9 +159,9 @@ std::string plumeDescription(const std::vector<plume::PlumeScenario>& plumes,
         const FalloutContour& outer = e.falloutContours[kContourCount - 1];
         const FalloutContour& inner = e.falloutContours[0];
         out += plumes.size() > 1 ? plume::plumeTitle(plumes[k].scenario, e) + ": the" : std::string("The");
-        out += " 1 R/HR contour reaches " + figureText(outer.downwindMiles) + " miles downwind and is " +
-               figureText(outer.widthMiles) + " miles wide, the 3000 R/HR contour " +
-               figureText(inner.downwindMiles) + " miles. ";
+        out += " 1 R/HR contour reaches " + falloutFigureText(outer.downwindMiles) +
+               " miles downwind and is " + falloutFigureText(outer.widthMiles) +
+               " miles wide, the 3000 R/HR contour " + falloutFigureText(inner.downwindMiles) + " miles. ";
         const std::vector<plume::Isochrone> isochrones =
             plume::arrivalIsochrones(e, plumes[k].scenario.windMph);
         if (!isochrones.empty()) {
@@ -176,7 +176,7 @@ std::string plumeDescription(const std::vector<plume::PlumeScenario>& plumes,
         if (k < points.size() && points[k]) {
             const plume::PlumePoint& p = points[k]->place;
             const auto miles = [](double m) {
-                return figureText(std::fabs(m)) + (std::fabs(m) == 1 ? " mile " : " miles ");
+                return falloutFigureText(std::fabs(m)) + (std::fabs(m) == 1 ? " mile " : " miles ");
             };
             out += "A ring marks the point " + miles(p.downwindMiles) +
                    (p.downwindMiles < 0 ? "upwind" : "downwind") + " and " + miles(p.crosswindMiles) +

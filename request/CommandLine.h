@@ -44,8 +44,8 @@ inline constexpr std::uint64_t kMaxDrawnPlumes = 100;
 // A report: the scenarios of the grid of yields (outer) and winds (inner),
 // or those of the records of an input.
 struct ReportRequest {
-    ValueList yields{judgedYield, {}};
-    ValueList winds{judgedWind, {}};  // none: the default windspeed
+    ValueList yields{judgedYield, yieldBand, {}};
+    ValueList winds{judgedWind, windBand, {}};  // none: the default windspeed
     ReportFormat format = ReportFormat::Text;
     // The values of the options that are not lists: every scenario's, and
     // what a record takes for a value it does not give.

@@ -38,6 +38,20 @@ std::uint64_t stepsWithin(double steps) {
     return std::uint64_t(std::floor(steps));
 }
 
+// By how much neighbouring items of a range stand apart beyond the spacing
+// of singles where they lie: above 0 when no two can round to the same
+// single (which also keeps the items in the order of their values). Linear:
+// the step against the spacing below the larger end. Geometric: the factor's
+// relative change against the relative spacing of singles, the widest
+// at the smaller end when it is below the normal numbers.
+double apart(const ListItem& item, double stop) {
+    const float larger = float(std::max(std::abs(item.start), std::abs(stop)));
+    if (!item.geometric) return std::abs(item.step) - (larger - std::nextafter(larger, 0.0f));
+    const double smaller = std::min(item.start, stop);
+    const double spacing = std::max(0x1p-23, 0x1p-149 / smaller);
+    return 1 - std::min(item.step, 1 / item.step) - spacing;
+}
+
 ListItem rangeItem(std::string_view text) {
     const std::size_t first = text.find(':');
     const std::size_t second = text.find(':', first + 1);
@@ -69,20 +83,38 @@ ListItem rangeItem(std::string_view text) {
     if (steps < -1e-6) throw ListRefusal{item.text, "the steps lead away from STOP"};
     if (!(steps < kMostItems - 1)) throw ListRefusal{item.text, "more than 2^53 items"};
     item.count = stepsWithin(std::max(steps, 0.0)) + 1;
+    if (item.count > 1 && !(apart(item, stop) > 0))
+        throw ListRefusal{item.text, item.geometric
+                                         ? "the FACTOR is too near 1 for single precision: items would repeat"
+                                         : "the STEP is below single precision: items would repeat"};
     return item;
 }
 
 // Every number of the item judged, so that nothing is written before the
-// whole list is known to be good.
-void judgeEvery(const ListItem& item, float (*judge)(float)) {
-    for (std::uint64_t i = 0; i < item.count; ++i) {
+// whole list is known to be good; the first one refused is named. The items
+// run in the order of their values, so those of one band are next to each
+// other: each band is judged by its first item and passed over by halving.
+void judgeEvery(const ListItem& item, const ValueList& list) {
+    std::uint64_t i = 0;
+    for (;;) {
+        const float value = item.at(i);
         try {
-            judge(item.at(i));
+            list.judge(value);
         } catch (const ValueRefusal& refusal) {
             if (item.count == 1) throw ListRefusal{item.text, refusal.problem};
-            throw ListRefusal{item.text, "its item " + std::to_string(i + 1) + " (" +
-                                             shortestText(item.at(i)) + ") is " + refusal.problem};
+            throw ListRefusal{item.text, "its item " + std::to_string(i + 1) + " (" + shortestText(value) +
+                                             ") is " + refusal.problem};
         }
+        const int band = list.band(value);
+        std::uint64_t low = i;
+        std::uint64_t high = item.count - 1;
+        if (list.band(item.at(high)) == band) return;
+        // The band holds item low and not item high.
+        while (high - low > 1) {
+            const std::uint64_t middle = low + (high - low) / 2;
+            (list.band(item.at(middle)) == band ? low : high) = middle;
+        }
+        i = high;
     }
 }
 
@@ -115,7 +147,7 @@ void addListItems(ValueList& list, std::string_view value) {
                 throw ListRefusal{item.text, refusal.problem};
             }
         }
-        judgeEvery(item, list.judge);
+        judgeEvery(item, list);
         list.items.push_back(std::move(item));
         if (comma == std::string_view::npos) return;
         value.remove_prefix(comma + 1);

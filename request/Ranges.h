@@ -5,7 +5,10 @@
 // summed: item i is START + i*STEP (START * FACTOR^i), worked out in double
 // precision and rounded to single, so 0.5:50000:0.5 has exactly 100,000
 // items and the last is 50000. A list of any length is held as its items'
-// texts and bounds, never as its values.
+// texts and bounds, never as its values. A range whose neighbouring items
+// could round to the same single is refused: its items would repeat. Its
+// items are judged by their bands (below), never one by one, so a range of
+// any length is judged at once.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,10 @@ struct ValueList {
     // What every number of the list must pass (judgedYield, judgedWind):
     // returns the value it stands for, or throws ValueRefusal.
     float (*judge)(float) = nullptr;
+    // The band of values a number is in, the bands numbered in the order of
+    // the values, each one wholly passed or wholly refused by the judge
+    // (yieldBand, windBand).
+    int (*band)(float) = nullptr;
     std::vector<ListItem> items;
 
     std::uint64_t size() const;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "console/Cp437.h"
 #include "console/EntryReader.h"
 
 namespace kestravo {
@@ -38,39 +39,41 @@ void keepHalf(std::string_view value, ScenarioInputs& into) {
 
 constexpr std::string_view kFalloutRange = "as its option";
 
+using catalogue::Figure;
+
 const std::array<ScenarioField, 16> kFields = {{
-    {"yield_kt", "--yield", kYieldRange,
+    {Figure::YieldKt, "--yield", kYieldRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.scenario.yieldKt = readYield(text);
          into.yieldGiven = true;
      }},
-    {"windspeed_mph", "--wind", kWindRange,
+    {Figure::Windspeed, "--wind", kWindRange,
      [](std::string_view text, ScenarioInputs& into) { into.scenario.windMph = readWind(text); }},
-    {"lat", "--at", kLatitudeRange,
+    {Figure::Latitude, "--at", kLatitudeRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.groundZero.latitudeDeg = readDegrees(text, -90, 90);
          into.latitudeGiven = true;
      }},
-    {"lon", "--at", kLongitudeRange,
+    {Figure::Longitude, "--at", kLongitudeRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.groundZero.longitudeDeg = readDegrees(text, -180, 180);
          into.longitudeGiven = true;
      }},
-    {"bearing_deg", "--bearing", kBearingRange,
+    {Figure::Bearing, "--bearing", kBearingRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.groundZero.bearingDeg = readDegrees(text, 0, 360);
      }},
-    {"time_h", "--time", kFalloutRange, keepFalloutText<&FalloutOptionTexts::time>},
-    {"stay_start_h", "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayStart>},
-    {"stay_end_h", "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayEnd>},
-    {"dose_limit_r", "--dose-limit", kFalloutRange, keepFalloutText<&FalloutOptionTexts::doseLimit>},
-    {"fission_fraction", "--fission", kFalloutRange, keepFalloutText<&FalloutOptionTexts::fission>},
-    {"terrain_factor", "--terrain", kFalloutRange, keepFalloutText<&FalloutOptionTexts::terrain>},
-    {"shelter", "--shelter", kFalloutRange, keepFalloutText<&FalloutOptionTexts::shelter>},
-    {"point_downwind_miles", "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointDown>},
-    {"point_crosswind_miles", "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointCross>},
-    {"point_lat", "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLat>},
-    {"point_lon", "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLon>},
+    {Figure::Time, "--time", kFalloutRange, keepFalloutText<&FalloutOptionTexts::time>},
+    {Figure::StayStart, "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayStart>},
+    {Figure::StayEnd, "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayEnd>},
+    {Figure::DoseLimit, "--dose-limit", kFalloutRange, keepFalloutText<&FalloutOptionTexts::doseLimit>},
+    {Figure::FissionFraction, "--fission", kFalloutRange, keepFalloutText<&FalloutOptionTexts::fission>},
+    {Figure::TerrainFactor, "--terrain", kFalloutRange, keepFalloutText<&FalloutOptionTexts::terrain>},
+    {Figure::Shelter, "--shelter", kFalloutRange, keepFalloutText<&FalloutOptionTexts::shelter>},
+    {Figure::PointDownwind, "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointDown>},
+    {Figure::PointCrosswind, "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointCross>},
+    {Figure::PointLat, "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLat>},
+    {Figure::PointLon, "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLon>},
 }};
 
 // The halves of "A,B" (B empty when there is no comma).
@@ -95,6 +98,11 @@ bool joinHalves(std::optional<std::string>& option, const std::optional<std::str
     return true;
 }
 
+// A record's keys that must come together: "stay_start_h and stay_end_h ...".
+std::string together(Figure a, std::string_view verb, Figure b, std::string_view rest) {
+    return catalogue::inputKey(a) + std::string(verb) + catalogue::inputKey(b) + std::string(rest);
+}
+
 }  // namespace
 
 std::span<const ScenarioField> scenarioFields() { return kFields; }
@@ -103,11 +111,11 @@ std::string readRecordFallout(ScenarioInputs& inputs) {
     if (!inputs.falloutGiven) return {};
     FalloutOptionTexts& texts = inputs.falloutTexts;
     if (!joinHalves(texts.stay, inputs.stayStart, inputs.stayEnd, nullptr))
-        return "stay_start_h and stay_end_h go together (or with --stay)";
+        return together(Figure::StayStart, " and ", Figure::StayEnd, " go together (or with --stay)");
     if (!joinHalves(texts.point, inputs.pointDown, inputs.pointCross, "0"))
-        return "point_crosswind_miles needs point_downwind_miles (or --point)";
+        return together(Figure::PointCrosswind, " needs ", Figure::PointDownwind, " (or --point)");
     if (!joinHalves(texts.pointAt, inputs.pointLat, inputs.pointLon, nullptr))
-        return "point_lat and point_lon go together (or with --point-at)";
+        return together(Figure::PointLat, " and ", Figure::PointLon, " go together (or with --point-at)");
     const bool placed = inputs.latitudeGiven && inputs.longitudeGiven;
     auto read =
         readFalloutOptions(texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt);
@@ -118,7 +126,7 @@ std::string readRecordFallout(ScenarioInputs& inputs) {
 
 const ScenarioField* fieldWithKey(std::string_view key) {
     for (const ScenarioField& field : kFields) {
-        if (field.key == key) return &field;
+        if (field.key() == key) return &field;
     }
     return nullptr;
 }
@@ -162,6 +170,25 @@ float judgedWind(float windMph) {
         break;
     }
     return windMph;
+}
+
+int yieldBand(float yieldKt) {
+    // The verdicts are declared in the order of the yields they judge.
+    return int(judgeYield(yieldKt));
+}
+
+int windBand(float windMph) {
+    if (windMph == 0) return 1;  // the default
+    if (windMph < 0) return 0;
+    switch (judgeWind(windMph)) {
+    case WindVerdict::TooLow:
+        return 2;
+    case WindVerdict::Accepted:
+        return 3;
+    case WindVerdict::TooHigh:
+        break;
+    }
+    return 4;
 }
 
 float readYield(std::string_view text) { return judgedYield(readEntryNumber(text)); }
@@ -226,8 +253,43 @@ void appendEscaped(std::string& out, std::string_view text, std::string_view hex
 
 std::string quotedValue(std::string_view text) { return "'" + escapedText(text) + "'"; }
 
+// The bytes of a C1 control at the start of `text` (U+0080 to U+009F, or a
+// byte 0x80 to 0x9F that is no part of a UTF-8 sequence), which some
+// terminals act on as they do on ESC; 0 for anything else. Of any other
+// byte at or above 0x80, how far it reaches is in `length`.
+std::size_t c1Control(std::string_view text, std::size_t& length) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    const cp437::Utf8Step step = cp437::decodeUtf8(text);
+    const bool malformed = step.length <= 1;
+    length = malformed ? 1 : step.length;
+    if (malformed) return first >= 0x80 && first <= 0x9f ? 1 : 0;
+    return step.codePoint >= 0x80 && step.codePoint <= 0x9f ? step.length : 0;
+}
+
 std::string escapedText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string out;
+    std::size_t run = 0;  // bytes before a C1 control, escaped as C0 ones are
+    while (run < text.size()) {
+        if (static_cast<unsigned char>(text[run]) < 0x80) {
+            ++run;
+            continue;
+        }
+        std::size_t length = 0;
+        const std::size_t control = c1Control(text.substr(run), length);
+        if (control == 0) {
+            run += length;
+            continue;
+        }
+        appendEscaped(out, text.substr(0, run), "\\x", '\0', true);
+        for (const char c : text.substr(run, control)) {
+            out += "\\x";
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[c & 15];
+        }
+        text.remove_prefix(run + control);
+        run = 0;
+    }
     appendEscaped(out, text, "\\x", '\0', true);
     return out;
 }

@@ -13,6 +13,7 @@
 
 #include "model/Scenario.h"
 #include "plume/Sphere.h"
+#include "request/Catalogue.h"
 #include "request/FalloutOptions.h"
 
 namespace kestravo {
@@ -44,7 +45,8 @@ struct ValueRefusal {
 };
 
 struct ScenarioField {
-    std::string_view key;     // its column or key in a scenario file: the reports' JSON key
+    catalogue::Figure figure;  // its column or key in a scenario file is the figure's
+    std::string_view key() const { return catalogue::inputKey(figure); }
     std::string_view option;  // the option that gives it
     std::string_view range;   // what it accepts, for the refusals
     // Reads one value into the inputs; throws ValueRefusal.
@@ -66,6 +68,10 @@ float readEntryNumber(std::string_view text);
 // A yield or windspeed already read, judged; throw ValueRefusal.
 float judgedYield(float yieldKt);
 float judgedWind(float windMph);
+// The bands of values those judges tell apart, numbered in the order of the
+// values: a range of values is judged one band at a time.
+int yieldBand(float yieldKt);
+int windBand(float windMph);
 // Decimal degrees in [low, high], blanks around them allowed; throws
 // ValueRefusal.
 double readDegrees(std::string_view text, double low, double high);
@@ -83,7 +89,9 @@ void appendEscaped(std::string& out, std::string_view text, std::string_view hex
                    bool delete_);
 
 // The text with backslashes and control characters written as escapes (\t,
-// \n, \r, \\, \xHH), so that a message stays one line; quotedValue puts it
+// \n, \r, \\, \xHH), so that a message stays one line and a terminal shown
+// it acts on none of it: C0, DEL and C1 (U+0080 to U+009F as \xc2\xHH, and
+// bytes 0x80 to 0x9F outside a UTF-8 sequence as \xHH). quotedValue puts it
 // between single quotes.
 std::string escapedText(std::string_view text);
 std::string quotedValue(std::string_view text);

@@ -1,6 +1,7 @@
 #include "request/ScenarioInput.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "console/Cp437.h"
@@ -18,7 +19,7 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-const std::string knownKeys = "kestravo --help lists the keys";
+constexpr char knownKeys[] = "kestravo --help lists the keys";
 
 std::size_t fieldIndex(const ScenarioField* field) { return std::size_t(field - scenarioFields().data()); }
 
@@ -111,14 +112,43 @@ public:
         }
     }
 
-    // A number's text as written.
-    std::string_view number() {
+    // A number's text, held to JSON's grammar (-?(0|[1-9][0-9]*), then
+    // .[0-9]+ and [eE][+-]?[0-9]+ if there), with whatever letters, digits,
+    // points and signs stand next to it: "0x10", "020", "2e" and ".5" are
+    // no numbers, never a number and a remainder. `valid` says whether it
+    // is one; `column` is where it starts.
+    std::string_view number(bool& valid, std::size_t& column) {
         blanks();
         const std::size_t from = at_;
-        while (at_ < text_.size() && std::strchr("0123456789+-.eE", text_[at_]) != nullptr &&
-               text_[at_] != '\0')
+        while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) != 0 ||
+                                      text_[at_] == '.' || text_[at_] == '+' || text_[at_] == '-'))
             ++at_;
-        return text_.substr(from, at_ - from);
+        const std::string_view token = text_.substr(from, at_ - from);
+        column = from + 1;
+        valid = isJsonNumber(token);
+        return token;
+    }
+
+    static bool isJsonNumber(std::string_view t) {
+        std::size_t i = 0;
+        const auto digits = [&] {
+            const std::size_t first = i;
+            while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+            return i > first;
+        };
+        if (i < t.size() && t[i] == '-') ++i;
+        if (i < t.size() && t[i] == '0') {
+            ++i;
+        } else if (i >= t.size() || t[i] < '1' || t[i] > '9' || !digits()) {
+            return false;
+        }
+        if (i < t.size() && t[i] == '.' && !(++i, digits())) return false;
+        if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+            ++i;
+            if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+            if (!digits()) return false;
+        }
+        return i == t.size();
     }
 
     // A literal word (true, false, null); false when another is there.
@@ -206,6 +236,18 @@ bool RecordReader::fill() {
 }
 
 RecordReader::LineRead RecordReader::nextLine(std::string_view& line) {
+    while (skipping_) {
+        const void* end = std::memchr(block_.data() + from_, '\n', to_ - from_);
+        if (end != nullptr) {
+            from_ = std::size_t(static_cast<const char*>(end) - block_.data()) + 1;
+            skipping_ = false;
+            break;
+        }
+        skipped_ += to_ - from_;
+        from_ = to_;
+        if (skipped_ > kLongestSkip) return LineRead::Endless;
+        if (!fill()) return LineRead::End;
+    }
     std::size_t searched = from_;
     for (;;) {
         const char* begin = block_.data() + from_;
@@ -219,17 +261,13 @@ RecordReader::LineRead RecordReader::nextLine(std::string_view& line) {
             return length > kLongestLine ? LineRead::TooLong : LineRead::Line;
         }
         if (to_ - from_ > kLongestLine) {
-            // Too long to hold: skipped up to its end.
+            // Too long to hold: said at once, its rest passed over by the
+            // next read if there is one.
             ++lineNumber_;
-            for (;;) {
-                from_ = to_;
-                if (!fill()) return LineRead::TooLong;
-                const void* end = std::memchr(block_.data(), '\n', to_);
-                if (end != nullptr) {
-                    from_ = std::size_t(static_cast<const char*>(end) - block_.data()) + 1;
-                    return LineRead::TooLong;
-                }
-            }
+            skipping_ = true;
+            skipped_ = to_ - from_;
+            from_ = to_;
+            return LineRead::TooLong;
         }
         searched = to_ - from_;
         if (!fill()) {
@@ -275,6 +313,9 @@ RecordReading RecordReader::next() {
             }
             return end;
         }
+        if (read == LineRead::Endless)
+            return broken("a line longer than " + std::to_string(kLongestSkip) +
+                          " bytes: the rest is not read");
         if (read == LineRead::TooLong) {
             if (format_ == InputFormat::Csv && !headerRead_)
                 return broken("a header longer than " + std::to_string(kLongestLine) + " bytes");
@@ -364,7 +405,7 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
         try {
             columns_[i]->read(cells_[i], reading.inputs);
         } catch (const ValueRefusal& refusal) {
-            return bad(refusalLine(columns_[i]->key, cells_[i], refusal, columns_[i]->range));
+            return bad(refusalLine(columns_[i]->key(), cells_[i], refusal, columns_[i]->range));
         }
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
@@ -394,20 +435,26 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                 if (c == '"') {
                     json.string(text_);
                     value = text_;
-                } else if (c == '-' || (c >= '0' && c <= '9')) {
-                    value = json.number();
                 } else if (json.word("null")) {
                     continue;
                 } else if (c == '{' || c == '[' || json.word("true") || json.word("false")) {
                     return bad(std::string(key) + ": a number or a text wanted");
+                } else if (c == '-' || c == '+' || c == '.' ||
+                           std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                    bool valid = false;
+                    std::size_t column = 0;
+                    value = json.number(valid, column);
+                    if (!valid)
+                        return bad("not a JSON object: " + std::string(key) + ": " + quotedValue(value) +
+                                   " is not a JSON number, at column " + std::to_string(column));
                 } else {
-                    json.fail("a value expected");
+                    json.fail(std::string(key) + ": a value expected");
                 }
                 if (trimmed(value).empty()) continue;
                 try {
                     field->read(value, reading.inputs);
                 } catch (const ValueRefusal& refusal) {
-                    return bad(refusalLine(field->key, value, refusal, field->range));
+                    return bad(refusalLine(field->key(), value, refusal, field->range));
                 }
             } while (json.take(','));
             json.expect('}', "',' or '}' expected");

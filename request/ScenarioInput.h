@@ -10,7 +10,8 @@
 //   by the entry rules, so "&H10" is 16) or null; blank lines are skipped.
 // - An empty cell or a null is as if the column or key were not there: the
 //   value comes from the command line or is the default.
-// - Lines end with LF or CR LF; a line is at most kLongestLine bytes.
+// - Lines end with LF or CR LF; a line is at most kLongestLine bytes, and
+//   one without an end in kLongestSkip bytes ends the input.
 //
 // Memory stays the same whatever the length of the input: one block of it
 // and one line are held at a time.
@@ -64,6 +65,9 @@ struct RecordReading {
 class RecordReader {
 public:
     static constexpr std::size_t kLongestLine = 64 * 1024;
+    // A line longer than kLongestLine is reported as soon as it is found to
+    // be; passing over its rest ends the input once this much is passed.
+    static constexpr std::size_t kLongestSkip = 16 * 1024 * 1024;
 
     // `name` is how the messages call the input ("-" is "<stdin>");
     // `defaults` what a record takes for a value it does not give.
@@ -74,7 +78,7 @@ public:
     std::string where() const;
 
 private:
-    enum class LineRead { Line, TooLong, End };
+    enum class LineRead { Line, TooLong, Endless, End };
     LineRead nextLine(std::string_view& line);
     bool fill();
     InputFormat detect();
@@ -91,6 +95,8 @@ private:
     std::string block_;  // the input not yet read: block_[from_, to_)
     std::size_t from_ = 0, to_ = 0;
     bool started_ = false, ended_ = false;
+    bool skipping_ = false;    // in the rest of a line too long to hold
+    std::size_t skipped_ = 0;  // of that line so far
     std::uint64_t lineNumber_ = 0;
     // CSV: the header's fields, and the cells of the line being read.
     bool headerRead_ = false;

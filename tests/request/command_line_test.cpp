@@ -201,6 +201,46 @@ TEST(CommandLine, RangesAreCountedNotSummed) {
     }
 }
 
+// A range's items judged by their bands against every item judged in turn:
+// the same first refusal, or none, however the items jump over a band.
+TEST(CommandLine, RangesAreJudgedAsEveryItemWould) {
+    const char* const ranges[] = {
+        "0:45:5",  "0:40:8",    "40:0:-8",   "16:-8:-8", "0:16:8",    "-16:40:8",     "45:50:1",
+        "7:9:0.5", "0.5:8:7.5", "8:0:-0.5",  "1:45:x2",  "45:1:x0.5", "60:1:x0.5",    "0:0:1",
+        "-1:1:1",  "8:45:37",   "46:-46:-1", "0:9:9",    "100:0:-25", "1e-3:1e3:x10",
+    };
+    const auto nothingRefused = [](float v) { return v; };
+    const auto oneBand = [](float) { return 0; };
+    for (const bool yields : {false, true}) {
+        for (const char* range : ranges) {
+            SCOPED_TRACE(std::string(yields ? "yield " : "wind ") + range);
+            ValueList all{nothingRefused, oneBand, {}};
+            addListItems(all, range);
+            ASSERT_EQ(all.items.size(), 1u);
+            const ListItem& item = all.items[0];
+            std::string expected;
+            for (std::uint64_t i = 0; i < item.count && expected.empty(); ++i) {
+                try {
+                    (yields ? judgedYield : judgedWind)(item.at(i));
+                } catch (const ValueRefusal& refusal) {
+                    expected = item.count == 1 ? refusal.problem
+                                               : "its item " + std::to_string(i + 1) + " (" +
+                                                     shortestText(item.at(i)) + ") is " + refusal.problem;
+                }
+            }
+            ValueList judged =
+                yields ? ValueList{judgedYield, yieldBand, {}} : ValueList{judgedWind, windBand, {}};
+            std::string got;
+            try {
+                addListItems(judged, range);
+            } catch (const ListRefusal& refusal) {
+                got = refusal.problem;
+            }
+            EXPECT_EQ(got, expected);
+        }
+    }
+}
+
 TEST(CommandLine, InputOptions) {
     const struct {
         std::vector<std::string> args;
@@ -380,6 +420,15 @@ const std::vector<Refused> kRefusals = {
     {{"-y", "1\n2"}, "--yield '1\\n2': not a number" + kYieldRange},
     {{"-y", "1\x1b[2J"}, "--yield '1\\x1b[2J': not a number" + kYieldRange},
     {{"-y", "a\\b"}, "--yield 'a\\\\b': not a number" + kYieldRange},
+    // C1 controls, as UTF-8 and as stray bytes, escaped as C0 ones are; other
+    // characters and bytes as they are
+    {{"-y", "\xc2\x9b" "2J"}, "--yield '\\xc2\\x9b2J': not a number" + kYieldRange},
+    {{"-y", "1\x9b" "2J"}, "--yield '1\\x9b2J': not a number" + kYieldRange},
+    {{"-y", "\x9d" "0;t\x9c\x80\x7f"}, "--yield '\\x9d0;t\\x9c\\x80\\x7f': not a number" + kYieldRange},
+    {{"-y", "\xc2\x80\xc2\x9f\xc2\xa0\xc3\xa9\xe2\x82\xac"},
+     "--yield '\\xc2\\x80\\xc2\\x9f\xc2\xa0\xc3\xa9\xe2\x82\xac': not a number" + kYieldRange},
+    {{"-y", "\xe2\x82\x9b\xe2\x82"}, "--yield '\xe2\x82\x9b\xe2\\x82': not a number" + kYieldRange},
+    {{"-y", "\xc0\x9b\xff"}, "--yield '\xc0\\x9b\xff': not a number" + kYieldRange},
     // the dialogue's verdicts on the single-precision value
     {{"-y", "0"}, "--yield '0': not above 0" + kYieldRange},
     {{"-y", "-5"}, "--yield '-5': not above 0" + kYieldRange},
@@ -409,6 +458,24 @@ const std::vector<Refused> kRefusals = {
     {{"-y", "1:1e6:x10"}, "--yield '1:1e6:x10': its item 7 (1000000) is too large" + kYieldRange},
     {{"-y", "150000:250000:10000"}, "--yield '150000:250000:10000': its item 6 (200000) is too large" + kYieldRange},
     {{"-y", "1", "-w", "0:45:5"}, "--wind '0:45:5': its item 2 (5) is too low" + kWindRange},
+    {{"-y", "1", "-w", "16:-8:-8"}, "--wind '16:-8:-8': its item 4 (-8) is too low" + kWindRange},
+    {{"-y", "0.5:300000:0.5"}, "--yield '0.5:300000:0.5': its item 400000 (200000) is too large" + kYieldRange},
+    {{"-y", "-3e6:1:1"}, "--yield '-3e6:1:1': its item 1 (-3000000) is not above 0" + kYieldRange},
+    // items that single precision cannot tell apart, however few or many
+    {{"-y", "20", "-w", "8:45:1e-13"},
+     "--wind '8:45:1e-13': the STEP is below single precision: items would repeat" + kWindRange},
+    {{"-w", "7.99", "-y", "0.5:2:0.000000000000005", "-q"},
+     "--yield '0.5:2:0.000000000000005': the STEP is below single precision: items would repeat" + kYieldRange},
+    {{"-y", "100000:100000.01:0.005"},
+     "--yield '100000:100000.01:0.005': the STEP is below single precision: items would repeat" + kYieldRange},
+    {{"-y", "1:2:x1.0000001"},
+     "--yield '1:2:x1.0000001': the FACTOR is too near 1 for single precision: items would repeat" + kYieldRange},
+    {{"-y", "2:1:x0.99999995"},
+     "--yield '2:1:x0.99999995': the FACTOR is too near 1 for single precision: items would repeat" + kYieldRange},
+    {{"-y", "1e-44:1e-43:x1.01"},  // below the normal numbers the spacing is coarser
+     "--yield '1e-44:1e-43:x1.01': the FACTOR is too near 1 for single precision: items would repeat" + kYieldRange},
+    // a refused value after a long range is still reached
+    {{"-y", "0.5:2:0.0000002", "-w", "7.99"}, "--wind '7.99': too low" + kWindRange},
     // the map
     {{"-y", "1", "-f", "geojson", "--at", "5"}, "--at '5': LAT,LON wanted; two numbers of degrees"},
     {{"-y", "1", "-f", "geojson", "--at", "1,2,3"}, "--at '1,2,3': LAT,LON wanted; two numbers of degrees"},

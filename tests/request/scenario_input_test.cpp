@@ -105,6 +105,52 @@ TEST(ScenarioInput, NamesEachBadRecordByItsLineAndReadsOn) {
     }
 }
 
+// JSON numbers by JSON's grammar, refused as such before any value is
+// judged (0x10 is not read as 0, 020 not as 20); texts still go to the
+// entry rules.
+TEST(ScenarioInput, JsonNumbersFollowJsonsGrammar) {
+    for (const char* number : {"2e", "2e+", "020", "20.", "0x10", ".5", "+1", "01", "-01", "1.5.2", "-",
+                               "1e5e", "Infinity", "NaN", "twenty", "20kt"}) {
+        SCOPED_TRACE(number);
+        const std::string line = std::string("{\"windspeed_mph\": 20, \"yield_kt\": ") + number + "}\n";
+        EXPECT_EQ(readAll(line), Lines{"in.txt:1: not a JSON object: yield_kt: '" + std::string(number) +
+                                       "' is not a JSON number, at column 35"});
+    }
+    EXPECT_EQ(readAll("{\"yield_kt\": 0}\n{\"yield_kt\": -0}\n"),
+              (Lines{"in.txt:1: yield_kt '0': not above 0" + kYieldRange,
+                     "in.txt:2: yield_kt '-0': not above 0" + kYieldRange}));
+    EXPECT_EQ(readAll("{\"yield_kt\": 2.5e+1}\n{\"yield_kt\": 1E2, \"windspeed_mph\": 0.2e2}\n"
+                      "{\"yield_kt\": 0.5e-0}\n{\"yield_kt\": \"&H10\"}\n{\"yield_kt\":-1e999}\n"),
+              (Lines{"25@15", "100@20", "0.5@15", "16@15",
+                     "in.txt:5: yield_kt '-1e999': not a number (Overflow)" + kYieldRange}));
+    EXPECT_EQ(readAll("{\"yield_kt\": @}\n"),
+              Lines{"in.txt:1: not a JSON object: yield_kt: a value expected at column 14"});
+}
+
+// A record's values and keys echo in messages with their C1 controls
+// escaped, however they came: a JSON escape, UTF-8 or a stray byte.
+TEST(ScenarioInput, MessagesEscapeC1Controls) {
+    EXPECT_EQ(readAll("{\"yield_kt\": \"\\u009b2J\"}\n{\"yield_kt\": \"\xc2\x9d"
+                      "0;t\x9c\"}\n"
+                      "{\"\\u0085\": 1}\n{\"yield_kt\": \"\\u00a0\\u00e9\"}\n"),
+              (Lines{"in.txt:1: yield_kt '\\xc2\\x9b2J': not a number" + kYieldRange,
+                     "in.txt:2: yield_kt '\\xc2\\x9d0;t\\x9c': not a number" + kYieldRange,
+                     "in.txt:3: unknown key '\\xc2\\x85' (kestravo --help lists the keys)",
+                     "in.txt:4: yield_kt '\xc2\xa0\xc3\xa9': not a number" + kYieldRange}));
+    EXPECT_EQ(readAll("yield_kt,windspeed_mph\n20,\x9d"
+                      "0;title\x07\n\"\xc2\x9b"
+                      "2J\",10\n"),
+              (Lines{"in.txt:2: windspeed_mph '\\x9d0;title\\x07': not a number" + kWindRange,
+                     "in.txt:3: yield_kt '\\xc2\\x9b2J': not a number" + kYieldRange}));
+    EXPECT_EQ(readAll("yield_kt,\x9b"
+                      "2J\n"),
+              Lines{"broken: in.txt:1: unknown column '\\x9b2J' (kestravo --help lists the keys)"});
+    EXPECT_EQ(readAll("{\"yield_kt\": \"x\"}\n", InputFormat::Detect,
+                      "a\x9b"
+                      "b.jsonl"),
+              Lines{"a\\x9bb.jsonl:1: yield_kt 'x': not a number" + kYieldRange});
+}
+
 TEST(ScenarioInput, AHeaderItCannotReadEndsTheInput) {
     const struct {
         std::string text;
@@ -149,6 +195,81 @@ TEST(ScenarioInput, LinesAcrossBlocksAndLinesTooLongToHold) {
     EXPECT_EQ(readAll("yield_kt\n1\n2" + longCell + "\n3\n2" + longCell),
               (Lines{"1@15", "in.txt:3: a line longer than 65536 bytes", "3@15",
                      "in.txt:5: a line longer than 65536 bytes"}));
+}
+
+// A text, then `repeats` copies of a byte (without end when npos), then a
+// text; counts the bytes it has given.
+class RepeatingSource : public Source {
+public:
+    RepeatingSource(std::string before, char repeated, std::size_t repeats, std::string after)
+        : before_(std::move(before)), repeated_(repeated), repeats_(repeats), after_(std::move(after)) {}
+    std::size_t read(char* into, std::size_t size) override {
+        std::size_t n = 0;
+        while (n < size) {
+            if (!before_.empty()) {
+                into[n++] = before_.front();
+                before_.erase(0, 1);
+            } else if (repeats_ > 0) {
+                const std::size_t run = std::min(size - n, repeats_);
+                std::fill_n(into + n, run, repeated_);
+                n += run;
+                if (repeats_ != std::string::npos) repeats_ -= run;
+            } else if (!after_.empty()) {
+                into[n++] = after_.front();
+                after_.erase(0, 1);
+            } else {
+                break;
+            }
+        }
+        given += n;
+        return n;
+    }
+    std::size_t given = 0;
+
+private:
+    std::string before_;
+    char repeated_;
+    std::size_t repeats_;
+    std::string after_;
+};
+
+TEST(ScenarioInput, ALineTooLongIsSaidAtOnceAndOneWithoutAnEndEndsTheInput) {
+    // Read no further than the limit and a block past it before saying so.
+    const std::size_t soon = RecordReader::kLongestLine + 2 * 64 * 1024;
+    {
+        RepeatingSource endless("", '\0', std::string::npos, "");
+        RecordReader reader(endless, "/dev/zero", InputFormat::Detect, ScenarioInputs{});
+        const RecordReading header = reader.next();
+        EXPECT_EQ(header.kind, RecordReading::Kind::Broken);
+        EXPECT_EQ(header.error, "/dev/zero:1: a header longer than 65536 bytes");
+        EXPECT_LE(endless.given, soon);
+    }
+    {
+        RepeatingSource endless("{\"yield_kt\": 20}\n{", 'y', std::string::npos, "");
+        RecordReader reader(endless, "-", InputFormat::Detect, ScenarioInputs{});
+        EXPECT_EQ(reader.next().kind, RecordReading::Kind::Record);
+        const RecordReading tooLong = reader.next();
+        EXPECT_EQ(tooLong.kind, RecordReading::Kind::Bad);
+        EXPECT_EQ(tooLong.error, "<stdin>:2: a line longer than 65536 bytes");
+        EXPECT_LE(endless.given, soon);
+        // Passing over the rest (--keep-going) ends too.
+        const RecordReading rest = reader.next();
+        EXPECT_EQ(rest.kind, RecordReading::Kind::Broken);
+        EXPECT_EQ(rest.error, "<stdin>:2: a line longer than 16777216 bytes: the rest is not read");
+        EXPECT_LE(endless.given, RecordReader::kLongestSkip + soon);
+    }
+    {
+        // A long line that does end is passed over, across many blocks.
+        RepeatingSource ending("yield_kt\n1\n", '5', 3 * 1024 * 1024, "\n7\n");
+        RecordReader reader(ending, "in.csv", InputFormat::Detect, ScenarioInputs{});
+        EXPECT_EQ(reader.next().kind, RecordReading::Kind::Record);
+        const RecordReading tooLong = reader.next();
+        EXPECT_EQ(tooLong.error, "in.csv:3: a line longer than 65536 bytes");
+        const RecordReading after = reader.next();
+        ASSERT_EQ(after.kind, RecordReading::Kind::Record);
+        EXPECT_EQ(after.inputs.scenario.yieldKt, 7);
+        EXPECT_EQ(reader.next().kind, RecordReading::Kind::End);
+    }
 }
 
 class FailingSource : public Source {
