@@ -20,6 +20,7 @@ import os
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -236,3 +237,23 @@ class Page:
 
     def close(self):
         self.browser.send("Target.closeTarget", {"targetId": self.target})
+
+
+def main(argv):
+    """browserlib.py PAGE PNG [WIDTH HEIGHT]: a screenshot of the page once
+    its script is done (for the documentation's pictures)."""
+    if len(argv) not in (3, 5):
+        print("usage: browserlib.py PAGE PNG [WIDTH HEIGHT]", file=sys.stderr)
+        return 2
+    width, height = (int(argv[3]), int(argv[4])) if len(argv) == 5 else (1200, 800)
+    with Browser(width, height) as browser:
+        page = browser.open(os.path.abspath(argv[1]))
+        if page.messages():
+            print("browserlib.py: the page says %r" % page.messages()[:3], file=sys.stderr)
+            return 1
+        page.screenshot(argv[2])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
