@@ -6,7 +6,7 @@ set(KESTRAVO_MAINTAINER "KESTRAVO developers <kestravo@users.noreply.invalid>")
 
 # The README with what it links to, in doc/ beside it as in the source tree.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES doc/model-notes.md doc/keys.md doc/maps.md doc/plume-20kt.svg doc/plume-20kt.png
+install(FILES doc/model-notes.md doc/keys.md doc/maps.md doc/plume-20kt.svg doc/plume-20kt.png doc/plume-20kt-map.png
               doc/plume-sweep.svg doc/plume-sweep.png doc/plume-20kt.geojson
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 

@@ -32,7 +32,7 @@ FILES = {
 }
 # The README's pages and pictures, in doc/ beside it as in the source tree.
 DOC_FILES = ["doc/model-notes.md", "doc/keys.md", "doc/maps.md", "doc/plume-20kt.svg", "doc/plume-20kt.png",
-             "doc/plume-sweep.svg", "doc/plume-sweep.png", "doc/plume-20kt.geojson"]
+             "doc/plume-20kt-map.png", "doc/plume-sweep.svg", "doc/plume-sweep.png", "doc/plume-20kt.geojson"]
 FILES.update({DOC + path: "-rw-r--r--" for path in DOC_FILES})
 # The files shipped as they are in the source tree.
 VERBATIM = {DOC + "README.md": "README.md",
