@@ -43,6 +43,8 @@ build_tools() {
   need_command python3 python3
   # The map's geodesics on the WGS84 ellipsoid.
   need_file /usr/include/GeographicLib/Geodesic.hpp libgeographiclib-dev
+  # Boost.Math's root finding, for the fallout laws.
+  need_file /usr/include/boost/math/tools/roots.hpp libboost-dev
 }
 
 for group in "$@"; do
