@@ -141,7 +141,8 @@ TEST(PlumeMap, TheMapStopsWhereAGeodesicStopsBeingTheShortestWay) {
     for (const double lat : {0.0, 0.5, 30.0, -60.0, 89.9, 90.0})
         for (double bearing = 0; bearing < 360; bearing += 7.5) {
             const LonLat from{-20, lat};
-            EXPECT_NEAR(distanceMiles(from, destination(from, bearing, mapLimitMiles())), mapLimitMiles(), 1e-6)
+            EXPECT_NEAR(distanceMiles(from, destination(from, bearing, mapLimitMiles())), mapLimitMiles(),
+                        1e-6)
                 << lat << " " << bearing;
         }
     // Past it, along the equator, a shorter way leads over the other side.
@@ -328,7 +329,8 @@ TEST(PlumeMap, AnEllipseThinnerThanADoubleResolvesFoldsFlatAndLeavesSoundRings) 
     ASSERT_FALSE(rings.empty());
     expectValidRings(rings);
     for (const Ring& r : rings)
-        for (const LonLat& p : r) EXPECT_LE(distanceMiles({gz.longitudeDeg, gz.latitudeDeg}, p), c.downwindMiles);
+        for (const LonLat& p : r)
+            EXPECT_LE(distanceMiles({gz.longitudeDeg, gz.latitudeDeg}, p), c.downwindMiles);
 }
 
 TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
