@@ -47,6 +47,16 @@ double contourAreaSquareMiles(const FalloutContour& contour) {
     return circle + arcs - sectors;
 }
 
+double outlineAreaSquareMiles(const std::vector<PlanePoint>& outline) {
+    double sum = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const PlanePoint& p = outline[i];
+        const PlanePoint& q = outline[(i + 1) % outline.size()];
+        sum += p.x * q.y - q.x * p.y;
+    }
+    return sum / 2;
+}
+
 double mapAreaSquareMiles(const std::vector<Ring>& rings) {
     double squareMetres = 0;
     for (const Ring& ring : rings) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/Effects.h"
+#include "plume/Outline.h"
 #include "plume/Sphere.h"
 
 namespace kestravo::plume {
@@ -18,6 +19,10 @@ inline constexpr double kSquareKmPerSquareMile = kKmPerMile * kKmPerMile;
 // Exact but for the rounding of doubles (the outline's polygon, with its
 // chords, falls short of it by about 0.1 %).
 double contourAreaSquareMiles(const FalloutContour& contour);
+
+// The signed area of an outline's polygon on the plane (positive when
+// counter-clockwise), in square miles.
+double outlineAreaSquareMiles(const std::vector<PlanePoint>& outline);
 
 // The area the rings of a map enclose on the WGS84 ellipsoid, in square
 // miles: each ring (closed, counter-clockwise) a geodesic polygon measured by

@@ -66,16 +66,6 @@ TEST(ContourArea, OnThePlaneIsTheUnionOfCircleAndEllipse) {
     }
 }
 
-double planeOutlineArea(const std::vector<PlanePoint>& outline) {
-    double sum = 0;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const PlanePoint& p = outline[i];
-        const PlanePoint& q = outline[(i + 1) % outline.size()];
-        sum += p.x * q.y - q.x * p.y;
-    }
-    return sum / 2;
-}
-
 TEST(ContourArea, OnTheMapAgreesWithThePlaneAwayFromThePoles) {
     // Contours up to 1000 miles and from 1e-5 square miles (26 m2), ground
     // zero from the equator to 80 degrees, across the antimeridian too (the
@@ -89,7 +79,7 @@ TEST(ContourArea, OnTheMapAgreesWithThePlaneAwayFromThePoles) {
                 const double plane = contourAreaSquareMiles(c);
                 if (c.downwindMiles > 1000 || plane < 1e-5) continue;
                 const auto outline = contourOutline(c, mapLimitMiles());
-                EXPECT_LT(planeOutlineArea(outline), plane);
+                EXPECT_LT(outlineAreaSquareMiles(outline), plane);
                 for (const GroundZero& gz : places) {
                     const auto rings = mapRings(outline, gz);
                     cut += rings.size() > 1;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Effects.h"
+#include "plume/Area.h"
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
 
@@ -21,17 +22,6 @@ constexpr double kDeg = kPi / 180;
 
 constexpr float kYields[] = {0.001f, 1.0f, 20.0f, 1000.0f, 100000.0f, 199999.0f};
 constexpr float kWinds[] = {8.0f, 15.0f, 45.0f};
-
-// Signed area of an outline in the plane (positive counter-clockwise).
-double planeArea(const std::vector<PlanePoint>& ring) {
-    double sum = 0;
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const PlanePoint& a = ring[i];
-        const PlanePoint& b = ring[(i + 1) % ring.size()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2;
-}
 
 // How far a point is inside (negative) or outside (positive) the union, as
 // the smaller of the two shapes' implicit values.
@@ -73,7 +63,7 @@ TEST(PlumeOutline, FollowsTheUnionOfCircleAndEllipseWithTheTipAtTheDownwindDista
                 // The widest part: the ellipse's minor axis or the circle.
                 const double halfWidth = std::max(c.widthMiles, c.gzWidthMiles) / 2.0;
                 EXPECT_NEAR(maxY, halfWidth, 0.01 * halfWidth);
-                EXPECT_GT(planeArea(outline), 0);
+                EXPECT_GT(outlineAreaSquareMiles(outline), 0);
             }
         }
     }
@@ -86,7 +76,7 @@ TEST(PlumeOutline, ALimitCutsTheContourAlongACircle) {
     double farthest = 0;
     for (const PlanePoint& p : outline) farthest = std::max(farthest, std::hypot(p.x, p.y));
     EXPECT_NEAR(farthest, limit, 1e-9 * limit);
-    EXPECT_GT(planeArea(outline), 0);
+    EXPECT_GT(outlineAreaSquareMiles(outline), 0);
 }
 
 // Distances and bearings on the ellipsoid by the inverse problem, which
