@@ -411,6 +411,11 @@ KeyDecoder::Decoded KeyDecoder::decodeAt(std::size_t at, std::optional<milliseco
     const std::string_view in = std::string_view(bytes_).substr(at, run);
     bool decideNow = inputEnded_ || at + run < bytes_.size();
     if (decodeEscapes_ && now && *now - arrived_[at + run - 1] >= kEscTimeout) decideNow = true;
+    // While an answer is owed its ESC is held across pauses (owedAnswerAt):
+    // with a P after it, however late within the gap, it began a string.
+    if (decodeEscapes_ && cursorReportOwed_ && in[0] == kEsc && at + 1 < bytes_.size() && bytes_[at + 1] == 'P' &&
+        arrived_[at + 1] - arrived_[at] < kAnswerPieceGap)
+        return {Step::OpenString, {}, 2};
     if (decodeEscapes_ && in[0] == kEsc) return decodeEscape(in, decideNow);
     return decodeCharacter(in, decideNow);
 }

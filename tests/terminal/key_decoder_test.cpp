@@ -301,6 +301,11 @@ TEST(KeyDecoderControlStrings, AreDroppedToTheirEnd) {
         {"SUB cancels it", {{0, "\x1BP1$r\x1A" "b"}}, {ch('b')}},
         {"after the owed position", {{0, "\x1B[5;1R"}, {100, "\x1BP1$r2 q\x1B\\" "b"}}, {ch('b')}},
     };
+    // A pause between its ESC and the rest: the ESC is held for an owed
+    // answer; otherwise it is the Esc key once the Esc timeout passes.
+    KeyDecoder owed;
+    owed.expectCursorReport();
+    EXPECT_EQ(keysOfReads(owed, {{0, "\x1B"}, {g - 10, "P1$r2 q\x1B\\\x1B[1;1R" "b"}}), Keys{ch('b')});
     for (const bool owed : {false, true}) {
         for (const ReadsCase& c : cases) {
             KeyDecoder decoder;
