@@ -20,6 +20,10 @@ endforeach()
 
 file(COPY "${CPACK_KESTRAVO_DEBIAN_FILES}/copyright" "${CPACK_KESTRAVO_DEBIAN_FILES}/changelog"
   DESTINATION "${doc}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+# What lintian is told to pass over, each with its reason.
+file(COPY "${CPACK_KESTRAVO_LINTIAN_OVERRIDES}" DESTINATION "${root}/share/lintian/overrides"
+  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(RENAME "${root}/share/lintian/overrides/lintian-overrides" "${root}/share/lintian/overrides/kestravo")
 file(GLOB_RECURSE pages "${root}/${CPACK_KESTRAVO_MANDIR}/man*/*.[1-9]")
 foreach(file IN LISTS pages ITEMS "${doc}/changelog")
   run(gzip -9nf "${file}")

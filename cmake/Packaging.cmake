@@ -4,7 +4,11 @@
 
 set(KESTRAVO_MAINTAINER "KESTRAVO developers <kestravo@users.noreply.invalid>")
 
-install(FILES README.md doc/model-notes.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README with what it links to, in doc/ beside it as in the source tree.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES doc/model-notes.md doc/keys.md doc/maps.md doc/plume-20kt.svg doc/plume-20kt.png
+              doc/plume-sweep.svg doc/plume-sweep.png doc/plume-20kt.geojson
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
 
 # The files only the package carries, made from the project's own at
 # configure time: the copyright file, in the machine-readable format, from
@@ -31,7 +35,7 @@ configure_file(cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @O
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestravo)
 set(CPACK_PACKAGE_CONTACT "${KESTRAVO_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Text-mode calculator of idealized nuclear detonation effects")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Calculator of idealized nuclear detonation effects, screens and command line")
 set(CPACK_PACKAGE_DESCRIPTION [[
 KESTRAVO asks for a weapon yield in kilotons and an effective windspeed in
 miles per hour, and shows on fixed 80x25 terminal screens, drawn with box
@@ -41,7 +45,14 @@ cloud and crater figures, all by fixed scaling laws of the yield.
 
 A menu lets the user enter new inputs, view any result screen again, read
 four pages of explanatory text, or quit. With its input or output redirected
-it reads keys from a file and writes plain-text snapshots of its screens.]])
+it reads keys from a file and writes plain-text snapshots of its screens.
+
+Its command line answers at once, for one scenario, a grid of yields and
+windspeeds, or a file or stream of scenarios (CSV or JSON Lines): as the
+report screens in text, as JSON, JSON Lines or CSV, as an SVG drawing of the
+fallout plume, or as a map of it in GeoJSON or KML. It also gives the fallout
+over time, at a place and in a shelter, by the laws of chapter 9 of The
+Effects of Nuclear Weapons (1977).]])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -55,4 +66,5 @@ set(CPACK_KESTRAVO_STRIP ${CMAKE_STRIP})
 set(CPACK_KESTRAVO_BINDIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_KESTRAVO_MANDIR ${CMAKE_INSTALL_MANDIR})
 set(CPACK_KESTRAVO_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_KESTRAVO_LINTIAN_OVERRIDES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/lintian-overrides)
 include(CPack)

@@ -4,12 +4,13 @@
 #
 #   scripts/install-deps.sh GROUP...
 #     test     the build and every test (scripts/test.sh), the package test too
+#     unit     the build and the unit tests alone (scripts/test.sh --unit)
 #     fuzz     the libFuzzer targets (fuzz/run.sh)
 #     bench    the benchmarks and the measuring script (bench/measure.sh)
 #     package  the Debian package (scripts/package.sh)
 #     record   the key recordings of real terminals (tests/terminal/keys/record.sh)
 set -euo pipefail
-[ $# -gt 0 ] || { sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,11s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 
 need=()
 # need_command COMMAND PACKAGE: PACKAGE unless COMMAND is on the PATH.
@@ -41,6 +42,8 @@ build_tools() {
   need_command ninja ninja-build
   need_command g++ g++
   need_command python3 python3
+  # Boost.Math's root finding, for the fallout laws.
+  need_file /usr/include/boost/math/tools/roots.hpp libboost-dev
 }
 
 for group in "$@"; do
@@ -71,6 +74,10 @@ for group in "$@"; do
       # kitty and GNU screen.
       real_terminals
       ;;
+    unit)
+      build_tools
+      need_file /usr/include/gtest/gtest.h libgtest-dev
+      ;;
     record)
       # The key recordings (tests/terminal/keys/record.sh) also take urxvt.
       real_terminals
@@ -84,13 +91,15 @@ for group in "$@"; do
     bench)
       build_tools
       need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
+      # The shortest float texts of the fmt library, against std::to_chars.
+      need_file /usr/include/fmt/format.h libfmt-dev
       ;;
     package)
       build_tools
       need_command dpkg-shlibdeps dpkg-dev
       ;;
     *)
-      echo "install-deps.sh: unknown group '$group' (test, fuzz, bench, package, record)" >&2
+      echo "install-deps.sh: unknown group '$group' (test, unit, fuzz, bench, package, record)" >&2
       exit 2
       ;;
   esac

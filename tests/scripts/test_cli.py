@@ -7,7 +7,8 @@
 - refused command lines: status 2, nothing on standard output, the message
   on standard error;
 - --help and --version; a report reads no standard input and writes no
-  terminal sequences; standard output closed early is a quiet end;
+  terminal sequences; standard output closed early is a quiet end by
+  SIGPIPE (status 1 where it is ignored), never a success;
 - the fatal error report's line on standard error when standard output is
   a transcript, and not when the screen is on the terminal (tmux).
 
@@ -19,6 +20,7 @@ import io
 import json
 import os
 import re
+import signal
 import shlex
 import subprocess
 import sys
@@ -32,7 +34,7 @@ sys.path.insert(0, HERE)
 import make_fixtures  # noqa: E402  the figures behind the golden screens
 import tmuxlib  # noqa: E402
 import xml.etree.ElementTree as ElementTree  # noqa: E402
-from failures import report  # noqa: E402
+from failures import missing_tool, report  # noqa: E402
 from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 
 TRY = "Try 'kestravo --help' for more information."
@@ -301,21 +303,40 @@ def test_no_terminal_no_input(binary):
     print("ok: reports read no standard input and write no terminal sequences")
 
 
+def ignore_sigpipe():
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+
+
 def test_closed_early(binary):
-    sweep = ",".join(str(y) for y in range(1, 61))  # far more than a pipe holds
+    """A reader that leaves early ends the report as it ends GNU tools: by
+    SIGPIPE, or where the caller ignores SIGPIPE with status 1; quietly
+    either way, and never as a success."""
+    sweep = "1:200:0.25"  # far more than a pipe holds, in every format
     for fmt in ("text", "json", "csv"):
-        with subprocess.Popen([binary, "-y", sweep, "-f", fmt], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE) as p:
-            p.stdout.read(10)
-            p.stdout.close()
-            err = p.stderr.read()
-            status = p.wait(timeout=30)
-        check(status == 0 and err == b"", "%s closed early: status %d, %r" % (fmt, status, err))
+        for preexec, want in ((None, -signal.SIGPIPE), (ignore_sigpipe, 1)):
+            with subprocess.Popen([binary, "-y", sweep, "-f", fmt], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, preexec_fn=preexec) as p:
+                p.stdout.read(10)
+                p.stdout.close()
+                err = p.stderr.read()
+                status = p.wait(timeout=30)
+            check(status == want and err == b"", "%s closed early%s: status %d, %r" %
+                  (fmt, " (SIGPIPE ignored)" if preexec else "", status, err))
+    # A pipe closed before the first write: the short outputs too.
+    for args in (["--help"], ["--version"], ["-y", "20", "-f", "json"], ["-y", "20", "-f", "svg"]):
+        for preexec, want in ((None, -signal.SIGPIPE), (ignore_sigpipe, 1)):
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            r = subprocess.run([binary] + args, stdin=subprocess.DEVNULL, stdout=write_end, stderr=subprocess.PIPE,
+                               preexec_fn=preexec, timeout=30)
+            os.close(write_end)
+            check(r.returncode == want and r.stderr == b"", "%s into a closed pipe%s: status %d, %r" %
+                  (args, " (SIGPIPE ignored)" if preexec else "", r.returncode, r.stderr))
     r = subprocess.run(["bash", "-c", 'set -o pipefail; "$0" -y "$1" | head -c 10; echo " status $?"',
                         binary, sweep], capture_output=True, timeout=30)
-    check(r.stdout.endswith(b" status 0\n") and len(r.stdout) == 10 + len(b" status 0\n") and r.stderr == b"",
+    check(r.stdout.endswith(b" status 141\n") and len(r.stdout) == 10 + len(b" status 141\n") and r.stderr == b"",
           "| head -c 10: %r, %r" % (r.stdout, r.stderr))
-    print("ok: standard output closed early ends a report quietly with status 0")
+    print("ok: standard output closed early ends a report by SIGPIPE (status 1 where it is ignored), quietly")
 
 
 def test_pictures(binary):
@@ -353,7 +374,7 @@ def test_fatal_error_line(binary):
         r = subprocess.run([binary], stdin=f, capture_output=True, timeout=60)
     check(r.returncode == 0 and r.stderr == b"", "typical run: status %d, %r" % (r.returncode, r.stderr))
     if not tmuxlib.tmux_available():
-        print("tmux not found: the terminal cases skipped")
+        missing_tool("tmux", FAILURES, "the terminal cases")
         return
     fd, keys = tempfile.mkstemp(prefix="kestravo-keys-")
     os.write(fd, END_IN_ENTRY)

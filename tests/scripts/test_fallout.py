@@ -28,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "screens", "fixtures"))
 sys.path.insert(0, HERE)
 import make_fixtures  # noqa: E402
-from failures import report  # noqa: E402
+from failures import missing_tool, report  # noqa: E402
 from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 
 FAILURES = []
@@ -443,7 +443,9 @@ def test_svg(binary):
             check(abs(float(m.get("cx")) - (gx + point[0] * ppm)) < 0.01 and
                   abs(float(m.get("cy")) - (gy + point[1] * ppm)) < 0.01,
                   "%s: the point at %r, %r" % (where, m.get("cx"), m.get("cy")))
-        if shutil.which("rsvg-convert"):
+        if not shutil.which("rsvg-convert"):
+            missing_tool("rsvg-convert", FAILURES, "the drawings' rendering")
+        else:
             with tempfile.TemporaryDirectory(prefix="kestravo-fallout-") as tmp:
                 svg = os.path.join(tmp, "p.svg")
                 open(svg, "wb").write(r.stdout)

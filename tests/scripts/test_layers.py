@@ -1,11 +1,13 @@
 """The folders' dependencies point one way:
 
     app -> interactive -> screens -> model,     screens -> console,
-    app -> report -> screens, plume -> model,   terminal -> console,
+    app -> formats -> request -> assess -> plume -> model,
+    formats -> screens,   request -> console,   terminal -> console,
     app -> terminal
 
-The laws (model/) include nothing of the project outside model/, and the
-geometry (plume/) nothing but itself and the laws. Every project include of
+The laws (model/) include nothing of the project outside model/, the
+geometry (plume/) nothing but itself and the laws, and the answer (assess/)
+nothing but itself, the geometry and the laws. Every project include of
 every source file is checked against these rules; a new folder must be given
 its rule here.
 
@@ -26,8 +28,11 @@ ALLOWED = {
     "plume": {"plume", "model"},
     "screens": {"screens", "model", "console"},
     "interactive": {"interactive", "screens", "model", "console"},
-    "report": {"report", "screens", "plume", "model", "console"},
-    "app": {"app", "interactive", "report", "screens", "plume", "model", "console", "terminal"},
+    "assess": {"assess", "plume", "model"},
+    "request": {"request", "assess", "plume", "model", "console"},
+    "formats": {"formats", "request", "assess", "screens", "plume", "model", "console"},
+    "app": {"app", "interactive", "formats", "request", "assess", "screens", "plume", "model", "console",
+            "terminal"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

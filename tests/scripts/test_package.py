@@ -28,13 +28,19 @@ FILES = {
     DOC + "copyright": "-rw-r--r--",
     DOC + "changelog.gz": "-rw-r--r--",
     DOC + "README.md": "-rw-r--r--",
-    DOC + "model-notes.md": "-rw-r--r--",
+    "./usr/share/lintian/overrides/kestravo": "-rw-r--r--",
 }
+# The README's pages and pictures, in doc/ beside it as in the source tree.
+DOC_FILES = ["doc/model-notes.md", "doc/keys.md", "doc/maps.md", "doc/plume-20kt.svg", "doc/plume-20kt.png",
+             "doc/plume-sweep.svg", "doc/plume-sweep.png", "doc/plume-20kt.geojson"]
+FILES.update({DOC + path: "-rw-r--r--" for path in DOC_FILES})
 # The files shipped as they are in the source tree.
-VERBATIM = {DOC + "README.md": "README.md", DOC + "model-notes.md": "doc/model-notes.md",
+VERBATIM = {DOC + "README.md": "README.md",
+            "./usr/share/lintian/overrides/kestravo": "cmake/debian/lintian-overrides",
             "./usr/share/bash-completion/completions/kestravo": "completions/kestravo.bash",
             "./usr/share/zsh/vendor-completions/_kestravo": "completions/_kestravo",
             "./usr/share/fish/vendor_completions.d/kestravo.fish": "completions/kestravo.fish"}
+VERBATIM.update({DOC + path: path for path in DOC_FILES})
 # A whole run through redirected input: the typical run, the fallout screen
 # once more from the menu, then quit.
 with open(os.path.join(SOURCE, "tests", "scripts", "fixtures", "typical_run.keys"), "rb") as f:
@@ -75,6 +81,11 @@ def check_fields(deb, version, arch, failures):
     description = field("Description").split("\n")
     if len(description) < 2 or not description[0].strip() or not any(l.strip(" .") for l in description[1:]):
         failures.append(f"Description lacks a summary or an extended description: {description}")
+    # The command line and its formats, not only the screens.
+    words = " ".join(" ".join(description).split())
+    for name in ("command line", "JSON Lines", "CSV", "SVG", "GeoJSON", "KML"):
+        if name not in words:
+            failures.append(f"Description does not name {name!r}")
 
 
 def check_listing(deb, failures):
@@ -179,8 +190,10 @@ def main():
             print(f"FAIL: package.sh: status {built.returncode}, last line {deb!r}, expected {expected}")
             return 1
 
-        lint = run("lintian", "--info", deb)
-        findings = [l for l in lint.stdout.splitlines() if re.match(r"[EW]: ", l)]
+        lint = run("lintian", "--info", "--display-info", deb)
+        # Errors and warnings, and spelling notes that no override explains.
+        findings = [l for l in lint.stdout.splitlines()
+                    if re.match(r"[EW]: ", l) or re.match(r"I: \S+ (spelling-error|typo)", l)]
         if findings or lint.returncode != 0:
             print(lint.stdout)
             failures += [f"lintian: {l}" for l in findings] or [f"lintian: status {lint.returncode}"]
