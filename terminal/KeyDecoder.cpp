@@ -413,8 +413,8 @@ KeyDecoder::Decoded KeyDecoder::decodeAt(std::size_t at, std::optional<milliseco
     if (decodeEscapes_ && now && *now - arrived_[at + run - 1] >= kEscTimeout) decideNow = true;
     // While an answer is owed its ESC is held across pauses (owedAnswerAt):
     // with a P after it, however late within the gap, it began a string.
-    if (decodeEscapes_ && cursorReportOwed_ && in[0] == kEsc && at + 1 < bytes_.size() && bytes_[at + 1] == 'P' &&
-        arrived_[at + 1] - arrived_[at] < kAnswerPieceGap)
+    if (decodeEscapes_ && cursorReportOwed_ && in[0] == kEsc && at + 1 < bytes_.size() &&
+        bytes_[at + 1] == 'P' && arrived_[at + 1] - arrived_[at] < kAnswerPieceGap)
         return {Step::OpenString, {}, 2};
     if (decodeEscapes_ && in[0] == kEsc) return decodeEscape(in, decideNow);
     return decodeCharacter(in, decideNow);

@@ -123,10 +123,10 @@ private:
     // How a control string goes on from `at`, its last byte before that
     // having come at `last`.
     enum class StringEnd {
-        Open,  // every byte is the string's, and more may come
-        Held,  // the string's up to a byte that may begin its terminator
-        Whole, // ended by its terminator
-        Cut,   // ended otherwise: cancelled, interrupted or paused
+        Open,   // every byte is the string's, and more may come
+        Held,   // the string's up to a byte that may begin its terminator
+        Whole,  // ended by its terminator
+        Cut,    // ended otherwise: cancelled, interrupted or paused
     };
     struct StringScan {
         StringEnd end;

@@ -117,10 +117,10 @@ private:
     std::string buffer_;
     Screen shown_;  // the screen as last presented
     bool presented_ = false;
-    bool bellOwed_ = false;  // the bells of one burst of keys are one bell, rung before any other output
-    bool burstRang_ = false;                      // the bell of the current burst of input is owed or rung
+    bool bellOwed_ = false;   // the bells of one burst of keys are one bell, rung before any other output
+    bool burstRang_ = false;  // the bell of the current burst of input is owed or rung
     std::optional<std::chrono::milliseconds> lastInput_;  // when the last input was read
-    Screen snapshot_;        // the screen as last written to a transcript
+    Screen snapshot_;                                     // the screen as last written to a transcript
     bool cursorAsked_ = false;
     bool shapeAsked_ = false;
     std::pair<int, int> initialCursor_{1, 1};

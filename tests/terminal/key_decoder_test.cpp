@@ -277,6 +277,7 @@ TEST(KeyDecoderControlStrings, AreDroppedToTheirEnd) {
     const milliseconds gap = KeyDecoder::kAnswerPieceGap;
     const int g = int(gap.count());
     const std::string longBody(10000, 'x');
+    // clang-format off
     const std::vector<ReadsCase> cases = {
         {"ended by ESC \\", {{0, "\x1BP1$r2 q\x1B\\"}}, {}},
         {"keys around it", {{0, "a\x1BP1$r4 q\x1B\\b"}}, {ch('a'), ch('b')}},
@@ -306,6 +307,7 @@ TEST(KeyDecoderControlStrings, AreDroppedToTheirEnd) {
     KeyDecoder owed;
     owed.expectCursorReport();
     EXPECT_EQ(keysOfReads(owed, {{0, "\x1B"}, {g - 10, "P1$r2 q\x1B\\\x1B[1;1R" "b"}}), Keys{ch('b')});
+    // clang-format on
     for (const bool owed : {false, true}) {
         for (const ReadsCase& c : cases) {
             KeyDecoder decoder;
@@ -327,11 +329,13 @@ TEST(KeyDecoderControlStrings, The8BitIntroducerOnlyWhereItIsNoCharacter) {
     for (int b = 0; b < 256; ++b) {
         latin1[std::size_t(b)] = koi8[std::size_t(b)] = b < 0x80 ? std::int16_t(b) : std::int16_t(-1);
     }
+    // clang-format off
     koi8[0x90] = 0xB0;
     EXPECT_EQ(decode("\x90" "1$r2 q\x9C" "b", KeyDecoder(InputCharset::singleByte(latin1))), Keys{ch('b')});
     EXPECT_EQ(decode("\x90" "b", KeyDecoder(InputCharset::singleByte(koi8))), (Keys{Key::ch(0xB0), ch('b')}));
     // Redirected input has no strings: every byte is a key.
     EXPECT_EQ(decode("\x1BPq", KeyDecoder(InputCharset::utf8Charset(), false)), (Keys{ch(27), ch('P'), ch('q')}));
+    // clang-format on
 }
 
 TEST(KeyDecoderControlStrings, AShapeAnswerReportsItsShapeOnce) {
@@ -340,6 +344,7 @@ TEST(KeyDecoderControlStrings, AShapeAnswerReportsItsShapeOnce) {
         std::vector<Read> reads;
         std::optional<int> shape;
     };
+    // clang-format off
     const std::vector<ShapeCase> cases = {
         {"ST", {{0, "\x1BP1$r4 q\x1B\\"}}, 4},
         {"BEL", {{0, "\x1BP1$r6 q\a"}}, 6},
@@ -352,6 +357,7 @@ TEST(KeyDecoderControlStrings, AShapeAnswerReportsItsShapeOnce) {
         {"a longer string that starts the same", {{0, "\x1BP1$r4 q" + std::string(100, ' ') + "\x1B\\"}}, std::nullopt},
         {"another string", {{0, "\x1BP>|xterm(379)\x1B\\"}}, std::nullopt},
     };
+    // clang-format on
     for (const ShapeCase& c : cases) {
         KeyDecoder decoder;
         EXPECT_EQ(keysOfReads(decoder, c.reads), Keys{}) << c.what;

@@ -77,7 +77,7 @@ TEST(TerminalPortOnAPty, KeypadAndCursorShapeFromStartToEnd) {
     const std::vector<Case> cases = {
         {"a steady underline reported", "\x1bP1$r4 q\x1b\\\x1b[3;7R", {3, 7}, 4},
         {"a steady bar reported, ended by BEL", "\x1bP1$r6 q\a\x1b[3;7R", {3, 7}, 6},
-        {"8-bit answers", "\x90" "1$r4 q\x9c\x9b" "3;7R", {3, 7}, 4},
+        {"8-bit answers (DCS, ST, CSI in octal)", "\2201$r4 q\234\2333;7R", {3, 7}, 4},
         {"as configured (1): its default back", "\x1bP1$r1 q\x1b\\\x1b[1;1R", {1, 1}, 0},
         {"the shape request refused", "\x1bP0$r\x1b\\\x1b[5;2R", {5, 2}, std::nullopt},
         {"no answer about the shape", "\x1b[2;9R", {2, 9}, std::nullopt},
