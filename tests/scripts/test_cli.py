@@ -77,7 +77,7 @@ def expected_figures(yield_kt, wind):
         figures += [("downwind_miles_%d" % rate, down), ("width_miles_%d" % rate, width),
                     ("gz_width_miles_%d" % rate, gz)]
     for dose, miles in zip(DOSES, e["prompt"]):
-        figures.append(("prompt_dose_miles_" + dose, miles))
+        figures.append(("prompt_dose_miles_" + dose.replace(".", "_"), miles))
     for name, key in SCALARS:
         figures.append((name, e[key[0]][key[1]] if isinstance(key, tuple) else e[key]))
     # Whole fission on smooth ground unless asked otherwise; fallout reaches
@@ -110,7 +110,7 @@ def flatten_json(obj):
     for d in doses:
         check(list(d.keys()) == ["dose_rad", "distance_miles"], "prompt dose keys %s" % list(d.keys()))
     for dose, d in zip(DOSES, doses):
-        flat["prompt_dose_miles_" + dose] = d["distance_miles"]
+        flat["prompt_dose_miles_" + dose.replace(".", "_")] = d["distance_miles"]
     for name in [name for name, _ in SCALARS] + ["fission_fraction", "terrain_factor"]:
         flat[name] = obj[name]
     return flat
@@ -128,6 +128,22 @@ def compare(where, got, yield_kt, wind):
     return unit
 
 
+class RawNumber(str):
+    """A JSON number as it was written."""
+
+
+def raw_numbers(value, key=""):
+    """Every number of a JSON value, with the key it stands under."""
+    if isinstance(value, dict):
+        for k, v in value.items():
+            yield from raw_numbers(v, k)
+    elif isinstance(value, list):
+        for v in value:
+            yield from raw_numbers(v, key)
+    elif isinstance(value, RawNumber):
+        yield key, str(value)
+
+
 def test_json(binary):
     for yield_kt, wind in [(20, 15), (1000, 45)]:
         r = run(binary, "--yield", str(yield_kt), "--wind", str(wind), "--format", "json")
@@ -142,16 +158,21 @@ def test_json(binary):
         # the screens' two places.
         check(obj["fallout_contours"][0]["downwind_miles"] != round(obj["fallout_contours"][0]["downwind_miles"], 2),
               "json figures are not rounded")
-        # Each number the shortest text of its single, with ".0" after a
-        # whole number so that every reader takes it for a float.
-        for text in re.findall(rb"(?<![\w\"])-?\d[\d.eE+-]*", r.stdout):
-            value = f32(float(text))
+        # Each number the shortest text of the value it was computed in: the
+        # effects' singles, the fallout's doubles (the tips' figures and the
+        # options' values), with ".0" after a whole number so that every
+        # reader takes it for a float.
+        for key, text in raw_numbers(json.loads(r.stdout, parse_float=RawNumber)):
+            double = key.startswith("tip_") or key in ("fission_fraction", "terrain_factor")
+            value = float(text) if double else f32(float(text))
             # (plain digits before an exponent of the same length)
-            shortest = min((t for t in ("%.*g" % (p, value) for p in range(1, 10)) if f32(float(t)) == value),
+            digits = range(1, 18) if double else range(1, 10)
+            shortest = min((t for t in ("%.*g" % (p, value) for p in digits)
+                            if (float(t) if double else f32(float(t))) == value),
                            key=lambda t: (len(t), "e" in t))
             if re.fullmatch(r"-?\d+", shortest):
                 shortest += ".0"
-            check(len(text) == len(shortest), "json number %s is not the shortest (%s)" % (text, shortest))
+            check(len(text) == len(shortest), "json number %s: %s is not the shortest (%s)" % (key, text, shortest))
         check(obj["fusion_warning"] is (yield_kt > 200), "json fusion_warning %r" % obj["fusion_warning"])
     # A sweep: an array, one object per yield, in order.
     r = run(binary, "-y", "20,1000", "-w", "45", "-f", "json")
@@ -169,7 +190,7 @@ def test_csv(binary):
     header = ["yield_kt", "windspeed_mph", "display_yield", "display_unit", "wind_factor"]
     for rate in CONTOUR_RATES:
         header += ["downwind_miles_%d" % rate, "width_miles_%d" % rate, "gz_width_miles_%d" % rate]
-    header += ["prompt_dose_miles_" + d for d in DOSES] + [name for name, _ in SCALARS]
+    header += ["prompt_dose_miles_" + d.replace(".", "_") for d in DOSES] + [name for name, _ in SCALARS]
     header += ["fission_fraction", "terrain_factor"] + ["tip_arrival_h_%d" % rate for rate in CONTOUR_RATES]
     header += ["fusion_warning"]
     check(rows[0] == header, "csv header %s" % rows[0])
@@ -219,7 +240,7 @@ ERRORS = [
     (["-y"], ["kestravo: option '-y' needs a value", TRY]),
     (["--bogus", "--help"], ["kestravo: unknown option '--bogus'", TRY]),
     (["-y", "20", "--format", "xml"],
-     ["kestravo: unknown format 'xml' (text, json, jsonl, csv, svg, geojson or kml)", TRY]),
+     ["kestravo: unknown format 'xml' (text, json, jsonl, csv, svg, geojson, kml or html)", TRY]),
     (["foo"], ["kestravo: unexpected argument 'foo'", TRY]),
     (["-i", "-", "-y", "20"], ["kestravo: --input gives the yields and windspeeds: not with --yield or --wind", TRY]),
     (["-y", "1,2", "-f", "geojson", "--at", "0,0"], ["kestravo: --format geojson is for one scenario, not 2", TRY]),
