@@ -364,7 +364,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
 
     std::string beyond;
     const auto names = [](const std::vector<std::string>& n) {
-        std::string out;
+        std::string out = "The ";
         for (std::size_t k = 0; k < n.size(); ++k)
             out += (k == 0 ? "" : k + 1 == n.size() ? " and " : ", ") + n[k];
         return out + (n.size() == 1 ? " contour reaches" : " contours reach");
@@ -376,6 +376,17 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                   ", where this map (Web Mercator) ends: the part of " + (side->size() == 1 ? "it" : "them") +
                   " beyond that latitude is not drawn.";
     }
+    std::vector<std::string> pastHalf;
+    for (const MapContour& contour : map.contours)
+        if (double(effects.falloutContours[std::size_t(contour.index)].downwindMiles) >
+            plume::antipodeMiles())
+            pastHalf.push_back(plume::contourName(contour.index));
+    if (!pastHalf.empty())
+        beyond += (beyond.empty() ? "" : " ") + names(pastHalf) + " past half the Earth's circumference (" +
+                  plume::plainNumber(plume::antipodeMiles(), 0) +
+                  " miles), farther than any place can be: the map cuts " +
+                  (pastHalf.size() == 1 ? "it" : "them") + " at " +
+                  plume::plainNumber(plume::mapLimitMiles(), 0) + " miles from ground zero.";
 
     std::vector<std::string> isochrones;
     for (const MapIsochrone& iso : map.isochrones) {
