@@ -235,23 +235,37 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
 // ---------------------------------------------------------------------------
 // The page
 
+bool allOf(std::string_view text, std::string_view allowed) {
+    return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kDigits = "0123456789";
+
+// Where the tiles come from, as a source of the page's policy: the scheme and
+// host of an absolute URL ("{s}." the host's any first part), only the scheme
+// when the host is a template or strange; the page's own folder for a relative
+// one; nothing for what is neither.
+std::string tilesSource(const std::string& url) {
+    const std::size_t end = url.find("://");
+    if (end == std::string::npos) return "file: *";  // beside the page, or under its folder
+    const std::string scheme = url.substr(0, end);
+    if (!allOf(scheme.substr(0, 1), kLetters) ||
+        !allOf(scheme, std::string(kLetters) + std::string(kDigits) + "+.-"))
+        return "";
+    const std::size_t hostEnd = url.find('/', end + 3);
+    std::string host = url.substr(end + 3, hostEnd == std::string::npos ? hostEnd : hostEnd - end - 3);
+    if (host.starts_with("{s}.")) host = "*" + host.substr(3);
+    if (allOf(host, std::string(kLetters) + std::string(kDigits) + ".-:*[]")) return scheme + "://" + host;
+    return scheme + ":";
+}
+
 // What the page may load: its own inline script and styles, and the tiles'
 // pictures from the tiles' host (nothing at all without tiles).
 std::string contentSecurityPolicy(const std::optional<std::string>& tilesUrl) {
     std::string images = "data:";
     if (tilesUrl) {
-        const std::string& url = *tilesUrl;
-        const std::size_t scheme = url.find("://");
-        std::string source = scheme == std::string::npos ? "*" : url.substr(0, scheme) + ":";
-        if (scheme != std::string::npos) {
-            const std::size_t hostEnd = url.find('/', scheme + 3);
-            std::string host =
-                url.substr(scheme + 3, hostEnd == std::string::npos ? hostEnd : hostEnd - scheme - 3);
-            if (host.starts_with("{s}.")) host = "*" + host.substr(3);
-            if (!host.empty() && host.find_first_of("{}'; ") == std::string::npos)
-                source = url.substr(0, scheme) + "://" + host;
-        }
-        images += " " + source;
+        if (const std::string source = tilesSource(*tilesUrl); !source.empty()) images += " " + source;
     }
     return "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src " + images;
 }
@@ -455,7 +469,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
     }
     data += ",\"steps\":" + list(stepTexts) + ",\"start\":" + std::to_string(start) + "}";
 
-    return filled(kMapPageTemplate, {{"CONTENT_SECURITY_POLICY", contentSecurityPolicy(parts.tilesUrl)},
+    return filled(kMapPageTemplate, {{"CONTENT_SECURITY_POLICY", html(contentSecurityPolicy(parts.tilesUrl))},
                                      {"TITLE", html(title)},
                                      {"LEAFLET_CSS", inlined(parts.leafletCss, "style")},
                                      {"LEAFLET_JS", inlined(parts.leafletJs, "script")},
