@@ -129,11 +129,16 @@ std::string miles(double m) { return falloutFigureText(m) + (m == 1 ? " mile" : 
 std::string html(std::string_view text) { return xml::escaped(text); }
 
 // The H+1 rate of contour i with the factors taken off, and the pattern's
-// own beside it when they change it.
+// own beside it when they change it ("" when they do not).
+std::string legendRate(int i, double factor) {
+    return factor == 1 ? std::to_string(kContourRates[i]) + " R/hr" : rate(kContourRates[i] * factor);
+}
+std::string legendPattern(int i, double factor) {
+    return factor == 1 ? "" : "pattern " + std::to_string(kContourRates[i]) + " R/hr";
+}
 std::string legendText(int i, double factor) {
-    const std::string pattern = std::to_string(kContourRates[i]) + " R/hr";
-    if (factor == 1) return pattern;
-    return rate(kContourRates[i] * factor) + " (pattern " + pattern + ")";
+    const std::string pattern = legendPattern(i, factor);
+    return legendRate(i, factor) + (pattern.empty() ? "" : " (" + pattern + ")");
 }
 
 std::string factorsText(const FalloutRequest& request) {
@@ -210,7 +215,7 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     for (const int i : contourOrder) {
         const TipAnswer& tip = fallout.tips[std::size_t(i)];
         const Number r = tip.bare.rateAtTime[0];
-        rates.push_back(json::string(r ? rate(*r) : "not yet at its tip (" + hours(tip.arrivalH) + ")"));
+        rates.push_back(json::string(r ? rate(*r) : "not yet (tip at " + hours(tip.arrivalH) + ")"));
     }
     for (const MapIsochrone& iso : isochrones) {
         const bool past = iso.hours <= t;
@@ -371,7 +376,8 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         contours += std::string(contours.empty() ? "" : ",") + "{\"id\":" + std::to_string(kContourRates[i]) +
                     ",\"fill\":" + json::string(plume::kContourFills[i]) +
-                    ",\"legend\":" + json::string(legendText(i, request.rateFactor())) + ",\"popup\":" +
+                    ",\"legend\":" + json::string(legendRate(i, request.rateFactor())) +
+                    ",\"pattern\":" + json::string(legendPattern(i, request.rateFactor())) + ",\"popup\":" +
                     json::string(contourPopup(i, c, answer.fallout.tips[std::size_t(i)], request)) +
                     ",\"rings\":" + list(polygons) + ",\"outline\":" + list(outline) + "}";
     }

@@ -178,7 +178,7 @@ def check_time(name, state, figures, geojson, hours):
     contours = sorted(figures["fallout_contours"], key=lambda c: -c["dose_rate_r_per_hr"])
     for c, text in zip(contours, state["legendAtTime"]):
         if c["tip_arrival_h"] > hours:
-            check(text.startswith("not yet"), "%s: at %g h the %g R/HR contour's tip, reached at %g h, shows %r"
+            check(text == "not yet (tip at %.3g h)" % c["tip_arrival_h"], "%s: at %g h the %g R/HR contour's tip, reached at %g h, shows %r"
                   % (name, hours, c["dose_rate_r_per_hr"], c["tip_arrival_h"], text))
         else:
             m = re.fullmatch(r"([0-9.e+-]+) R/hr", text)
