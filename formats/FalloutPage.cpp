@@ -364,7 +364,34 @@ void figureRows(const FalloutRequest& request, const Asked& asked, const answer:
     if (request.rateBelowRPerHr) row(asked.below, shownTime, &RF::rateBelow, Kind::Entry, "h");
 }
 
-std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answer, const Asked& asked) {
+std::vector<FalloutRow> rowsOfPoint(const FalloutRequest& request, const PointAnswer& a) {
+    const Asked asked = labels(request);
+    const bool banded = a.holding && *a.holding > 0;
+    const Shown estimate{figureText(a.estimate.outdoors.r1.value), 0, true, a.estimate.outdoors.r1.bound};
+    Rows rows;
+    std::vector<std::string> h1{"  H+1 rate", wordsOf(estimate, std::nullopt, Kind::Rate, "R/HR")};
+    if (banded)
+        h1.push_back(figureText(a.bandLow.outdoors.r1.value) + "-" +
+                     figureText(a.bandHigh.outdoors.r1.value) + " R/HR");
+    rows.push_back(std::move(h1));
+    rows.push_back(
+        {"  Arrival", a.arrivalH == 0 ? "0 h, within the cloud's radius" : figureText(a.arrivalH) + " h"});
+    figureRows(request, asked, a.estimate.outdoors, nullptr, banded ? &a.bandLow.outdoors : nullptr,
+               banded ? &a.bandHigh.outdoors : nullptr, "  ", rows);
+    if (request.shelter && a.estimate.best) {
+        rows.push_back({"  In " + request.shelterName});
+        figureRows(request, asked, *a.estimate.best, &*a.estimate.worst, banded ? &*a.bandLow.best : nullptr,
+                   banded ? &*a.bandHigh.worst : nullptr, "    ", rows);
+    }
+    std::vector<FalloutRow> out;
+    for (auto& r : rows) {
+        r.resize(3);
+        out.push_back({r[0], r[1], r[2]});
+    }
+    return out;
+}
+
+std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answer) {
     const PointAnswer& a = *answer.point;
     const plume::PlumePoint& p = a.place;
     // Miles as given, or placed from the map.
@@ -381,23 +408,12 @@ std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answe
     std::string out = wrapped(where);
 
     const bool banded = a.holding && *a.holding > 0;
-    const Shown estimate{figureText(a.estimate.outdoors.r1.value), 0, true, a.estimate.outdoors.r1.bound};
     Rows rows;
     if (banded) rows.push_back({"", "Best estimate", "Band between the contours"});
-    const std::string rate = wordsOf(estimate, std::nullopt, Kind::Rate, "R/HR");
-    std::vector<std::string> h1{"  H+1 rate", rate};
-    if (banded)
-        h1.push_back(figureText(a.bandLow.outdoors.r1.value) + "-" +
-                     figureText(a.bandHigh.outdoors.r1.value) + " R/HR");
-    rows.push_back(std::move(h1));
-    rows.push_back(
-        {"  Arrival", a.arrivalH == 0 ? "0 h, within the cloud's radius" : figureText(a.arrivalH) + " h"});
-    figureRows(request, asked, a.estimate.outdoors, nullptr, banded ? &a.bandLow.outdoors : nullptr,
-               banded ? &a.bandHigh.outdoors : nullptr, "  ", rows);
-    if (request.shelter && a.estimate.best) {
-        rows.push_back({"  In " + request.shelterName});
-        figureRows(request, asked, *a.estimate.best, &*a.estimate.worst, banded ? &*a.bandLow.best : nullptr,
-                   banded ? &*a.bandHigh.worst : nullptr, "    ", rows);
+    for (FalloutRow& r : rowsOfPoint(request, a)) {
+        std::vector<std::string> cells{r.label, r.estimate};
+        if (banded && !r.band.empty()) cells.push_back(r.band);
+        rows.push_back(std::move(cells));
     }
     // A row too wide for the page puts its band on a line of its own.
     const std::vector<std::size_t> widths = widthsOf(rows);
@@ -568,6 +584,21 @@ std::string tipTables(const FalloutRequest& request, const EffectsResult& effect
 
 }  // namespace
 
+std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnswer& point) {
+    return rowsOfPoint(request, point);
+}
+
+std::string falloutFigureText(double v) { return figureText(v); }
+
+std::string falloutRangeText(const std::optional<double>& low, const std::optional<double>& high,
+                             std::string_view none) {
+    const std::string l = low ? figureText(*low) : std::string(none);
+    const std::string h = high ? figureText(*high) : std::string(none);
+    return l == h ? l : l + "-" + h;
+}
+
+std::string_view falloutSources() { return kSources; }
+
 std::string falloutPage(const FalloutRequest& request, const Scenario& scenario, const EffectsResult& effects,
                         const FalloutAnswer& answer) {
     const Asked asked = labels(request);
@@ -598,7 +629,7 @@ std::string falloutPage(const FalloutRequest& request, const Scenario& scenario,
     for (const std::string& line : lines) out += wrapped("- " + line, 2);
     Marks marks;
     if (answer.point) {
-        out += "\n" + pointBlock(request, answer, asked) + decayBlock(*answer.point);
+        out += "\n" + pointBlock(request, answer) + decayBlock(*answer.point);
         for (const answer::ShelteredFigures* f :
              {&answer.point->estimate, &answer.point->bandLow, &answer.point->bandHigh})
             for (const answer::RateFigures* r :

@@ -7,7 +7,10 @@
 // past the laws' 5000 hours is marked.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "assess/Answer.h"
 
@@ -17,5 +20,25 @@ inline constexpr std::size_t kFalloutPageColumns = 80;
 
 std::string falloutPage(const FalloutRequest& request, const Scenario& scenario, const EffectsResult& effects,
                         const FalloutAnswer& answer);
+
+// The point's figures in words, a row each, as the page says them: the
+// label (indented by two blanks, the shelter's by four), the best estimate's
+// words, and the band's range beside it ("" outside the band and for rows
+// without one). The first two rows are the H+1 rate and the arrival, then
+// the figures asked for, outdoors and then in the shelter's class.
+struct FalloutRow {
+    std::string label, estimate, band;
+};
+std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnswer& point);
+
+// A figure as the fallout texts write it: three significant digits, whole
+// numbers from 1000 on, an exponent only below 0.001.
+std::string falloutFigureText(double v);
+// Two figures as "low-high", one when they read the same; `none` for a
+// figure that is null.
+std::string falloutRangeText(const std::optional<double>& low, const std::optional<double>& high,
+                             std::string_view none);
+// The sources and caveats of the fallout figures, one line.
+std::string_view falloutSources();
 
 }  // namespace kestravo
