@@ -23,8 +23,6 @@ namespace kestravo {
 
 namespace {
 
-using answer::Number;
-using answer::Pair;
 
 // ---------------------------------------------------------------------------
 // Positions as the page draws them
