@@ -60,10 +60,8 @@ std::string figureText(double v) {
     char text[32];
     const double a = std::fabs(v);
     if (v == 0) return "0";
-    std::snprintf(text, sizeof text, a >= 1000 ? "%.0f" : a >= 0.001 ? "%#.3g" : "%.2e", v);
-    std::string shown = text;
-    if (shown.back() == '.') shown.pop_back();  // "100." of %#.3g
-    return shown;
+    std::snprintf(text, sizeof text, a >= 1000 ? "%.0f" : a >= 0.001 ? "%.3g" : "%.2e", v);
+    return text;
 }
 
 // A value given on the command line, as it was given.

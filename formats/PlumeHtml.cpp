@@ -23,7 +23,6 @@ namespace kestravo {
 
 namespace {
 
-
 // ---------------------------------------------------------------------------
 // Positions as the page draws them
 
