@@ -46,8 +46,8 @@ struct FalloutRequest {
 // front of its record's output.
 struct CarriedValue {
     std::string name;
-    std::string text;      // a text's characters, or the JSON number or word as written
-    bool isText = true;    // false: a JSON number, true, false or null, written as it came
+    std::string text;    // a text's characters, or the JSON number or word as written
+    bool isText = true;  // false: a JSON number, true, false or null, written as it came
 };
 
 struct Question {

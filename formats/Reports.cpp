@@ -11,6 +11,7 @@
 #include "formats/Figures.h"
 #include "formats/Json.h"
 #include "formats/PlumeGeoJson.h"
+#include "formats/PlumeHtml.h"
 #include "formats/PlumeKml.h"
 #include "formats/PlumeSvg.h"
 #include "console/Console.h"
@@ -238,8 +239,8 @@ private:
 // apart or trim it.
 void appendCsvText(std::string& out, std::string_view text) {
     const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
-                        (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.back() == ' ' ||
-                                           text.back() == '\t'));
+                        (!text.empty() && (text.front() == ' ' || text.front() == '\t' ||
+                                           text.back() == ' ' || text.back() == '\t'));
     if (!quoted) {
         out += text;
         return;
@@ -263,7 +264,8 @@ public:
           defaultNames_(csvNames(falloutFigures(defaults, assessFallout({{}, {}, defaults, {}}, {})))) {}
     std::string refusal(const Question& question, const FalloutFigures& fallout) const override {
         if (falloutNames_ && carriedNames(question) != carriedNames_)
-            return "its carried keys differ from the first record's: CSV's columns are the same for every row";
+            return "its carried keys differ from the first record's: CSV's columns are the same for every "
+                   "row";
         if (!falloutNames_ || csvNames(fallout) == *falloutNames_) return {};
         return "its fallout keys differ from the first record's: CSV's columns are the same for every row";
     }
@@ -351,15 +353,19 @@ private:
 // each, written at the end: the rows share the scale of the widest).
 class PictureWriter : public ScenarioWriter {
 public:
-    PictureWriter(BufferedWriter& out, ReportFormat format, int mapDecimals)
-        : out_(out), format_(format), mapDecimals_(mapDecimals) {}
+    PictureWriter(BufferedWriter& out, ReportFormat format, const MapSettings& maps)
+        : out_(out), format_(format), maps_(maps) {}
     bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
         const Question& q = answer.question;
         const std::optional<PointMark> point = pointMark(q.fallout, fallout);
+        const int decimals = maps_.decimals;
         if (format_ == ReportFormat::GeoJson)
-            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, mapDecimals_));
+            out_.put(
+                plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime));
         else if (format_ == ReportFormat::Kml)
-            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, mapDecimals_));
+            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime));
+        else if (format_ == ReportFormat::Html)
+            out_.put(plumeHtml(answer, point, decimals, maps_.page));
         else
             plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point);
         return true;
@@ -371,7 +377,7 @@ public:
 private:
     BufferedWriter& out_;
     ReportFormat format_;
-    int mapDecimals_;
+    const MapSettings& maps_;
     std::vector<plume::PlumeScenario> plumes_;
     std::vector<std::optional<PointMark>> points_;
 };
@@ -407,8 +413,9 @@ public:
     Run(const ReportRequest& request, Sink& output, Sink& messages)
         : out_(output),
           messages_(messages),
+          maps_{request.mapDecimals, request.burstTime, request.mapPage},
           writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1,
-                                     request.defaults.fallout, request.mapDecimals)),
+                                     request.defaults.fallout, maps_)),
           warnings_(messages, request.quiet) {}
 
     void begin() { writer_->begin(); }
@@ -457,6 +464,7 @@ public:
 private:
     BufferedWriter out_;
     Sink& messages_;
+    MapSettings maps_;
     std::unique_ptr<ScenarioWriter> writer_;
     Warnings warnings_;
     ReportEnd end_ = ReportEnd::Done;
@@ -518,7 +526,7 @@ void writeRecords(const ReportRequest& request, Source& input, Run& run) {
 }  // namespace
 
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const FalloutRequest& defaults, int mapDecimals) {
+                                                   const FalloutRequest& defaults, const MapSettings& maps) {
     switch (format) {
     case ReportFormat::Text:
         return std::make_unique<TextWriter>(out);
@@ -531,9 +539,10 @@ std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, Buffered
     case ReportFormat::Svg:
     case ReportFormat::GeoJson:
     case ReportFormat::Kml:
+    case ReportFormat::Html:
         break;
     }
-    return std::make_unique<PictureWriter>(out, format, mapDecimals);
+    return std::make_unique<PictureWriter>(out, format, maps);
 }
 
 ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages) {

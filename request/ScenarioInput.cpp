@@ -77,8 +77,8 @@ struct OutputNames {
                     break;
                 }
             }
-            const std::string prompt = "prompt_dose_" +
-                                       std::string(catalogue::unitSuffix(catalogue::Quantity::Length, units)) + "_";
+            const std::string prompt =
+                "prompt_dose_" + std::string(catalogue::unitSuffix(catalogue::Quantity::Length, units)) + "_";
             for (const double dose : kPromptDoseRad) {
                 std::string label = shortestText(float(dose));
                 std::replace(label.begin(), label.end(), '.', '_');
@@ -513,7 +513,8 @@ RecordReading RecordReader::nextJsonObject() {
         bool inText = false, escaped = false;
         for (;;) {
             if (at == to_) {
-                if (to_ - from_ > kLongestLine) return broken("a record longer than " + std::to_string(kLongestLine) + " bytes");
+                if (to_ - from_ > kLongestLine)
+                    return broken("a record longer than " + std::to_string(kLongestLine) + " bytes");
                 const std::size_t scanned = at - from_;
                 if (!fill()) return broken("not a JSON object: it is not closed");
                 at = from_ + scanned;
@@ -535,11 +536,13 @@ RecordReading RecordReader::nextJsonObject() {
                 break;
             }
         }
-        if (at - from_ > kLongestLine) return broken("a record longer than " + std::to_string(kLongestLine) + " bytes");
+        if (at - from_ > kLongestLine)
+            return broken("a record longer than " + std::to_string(kLongestLine) + " bytes");
         const std::string_view object(block_.data() + from_, at - from_);
         from_ = at;
         jsonLine_ += std::uint64_t(std::count(object.begin(), object.end(), '\n'));
-        if (jsonPlace_ == JsonPlace::InArray || jsonPlace_ == JsonPlace::ArrayStart) jsonPlace_ = JsonPlace::AfterItem;
+        if (jsonPlace_ == JsonPlace::InArray || jsonPlace_ == JsonPlace::ArrayStart)
+            jsonPlace_ = JsonPlace::AfterItem;
         return jsonRecord(object);
     }
 }
@@ -598,9 +601,11 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
             const std::string name(trimmed(cells_[i]));
             Column column;
             // The program's own name of a shelter is one its option reads.
-            column.field = fieldWithKey(name == "shelter_name" ? std::string_view("shelter") : std::string_view(name));
+            column.field =
+                fieldWithKey(name == "shelter_name" ? std::string_view("shelter") : std::string_view(name));
             if (column.field != nullptr) {
-                if (seen.test(fieldIndex(column.field))) return broken("column " + quotedValue(name) + " twice");
+                if (seen.test(fieldIndex(column.field)))
+                    return broken("column " + quotedValue(name) + " twice");
                 seen.set(fieldIndex(column.field));
             } else if (carries(name)) {
                 for (const Column& before : columns_) {
@@ -683,7 +688,8 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                                                     : nullptr);
                         const char v = json.peek();
                         const bool readable =
-                            input != nullptr && (key == "shelter" ? v == '"' : v == '-' || (v >= '0' && v <= '9'));
+                            input != nullptr &&
+                            (key == "shelter" ? v == '"' : v == '-' || (v >= '0' && v <= '9'));
                         if (!readable) {
                             json.skipValue();
                             continue;
