@@ -17,6 +17,6 @@ namespace kestravo {
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                          const std::optional<PointMark>& point = std::nullopt,
-                         int decimals = kDefaultMapDecimals);
+                         int decimals = kDefaultMapDecimals, const Caveats& caveats = {});
 
 }  // namespace kestravo

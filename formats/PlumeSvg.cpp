@@ -6,6 +6,7 @@
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
 #include "formats/Figures.h"
+#include "formats/Provenance.h"
 #include "formats/Xml.h"
 
 namespace kestravo {
@@ -134,7 +135,7 @@ std::string rowSvg(const plume::PlumeRow& row, double pxPerMile, const plume::Pl
 }  // namespace
 
 std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
-                     const std::vector<std::optional<PointMark>>& points) {
+                     const std::vector<std::optional<PointMark>>& points, const Caveats& caveats) {
     const plume::PlumePicture pic = plume::layOutPlumes(plumes);
     const std::string w = plume::plainNumber(pic.width), h = plume::plainNumber(pic.height);
     std::string out =
@@ -143,6 +144,7 @@ std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
         "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
     out += "<title>" + xml::escaped(pic.title.text) + "</title>\n";
+    out += "<desc>" + xml::escaped(provenanceText(caveats)) + "</desc>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     out += textElement(pic.title, "class=\"title\"");
     out += textElement(pic.note, "class=\"note\"");
@@ -159,7 +161,11 @@ std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
 
 std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
                      const std::optional<PointMark>& point) {
-    return plumeSvg({{scenario, effects, marked(point)}}, {point});
+    Answer answer;
+    answer.question.scenario = scenario;
+    answer.effects = effects;
+    answer.fusionWarned = judgeYield(scenario.yieldKt) == YieldVerdict::Warned;
+    return plumeSvg({{scenario, effects, marked(point)}}, {point}, caveatsOf(answer));
 }
 
 }  // namespace kestravo

@@ -13,6 +13,7 @@
 #include "formats/PlumeGeoJson.h"
 #include "formats/PlumeKml.h"
 #include "formats/PlumeSvg.h"
+#include "formats/Provenance.h"
 #include "console/Console.h"
 #include "console/Transcript.h"
 #include "screens/FalloutScreen.h"
@@ -185,6 +186,9 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
     out += layout.member;
     putKey(out, catalogue::key(Figure::FusionWarning), layout);
     out += answer.fusionWarned ? "true" : "false";
+    out += layout.member;
+    putKey(out, "kestravo", layout);
+    appendProvenanceJson(out, answer.caveats, {layout.comma, layout.colon});
     out += layout.close;
 }
 
@@ -265,7 +269,9 @@ public:
             for (const float miles : r.promptDoseMiles) json::appendNumber(out += ',', miles);
             for (const NamedFigure& f : scalarsOf(r, answer.crater)) json::appendNumber(out += ',', f.value);
             appendCsvCells(out, fallout);
-            out += answer.fusionWarned ? ",true\n" : ",false\n";
+            out += answer.fusionWarned ? ",true" : ",false";
+            appendCaveatCsvCells(out, answer.caveats);
+            out += '\n';
         });
         return true;
     }
@@ -292,7 +298,8 @@ private:
             header += prompt + label;
         }
         for (const NamedFigure& s : scalarsOf(nothing, CraterFigures{})) header += "," + std::string(s.name);
-        out_.put(header + falloutNames + "," + catalogue::key(Figure::FusionWarning) + "\n");
+        out_.put(header + falloutNames + "," + catalogue::key(Figure::FusionWarning) + caveatCsvNames() +
+                 "\n");
     }
 
     BufferedWriter& out_;
@@ -310,15 +317,17 @@ public:
         const Question& q = answer.question;
         const std::optional<PointMark> point = pointMark(q.fallout, fallout);
         if (format_ == ReportFormat::GeoJson)
-            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, mapDecimals_));
+            out_.put(
+                plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, mapDecimals_, answer.caveats));
         else if (format_ == ReportFormat::Kml)
-            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, mapDecimals_));
+            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, mapDecimals_, answer.caveats));
         else
-            plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point);
+            plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point),
+                caveats_ = unionOf(caveats_, answer.caveats);
         return true;
     }
     void end() override {
-        if (!plumes_.empty()) out_.put(plumeSvg(plumes_, points_));
+        if (!plumes_.empty()) out_.put(plumeSvg(plumes_, points_, caveats_));
     }
 
 private:
@@ -327,6 +336,7 @@ private:
     int mapDecimals_;
     std::vector<plume::PlumeScenario> plumes_;
     std::vector<std::optional<PointMark>> points_;
+    Caveats caveats_;  // any that applies to one of the drawing's rows
 };
 
 // The fusion warning, once for each yield: the yields warned of are kept,
