@@ -12,11 +12,13 @@
 #include "plume/Sphere.h"
 #include "formats/FalloutReport.h"
 #include "formats/PlumeMap.h"
+#include "request/BurstTime.h"
 
 namespace kestravo {
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                          const std::optional<PointMark>& point = std::nullopt,
-                         int decimals = kDefaultMapDecimals, const Caveats& caveats = {});
+                         int decimals = kDefaultMapDecimals, UtcMilliseconds burstTime = kDefaultBurstTime,
+                         const Caveats& caveats = {});
 
 }  // namespace kestravo

@@ -191,6 +191,25 @@ std::string unitWords(const EffectsResult& effects) {
     return words;
 }
 
+// The colour legend at the right of the scale bars, its two rows on theirs.
+void layOutLegend(PlumePicture& pic, double barY) {
+    constexpr double kSwatch = 14, kSwatchGap = 5, kColumnGap = 14, kLegendSize = 12;
+    constexpr int kColumns = 4;
+    double widest = 0;
+    for (int i = 0; i < kContourCount; ++i)
+        widest = std::max(widest, textWidth(contourName(i), kLegendSize, false));
+    const double column = kSwatch + kSwatchGap + widest + kColumnGap;
+    const double left = pic.width - kMargin - kColumns * column + kColumnGap;
+    for (int i = 0; i < kContourCount; ++i) {
+        LegendEntry& e = pic.legend.emplace_back();
+        e.contour = i;
+        const double x = left + (i % kColumns) * column;
+        const double baseline = barY + 4.5 + (i / kColumns) * 22;
+        e.swatch = {x, baseline - 10, x + kSwatch, baseline + 1};
+        e.label = {contourName(i), x + kSwatch + kSwatchGap, baseline, kLegendSize, false, Anchor::Start};
+    }
+}
+
 }  // namespace
 
 bool overlap(const Box& a, const Box& b) {
@@ -241,6 +260,7 @@ std::vector<Text> PlumePicture::texts() const {
             if (!t->text.empty()) all.push_back(*t);
         for (const ContourFigure& c : row.contours) all.push_back(c.label);
     }
+    for (const LegendEntry& e : legend) all.push_back(e.label);
     return all;
 }
 
@@ -320,6 +340,7 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes) {
     pic.miles = scaleBar(pic.pxPerMile, maxBar, "mi", kMargin, barY);
     pic.kilometres = scaleBar(pic.pxPerMile / kKmPerMile, maxBar, "km", kMargin, barY + 22);
     pic.height = std::ceil(barY + 22 + 18);
+    layOutLegend(pic, barY);
     return pic;
 }
 

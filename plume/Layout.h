@@ -80,6 +80,13 @@ struct PlumeRow {
     std::vector<Segment> gzArms;
 };
 
+// One contour's entry in the colour legend: its fill's swatch and its name.
+struct LegendEntry {
+    int contour = 0;  // into the effects' contours, 3000 R/HR first
+    Box swatch;
+    Text label;
+};
+
 struct PlumePicture {
     double width = 0, height = 0;
     double pxPerMile = 0;        // the one scale of every row
@@ -88,6 +95,9 @@ struct PlumePicture {
     Segment windArrow;
     std::vector<PlanePoint> windArrowHead;  // the triangle at its downwind end
     ScaleBar miles, kilometres;
+    // The contours' colours, right of the scale bars: two rows of four, the
+    // highest rate first.
+    std::vector<LegendEntry> legend;
 
     // Every text on the picture.
     std::vector<Text> texts() const;

@@ -65,6 +65,9 @@ for group in "$@"; do
       need_file /usr/lib/python3/dist-packages/osgeo/ogr.py python3-gdal
       need_file /usr/lib/python3/dist-packages/shapely/geometry/__init__.py python3-shapely
       need_file /usr/lib/python3/dist-packages/fastkml/kml.py python3-fastkml
+      # The map page: Leaflet put inline, the page opened in a headless browser.
+      need_file /usr/share/javascript/leaflet/leaflet.js libjs-leaflet
+      need_command chromium chromium
       # The shell completions: driven in bash with its completion helpers, read by zsh and fish.
       need_file /usr/share/bash-completion/bash_completion bash-completion
       need_command zsh zsh
@@ -97,6 +100,7 @@ for group in "$@"; do
     package)
       build_tools
       need_command dpkg-shlibdeps dpkg-dev
+      need_file /usr/share/javascript/leaflet/leaflet.js libjs-leaflet
       ;;
     *)
       echo "install-deps.sh: unknown group '$group' (test, unit, fuzz, bench, package, record)" >&2

@@ -331,6 +331,19 @@ void expectSoundPicture(const PlumePicture& pic) {
             EXPECT_FALSE(overlap(a, texts[j].box())) << texts[i].text << " / " << texts[j].text;
     }
     for (const Segment& s : {pic.windArrow}) inside(s.x1, s.y1, "wind"), inside(s.x2, s.y2, "wind");
+    // The legend: each contour once, each swatch inside and clear of every text.
+    ASSERT_EQ(pic.legend.size(), std::size_t(kContourCount));
+    for (std::size_t i = 0; i < pic.legend.size(); ++i) {
+        const LegendEntry& e = pic.legend[i];
+        EXPECT_EQ(e.contour, int(i));
+        EXPECT_EQ(e.label.text, contourName(int(i)));
+        inside(e.swatch.left, e.swatch.top, "swatch");
+        inside(e.swatch.right, e.swatch.bottom, "swatch");
+        for (const Text& t : texts)
+            EXPECT_FALSE(overlap(e.swatch, t.box())) << "swatch " << i << " / " << t.text;
+        for (std::size_t j = i + 1; j < pic.legend.size(); ++j)
+            EXPECT_FALSE(overlap(e.swatch, pic.legend[j].swatch)) << "swatches " << i << ", " << j;
+    }
     for (const ScaleBar* bar : {&pic.miles, &pic.kilometres})
         inside(bar->x + bar->lengthPx, bar->y, bar->unit);
     double widest = 0;

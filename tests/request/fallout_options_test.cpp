@@ -150,7 +150,7 @@ const struct {
     {{"--point-at", "1,1"}, "--point-at needs ground zero: --at LAT,LON"},
     {{"--point-at", "1,1", "--bearing", "10"}, "--point-at needs ground zero: --at LAT,LON"},
     {{"--point", "1", "--at", "0,0", "--point-at", "1,1"}, "--point and --point-at both place the point: give one"},
-    {{"--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml), --point-at or --input only"},
+    {{"--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"},
     {{"--time"}, "option '--time' needs a value"},
     {{"--dose-limit"}, "option '--dose-limit' needs a value"},
 };

@@ -32,7 +32,7 @@ FILES = {
 }
 # The README's pages and pictures, in doc/ beside it as in the source tree.
 DOC_FILES = ["doc/model-notes.md", "doc/keys.md", "doc/maps.md", "doc/plume-20kt.svg", "doc/plume-20kt.png",
-             "doc/plume-sweep.svg", "doc/plume-sweep.png", "doc/plume-20kt.geojson"]
+             "doc/plume-20kt-map.png", "doc/plume-sweep.svg", "doc/plume-sweep.png", "doc/plume-20kt.geojson"]
 FILES.update({DOC + path: "-rw-r--r--" for path in DOC_FILES})
 # The files shipped as they are in the source tree.
 VERBATIM = {DOC + "README.md": "README.md",
@@ -73,8 +73,8 @@ def check_fields(deb, version, arch, failures):
         failures.append(f"Maintainer: {maintainer!r}")
     depends = [d.strip() for d in field("Depends").split(",")]
     names = [d.split()[0] for d in depends if d]
-    if "libc6" not in names or "libstdc++6" not in names:
-        failures.append(f"Depends lacks libc6 or libstdc++6: {depends}")
+    if "libc6" not in names or "libstdc++6" not in names or "libjs-leaflet" not in names:
+        failures.append(f"Depends lacks libc6, libstdc++6 or libjs-leaflet (the map page's): {depends}")
     unversioned = [d for d in depends if not re.fullmatch(r"\S+ \(>= [^)]+\)", d)]
     if unversioned:
         failures.append(f"Depends without a version: {unversioned}")
@@ -83,7 +83,7 @@ def check_fields(deb, version, arch, failures):
         failures.append(f"Description lacks a summary or an extended description: {description}")
     # The command line and its formats, not only the screens.
     words = " ".join(" ".join(description).split())
-    for name in ("command line", "JSON Lines", "CSV", "SVG", "GeoJSON", "KML"):
+    for name in ("command line", "JSON Lines", "CSV", "SVG", "GeoJSON", "KML", "HTML"):
         if name not in words:
             failures.append(f"Description does not name {name!r}")
 

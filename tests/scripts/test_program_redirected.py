@@ -175,7 +175,7 @@ def main():
     run_with_output_piped(binary, KEYS, "output piped too: every screen in order")
     labels_cleared_in_transcript(binary)
     read_failures_piped(binary)
-    tmuxlib.skip_unless_tmux()
+    tmuxlib.require_tmux()
     labels_cleared_in_terminal(binary)
     read_failures_in_terminal(binary)
     # The input ends right after the quit answer: the closing wait's first

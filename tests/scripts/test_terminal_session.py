@@ -190,7 +190,7 @@ def test_closed_input_on_a_terminal(demo):
 
 def main():
     demo = tmuxlib.console_demo_path(sys.argv)
-    tmuxlib.skip_unless_tmux()
+    tmuxlib.require_tmux()
     test_prompt_entry_and_end(demo)
     test_break(demo)
     test_resize(demo)

@@ -264,7 +264,7 @@ def console_demo_path(argv):
     return demo
 
 
-def skip_unless_tmux():
+def require_tmux():
     """Ends the test script as failed when tmux is missing: a test that could
     not run has not passed."""
     if not tmux_available():
