@@ -208,8 +208,10 @@ std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
         "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" role=\"img\" "
         "aria-labelledby=\"plume-title plume-desc\">\n";
     out += "<title id=\"plume-title\">" + xml::escaped(pic.title.text) + "</title>\n";
-    out += "<desc id=\"plume-desc\">" +
-           xml::escaped(plumeDescription(plumes, points) + "\n" + provenanceText(caveats)) + "</desc>\n";
+    out += "<desc id=\"plume-desc\">" + xml::escaped(plumeDescription(plumes, points)) + "</desc>\n";
+    // The provenance in a description of its own, out of the picture's
+    // accessible name.
+    out += "<desc id=\"kestravo-provenance\">" + xml::escaped(provenanceText(caveats)) + "</desc>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     out += textElement(pic.title, "class=\"title\"");
     out += textElement(pic.note, "class=\"note\"");

@@ -246,12 +246,13 @@ TEST(Reports, MapsAndDrawingsCarryTheProvenance) {
     }
 
     const Written sweep = report({"-q", "-y", "20,300", "-f", "svg"});
-    const std::size_t desc = sweep.output.find("<desc>KESTRAVO " + std::string(programVersion()) + ".\n");
+    const std::size_t desc = sweep.output.find("<desc id=\"kestravo-provenance\">KESTRAVO " +
+                                               std::string(programVersion()) + ".\n");
     ASSERT_NE(desc, std::string::npos);
     // One row's caveat is the drawing's.
     const std::size_t fusion = sweep.output.find("Caveat fusion_overestimate: ");
-    EXPECT_TRUE(desc < fusion && fusion < sweep.output.find("</desc>"));
-    EXPECT_EQ(report({"-y", "20", "-f", "svg"}).output.find("fusion_overestimate"), std::string::npos);
+    EXPECT_TRUE(desc < fusion && fusion < sweep.output.find("</desc>", desc));
+    EXPECT_EQ(report({"-y", "20", "-f", "svg"}).output.find("Caveat fusion_overestimate"), std::string::npos);
 }
 
 // A sink that takes `room` bytes, then fails.
