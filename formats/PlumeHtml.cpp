@@ -129,11 +129,16 @@ std::string miles(double m) { return falloutFigureText(m) + (m == 1 ? " mile" : 
 std::string html(std::string_view text) { return xml::escaped(text); }
 
 // The H+1 rate of contour i with the factors taken off, and the pattern's
-// own beside it when they change it.
+// own beside it when they change it ("" when they do not).
+std::string legendRate(int i, double factor) {
+    return factor == 1 ? std::to_string(kContourRates[i]) + " R/hr" : rate(kContourRates[i] * factor);
+}
+std::string legendPattern(int i, double factor) {
+    return factor == 1 ? "" : "pattern " + std::to_string(kContourRates[i]) + " R/hr";
+}
 std::string legendText(int i, double factor) {
-    const std::string pattern = std::to_string(kContourRates[i]) + " R/hr";
-    if (factor == 1) return pattern;
-    return rate(kContourRates[i] * factor) + " (pattern " + pattern + ")";
+    const std::string pattern = legendPattern(i, factor);
+    return legendRate(i, factor) + (pattern.empty() ? "" : " (" + pattern + ")");
 }
 
 std::string factorsText(const FalloutRequest& request) {
@@ -210,7 +215,7 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     for (const int i : contourOrder) {
         const TipAnswer& tip = fallout.tips[std::size_t(i)];
         const Number r = tip.bare.rateAtTime[0];
-        rates.push_back(json::string(r ? rate(*r) : "not yet at its tip (" + hours(tip.arrivalH) + ")"));
+        rates.push_back(json::string(r ? rate(*r) : "not yet (tip at " + hours(tip.arrivalH) + ")"));
     }
     for (const MapIsochrone& iso : isochrones) {
         const bool past = iso.hours <= t;
@@ -235,23 +240,37 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
 // ---------------------------------------------------------------------------
 // The page
 
+bool allOf(std::string_view text, std::string_view allowed) {
+    return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kDigits = "0123456789";
+
+// Where the tiles come from, as a source of the page's policy: the scheme and
+// host of an absolute URL ("{s}." the host's any first part), only the scheme
+// when the host is a template or strange; the page's own folder for a relative
+// one; nothing for what is neither.
+std::string tilesSource(const std::string& url) {
+    const std::size_t end = url.find("://");
+    if (end == std::string::npos) return "file: *";  // beside the page, or under its folder
+    const std::string scheme = url.substr(0, end);
+    if (!allOf(scheme.substr(0, 1), kLetters) ||
+        !allOf(scheme, std::string(kLetters) + std::string(kDigits) + "+.-"))
+        return "";
+    const std::size_t hostEnd = url.find('/', end + 3);
+    std::string host = url.substr(end + 3, hostEnd == std::string::npos ? hostEnd : hostEnd - end - 3);
+    if (host.starts_with("{s}.")) host = "*" + host.substr(3);
+    if (allOf(host, std::string(kLetters) + std::string(kDigits) + ".-:*[]")) return scheme + "://" + host;
+    return scheme + ":";
+}
+
 // What the page may load: its own inline script and styles, and the tiles'
 // pictures from the tiles' host (nothing at all without tiles).
 std::string contentSecurityPolicy(const std::optional<std::string>& tilesUrl) {
     std::string images = "data:";
     if (tilesUrl) {
-        const std::string& url = *tilesUrl;
-        const std::size_t scheme = url.find("://");
-        std::string source = scheme == std::string::npos ? "*" : url.substr(0, scheme) + ":";
-        if (scheme != std::string::npos) {
-            const std::size_t hostEnd = url.find('/', scheme + 3);
-            std::string host =
-                url.substr(scheme + 3, hostEnd == std::string::npos ? hostEnd : hostEnd - scheme - 3);
-            if (host.starts_with("{s}.")) host = "*" + host.substr(3);
-            if (!host.empty() && host.find_first_of("{}'; ") == std::string::npos)
-                source = url.substr(0, scheme) + "://" + host;
-        }
-        images += " " + source;
+        if (const std::string source = tilesSource(*tilesUrl); !source.empty()) images += " " + source;
     }
     return "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src " + images;
 }
@@ -357,14 +376,15 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         contours += std::string(contours.empty() ? "" : ",") + "{\"id\":" + std::to_string(kContourRates[i]) +
                     ",\"fill\":" + json::string(plume::kContourFills[i]) +
-                    ",\"legend\":" + json::string(legendText(i, request.rateFactor())) + ",\"popup\":" +
+                    ",\"legend\":" + json::string(legendRate(i, request.rateFactor())) +
+                    ",\"pattern\":" + json::string(legendPattern(i, request.rateFactor())) + ",\"popup\":" +
                     json::string(contourPopup(i, c, answer.fallout.tips[std::size_t(i)], request)) +
                     ",\"rings\":" + list(polygons) + ",\"outline\":" + list(outline) + "}";
     }
 
     std::string beyond;
     const auto names = [](const std::vector<std::string>& n) {
-        std::string out;
+        std::string out = "The ";
         for (std::size_t k = 0; k < n.size(); ++k)
             out += (k == 0 ? "" : k + 1 == n.size() ? " and " : ", ") + n[k];
         return out + (n.size() == 1 ? " contour reaches" : " contours reach");
@@ -376,6 +396,17 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                   ", where this map (Web Mercator) ends: the part of " + (side->size() == 1 ? "it" : "them") +
                   " beyond that latitude is not drawn.";
     }
+    std::vector<std::string> pastHalf;
+    for (const MapContour& contour : map.contours)
+        if (double(effects.falloutContours[std::size_t(contour.index)].downwindMiles) >
+            plume::antipodeMiles())
+            pastHalf.push_back(plume::contourName(contour.index));
+    if (!pastHalf.empty())
+        beyond += (beyond.empty() ? "" : " ") + names(pastHalf) + " past half the Earth's circumference (" +
+                  plume::plainNumber(plume::antipodeMiles(), 0) +
+                  " miles), farther than any place can be: the map cuts " +
+                  (pastHalf.size() == 1 ? "it" : "them") + " at " +
+                  plume::plainNumber(plume::mapLimitMiles(), 0) + " miles from ground zero.";
 
     std::vector<std::string> isochrones;
     for (const MapIsochrone& iso : map.isochrones) {
@@ -444,7 +475,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
     }
     data += ",\"steps\":" + list(stepTexts) + ",\"start\":" + std::to_string(start) + "}";
 
-    return filled(kMapPageTemplate, {{"CONTENT_SECURITY_POLICY", contentSecurityPolicy(parts.tilesUrl)},
+    return filled(kMapPageTemplate, {{"CONTENT_SECURITY_POLICY", html(contentSecurityPolicy(parts.tilesUrl))},
                                      {"TITLE", html(title)},
                                      {"LEAFLET_CSS", inlined(parts.leafletCss, "style")},
                                      {"LEAFLET_JS", inlined(parts.leafletJs, "script")},

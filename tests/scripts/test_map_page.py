@@ -3,13 +3,14 @@ headless and without network (browserlib.py), each check made on the DOM
 once the page's scripts have run:
 
 - pages of an ordinary place, across the antimeridian, near a pole, with
-  --fission 0.5 and opened at #t=6: one path per contour, outermost first,
+  --fission 0.5, opened at #t=6, and of contours past half the Earth: one path per contour, outermost first,
   in the drawing's colours, one per arrival isochrone, the legend's rates
   (scaled, with the pattern's beside them), the point's popup, the title;
 - the time control: the rates and the isochrones passed at the time of the
   address, the slider and the typed field writing the address back;
 - across the antimeridian, the plume drawn as one piece beside ground zero;
-  near a pole, the contours that pass Web Mercator's edge named on the page;
+  near a pole, the contours that pass Web Mercator's edge named on the page,
+  as are those that the map cuts short of the antipode;
 - with --tiles none no request beyond the page itself, and with the default
   tiles offline the plume still drawn whole and nothing said but the
   browser's own failed loads of the tiles;
@@ -37,6 +38,7 @@ from failures import report  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
 MERCATOR_LIMIT = 85.0511287798066
+ANTIPODE_MILES = 3.141592653589793 * 6371.0088 / 1.609344
 failures = []
 
 
@@ -66,6 +68,7 @@ CASES = [
     ("near-pole", 1000, 15, 80, 40, 0, [], ""),
     ("fission", 20, 15, 40.75, -73.99, 60, ["--fission", "0.5", "--point", "10,1"], ""),
     ("time-6", 20, 15, 40.75, -73.99, 60, ["--point", "10,1"], "#t=6"),
+    ("half-earth", 150000, 45, 10, 20, 90, [], ""),
 ]
 
 
@@ -175,7 +178,7 @@ def check_time(name, state, figures, geojson, hours):
     contours = sorted(figures["fallout_contours"], key=lambda c: -c["dose_rate_r_per_hr"])
     for c, text in zip(contours, state["legendAtTime"]):
         if c["tip_arrival_h"] > hours:
-            check(text.startswith("not yet"), "%s: at %g h the %g R/HR contour's tip, reached at %g h, shows %r"
+            check(text == "not yet (tip at %.3g h)" % c["tip_arrival_h"], "%s: at %g h the %g R/HR contour's tip, reached at %g h, shows %r"
                   % (name, hours, c["dose_rate_r_per_hr"], c["tip_arrival_h"], text))
         else:
             m = re.fullmatch(r"([0-9.e+-]+) R/hr", text)
@@ -223,11 +226,17 @@ def check_page(browser, binary, case, outdir):
               if any(abs(p[1]) > MERCATOR_LIMIT for poly in ([f["geometry"]["coordinates"]]
                      if f["geometry"]["type"] == "Polygon" else f["geometry"]["coordinates"])
                      for ring in poly for p in ring)]
+    past_half = ["%d R/HR" % c["dose_rate_r_per_hr"] for c in figures["fallout_contours"]
+                 if c["downwind_miles"] > ANTIPODE_MILES]
     if beyond:
         check(all(n in state["beyond"] for n in beyond) and "85.05" in state["beyond"],
               "%s: the contours past Web Mercator's edge %r, the page says %r" % (name, beyond, state["beyond"]))
-    else:
-        check(state["beyond"] == "", "%s: the page says %r of Web Mercator's edge" % (name, state["beyond"]))
+    if past_half:
+        said = state["beyond"].split("half the Earth")[0].split(".")[-1]
+        check(all(n in said for n in past_half) and "half the Earth" in state["beyond"],
+              "%s: the contours past half the Earth %r, the page says %r" % (name, past_half, state["beyond"]))
+    if not beyond and not past_half:
+        check(state["beyond"] == "", "%s: the page says %r of the map's edges" % (name, state["beyond"]))
 
     if name == "antimeridian":
         # Beside ground zero, towards the east, in one piece far narrower than
