@@ -45,7 +45,8 @@ struct OutputNames {
 
     OutputNames() {
         using catalogue::Place;
-        members = {"fallout_contours", "prompt_dose", "point"};  // "shelter" is an input key too
+        // "shelter" is an input key too; "kestravo" says what wrote the record.
+        members = {"fallout_contours", "prompt_dose", "point", "kestravo"};
         for (const catalogue::Units units : kAllUnits) {
             for (const catalogue::Row& row : catalogue::rows()) {
                 if (row.input) continue;
@@ -102,9 +103,11 @@ bool isOutputMember(std::string_view key) {
     return std::binary_search(members.begin(), members.end(), key);
 }
 
+// A caveat's column ("caveat_fusion_overestimate") marks where it applies.
 bool isOutputColumn(std::string_view name) {
     const auto& columns = outputNames().columns;
-    return std::binary_search(columns.begin(), columns.end(), name);
+    return std::binary_search(columns.begin(), columns.end(), name) ||
+           (name.starts_with("caveat_") && name.size() > 7);
 }
 
 // A small reader of one flat JSON object, member by member.
