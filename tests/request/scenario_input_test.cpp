@@ -200,17 +200,18 @@ TEST(ScenarioInput, TheProgramsOwnFiguresArePassedOver) {
             "3000.0, \"x\": [[1, {\"y\": null}], \"]}\"]}], \"prompt_dose\": [], \"casualty_radius_km\": 1, "
             "\"fusion_warning\": false, \"point\": {\"downwind_miles\": 5.0, \"crosswind_miles\": 1.0, "
             "\"stay_dose_rad\": [1.0, null]}, \"shelter\": {\"name\": \"PF 40\", \"transmission\": "
-            "[0.025, 0.025]}}\n"),
+            "[0.025, 0.025]}, \"kestravo\": {\"version\": \"1\", \"caveats\": [{\"id\": \"a\"}]}}\n"),
         Lines{"20@15"});
     EXPECT_EQ(readCarried(
                   "{\"yield_kt\": 20, \"displayunit\": 1}\n{\"yield_kt\": 20, \"fallout_contours\": [1,}\n"),
               (Lines{"in:1: unknown key 'displayunit' (kestravo --help lists the keys)",
                      "in:2: not a JSON object: a value expected at column 41"}));
-    EXPECT_EQ(readCarried(
-                  "yield_kt,display_yield,downwind_miles_3000,tip_stay_dose_sheltered_rad_low_30,"
-                  "prompt_dose_miles_0_001,point_stay_limit_h_high,shelter_transmission_low,fusion_warning\n"
-                  "20,20.0,3.6,,2.4,,0.05,false\n"),
-              Lines{"20@15"});
+    EXPECT_EQ(
+        readCarried("yield_kt,display_yield,downwind_miles_3000,tip_stay_dose_sheltered_rad_low_30,"
+                    "prompt_dose_miles_0_001,point_stay_limit_h_high,shelter_transmission_low,fusion_warning,"
+                    "caveat_fusion_overestimate\n"
+                    "20,20.0,3.6,,2.4,,0.05,false,true\n"),
+        Lines{"20@15"});
     EXPECT_EQ(readCarried("yield_kt,downwind_miles_3001\n"),
               Lines{"end: in:1: unknown column 'downwind_miles_3001' (kestravo --help lists the keys)"});
 }
