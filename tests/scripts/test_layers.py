@@ -2,10 +2,15 @@
 
     app -> interactive -> screens -> model,     screens -> console,
     app -> report -> screens, plume -> model,   terminal -> console,
-    app -> terminal
+    app -> terminal,                            api -> plume -> model,
+    python -> include/kestravo
 
 The laws (model/) include nothing of the project outside model/, and the
-geometry (plume/) nothing but itself and the laws. Every project include of
+geometry (plume/) nothing but itself and the laws. The public headers
+(include/kestravo/) include only each other, so that an installed copy
+stands alone; the library's API (api/) implements them over the pure
+folders, and the Python module (python/) uses the public headers alone, as
+any program outside would. Every project include of
 every source file is checked against these rules; a new folder must be given
 its rule here.
 
@@ -24,6 +29,9 @@ ALLOWED = {
     "terminal": {"terminal", "console"},
     "model": {"model"},
     "plume": {"plume", "model"},
+    "include/kestravo": {"kestravo"},
+    "api": {"api", "kestravo", "plume", "model"},
+    "python": {"kestravo"},
     "screens": {"screens", "model", "console"},
     "interactive": {"interactive", "screens", "model", "console"},
     "report": {"report", "screens", "plume", "model", "console"},
