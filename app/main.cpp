@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "report/CommandLine.h"
+#include "request/CommandLine.h"
 #include "interactive/Program.h"
-#include "report/Reports.h"
-#include "report/ScenarioFields.h"
-#include "report/Writer.h"
+#include "formats/Reports.h"
+#include "request/ScenarioFields.h"
+#include "formats/Writer.h"
 #include "app/Version.h"
 #include "console/Console.h"
 #include "console/ExitStatus.h"
@@ -171,7 +171,8 @@ int main(int argc, char** argv) {
         try {
             return runCommandLine(argc, argv);
         } catch (const std::bad_alloc&) {
-            writeError("kestravo: Out of memory");
+            // Written as it stands: there may be no memory for a copy.
+            kestravo::writeFully(2, "kestravo: Out of memory\n");
             return kestravo::kExitFailure;
         }
     }

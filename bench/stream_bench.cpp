@@ -4,9 +4,9 @@
 //   kestravo_stream_bench PATH_TO_kestravo
 //
 // 1. In this process, for csv and jsonl: 10^6 scenarios of one grid (every
-//    yield of 0.0002:200:0.0002 at 15 mph), first only computed (the effects
-//    and the fallout figures of each, as the report computes them), then
-//    computed and written through the report's writer to /dev/null. Writing
+//    yield of 0.0002:200:0.0002 at 15 mph), first only assessed (the answer
+//    of each, every figure computed as the report computes it), then
+//    assessed and written through the report's writer to /dev/null. Writing
 //    is the difference; it is held to at most twice the computing, both
 //    measured in the same run.
 // 2. The program itself, its output to /dev/null: the peak resident memory
@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "report/CommandLine.h"
-#include "report/FalloutReport.h"
-#include "report/Reports.h"
+#include "request/CommandLine.h"
+#include "assess/Answer.h"
+#include "formats/Reports.h"
 
 extern char** environ;
 
@@ -65,13 +65,13 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 double computeOnly(const kestravo::ReportRequest& request, std::uint64_t& count) {
     const auto started = Clock::now();
     double sum = 0;
-    kestravo::ScenarioInputs inputs = request.defaults;
+    const kestravo::ScenarioInputs& inputs = request.defaults;
+    kestravo::Question question{inputs.scenario, inputs.groundZero, inputs.fallout};
+    kestravo::Answer answer;
     for (kestravo::ListCursor y(request.yields); !y.atEnd(); y.next()) {
-        inputs.scenario.yieldKt = y.value();
-        const kestravo::EffectsOutcome computed = kestravo::evaluateEffects(inputs.scenario);
-        const kestravo::FalloutFigures fallout =
-            kestravo::falloutFigures(inputs.fallout, inputs.scenario, computed.result);
-        sum += computed.result.falloutContours[0].downwindMiles + double(fallout.top.size());
+        question.scenario.yieldKt = y.value();
+        if (kestravo::assess(question, answer) != kestravo::EffectsFault::None) std::exit(1);
+        sum += answer.effects.falloutContours[0].downwindMiles + answer.fallout.tips[7].arrivalH;
         ++count;
     }
     const double took = seconds(Clock::now() - started);

@@ -4,7 +4,8 @@
 // Input: the arguments, each ended by a NUL byte, up to an empty one (two
 // NULs in a row); the rest is the text of --input (any name given to it is
 // read from that text). Checks: a reading is a request or error lines, the
-// first "kestravo: ...", each one line without control characters; every
+// first "kestravo: ...", each one line without control characters (C0, DEL
+// or C1); every
 // value of a request passes the dialogue's rules; a record is a scenario
 // within those rules or one error line naming its line; and the whole
 // report of a small request is written, its messages one line each.
@@ -13,18 +14,24 @@
 #include <vector>
 
 #include "FuzzBytes.h"
-#include "report/CommandLine.h"
-#include "report/Reports.h"
-#include "report/ScenarioInput.h"
+#include "request/CommandLine.h"
+#include "formats/Reports.h"
+#include "request/ScenarioInput.h"
 
 namespace {
 
 using kestravo::fuzz::check;
 using kestravo::fuzz::quoted;
 
+// No control character a terminal acts on: C0, DEL, or C1 as UTF-8 (the
+// escapes leave stray bytes 0x80 to 0x9F only inside other sequences).
 void checkLine(std::string_view line, const char* what) {
-    for (const char c : line)
-        check(static_cast<unsigned char>(c) >= 0x20, what, [&] { return quoted(line); });
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        const bool c1 = c == 0xc2 && i + 1 < line.size() && static_cast<unsigned char>(line[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(line[i + 1]) <= 0x9f;
+        check(c >= 0x20 && c != 0x7f && !c1, what, [&] { return quoted(line); });
+    }
 }
 
 void checkScenario(const kestravo::Scenario& s) {

@@ -65,6 +65,8 @@ COMMAND_LINES = [
     (["-y", "1:100000:x10", "-w", "8:45:37", "-f", "csv"], ""),
     (["-y", "20,300000,40"], ""),
     (["-w", "7.99", "-y", "0.5:2:0.5", "-q"], ""),
+    # findings: a range of 10^14 items once judged item by item
+    (["-w", "7.99", "-y", "0.5:2:0.000000000000005", "-q"], ""),
     (["--help", "--bogus"], ""),
     (["-y", "1", "-f", "geojson", "--at", "30,-140", "--bearing", "60", "--time", "2"], ""),
     (["-i", "-", "-f", "jsonl"], '{"yield_kt": 20, "windspeed_mph": "&H14"}\n{"yield_kt": 1e9}\n[1]\n'),

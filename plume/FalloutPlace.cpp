@@ -48,6 +48,26 @@ std::optional<int> innermostHolding(const std::array<FalloutContour, kContourCou
     return std::nullopt;
 }
 
+PlaceRate placeRate(const std::array<FalloutContour, kContourCount>& contours, PlanePoint point,
+                    double maxRadiusMiles) {
+    using fallout::Bound;
+    const double distance = std::hypot(point.x, point.y);
+    double inner = 0;  // how far the outline inside the one at hand reaches along the line
+    for (int i = 0; i < kContourCount; ++i) {
+        const double rate = kContourRates[i];
+        const double outline = std::max(inner, contourReach(contours[std::size_t(i)], point, maxRadiusMiles));
+        if (distance <= outline) {
+            if (i == 0) return {0, {rate, Bound::AtLeast}, {{{rate}, {rate, Bound::AtLeast}}}};
+            const double above = kContourRates[i - 1];
+            // inner < distance <= outline, and inner > 0: the circles have a width.
+            return {i, {fallout::logLogRate(above, inner, rate, outline, distance)}, {{{rate}, {above}}}};
+        }
+        inner = outline;
+    }
+    const double outermost = kContourRates[kContourCount - 1];
+    return {std::nullopt, {outermost, Bound::AtMost}, {{{0}, {outermost}}}};
+}
+
 std::vector<Isochrone> arrivalIsochrones(const EffectsResult& effects, double windMph) {
     const FalloutContour& outer = effects.falloutContours[kContourCount - 1];
     const double cloud = fallout::cloudRadiusMiles(effects);

@@ -99,10 +99,13 @@ std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double max
     return outline;
 }
 
+double contourReach(const FalloutContour& contour, PlanePoint direction, double maxRadiusMiles) {
+    const double theta = direction.y == 0 && direction.x >= 0 ? 0.0 : std::atan2(direction.y, direction.x);
+    return reach(shapeOf(contour), theta, maxRadiusMiles);
+}
+
 bool contourHolds(const FalloutContour& contour, PlanePoint point, double maxRadiusMiles) {
-    const double distance = std::hypot(point.x, point.y);
-    const double direction = point.y == 0 && point.x >= 0 ? 0.0 : std::atan2(point.y, point.x);
-    return distance <= reach(shapeOf(contour), direction, maxRadiusMiles);
+    return std::hypot(point.x, point.y) <= contourReach(contour, point, maxRadiusMiles);
 }
 
 ReachingDirections directionsReaching(const FalloutContour& contour, double radiusMiles) {

@@ -38,6 +38,10 @@ std::string contourName(int i);
 // distance (the outline then follows the circle of that radius).
 std::vector<PlanePoint> contourOutline(const FalloutContour& contour, double maxRadiusMiles = -1);
 
+// How far the union reaches from ground zero in the direction of the point
+// (ground zero itself: downwind), within maxRadiusMiles when it is given.
+double contourReach(const FalloutContour& contour, PlanePoint direction, double maxRadiusMiles = -1);
+
 // Whether the union holds the point, its edge included: the point is no
 // farther from ground zero than the outline's distance in its direction.
 bool contourHolds(const FalloutContour& contour, PlanePoint point, double maxRadiusMiles = -1);

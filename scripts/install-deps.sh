@@ -49,6 +49,8 @@ build_tools() {
   need_command ninja ninja-build
   need_command g++ g++
   need_command python3 python3
+  # Boost.Math's root finding, for the fallout laws.
+  need_file /usr/include/boost/math/tools/roots.hpp libboost-dev
 }
 
 for group in "$@"; do

@@ -37,8 +37,8 @@ struct PromptDose {
 struct Effects {
     double yieldKt = 0;
     double windMph = 0;
-    double windFactor = 0;                         // applied to every contour dimension
-    std::array<Contour, kContourCount> contours;   // 3000 R/HR first
+    double windFactor = 0;                                 // applied to every contour dimension
+    std::array<Contour, kContourCount> contours;           // 3000 R/HR first
     std::array<PromptDose, kPromptDoseCount> promptDoses;  // 18000 rad first
     double fireballRadiusFt = 0;
     double casualtyRadiusMiles = 0;

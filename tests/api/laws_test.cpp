@@ -38,10 +38,8 @@ TEST(PublicLaws, RefusalsNameTheValueAndTheProblem) {
         double yieldKt, windMph;
         const char* message;
     } cases[] = {
-        {0, 15, "yield_kt 0: not above 0"},
-        {-3, 15, "yield_kt -3: not above 0"},
-        {200000, 15, "yield_kt 200000: too large"},
-        {20, 45.5, "windspeed_mph 45.5: too high"},
+        {0, 15, "yield_kt 0: not above 0"},         {-3, 15, "yield_kt -3: not above 0"},
+        {200000, 15, "yield_kt 200000: too large"}, {20, 45.5, "windspeed_mph 45.5: too high"},
         {20, 7.9, "windspeed_mph 7.9: too low"},
     };
     for (const auto& c : cases) {

@@ -184,6 +184,15 @@ TEST(ModelNotes, TheWorkedFalloutExamplesQuoteTheModelsFigures) {
     expectQuotedFigures("| Figure | Unit | KESTRAVO, contours at the factor 1.25 |", 2, example,
                         atTheManualsFactor);
 
+    // The factors of one week from the manual's arrivals.
+    std::vector<Quoted> factors;
+    for (const char* arrival : {"2.6", "6", "9.3"}) {
+        const double from = std::stod(arrival);
+        factors.push_back({std::string("One week from ") + arrival + " h", 2,
+                           [=](const Scenario&) { return fallout::stayDose(1, from, from + 168).value; }});
+    }
+    expectQuotedFigures("| Arrival | Unit | Factor of eq. 9.150.1 |", 2, example, factors);
+
     // The example of the manual's paragraph on the dose of a stay.
     expectQuotedFigures("| Figure | Unit | KESTRAVO, eq. 9.150.1 |", 2, example,
                         {{"Dose from 2 h to 14 h at 3.8 R/HR", 2,

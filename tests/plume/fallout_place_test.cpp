@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <numbers>
 #include <vector>
 
@@ -174,6 +176,208 @@ TEST(FalloutPlace, AnArcAcrossTheAntimeridianIsCutThere) {
             }
         }
     EXPECT_EQ(mapLines(arc, {40, 0, 90}).size(), 1u);
+}
+
+// ---------------------------------------------------------------------------
+// The H+1 rate at a place
+
+using fallout::Bound;
+
+TEST(PlaceRate, ATableOfPlaces) {
+    const EffectsResult r = effectsOf({20.0f, 15.0f});
+    const auto& c = r.falloutContours;
+    const auto tip = [&](int i) { return double(c[std::size_t(i)].downwindMiles); };
+    const auto circle = [&](int i) { return double(c[std::size_t(i)].gzWidthMiles) / 2; };
+    struct Case {
+        const char* where;
+        PlanePoint point;
+        std::optional<int> holding;
+        double estimate;
+        Bound bound;
+        double low, high;
+        Bound highBound;
+    };
+    // Upwind only the circles reach: between the 100 and 30 R/HR circles,
+    // a third of the way on the logarithm of the distance.
+    const double upwind = circle(3) * std::pow(circle(4) / circle(3), 1.0 / 3);
+    const Case cases[] = {
+        {"ground zero", {0, 0}, 0, 3000, Bound::AtLeast, 3000, 3000, Bound::AtLeast},
+        {"half way to the 3000 R/HR tip",
+         {tip(0) / 2, 0},
+         0,
+         3000,
+         Bound::AtLeast,
+         3000,
+         3000,
+         Bound::AtLeast},
+        {"the 3000 R/HR tip", {tip(0), 0}, 0, 3000, Bound::Exact, 3000, 3000, Bound::AtLeast},
+        {"half way on both logarithms to the 1000 R/HR tip",
+         {std::sqrt(tip(0) * tip(1)), 0},
+         1,
+         std::sqrt(3e6),
+         Bound::Exact,
+         1000,
+         3000,
+         Bound::Exact},
+        {"the 100 R/HR tip", {tip(3), 0}, 3, 100, Bound::Exact, 100, 300, Bound::Exact},
+        {"upwind", {-upwind, 0}, 4, 100 * std::pow(0.3, 1.0 / 3), Bound::Exact, 30, 100, Bound::Exact},
+        {"upwind, on the 1 R/HR circle", {-circle(7), 0}, 7, 1, Bound::Exact, 1, 3, Bound::Exact},
+        {"beyond the 1 R/HR tip", {tip(7) * 1.01, 0}, std::nullopt, 1, Bound::AtMost, 0, 1, Bound::Exact},
+        {"off the axis beyond the 1 R/HR ellipse",
+         {100, 7},
+         std::nullopt,
+         1,
+         Bound::AtMost,
+         0,
+         1,
+         Bound::Exact},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.where);
+        const PlaceRate p = placeRate(c, k.point);
+        EXPECT_EQ(p.holding, k.holding);
+        EXPECT_EQ(p.holding, innermostHolding(c, k.point));
+        EXPECT_NEAR(p.estimate.value, k.estimate, 1e-9 * k.estimate);
+        // The tip of the innermost contour is its rate; the point inside it only a bound.
+        if (k.bound == Bound::Exact && k.holding == 0) {
+            EXPECT_EQ(p.estimate.bound, Bound::AtLeast);
+        } else {
+            EXPECT_EQ(p.estimate.bound, k.bound);
+        }
+        EXPECT_EQ(p.band[0].value, k.low);
+        EXPECT_EQ(p.band[0].bound, Bound::Exact);
+        EXPECT_EQ(p.band[1].value, k.high);
+        EXPECT_EQ(p.band[1].bound, k.highBound);
+    }
+}
+
+TEST(PlaceRate, OnTheAxisItIsTheAxisEstimate) {
+    for (const float yield : {0.5f, 20.0f, 1000.0f, 150000.0f}) {
+        const EffectsResult r = effectsOf({yield, 30.0f});
+        const auto& c = r.falloutContours;
+        const double first = c[0].downwindMiles, last = c[kContourCount - 1].downwindMiles;
+        for (int k = 0; k <= 2000; ++k) {
+            const double miles = first * std::pow(last / first, k / 2000.0);
+            SCOPED_TRACE(miles);
+            const auto axis = fallout::axisRate(c, miles);
+            ASSERT_TRUE(axis);
+            const PlaceRate p = placeRate(c, {miles, 0});
+            EXPECT_NEAR(p.estimate.value, *axis, 1e-12 * *axis);
+        }
+    }
+}
+
+// Points spread over the plume and around it, the same every run.
+std::vector<PlanePoint> scatter(const EffectsResult& r, int count) {
+    const double far = r.falloutContours[kContourCount - 1].downwindMiles * 1.1;
+    const double wide = r.falloutContours[kContourCount - 1].widthMiles;
+    std::vector<PlanePoint> points;
+    std::uint32_t state = 12345;
+    const auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return double(state) / 4294967296.0;
+    };
+    for (int k = 0; k < count; ++k) {
+        // Half of them near ground zero, where the contours crowd.
+        const double scale = k % 2 ? far : far / 200;
+        points.push_back({(next() * 1.1 - 0.1) * scale, (next() - 0.5) * std::max(wide, scale / 5)});
+    }
+    return points;
+}
+
+TEST(PlaceRate, TheEstimateLiesWithinTheBand) {
+    for (const float yield : {0.01f, 20.0f, 1000.0f, 100000.0f}) {
+        SCOPED_TRACE(yield);
+        const EffectsResult r = effectsOf({yield, 15.0f});
+        int within = 0;
+        for (const PlanePoint& point : scatter(r, 4000)) {
+            const PlaceRate p = placeRate(r.falloutContours, point);
+            if (p.holding == 0 || !p.holding) {
+                EXPECT_NE(p.estimate.bound, Bound::Exact);
+                EXPECT_EQ(p.estimate.value, p.holding ? 3000 : 1);
+                continue;
+            }
+            ++within;
+            EXPECT_EQ(p.estimate.bound, Bound::Exact);
+            EXPECT_GE(p.estimate.value, p.band[0].value * (1 - 1e-12));
+            EXPECT_LT(p.estimate.value, p.band[1].value);
+        }
+        EXPECT_GT(within, 500);
+    }
+}
+
+// The largest step of the logarithm of the estimate along a line in
+// `steps` steps, and how many outlines the walk crosses.
+struct Walk {
+    double worst = 0;
+    int crossings = 0;
+};
+Walk walk(const std::array<FalloutContour, kContourCount>& contours, PlanePoint from, PlanePoint to,
+          int steps) {
+    Walk w;
+    double last = 0;
+    std::optional<int> lastHolding;
+    for (int k = 0; k <= steps; ++k) {
+        const double t = double(k) / steps;
+        const PlaceRate rate =
+            placeRate(contours, {from.x + t * (to.x - from.x), from.y + t * (to.y - from.y)});
+        const double now = std::log(rate.estimate.value);
+        if (k > 0) {
+            w.worst = std::max(w.worst, std::fabs(now - last));
+            if (rate.holding != lastHolding) ++w.crossings;
+        }
+        last = now;
+        lastHolding = rate.holding;
+    }
+    return w;
+}
+
+TEST(PlaceRate, AFineWalkAcrossTheContoursHasNoStep) {
+    // Along lines across the plume: with ten times finer steps, the largest
+    // step of the rate is ten times smaller, also where the line crosses an
+    // outline; a step in the estimate would stay as large.
+    for (const float yield : {20.0f, 1000.0f}) {
+        const EffectsResult r = effectsOf({yield, 15.0f});
+        const auto& c = r.falloutContours;
+        const double tip1 = c[kContourCount - 1].downwindMiles, wide = c[kContourCount - 1].widthMiles;
+        struct Line {
+            const char* what;
+            PlanePoint from, to;
+        };
+        const Line lines[] = {
+            {"across the axis near the 300 R/HR tip",
+             {c[2].downwindMiles * 0.9, -wide / 4},
+             {c[2].downwindMiles * 0.9, wide / 4}},
+            {"across the axis at a third of the plume", {tip1 / 3, -wide}, {tip1 / 3, wide}},
+            {"from upwind along the axis", {-c[7].gzWidthMiles, 0}, {tip1 * 1.05, 0}},
+            {"slanting out of the plume", {c[0].downwindMiles, 0}, {tip1 / 2, wide}},
+            {"across ground zero",
+             {-c[5].gzWidthMiles / 2, -c[5].gzWidthMiles / 2},
+             {c[5].gzWidthMiles / 2, c[5].gzWidthMiles / 2}},
+        };
+        for (const Line& line : lines) {
+            SCOPED_TRACE(line.what);
+            const Walk coarse = walk(c, line.from, line.to, 20000);
+            const Walk fine = walk(c, line.from, line.to, 200000);
+            EXPECT_GE(fine.crossings, 3);  // the walk crosses outlines
+            EXPECT_LT(fine.worst, coarse.worst / 5);
+            EXPECT_LT(fine.worst, std::log(1.05));
+        }
+    }
+}
+
+TEST(PlaceRate, OnTheMapTheOutlinesStopAtTheLimit) {
+    const EffectsResult r = effectsOf({100000.0f, 45.0f});
+    const auto& c = r.falloutContours;
+    const double limit = c[4].downwindMiles * 0.9;
+    for (const PlanePoint& point : scatter(r, 2000)) {
+        const PlaceRate p = placeRate(c, point, limit);
+        EXPECT_EQ(p.holding, innermostHolding(c, point, limit));
+    }
+    // Downwind, past the limit, nothing holds the point; short of it, the
+    // outlines cut at the limit meet there.
+    EXPECT_FALSE(placeRate(c, {limit * 1.0001, 0}, limit).holding);
+    EXPECT_EQ(placeRate(c, {limit, 0}, limit).holding, 4);
 }
 
 }  // namespace

@@ -3,14 +3,17 @@ read back with Python's own json and csv readers:
 
 - scenario files and streams (CSV and JSON Lines, from a file and from
   standard input) give the same figures as each scenario asked for alone;
-- grids and ranges, item by item, yields outer and windspeeds inner;
+- grids and ranges, item by item, yields outer and windspeeds inner; ranges
+  of any length judged at once;
 - a bad record at a known line ends the run after the records before it, or
-  with --keep-going is reported and passed over;
+  with --keep-going is reported and passed over; a line without an end is
+  said at once and ends the run;
 - warnings once per yield, --quiet, and every figure a float.
 
     python3 test_batch.py PATH_TO_BUILT_kestravo
 """
 
+import base64
 import csv
 import io
 import json
@@ -136,6 +139,30 @@ def test_grids_and_ranges(binary):
     print("ok: grids and ranges, item by item, yields outer and windspeeds inner")
 
 
+# The command-line fuzz target's finding: NUL-separated arguments.
+FINE_RANGE_FINDING = base64.b64decode("LXcANy45OQAteQAwLjU6MjowLjAwMDAwMDAwMDAwMDAwNQAtcQAA")
+
+
+def test_ranges_judged_at_once(binary):
+    """A range of any length is judged before anything is written without
+    visiting its items, so each of these ends within the run's own timeout
+    (they once ran for days): with one line naming the option."""
+    finding = [a.decode() for a in FINE_RANGE_FINDING.split(b"\0") if a]
+    cases = [
+        (finding, "--yield '0.5:2:0.000000000000005': the STEP is below single precision"),
+        (["-y", "20", "-w", "8:45:1e-13", "-f", "csv"], "--wind '8:45:1e-13': the STEP is below single precision"),
+        # 7.5 million items judged, then the windspeed after them
+        (["-y", "0.5:2:0.0000002", "-w", "7.99", "-q"], "--wind '7.99': too low"),
+        (["-y", "1e-30:199999:x1.0000002", "-w", "50"], "--wind '50': too high"),
+    ]
+    for args, want in cases:
+        r = run(binary, *args, timeout=60)
+        lines = r.stderr.decode().splitlines()
+        check(r.returncode == 2 and r.stdout == b"" and len(lines) == 1 and lines[0].startswith("kestravo: " + want),
+              "%s: status %d, %r" % (args, r.returncode, lines))
+    print("ok: ranges of any length judged at once, the refusal named")
+
+
 BAD = ("yield_kt,windspeed_mph\n"  # line 1
        "20,10\n"                   # 2
        "# a comment\n"             # 3
@@ -167,6 +194,31 @@ def test_bad_records(binary):
         check(r.returncode == 2 and r.stderr.decode().endswith("missing.csv: No such file or directory\n")
               and r.stdout == b"", "a missing input: status %d, %r" % (r.returncode, r.stderr))
     print("ok: a bad record names its line; it ends the run (2) or, with --keep-going, is passed over (1)")
+
+
+def test_endless_lines(binary):
+    """A line that never ends is said as soon as it passes the limit; the run
+    then ends (with --keep-going once a bound of its rest is passed), within
+    the run's own timeout."""
+    header = "kestravo: %s:1: a header longer than 65536 bytes"
+    line = "kestravo: %s:1: a line longer than 65536 bytes"
+    rest = "kestravo: %s:1: a line longer than 16777216 bytes: the rest is not read"
+    endless = 'yes | tr -d "\\n" | "$0" -i - "$@"'
+    cases = [
+        ([binary, "-i", "/dev/zero"], [header % "/dev/zero"]),
+        ([binary, "-i", "/dev/zero", "--keep-going"], [header % "/dev/zero"]),
+        ([binary, "-i", "/dev/zero", "--input-format", "jsonl"], [line % "/dev/zero"]),
+        ([binary, "-i", "/dev/zero", "--input-format", "jsonl", "--keep-going"],
+         [line % "/dev/zero", rest % "/dev/zero"]),
+        (["sh", "-c", endless, binary], [header % "<stdin>"]),
+        (["sh", "-c", endless, binary, "--input-format", "jsonl", "--keep-going"],
+         [line % "<stdin>", rest % "<stdin>"]),
+    ]
+    for args, want in cases:
+        r = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        got = r.stderr.decode().splitlines()
+        check(r.returncode == 2 and got == want, "%s: status %d, %r" % (args[1:], r.returncode, got))
+    print("ok: a line without an end is said at once and ends the run")
 
 
 def test_warnings_and_quiet(binary):
@@ -214,8 +266,10 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     test_input_equals_single_reports(binary)
     test_grids_and_ranges(binary)
+    test_ranges_judged_at_once(binary)
     test_fallout_keys(binary)
     test_bad_records(binary)
+    test_endless_lines(binary)
     test_warnings_and_quiet(binary)
     test_every_figure_is_a_float(binary)
     return report("batch", test_cli.FAILURES)

@@ -1,12 +1,13 @@
 """The folders' dependencies point one way:
 
     app -> interactive -> screens -> model,     screens -> console,
-    app -> report -> screens, plume -> model,   terminal -> console,
-    app -> terminal,                            api -> plume -> model,
-    python -> include/kestravo
+    app -> formats -> request -> assess -> plume -> model,
+    formats -> screens,   request -> console,   terminal -> console,
+    app -> terminal,      api -> assess,        python -> include/kestravo
 
-The laws (model/) include nothing of the project outside model/, and the
-geometry (plume/) nothing but itself and the laws. The public headers
+The laws (model/) include nothing of the project outside model/, the
+geometry (plume/) nothing but itself and the laws, and the answer (assess/)
+nothing but itself, the geometry and the laws. The public headers
 (include/kestravo/) include only each other, so that an installed copy
 stands alone; the library's API (api/) implements them over the pure
 folders, and the Python module (python/) uses the public headers alone, as
@@ -30,12 +31,15 @@ ALLOWED = {
     "model": {"model"},
     "plume": {"plume", "model"},
     "include/kestravo": {"kestravo"},
-    "api": {"api", "kestravo", "plume", "model"},
+    "api": {"api", "kestravo", "assess", "plume", "model"},
     "python": {"kestravo"},
     "screens": {"screens", "model", "console"},
     "interactive": {"interactive", "screens", "model", "console"},
-    "report": {"report", "screens", "plume", "model", "console"},
-    "app": {"app", "interactive", "report", "screens", "plume", "model", "console", "terminal"},
+    "assess": {"assess", "plume", "model"},
+    "request": {"request", "assess", "plume", "model", "console"},
+    "formats": {"formats", "request", "assess", "screens", "plume", "model", "console"},
+    "app": {"app", "interactive", "formats", "request", "assess", "screens", "plume", "model", "console",
+            "terminal"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)

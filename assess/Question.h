@@ -1,0 +1,49 @@
+// The question the command line asks of the laws: one scenario, where its
+// map lies, and the fallout over time, place and shelter it asks about.
+// Plain values, read and checked before anything is computed.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "plume/FalloutPlace.h"
+#include "plume/Sphere.h"
+#include "model/Fallout.h"
+#include "model/Scenario.h"
+
+namespace kestravo {
+
+// The fallout options: times, a stay, a dose budget, the fission fraction,
+// the terrain, a shelter and a point.
+struct FalloutRequest {
+    double fissionFraction = 1;  // 0 < F <= 1
+    double terrainFactor = 1;    // 0 < T <= 1
+    std::optional<double> timeHours;
+    struct Stay {
+        double startHours = 0;  // 0 or more: the laws start at 0.5 h or the arrival
+        double endHours = 0;    // after the start, at most 5000 h, or infinite
+    };
+    std::optional<Stay> stay;
+    std::optional<double> doseLimitR;
+    // The shelter's name ("basement", or "PF 40" for a protection factor)
+    // and its range of transmission factors.
+    std::optional<fallout::Shelter> shelter;
+    std::string shelterName;
+    struct Point {
+        plume::PlumePoint plume;
+        std::optional<plume::LonLat> at;  // given on the map
+    };
+    std::optional<Point> point;
+
+    bool given = false;  // whether any of these options was given
+    // What the factors take off every H+1 rate: F * T.
+    double rateFactor() const { return fissionFraction * terrainFactor; }
+};
+
+struct Question {
+    Scenario scenario;
+    GroundZero groundZero;  // where a map puts the plume, and around which a map's point lies
+    FalloutRequest fallout;
+};
+
+}  // namespace kestravo

@@ -1,0 +1,423 @@
+#include "formats/FalloutReport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "formats/Json.h"
+#include "plume/Layout.h"
+
+namespace kestravo {
+
+namespace {
+
+using fallout_figures::Member;
+using fallout_figures::Number;
+using fallout_figures::Pair;
+
+Member numberMember(std::string name, Number value, bool extrapolated = false) {
+    return {std::move(name), value, extrapolated};
+}
+
+// A value as given on the command line, or a coordinate: written in double.
+Member givenMember(std::string name, Number value) { return {std::move(name), value, false, true}; }
+
+Member pairMember(std::string name, const answer::ExitPair& exits) {
+    return {std::move(name), Pair{exits[0].hours, exits[1].hours}, answer::extrapolated(exits)};
+}
+
+// A latest exit, and after it whether it lies past the laws' 5000 hours:
+// "stay_limit_h" is followed by "stay_limit_extrapolated", true when the
+// exit (either end, for a pair) is the decay law carried past its range.
+void pushExit(std::vector<Member>& members, Member exit) {
+    const bool extrapolated = exit.extrapolated;
+    std::string mark = exit.name.substr(0, exit.name.size() - 2) + "_extrapolated";  // less "_h"
+    members.push_back(std::move(exit));
+    members.push_back({std::move(mark), extrapolated});
+}
+
+std::vector<Member> tipMembers(const FalloutRequest& request, const TipAnswer& tip) {
+    const answer::PlaceFigures& bare = tip.bare;
+    std::vector<Member> m{numberMember("tip_arrival_h", tip.arrivalH)};
+    if (request.timeHours) m.push_back(numberMember("tip_rate_at_time_r_per_hr", bare.rateAtTime[0]));
+    if (request.stay) {
+        m.push_back(numberMember("tip_stay_start_h", bare.stayStartH));
+        m.push_back(numberMember("tip_stay_dose_r", bare.stayDose[0]));
+    }
+    if (request.doseLimitR)
+        pushExit(m,
+                 numberMember("tip_stay_limit_h", bare.stayLimit[0].hours, bare.stayLimit[0].extrapolated));
+    if (request.shelter) {
+        const answer::PlaceFigures& in = tip.sheltered;
+        if (request.stay) m.push_back({"tip_stay_dose_sheltered_r", in.stayDose});
+        if (request.doseLimitR) pushExit(m, pairMember("tip_stay_limit_sheltered_h", in.stayLimit));
+    }
+    return m;
+}
+
+std::vector<Member> pointMembers(const FalloutRequest& request, const PointAnswer& a) {
+    const plume::PlumePoint& p = a.place;
+    std::vector<Member> m{
+        givenMember("downwind_miles", p.downwindMiles),
+        givenMember("crosswind_miles", p.crosswindMiles),
+        numberMember("distance_miles", a.distanceMiles),
+    };
+    if (a.at) {
+        m.push_back(givenMember("lat", a.at->lat));
+        m.push_back(givenMember("lon", a.at->lon));
+    }
+    m.push_back(numberMember("band_low_r_per_hr", a.bandLowRPerHr));
+    m.push_back(numberMember("band_high_r_per_hr", a.bandHighRPerHr));
+    m.push_back(numberMember("axis_estimate_r_per_hr", a.axisEstimateRPerHr));
+    m.push_back(numberMember("arrival_h", a.arrivalH));
+
+    const auto addPlace = [&](const answer::PlaceFigures& f, std::string_view sheltered) {
+        const std::string s(sheltered);
+        if (request.timeHours) m.push_back({"rate_at_time" + s + "_r_per_hr", f.rateAtTime});
+        if (request.stay) m.push_back({"stay_dose" + s + "_r", f.stayDose});
+        if (request.doseLimitR) pushExit(m, pairMember("stay_limit" + s + "_h", f.stayLimit));
+    };
+    if (request.stay) m.push_back(numberMember("stay_start_h", a.bare.stayStartH));
+    addPlace(a.bare, "");
+    if (request.shelter) addPlace(a.sheltered, "_sheltered");
+    return m;
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+void appendNumber(std::string& out, const Number& n, bool precise) {
+    if (!n) {
+        out += "null";
+    } else if (precise) {
+        json::appendNumber(out, *n);
+    } else {
+        json::appendNumber(out, float(*n));
+    }
+}
+
+void appendJsonValue(std::string& out, const Member& m) {
+    if (const auto* n = std::get_if<Number>(&m.value)) return appendNumber(out, *n, m.precise);
+    if (const auto* p = std::get_if<Pair>(&m.value)) {
+        out += '[';
+        appendNumber(out, (*p)[0], m.precise);
+        out += ", ";
+        appendNumber(out, (*p)[1], m.precise);
+        out += ']';
+        return;
+    }
+    if (const auto* mark = std::get_if<bool>(&m.value)) {
+        out += *mark ? "true" : "false";
+        return;
+    }
+    out += json::string(std::get<std::string>(m.value));
+}
+
+void appendJsonMembers(std::string& out, const std::vector<Member>& members, std::string_view separator) {
+    bool first = true;
+    for (const Member& m : members) {
+        if (!first) out += separator;
+        first = false;
+        out += '"';
+        out += m.name;  // the names are plain words
+        out += "\": ";
+        appendJsonValue(out, m);
+    }
+}
+
+// A CSV cell: a number, or empty for none; a word as it is.
+void appendCsvCell(std::string& out, const Number& n, bool precise) {
+    if (n && std::isfinite(*n)) appendNumber(out, n, precise);
+}
+
+// Each member's columns: a pair as two, `_low` and `_high`, before the
+// suffix. Their names to `names` when given, their cells to `cells`.
+void csvColumns(const std::vector<Member>& members, std::string_view prefix, std::string_view suffix,
+                std::string* names, std::string* cells) {
+    const auto name = [&](std::string_view base, std::string_view half) {
+        if (names)
+            *names += "," + std::string(prefix) + std::string(base) + std::string(half) + std::string(suffix);
+    };
+    for (const Member& m : members) {
+        if (const auto* n = std::get_if<Number>(&m.value)) {
+            name(m.name, "");
+            if (cells) appendCsvCell(*cells += ',', *n, m.precise);
+        } else if (const auto* p = std::get_if<Pair>(&m.value)) {
+            name(m.name, "_low");
+            name(m.name, "_high");
+            if (cells) appendCsvCell(*cells += ',', (*p)[0], m.precise);
+            if (cells) appendCsvCell(*cells += ',', (*p)[1], m.precise);
+        } else if (const auto* mark = std::get_if<bool>(&m.value)) {
+            name(m.name, "");
+            if (cells) *cells += *mark ? ",true" : ",false";
+        } else {
+            name(m.name, "");
+            if (cells) *cells += "," + std::get<std::string>(m.value);
+        }
+    }
+}
+
+void csvAll(const FalloutFigures& f, std::string* names, std::string* cells) {
+    static const std::array<std::string, kContourCount> kTipSuffixes = [] {
+        std::array<std::string, kContourCount> suffixes;
+        for (int i = 0; i < kContourCount; ++i)
+            suffixes[std::size_t(i)] = "_" + std::to_string(kContourRates[i]);
+        return suffixes;
+    }();
+    csvColumns(f.top, "", "", names, cells);
+    csvColumns(f.shelter, "shelter_", "", names, cells);
+    for (std::size_t i = 0; i < kTipSuffixes.size(); ++i)
+        csvColumns(f.tips[i], "", kTipSuffixes[i], names, cells);
+    csvColumns(f.point, "point_", "", names, cells);
+}
+
+// ---------------------------------------------------------------------------
+// The text page
+
+std::size_t utf8Length(const std::string& text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+constexpr std::string_view kSourcesLine =
+    "Sources: The Effects of Nuclear Weapons (1977): arrival §9.91, decay eq. 9.147.1, dose eq. 9.150.1, "
+    "latest exit §9.152, from 0.5 to 5000 h (§9.146, §9.150) once the fallout is complete (§9.148); "
+    "fission §9.94, terrain §9.95, shelters Table 9.120. Idealized patterns, for overall planning (§9.101); "
+    "the t^-1.2 decay is an average, measured exponents ran from -0.9 to -2.0 (§9.151); only a dose-rate "
+    "meter tells the real rate.";
+
+struct Column {
+    std::string heading, unit;
+    std::string_view tipMember, pointMember;  // "" for none
+    std::string_view none;                    // the text for a figure that is null
+};
+
+// A figure on the page: three significant digits, whole numbers from 1000
+// on, an exponent only below 0.001.
+std::string figureText(double v) {
+    char text[32];
+    const double a = std::fabs(v);
+    if (v == 0) return "0";
+    std::snprintf(text, sizeof text, a >= 1000 ? "%.0f" : a >= 0.001 ? "%.3g" : "%.2e", v);
+    return text;
+}
+
+// A value given on the command line, as it was given.
+std::string givenText(double v) { return plume::plainNumber(v); }
+
+std::string hoursText(double h) { return givenText(h) + " h"; }
+
+std::string rangeText(const Number& low, const Number& high, std::string_view none) {
+    const std::string l = low ? figureText(*low) : std::string(none);
+    const std::string h = high ? figureText(*high) : std::string(none);
+    return l == h ? l : l + "-" + h;
+}
+
+const Member* find(const std::vector<Member>& members, std::string_view name) {
+    for (const Member& m : members)
+        if (m.name == name) return &m;
+    return nullptr;
+}
+
+std::string cellText(const Member* m, std::string_view none, bool& extrapolated) {
+    if (m == nullptr) return "";
+    std::string text;
+    if (const auto* n = std::get_if<Number>(&m->value)) {
+        text = *n ? figureText(**n) : std::string(none);
+    } else if (const auto* p = std::get_if<Pair>(&m->value)) {
+        text = rangeText((*p)[0], (*p)[1], none);
+    }
+    if (m->extrapolated) {
+        extrapolated = true;
+        text += "*";
+    }
+    return text;
+}
+
+std::string lowerUnit(const EffectsResult& effects) {
+    const bool mega = effects.yieldUnitText.find("MEGA") != std::string::npos;
+    return std::string(mega ? "megaton" : "kiloton") + (effects.displayYield == 1.0f ? "" : "s");
+}
+
+// The rows in columns two blanks apart, the first to the left, the others to
+// the right.
+std::string aligned(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (std::size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], utf8Length(row[k]));
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            const std::string pad(widths[k] - utf8Length(row[k]), ' ');
+            line += k == 0 ? row[k] + pad : "  " + pad + row[k];
+        }
+        out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer) {
+    FalloutFigures f;
+    f.top.push_back(givenMember("fission_fraction", request.fissionFraction));
+    f.top.push_back(givenMember("terrain_factor", request.terrainFactor));
+    if (request.timeHours) f.top.push_back(givenMember("time_h", request.timeHours));
+    if (request.stay) {
+        f.top.push_back(givenMember("stay_start_h", request.stay->startHours));
+        f.top.push_back(givenMember("stay_end_h", request.stay->endHours));  // infinite: null
+    }
+    if (request.doseLimitR) f.top.push_back(givenMember("dose_limit_r", request.doseLimitR));
+    if (request.shelter) {
+        f.shelter.push_back({"name", request.shelterName});
+        f.shelter.push_back({"transmission", Pair{request.shelter->low, request.shelter->high}, false, true});
+    }
+    for (int i = 0; i < kContourCount; ++i)
+        f.tips[std::size_t(i)] = tipMembers(request, answer.tips[std::size_t(i)]);
+    if (answer.point) f.point = pointMembers(request, *answer.point);
+    return f;
+}
+
+void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour) {
+    out += ", ";
+    appendJsonMembers(out, figures.tips[std::size_t(contour)], ", ");
+}
+
+void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view indent) {
+    const std::string next = ",\n" + std::string(indent);
+    out += next;
+    appendJsonMembers(out, figures.top, next);
+    if (!figures.shelter.empty()) {
+        out += next + "\"shelter\": {";
+        appendJsonMembers(out, figures.shelter, ", ");
+        out += '}';
+    }
+    if (!figures.point.empty()) {
+        out += next + "\"point\": {";
+        appendJsonMembers(out, figures.point, ", ");
+        out += '}';
+    }
+}
+
+std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures) {
+    if (!request.point) return std::nullopt;
+    std::string members = "{";
+    appendJsonMembers(members, figures.point, ", ");
+    return PointMark{request.point->plume, request.point->at, members + "}"};
+}
+
+std::string csvNames(const FalloutFigures& figures) {
+    std::string names;
+    csvAll(figures, &names, nullptr);
+    return names;
+}
+
+void appendCsvCells(std::string& out, const FalloutFigures& figures) { csvAll(figures, nullptr, &out); }
+
+std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
+                            const EffectsResult& effects, const FalloutFigures& figures) {
+    const std::string time = request.timeHours ? hoursText(*request.timeHours) : "";
+    // The columns, those asked for: heading, unit, the tips' member, the
+    // point's member, and what a figure's absence means.
+    std::vector<Column> columns{
+        {"H+1 rate", "R/HR", "", "band", "-"},
+        {"Distance", "mi", "", "distance_miles", ""},
+        {"Arrival", "h", "tip_arrival_h", "arrival_h", ""},
+    };
+    if (request.timeHours)
+        columns.push_back(
+            {"Rate at " + time, "R/HR", "tip_rate_at_time_r_per_hr", "rate_at_time_r_per_hr", "not yet"});
+    if (request.stay) {
+        columns.push_back({"Stay from", "h", "tip_stay_start_h", "stay_start_h", ""});
+        columns.push_back({"Stay dose", "rad", "tip_stay_dose_r", "stay_dose_r", "-"});
+    }
+    if (request.doseLimitR)
+        columns.push_back({"Latest exit", "h", "tip_stay_limit_h", "stay_limit_h", "never"});
+    if (request.shelter) {
+        if (request.timeHours)
+            columns.push_back({"Sheltered rate", "R/HR", "", "rate_at_time_sheltered_r_per_hr", "not yet"});
+        if (request.stay)
+            columns.push_back(
+                {"Sheltered dose", "rad", "tip_stay_dose_sheltered_r", "stay_dose_sheltered_r", "-"});
+        if (request.doseLimitR)
+            columns.push_back(
+                {"Sheltered exit", "h", "tip_stay_limit_sheltered_h", "stay_limit_sheltered_h", "never"});
+    }
+
+    std::vector<std::vector<std::string>> rows;
+    rows.push_back({"Place"});
+    rows.push_back({""});
+    for (const Column& c : columns) {
+        rows[0].push_back(c.heading);
+        rows[1].push_back(c.unit);
+    }
+    bool extrapolated = false;
+    for (int i = 0; i < kContourCount; ++i) {
+        const std::vector<Member>& tip = figures.tips[std::size_t(i)];
+        std::vector<std::string> row{plume::contourName(i) + " tip"};
+        for (const Column& c : columns) {
+            if (c.heading == "H+1 rate") {
+                row.push_back(figureText(kContourRates[i] * request.rateFactor()));
+            } else if (c.heading == "Distance") {
+                row.push_back(figureText(effects.falloutContours[std::size_t(i)].downwindMiles));
+            } else {
+                row.push_back(cellText(find(tip, c.tipMember), c.none, extrapolated));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    if (request.point) {
+        const plume::PlumePoint& p = request.point->plume;
+        std::vector<std::string> row{"Point " + figureText(p.downwindMiles) + "," +
+                                     figureText(p.crosswindMiles)};
+        for (const Column& c : columns) {
+            if (c.pointMember == "band") {
+                const Member low = *find(figures.point, "band_low_r_per_hr");
+                const Member high = *find(figures.point, "band_high_r_per_hr");
+                row.push_back(rangeText(std::get<Number>(low.value), std::get<Number>(high.value), c.none));
+            } else {
+                row.push_back(cellText(find(figures.point, c.pointMember), c.none, extrapolated));
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+
+    std::string out = "Fallout over time: " + plume::plainNumber(effects.displayYield) + " " +
+                      lowerUnit(effects) + ", windspeed " + plume::plainNumber(scenario.windMph) + " mph\n\n";
+    out += "H+1 rates of the early fallout table times the fission fraction " +
+           givenText(request.fissionFraction) + " and the terrain factor " +
+           givenText(request.terrainFactor) + ".\n";
+    out += "Each contour at its downwind tip, the place on it that fallout reaches last.\n";
+    std::vector<std::string> asked;
+    if (request.timeHours) asked.push_back("dose rate at " + time + " after the burst");
+    if (request.stay)
+        asked.push_back(
+            "stay from " + hoursText(request.stay->startHours) + " to " +
+            (std::isinf(request.stay->endHours) ? std::string("no end") : hoursText(request.stay->endHours)) +
+            ", from the arrival at the earliest");
+    if (request.doseLimitR) asked.push_back("dose limit " + givenText(*request.doseLimitR) + " rad");
+    if (request.shelter)
+        asked.push_back("shelter " + request.shelterName + ", transmission " +
+                        rangeText(request.shelter->low, request.shelter->high, ""));
+    if (request.point) {
+        const plume::PlumePoint& p = request.point->plume;
+        const bool left = p.crosswindMiles < 0;
+        std::string where = "point " + figureText(std::fabs(p.downwindMiles)) + " mi " +
+                            (p.downwindMiles < 0 ? "upwind" : "downwind") + " and " +
+                            figureText(std::fabs(p.crosswindMiles)) + " mi " + (left ? "left" : "right") +
+                            " of the axis";
+        if (request.point->at)
+            where += " (" + plume::plainNumber(request.point->at->lat) + ", " +
+                     plume::plainNumber(request.point->at->lon) + ")";
+        asked.push_back(where);
+    }
+    for (const std::string& a : asked) out += "- " + a + "\n";
+    out += "\n" + aligned(rows);
+    if (extrapolated) out += "* later than 5000 h: the decay law carried past its range.\n";
+    out += "\n" + std::string(kSourcesLine) + "\n\f\n";
+    return out;
+}
+
+}  // namespace kestravo

@@ -1,0 +1,71 @@
+// The fallout figures of an answer over time, place and shelter, as the
+// command line's reports write them: members of the JSON object and of each
+// contour, CSV columns, and the text page "Fallout over time".
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "assess/Answer.h"
+#include "model/Effects.h"
+#include "model/Scenario.h"
+
+namespace kestravo {
+
+namespace fallout_figures {
+
+using Number = std::optional<double>;  // none: written as null
+using Pair = std::array<Number, 2>;    // [low, high]
+
+// A member is a figure, a [low, high] pair, a word, or a yes/no mark.
+struct Member {
+    std::string name;
+    std::variant<Number, Pair, std::string, bool> value;
+    bool extrapolated = false;  // a time past the laws' 5000 hours
+    bool precise = false;       // written in double: a value as given, or a place's coordinate
+};
+
+}  // namespace fallout_figures
+
+struct FalloutFigures {
+    using Member = fallout_figures::Member;
+    std::vector<Member> top;      // fission_fraction, terrain_factor, the options' values
+    std::vector<Member> shelter;  // name and transmission, when a shelter is given
+    std::array<std::vector<Member>, kContourCount> tips;  // at each contour's downwind tip
+    std::vector<Member> point;                            // when a point is given
+};
+
+FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer);
+
+// The members after the contour's own figures: ", \"tip_arrival_h\": 0.1, ...".
+void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour);
+// The members after the scenario's other figures, each on its own line
+// indented by `indent` and preceded by ",\n".
+void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view indent);
+// The CSV columns' names, and one row's cells, each preceded by a comma.
+std::string csvNames(const FalloutFigures& figures);
+void appendCsvCells(std::string& out, const FalloutFigures& figures);
+
+// The point of the fallout options on the drawing and the map: its place
+// and its figures, the JSON object of the report's "point".
+struct PointMark {
+    plume::PlumePoint place;
+    std::optional<plume::LonLat> at;  // given on the map
+    std::string properties;           // "{...}"
+};
+std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures);
+// Where a point lies in the plume's frame, for the drawing to take it in.
+inline std::optional<plume::PlanePoint> marked(const std::optional<PointMark>& point) {
+    if (!point) return std::nullopt;
+    return point->place.plane();
+}
+
+// The plain-text page "Fallout over time" of one scenario.
+std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
+                            const EffectsResult& effects, const FalloutFigures& figures);
+
+}  // namespace kestravo

@@ -1,0 +1,89 @@
+#include "formats/PlumeGeoJson.h"
+
+#include <cstddef>
+
+#include "plume/Outline.h"
+#include "formats/Figures.h"
+#include "formats/Json.h"
+
+namespace kestravo {
+
+namespace {
+
+std::string position(const MapPosition& p) { return "[" + p.lon + "," + p.lat + "]"; }
+
+std::string ringText(const std::vector<MapPosition>& ring) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        if (i > 0) out += ",";
+        out += position(ring[i]);
+    }
+    return out + "]";
+}
+
+// One ring is a Polygon; a contour cut along the antimeridian is a
+// MultiPolygon of its pieces (of none, when the map cannot hold it).
+std::string geometry(const std::vector<MapRing>& rings) {
+    if (rings.size() == 1) return "{\"type\":\"Polygon\",\"coordinates\":[" + ringText(rings.front()) + "]}";
+    std::string out = "{\"type\":\"MultiPolygon\",\"coordinates\":[";
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        if (i > 0) out += ",";
+        out += "[" + ringText(rings[i]) + "]";
+    }
+    return out + "]}";
+}
+
+// An arrival isochrone as a line; one cut at the antimeridian is a
+// MultiLineString of its pieces.
+std::string isochroneFeature(const MapIsochrone& iso) {
+    std::string coordinates;
+    for (const MapLine& line : iso.lines) coordinates += (coordinates.empty() ? "" : ",") + ringText(line);
+    const bool one = iso.lines.size() == 1;
+    return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"isochrone\",\"name\":" +
+           json::string("arrival " + json::number(iso.hours) + " h") +
+           ",\"arrival_h\":" + json::number(iso.hours) +
+           ",\"radius_miles\":" + json::number(iso.radiusMiles) +
+           ",\"stroke\":" + json::string(kIsochroneStroke) +
+           ",\"stroke-width\":1},\"geometry\":{\"type\":\"" + (one ? "LineString" : "MultiLineString") +
+           "\",\"coordinates\":" + (one ? coordinates : "[" + coordinates + "]") + "}}";
+}
+
+// The point with its figures, "kind" first.
+std::string pointFeature(const MapPoint& point) {
+    const std::string rest = point.properties.size() > 2 ? "," + point.properties.substr(1) : "}";
+    return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"point\"" + rest +
+           ",\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(point.at) + "}}";
+}
+
+}  // namespace
+
+std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
+                         const std::optional<PointMark>& point, int decimals) {
+    const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
+    std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
+    out +=
+        "{\"type\":\"Feature\",\"properties\":{\"kind\":\"ground_zero\",\"name\":\"ground "
+        "zero\",\"yield_kt\":" +
+        json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
+        ",\"bearing_deg\":" + json::number(groundZero.bearingDeg) +
+        "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(map.groundZero) + "}}";
+    for (const MapContour& contour : map.contours) {
+        const int i = contour.index;
+        out += ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"contour\",\"name\":" +
+               json::string(plume::contourName(i)) +
+               ",\"dose_rate_r_per_hr\":" + std::to_string(kContourRates[i]);
+        for (const NamedFigure& f : contourFigures(effects.falloutContours[std::size_t(i)]))
+            out += "," + json::string(f.name) + ":" + json::number(f.value);
+        out += ",\"fill\":" + json::string(plume::kContourFills[i]) +
+               ",\"fill-opacity\":" + json::number(kContourFillOpacity) +
+               ",\"stroke\":" + json::string(kContourStroke) +
+               ",\"stroke-width\":" + std::to_string(kContourStrokeWidth) +
+               "},\"geometry\":" + geometry(contour.rings) + "}";
+    }
+    for (const MapIsochrone& iso : map.isochrones) out += isochroneFeature(iso);
+    if (map.point) out += pointFeature(*map.point);
+    out += "\n]}\n";
+    return out;
+}
+
+}  // namespace kestravo

@@ -1,0 +1,145 @@
+#include "formats/PlumeKml.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+
+#include "plume/Layout.h"
+#include "plume/Outline.h"
+#include "formats/Figures.h"
+#include "formats/Json.h"
+#include "formats/Xml.h"
+
+namespace kestravo {
+
+namespace {
+
+std::string element(const char* name, const std::string& text) {
+    return std::string("<") + name + ">" + xml::escaped(text) + "</" + name + ">";
+}
+
+std::string coordinates(const std::vector<MapPosition>& ring) {
+    std::string out = "<coordinates>";
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        if (i > 0) out += " ";
+        out += ring[i].lon + "," + ring[i].lat;
+    }
+    return out + "</coordinates>";
+}
+
+std::string polygon(const MapRing& ring) {
+    return "<Polygon><tessellate>1</tessellate><outerBoundaryIs><LinearRing>" + coordinates(ring) +
+           "</LinearRing></outerBoundaryIs></Polygon>";
+}
+
+// One ring is a Polygon; the pieces of a contour cut along the antimeridian
+// a MultiGeometry, and a contour the flat map cannot hold an empty one (which
+// GDAL's readers keep as a feature, as they do the GeoJSON's).
+std::string geometry(const std::vector<MapRing>& rings) {
+    if (rings.size() == 1) return polygon(rings.front());
+    std::string out = "<MultiGeometry>";
+    for (const MapRing& ring : rings) out += polygon(ring);
+    return out + "</MultiGeometry>";
+}
+
+// The properties of the GeoJSON's features, by the same names.
+std::string extendedData(const std::vector<std::pair<std::string, std::string>>& data) {
+    std::string out = "<ExtendedData>";
+    for (const auto& [name, value] : data)
+        out += "<Data name=\"" + xml::escaped(name) + "\">" + element("value", value) + "</Data>";
+    return out + "</ExtendedData>";
+}
+
+std::string lineString(const MapLine& line) {
+    return "<LineString><tessellate>1</tessellate>" + coordinates(line) + "</LineString>";
+}
+
+std::string styleId(int i) { return "contour-" + std::to_string(kContourRates[i]); }
+
+std::string contourDescription(const FalloutContour& c) {
+    return "H+1 dose rate contour, idealized: " + plume::plainNumber(c.downwindMiles) + " miles downwind, " +
+           plume::plainNumber(c.widthMiles) + " miles wide, " + plume::plainNumber(c.gzWidthMiles) +
+           " miles wide at ground zero";
+}
+
+}  // namespace
+
+std::string kmlColour(const char* rgb, double opacity) {
+    char text[9];
+    const long alpha = std::lround(std::fmin(1.0, std::fmax(0.0, opacity)) * 255);
+    std::snprintf(text, sizeof text, "%02lx%c%c%c%c%c%c", alpha, rgb[5], rgb[6], rgb[3], rgb[4], rgb[1],
+                  rgb[2]);
+    return text;
+}
+
+std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
+                     const std::optional<PointMark>& point, int decimals) {
+    const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
+    const std::string title = plume::plumeTitle(scenario, effects);
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n" +
+        element("name", title) + "\n" + element("description", "H+1 dose rates, idealized contours") + "\n";
+    for (const MapContour& contour : map.contours)
+        out += "<Style id=\"" + styleId(contour.index) + "\"><LineStyle><color>" +
+               kmlColour(kContourStroke, 1) + "</color><width>" + std::to_string(kContourStrokeWidth) +
+               "</width></LineStyle><PolyStyle><color>" +
+               kmlColour(plume::kContourFills[contour.index], kContourFillOpacity) +
+               "</color></PolyStyle></Style>\n";
+
+    out +=
+        "<Placemark>" + element("name", "ground zero") +
+        element("description", json::number(scenario.yieldKt) + " kilotons at " +
+                                   json::number(scenario.windMph) + " mph, the fallout carried towards " +
+                                   json::number(groundZero.bearingDeg) + " degrees (clockwise from north)") +
+        extendedData({{"kind", "ground_zero"},
+                      {"yield_kt", json::number(scenario.yieldKt)},
+                      {"windspeed_mph", json::number(scenario.windMph)},
+                      {"bearing_deg", json::number(groundZero.bearingDeg)}}) +
+        "<Point><coordinates>" + map.groundZero.lon + "," + map.groundZero.lat +
+        "</coordinates></Point></Placemark>\n";
+
+    // The outermost contour first, as in the GeoJSON, so that every inner one
+    // is drawn over it.
+    out += "<Folder><name>contours</name>\n";
+    for (const MapContour& contour : map.contours) {
+        const int i = contour.index;
+        const FalloutContour& c = effects.falloutContours[std::size_t(i)];
+        std::vector<std::pair<std::string, std::string>> data{
+            {"kind", "contour"}, {"dose_rate_r_per_hr", std::to_string(kContourRates[i])}};
+        for (const NamedFigure& f : contourFigures(c))
+            data.emplace_back(std::string(f.name), json::number(f.value));
+        out += "<Placemark>" + element("name", plume::contourName(i)) +
+               element("description", contourDescription(c)) + "<styleUrl>#" + styleId(i) + "</styleUrl>" +
+               extendedData(data) + geometry(contour.rings) + "</Placemark>\n";
+    }
+    out += "</Folder>\n";
+
+    if (!map.isochrones.empty()) {
+        out += "<Style id=\"isochrone\"><LineStyle><color>" + kmlColour(kIsochroneStroke, 1) +
+               "</color><width>1</width></LineStyle></Style>\n<Folder><name>arrival isochrones</name>\n";
+        for (const MapIsochrone& iso : map.isochrones) {
+            const std::string hours = json::number(iso.hours);
+            std::string lines;
+            for (const MapLine& line : iso.lines) lines += lineString(line);
+            out += "<Placemark>" + element("name", "arrival " + hours + " h") +
+                   element("description", "The fallout arrives here " + hours + " h after the burst, " +
+                                              json::number(iso.radiusMiles) + " miles from ground zero") +
+                   "<styleUrl>#isochrone</styleUrl>" +
+                   extendedData({{"kind", "isochrone"},
+                                 {"arrival_h", hours},
+                                 {"radius_miles", json::number(iso.radiusMiles)}}) +
+                   (iso.lines.size() == 1 ? lines : "<MultiGeometry>" + lines + "</MultiGeometry>") +
+                   "</Placemark>\n";
+        }
+        out += "</Folder>\n";
+    }
+    if (map.point)
+        out += "<Placemark>" + element("name", "point") + element("description", map.point->properties) +
+               extendedData({{"kind", "point"}}) + "<Point><coordinates>" + map.point->at.lon + "," +
+               map.point->at.lat + "</coordinates></Point></Placemark>\n";
+    out += "</Document>\n</kml>\n";
+    return out;
+}
+
+}  // namespace kestravo

@@ -1,0 +1,69 @@
+// The plume as the map formats write it (GeoJSON, KML): ground zero, the
+// eight contours, outermost first, each with its style and its rings on the
+// map, the arrival isochrones and the point of the fallout options when
+// given; every coordinate already rounded to the decimals asked for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/Effects.h"
+#include "plume/Sphere.h"
+#include "formats/FalloutReport.h"
+#include "request/CommandLine.h"
+
+namespace kestravo {
+
+// A position written with the map's decimals: "-73.99", "180".
+struct MapPosition {
+    std::string lon, lat;
+    bool operator==(const MapPosition&) const = default;
+};
+// A closed ring (the first position repeated at the end), counter-clockwise.
+using MapRing = std::vector<MapPosition>;
+using MapLine = std::vector<MapPosition>;
+
+// The style every map format gives the contours.
+inline constexpr double kContourFillOpacity = 0.6;
+inline constexpr const char* kContourStroke = "#333333";
+inline constexpr int kContourStrokeWidth = 1;
+inline constexpr const char* kIsochroneStroke = "#08519c";
+
+struct MapContour {
+    int index = 0;               // into kContourRates and the effects' contours
+    std::vector<MapRing> rings;  // none when the flat map cannot hold it
+};
+
+// An arrival isochrone: its arc inside the 1 R/HR contour, cut at the
+// antimeridian into lines that end at exactly 180 or -180.
+struct MapIsochrone {
+    double hours = 0;
+    double radiusMiles = 0;
+    std::vector<MapLine> lines;
+};
+
+struct MapPoint {
+    MapPosition at;
+    std::string properties;  // its figures, the JSON object of the report's "point"
+};
+
+struct PlumeMap {
+    MapPosition groundZero;
+    std::vector<MapContour> contours;  // outermost first, so that inner ones are drawn on top
+    std::vector<MapIsochrone> isochrones;
+    std::optional<MapPoint> point;
+};
+
+// A coordinate rounded to `decimals` places and written without trailing
+// zeros ("12.5", "-180", "0"), whatever the locale.
+std::string mapCoordinate(double degrees, int decimals);
+
+// The map's contours: rings from plume::mapRings with each position rounded
+// to the decimals. What the rounding folds flat is left out (a position on
+// the one before it or in a line with its neighbours: a tip thinner than
+// the grid), and a ring left with fewer than three positions is dropped.
+PlumeMap plumeMap(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
+                  int decimals, const std::optional<PointMark>& point = std::nullopt);
+
+}  // namespace kestravo

@@ -1,0 +1,496 @@
+#include "formats/Reports.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+
+#include "formats/Figures.h"
+#include "formats/Json.h"
+#include "formats/PlumeGeoJson.h"
+#include "formats/PlumeKml.h"
+#include "formats/PlumeSvg.h"
+#include "console/Console.h"
+#include "console/Transcript.h"
+#include "screens/FalloutScreen.h"
+#include "screens/OtherParametersScreen.h"
+#include "screens/PromptDoseScreen.h"
+
+namespace kestravo {
+namespace {
+
+// "KILOTONS" or "MEGATONS": the screens' unit text without its leading blank.
+std::string_view unitName(const EffectsResult& r) {
+    std::string_view unit = r.yieldUnitText;
+    while (unit.starts_with(' ')) unit.remove_prefix(1);
+    return unit;
+}
+
+std::string_view trimmedRight(std::string_view text) {
+    const std::size_t end = text.find_last_not_of(' ');
+    return text.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
+// The figures before the contours, in the reports' order: numbers, and the
+// unit's name, a word.
+struct LeadingFigure {
+    std::string_view name;
+    std::variant<float, std::string_view> value;
+};
+
+std::array<LeadingFigure, 5> leadingOf(const Scenario& s, const EffectsResult& r) {
+    return {{
+        {"yield_kt", s.yieldKt},
+        {"windspeed_mph", s.windMph},
+        {"display_yield", r.displayYield},
+        {"display_unit", unitName(r)},
+        {"wind_factor", r.windFactor},
+    }};
+}
+
+// The figures after the contours and the prompt doses, in the reports' order.
+std::array<NamedFigure, 14> scalarsOf(const EffectsResult& r, const CraterFigures& crater) {
+    return {{
+        {"fireball_radius_ft", r.fireballRadiusFt},
+        {"casualty_radius_miles", r.casualtyRadiusMiles},
+        {"no_local_fallout_height_ft", r.noLocalFalloutHeightFt},
+        {"breakaway_radius_air_ft", r.breakawayRadiusAirFt},
+        {"breakaway_radius_surface_ft", r.breakawayRadiusSurfaceFt},
+        {"one_psi_miles", r.onePsiMiles},
+        {"wind_at_one_mile_mph", r.windAtOneMileMph},
+        {"second_degree_burn_miles", r.secondDegreeBurnMiles},
+        {"cloud_top_ft", r.cloudTopFt},
+        {"cloud_bottom_ft", r.cloudBottomFt},
+        {"cloud_radius_ft", r.cloudRadiusFt},
+        {"crater_diameter_ft", crater.diameterFt},
+        {"crater_depth_ft", crater.depthFt},
+        {"containment_depth_ft", crater.containmentDepthFt},
+    }};
+}
+
+// The three report screens of each scenario as the program shows them at
+// start-up (prompt dose, early fallout, other parameters), as transcript
+// pages.
+class TextWriter : public ScenarioWriter {
+public:
+    explicit TextWriter(BufferedWriter& out) : out_(out) {}
+    bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
+        TranscriptPort port;
+        Console console(port);
+        try {
+            showPromptDoseScreen(console, answer.effects);
+            showFalloutScreen(console, answer.question.scenario, answer.effects);
+            showOtherParametersScreen(console, answer.question.scenario, answer.effects);
+        } catch (const ProgramExit&) {
+            failure_ = port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage();
+            return false;
+        }
+        for (const std::string& page : port.pages()) out_.put(page);
+        const Question& q = answer.question;
+        if (q.fallout.given) out_.put(falloutTextPage(q.fallout, q.scenario, answer.effects, fallout));
+        return true;
+    }
+
+private:
+    BufferedWriter& out_;
+};
+
+// The separators of a JSON object: pretty, its members one to a line and
+// each list's items one to a line, or on one line.
+struct JsonLayout {
+    std::string open, member, close, listOpen, item, listClose, colon, comma;
+    std::string in;  // the members' indent; none: on one line
+    bool oneLine = false;
+
+    static JsonLayout pretty(std::string_view indent) {
+        const std::string in = std::string(indent) + "  ";
+        return {"{\n" + in,
+                ",\n" + in,
+                "\n" + std::string(indent) + "}",
+                "[\n" + in + "  ",
+                ",\n" + in + "  ",
+                "\n" + in + "]",
+                ": ",
+                ", ",
+                in,
+                false};
+    }
+    static JsonLayout line() { return {"{", ",", "}", "[", ",", "]", ":", ",", "", true}; }
+};
+
+void putKey(std::string& out, std::string_view name, const JsonLayout& layout) {
+    out += '"';
+    out += name;
+    out += '"';
+    out += layout.colon;
+}
+
+// The fallout members after the others, on the layout's lines.
+void putTopMembers(std::string& out, const FalloutFigures& f, const JsonLayout& layout) {
+    if (!layout.oneLine) return appendJsonTopMembers(out, f, layout.in);
+    const std::size_t from = out.size();
+    appendJsonTopMembers(out, f, "");
+    // No JSON text holds a raw line feed: the members' own are the layout's.
+    out.erase(std::remove(out.begin() + std::ptrdiff_t(from), out.end(), '\n'), out.end());
+}
+
+void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures& f,
+                   const JsonLayout& layout) {
+    const Scenario& s = answer.question.scenario;
+    const EffectsResult& r = answer.effects;
+    out += layout.open;
+    for (const LeadingFigure& l : leadingOf(s, r)) {
+        putKey(out, l.name, layout);
+        if (const auto* word = std::get_if<std::string_view>(&l.value)) {
+            out += json::string(*word);
+        } else {
+            json::appendNumber(out, std::get<float>(l.value));
+        }
+        out += layout.member;
+    }
+    // A list of `count` objects, each written by `item`.
+    const auto list = [&](std::string_view name, int count, auto&& item) {
+        putKey(out, name, layout);
+        out += layout.listOpen;
+        for (int i = 0; i < count; ++i) {
+            if (i > 0) out += layout.item;
+            out += '{';
+            item(std::size_t(i));
+            out += '}';
+        }
+        out += layout.listClose;
+    };
+    list("fallout_contours", kContourCount, [&](std::size_t i) {
+        putKey(out, "dose_rate_r_per_hr", layout);
+        json::appendNumber(out, float(kContourRates[i]));
+        for (const NamedFigure& c : contourFigures(r.falloutContours[i])) {
+            out += layout.comma;
+            putKey(out, c.name, layout);
+            json::appendNumber(out, c.value);
+        }
+        appendJsonTipMembers(out, f, int(i));
+    });
+    out += layout.member;
+    list("prompt_dose", kPromptDoseLevels, [&](std::size_t i) {
+        putKey(out, "dose_rad", layout);
+        json::appendNumber(out, float(kPromptDoseRad[i]));
+        out += layout.comma;
+        putKey(out, "distance_miles", layout);
+        json::appendNumber(out, r.promptDoseMiles[i]);
+    });
+    for (const NamedFigure& n : scalarsOf(r, answer.crater)) {
+        out += layout.member;
+        putKey(out, n.name, layout);
+        json::appendNumber(out, n.value);
+    }
+    putTopMembers(out, f, layout);
+    out += layout.member;
+    putKey(out, "fusion_warning", layout);
+    out += answer.fusionWarned ? "true" : "false";
+    out += layout.close;
+}
+
+// One JSON object for one scenario from the options, an array of them for
+// any other run.
+class JsonWriter : public ScenarioWriter {
+public:
+    JsonWriter(BufferedWriter& out, bool oneObject)
+        : out_(out), oneObject_(oneObject), layout_(JsonLayout::pretty(oneObject ? "" : "  ")) {}
+    void begin() override {
+        if (!oneObject_) out_.put('[');
+    }
+    bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
+        if (!oneObject_) out_.put(count_++ == 0 ? "\n  " : ",\n  ");
+        out_.with([&](std::string& out) { putJsonObject(out, answer, fallout, layout_); });
+        return true;
+    }
+    void end() override { out_.put(oneObject_ ? "\n" : count_ == 0 ? "]\n" : "\n]\n"); }
+
+private:
+    BufferedWriter& out_;
+    bool oneObject_;
+    JsonLayout layout_;
+    std::size_t count_ = 0;
+};
+
+// One object per line.
+class JsonLinesWriter : public ScenarioWriter {
+public:
+    explicit JsonLinesWriter(BufferedWriter& out) : out_(out), layout_(JsonLayout::line()) {}
+    bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
+        out_.with([&](std::string& out) {
+            putJsonObject(out, answer, fallout, layout_);
+            out += '\n';
+        });
+        return true;
+    }
+
+private:
+    BufferedWriter& out_;
+    JsonLayout layout_;
+};
+
+// A header line, then one row per scenario; a contour's columns are named
+// after its dose rate, a prompt dose's after its dose.
+class CsvWriter : public ScenarioWriter {
+public:
+    // The fallout columns are those of the first scenario (with no scenario,
+    // those of the command line's options), the same for every row.
+    CsvWriter(BufferedWriter& out, const FalloutRequest& defaults)
+        : out_(out),
+          defaultNames_(csvNames(falloutFigures(defaults, assessFallout({{}, {}, defaults}, {})))) {}
+    std::string refusal(const FalloutFigures& fallout) const override {
+        if (!falloutNames_ || csvNames(fallout) == *falloutNames_) return {};
+        return "its fallout keys differ from the first record's: CSV's columns are the same for every row";
+    }
+    void end() override {
+        if (!falloutNames_) header(defaultNames_);
+    }
+    bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
+        const EffectsResult& r = answer.effects;
+        if (!falloutNames_) header(falloutNames_.emplace(csvNames(fallout)));
+        const Scenario& s = answer.question.scenario;
+        out_.with([&](std::string& out) {
+            bool first = true;
+            for (const LeadingFigure& l : leadingOf(s, r)) {
+                if (!first) out += ',';
+                first = false;
+                if (const auto* word = std::get_if<std::string_view>(&l.value)) {
+                    out += *word;
+                } else {
+                    json::appendNumber(out, std::get<float>(l.value));
+                }
+            }
+            for (const FalloutContour& contour : r.falloutContours) {
+                for (const NamedFigure& c : contourFigures(contour)) json::appendNumber(out += ',', c.value);
+            }
+            for (const float miles : r.promptDoseMiles) json::appendNumber(out += ',', miles);
+            for (const NamedFigure& f : scalarsOf(r, answer.crater)) json::appendNumber(out += ',', f.value);
+            appendCsvCells(out, fallout);
+            out += answer.fusionWarned ? ",true\n" : ",false\n";
+        });
+        return true;
+    }
+
+private:
+    void header(const std::string& falloutNames) {
+        const Scenario none;
+        const EffectsResult nothing{};
+        std::string header;
+        for (const LeadingFigure& l : leadingOf(none, nothing))
+            header += (header.empty() ? "" : ",") + std::string(l.name);
+        for (const int rate : kContourRates) {
+            for (const NamedFigure& c : contourFigures(FalloutContour{}))
+                header += "," + std::string(c.name) + "_" + std::to_string(rate);
+        }
+        for (const double dose : kPromptDoseRad) header += ",prompt_dose_miles_" + shortestText(float(dose));
+        for (const NamedFigure& s : scalarsOf(nothing, CraterFigures{})) header += "," + std::string(s.name);
+        out_.put(header + falloutNames + ",fusion_warning\n");
+    }
+
+    BufferedWriter& out_;
+    std::string defaultNames_;
+    std::optional<std::string> falloutNames_;
+};
+
+// The map of the one scenario, or the drawing of every scenario (one row
+// each, written at the end: the rows share the scale of the widest).
+class PictureWriter : public ScenarioWriter {
+public:
+    PictureWriter(BufferedWriter& out, ReportFormat format, int mapDecimals)
+        : out_(out), format_(format), mapDecimals_(mapDecimals) {}
+    bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
+        const Question& q = answer.question;
+        const std::optional<PointMark> point = pointMark(q.fallout, fallout);
+        if (format_ == ReportFormat::GeoJson)
+            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, mapDecimals_));
+        else if (format_ == ReportFormat::Kml)
+            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, mapDecimals_));
+        else
+            plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point);
+        return true;
+    }
+    void end() override {
+        if (!plumes_.empty()) out_.put(plumeSvg(plumes_, points_));
+    }
+
+private:
+    BufferedWriter& out_;
+    ReportFormat format_;
+    int mapDecimals_;
+    std::vector<plume::PlumeScenario> plumes_;
+    std::vector<std::optional<PointMark>> points_;
+};
+
+// The fusion warning, once for each yield: the yields warned of are kept,
+// up to a bound, past which the memory starts again (a yield may then be
+// warned of twice, never kept from being warned of).
+class Warnings {
+public:
+    static constexpr std::size_t kKept = 4096;
+
+    Warnings(Sink& messages, bool quiet) : messages_(messages), quiet_(quiet) {}
+    void of(float yieldKt) {
+        if (quiet_ || judgeYield(yieldKt) != YieldVerdict::Warned) return;
+        if (yieldKt == last_) return;
+        last_ = yieldKt;
+        if (warned_.size() >= kKept) warned_.clear();
+        if (!warned_.insert(yieldKt).second) return;
+        messages_.write("kestravo: warning: " + shortestText(yieldKt) +
+                        " kilotons: " + std::string(trimmedRight(kFusionWarning)) + "\n");
+    }
+
+private:
+    Sink& messages_;
+    bool quiet_;
+    float last_ = 0;
+    std::unordered_set<float> warned_;
+};
+
+// One run: each scenario computed, warned of and written.
+class Run {
+public:
+    Run(const ReportRequest& request, Sink& output, Sink& messages)
+        : out_(output),
+          messages_(messages),
+          writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1,
+                                     request.defaults.fallout, request.mapDecimals)),
+          warnings_(messages, request.quiet) {}
+
+    void begin() { writer_->begin(); }
+    // False when the run must end (end() then says how).
+    bool scenario(const ScenarioInputs& inputs) {
+        question_.scenario = inputs.scenario;
+        question_.groundZero = inputs.groundZero;
+        question_.fallout = inputs.fallout;
+        if (const EffectsFault fault = assess(question_, answer_); fault != EffectsFault::None)
+            return fatal(faultMessage(fault));
+        const FalloutFigures fallout = falloutFigures(answer_.question.fallout, answer_.fallout);
+        // Records may ask for other fallout figures than the command line.
+        sawFallout_ = sawFallout_ || inputs.falloutGiven;
+        if (sawFallout_) {
+            if (const std::string refusal = writer_->refusal(fallout); !refusal.empty()) {
+                refused_ = refusal;
+                return false;
+            }
+        }
+        warnings_.of(inputs.scenario.yieldKt);
+        if (!writer_->scenario(answer_, fallout)) return fatal(writer_->failure());
+        if (out_.failed()) end_ = ReportEnd::OutputFailed;
+        return !out_.failed();
+    }
+    // A message after the output written so far.
+    void say(std::string_view line) {
+        out_.flush();
+        messages_.write("kestravo: " + std::string(line) + "\n");
+    }
+    bool fatal(std::string_view message) {
+        say(message);
+        end_ = ReportEnd::Fatal;
+        return false;
+    }
+    void endWith(ReportEnd end) { end_ = end; }
+    // Why the last scenario was refused, if it was (and then taken back).
+    std::string takeRefusal() { return std::exchange(refused_, {}); }
+    ReportEnd end() {
+        if (end_ != ReportEnd::OutputFailed) writer_->end();
+        if (!out_.flush()) return ReportEnd::OutputFailed;
+        return end_;
+    }
+
+private:
+    BufferedWriter out_;
+    Sink& messages_;
+    std::unique_ptr<ScenarioWriter> writer_;
+    Warnings warnings_;
+    ReportEnd end_ = ReportEnd::Done;
+    std::string refused_;
+    bool sawFallout_ = false;
+    Question question_;
+    Answer answer_;
+};
+
+void writeGrid(const ReportRequest& request, Run& run) {
+    ScenarioInputs inputs = request.defaults;
+    for (ListCursor y(request.yields); !y.atEnd(); y.next()) {
+        inputs.scenario.yieldKt = y.value();
+        if (request.winds.empty()) {
+            if (!run.scenario(inputs)) return;
+            continue;
+        }
+        for (ListCursor w(request.winds); !w.atEnd(); w.next()) {
+            inputs.scenario.windMph = w.value();
+            if (!run.scenario(inputs)) return;
+        }
+    }
+}
+
+void writeRecords(const ReportRequest& request, Source& input, Run& run) {
+    RecordReader reader(input, *request.input, request.inputFormat, request.defaults);
+    bool passed = false;
+    for (;;) {
+        const RecordReading reading = reader.next();
+        switch (reading.kind) {
+        case RecordReading::Kind::Record:
+            if (run.scenario(reading.inputs)) break;
+            if (const std::string refusal = run.takeRefusal(); !refusal.empty()) {
+                run.say(reader.where() + refusal);
+                if (!request.keepGoing) return run.endWith(ReportEnd::BadRecord);
+                passed = true;
+                break;
+            }
+            return;
+        case RecordReading::Kind::Bad:
+            run.say(reading.error);
+            if (!request.keepGoing) return run.endWith(ReportEnd::BadRecord);
+            passed = true;
+            break;
+        case RecordReading::Kind::Broken:
+            run.say(reading.error);
+            return run.endWith(ReportEnd::BadRecord);
+        case RecordReading::Kind::Failed:
+            run.say(reading.error);
+            return run.endWith(ReportEnd::Fatal);
+        case RecordReading::Kind::End:
+            if (passed) run.endWith(ReportEnd::RecordsPassed);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
+                                                   const FalloutRequest& defaults, int mapDecimals) {
+    switch (format) {
+    case ReportFormat::Text:
+        return std::make_unique<TextWriter>(out);
+    case ReportFormat::Json:
+        return std::make_unique<JsonWriter>(out, oneObject);
+    case ReportFormat::JsonLines:
+        return std::make_unique<JsonLinesWriter>(out);
+    case ReportFormat::Csv:
+        return std::make_unique<CsvWriter>(out, defaults);
+    case ReportFormat::Svg:
+    case ReportFormat::GeoJson:
+    case ReportFormat::Kml:
+        break;
+    }
+    return std::make_unique<PictureWriter>(out, format, mapDecimals);
+}
+
+ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages) {
+    Run run(request, output, messages);
+    run.begin();
+    if (request.input && input != nullptr) {
+        writeRecords(request, *input, run);
+    } else {
+        writeGrid(request, run);
+    }
+    return run.end();
+}
+
+}  // namespace kestravo

@@ -1,0 +1,57 @@
+// The command line's reports: the figures of each scenario of a request,
+// written as they are computed through one buffered writer, so that a run
+// of any length holds one scenario at a time. Every figure comes from the
+// effects model the screens use. Pure: the bytes go to sinks and come from a
+// source the caller gives.
+#pragma once
+
+#include <memory>
+
+#include "assess/Answer.h"
+#include "request/CommandLine.h"
+#include "formats/FalloutReport.h"
+#include "request/ScenarioInput.h"
+#include "formats/Writer.h"
+
+namespace kestravo {
+
+// One format's writing of a run's scenarios: begin, each scenario, end.
+class ScenarioWriter {
+public:
+    virtual ~ScenarioWriter() = default;
+    virtual void begin() {}
+    // Why the scenario's figures cannot be written with those before (CSV's
+    // columns are fixed by its header); "" when they can.
+    virtual std::string refusal(const FalloutFigures&) const { return {}; }
+    // The figures of one scenario. False after a fatal error, whose message
+    // failure() then gives.
+    virtual bool scenario(const Answer& answer, const FalloutFigures& fallout) = 0;
+    virtual void end() {}
+    const std::string& failure() const { return failure_; }
+
+protected:
+    std::string failure_;
+};
+
+// The writer of a format onto `out`. `oneObject`: json writes one object
+// (one scenario from the options) rather than an array. `defaults`: the
+// command line's fallout options, which fix CSV's columns. `mapDecimals`: those of the
+// maps' coordinates.
+std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
+                                                   const FalloutRequest& defaults,
+                                                   int mapDecimals = kDefaultMapDecimals);
+
+enum class ReportEnd {
+    Done,
+    OutputFailed,   // the output's sink failed
+    Fatal,          // a fatal error (message written), or the input could not be read
+    BadRecord,      // a bad record ended the run (message written)
+    RecordsPassed,  // --keep-going passed over bad records (messages written)
+};
+
+// Writes the figures of every scenario of the request to `output`, and its
+// warnings and errors to `messages`, each a line starting with "kestravo: ".
+// `input` is the source of request.input, when there is one.
+ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages);
+
+}  // namespace kestravo

@@ -1,0 +1,187 @@
+#include "request/FalloutOptions.h"
+
+#include "request/ScenarioFields.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kestravo {
+
+namespace {
+
+// A bad value: the line names the option, the value and what is accepted.
+struct Bad {
+    std::string line;
+};
+
+Bad bad(std::string_view option, std::string_view text, std::string_view wanted) {
+    return {std::string(option) + " " + quotedValue(text) + ": " + std::string(wanted)};
+}
+
+std::string_view withoutBlanks(std::string_view text) {
+    const std::size_t from = text.find_first_not_of(" \t");
+    if (from == std::string_view::npos) return {};
+    return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+}
+
+// A finite decimal number ("12", "0.5", "+1e3"), blanks allowed around it.
+std::optional<double> decimal(std::string_view text) {
+    std::string_view digits = withoutBlanks(text);
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// The two parts of "A,B", or of "A" alone when the second may be left out.
+struct Parts {
+    std::string_view first, second;
+    bool two = false;
+};
+std::optional<Parts> parts(std::string_view text, bool secondOptional) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        if (!secondOptional) return std::nullopt;
+        return Parts{text, {}, false};
+    }
+    if (text.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
+    return Parts{text.substr(0, comma), text.substr(comma + 1), true};
+}
+
+constexpr std::string_view kTimeWanted = "hours after the burst from 0.5 to 5000 wanted";
+constexpr std::string_view kStayWanted =
+    "START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf";
+constexpr std::string_view kFractionWanted = "a fraction above 0 and at most 1 wanted";
+
+double fraction(std::string_view option, const std::optional<std::string>& text) {
+    if (!text) return 1;
+    const std::optional<double> value = decimal(*text);
+    if (!value || !fallout::validFraction(*value)) throw bad(option, *text, kFractionWanted);
+    return *value;
+}
+
+FalloutRequest::Stay stayOf(std::string_view text) {
+    const std::optional<Parts> p = parts(text, false);
+    if (!p) throw bad("--stay", text, kStayWanted);
+    const std::optional<double> start = decimal(p->first);
+    const std::string_view endText = withoutBlanks(p->second);
+    const std::optional<double> end = endText == "inf" ? std::optional<double>(INFINITY) : decimal(endText);
+    if (!start || !end || !(*start >= 0) || !(*start < *end) || *start > fallout::kLatestHours ||
+        (!std::isinf(*end) && fallout::checkTime(*end) != fallout::Refusal::None))
+        throw bad("--stay", text, kStayWanted);
+    return {*start, *end};
+}
+
+void readShelter(std::string_view text, FalloutRequest& request) {
+    const std::string_view name = withoutBlanks(text);
+    if (const auto named = fallout::shelterNamed(name)) {
+        request.shelter = named;
+        request.shelterName = std::string(named->name);
+        return;
+    }
+    const std::optional<double> pf = decimal(text);
+    if (!pf || !(*pf >= 1)) {
+        std::string names;
+        for (const fallout::Shelter& s : fallout::kShelters)
+            names += (names.empty() ? "" : ", ") + std::string(s.name);
+        throw bad("--shelter", text, "a protection factor of 1 or more, or one of " + names + " wanted");
+    }
+    request.shelter = fallout::Shelter{"", 1 / *pf, 1 / *pf};
+    request.shelterName = "PF " + std::string(withoutBlanks(text));
+}
+
+plume::PlumePoint pointOf(std::string_view text) {
+    const std::optional<Parts> p = parts(text, true);
+    const std::optional<double> down = p ? decimal(p->first) : std::nullopt;
+    const std::optional<double> cross = p && p->two ? decimal(p->second) : std::optional<double>(0.0);
+    if (!down || !cross) throw bad("--point", text, "DOWN[,CROSS] miles wanted, any numbers");
+    return {*down, *cross};
+}
+
+plume::LonLat pointAtOf(std::string_view text) {
+    const std::optional<Parts> p = parts(text, false);
+    const std::optional<double> lat = p ? decimal(p->first) : std::nullopt;
+    const std::optional<double> lon = p ? decimal(p->second) : std::nullopt;
+    if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180)
+        throw bad("--point-at", text, "LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180");
+    return {*lon, *lat};
+}
+
+FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<GroundZero>& groundZero) {
+    FalloutRequest request;
+    request.given = texts.time || texts.stay || texts.doseLimit || texts.fission || texts.terrain ||
+                    texts.shelter || texts.point || texts.pointAt;
+    request.fissionFraction = fraction("--fission", texts.fission);
+    request.terrainFactor = fraction("--terrain", texts.terrain);
+    if (texts.time) {
+        const std::optional<double> hours = decimal(*texts.time);
+        if (!hours || fallout::checkTime(*hours) != fallout::Refusal::None)
+            throw bad("--time", *texts.time, kTimeWanted);
+        request.timeHours = hours;
+    }
+    if (texts.stay) request.stay = stayOf(*texts.stay);
+    if (texts.doseLimit) {
+        const std::optional<double> rad = decimal(*texts.doseLimit);
+        if (!rad || !(*rad > 0)) throw bad("--dose-limit", *texts.doseLimit, "a dose in rad above 0 wanted");
+        request.doseLimitR = rad;
+    }
+    if (texts.shelter) readShelter(*texts.shelter, request);
+    if (texts.point && texts.pointAt) throw Bad{"--point and --point-at both place the point: give one"};
+    if (texts.point) request.point = FalloutRequest::Point{pointOf(*texts.point), std::nullopt};
+    if (texts.pointAt) {
+        const plume::LonLat at = pointAtOf(*texts.pointAt);
+        if (!groundZero) throw Bad{"--point-at needs ground zero: --at LAT,LON"};
+        request.point = FalloutRequest::Point{plume::plumePointOf(*groundZero, at), at};
+    }
+    return request;
+}
+
+}  // namespace
+
+bool FalloutOptionTexts::keep(int option, const char* value) {
+    std::optional<std::string>* slot = nullptr;
+    switch (option) {
+    case kTimeOption:
+        slot = &time;
+        break;
+    case kStayOption:
+        slot = &stay;
+        break;
+    case kDoseLimitOption:
+        slot = &doseLimit;
+        break;
+    case kFissionOption:
+        slot = &fission;
+        break;
+    case kTerrainOption:
+        slot = &terrain;
+        break;
+    case kShelterOption:
+        slot = &shelter;
+        break;
+    case kPointOption:
+        slot = &point;
+        break;
+    case kPointAtOption:
+        slot = &pointAt;
+        break;
+    default:
+        return false;
+    }
+    *slot = std::string(value);
+    return true;
+}
+
+std::variant<FalloutRequest, std::string> readFalloutOptions(const FalloutOptionTexts& texts,
+                                                             const std::optional<GroundZero>& groundZero) {
+    try {
+        return requestOf(texts, groundZero);
+    } catch (const Bad& error) {
+        return error.line;
+    }
+}
+
+}  // namespace kestravo

@@ -1,0 +1,45 @@
+// The fallout options of the command line: times, a stay, a dose budget,
+// the fission fraction, the terrain, a shelter and a point. Read and checked
+// before anything is computed; a bad value gives the line for standard error
+// (without "kestravo: ") naming the option, the value and what is accepted.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "assess/Question.h"
+#include "plume/Sphere.h"
+
+namespace kestravo {
+
+// The values getopt_long gives these options (beyond the characters and the
+// other long options).
+enum FalloutOption : int {
+    kTimeOption = 300,
+    kStayOption,
+    kDoseLimitOption,
+    kFissionOption,
+    kTerrainOption,
+    kShelterOption,
+    kPointOption,
+    kPointAtOption,
+};
+
+// The options' texts as given; a repeated option keeps its last value.
+struct FalloutOptionTexts {
+    std::optional<std::string> time, stay, doseLimit, fission, terrain, shelter, point, pointAt;
+    // Keeps the value of one of the options above; false for any other option.
+    bool keep(int option, const char* value);
+};
+
+// The request the texts make, or the error line. groundZero is the map's
+// ground zero, when --at was given; --point-at needs it.
+std::variant<FalloutRequest, std::string> readFalloutOptions(const FalloutOptionTexts& texts,
+                                                             const std::optional<GroundZero>& groundZero);
+
+// Whether --at and --bearing may be given without --format geojson: they
+// place the point of --point-at.
+inline bool placesAPoint(const FalloutOptionTexts& texts) { return texts.pointAt.has_value(); }
+
+}  // namespace kestravo

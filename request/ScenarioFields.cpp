@@ -1,0 +1,295 @@
+#include "request/ScenarioFields.h"
+
+#include <array>
+#include <utility>
+#include <variant>
+#include <charconv>
+#include <cmath>
+
+#include "console/Cp437.h"
+#include "console/EntryReader.h"
+
+namespace kestravo {
+namespace {
+
+constexpr std::string_view kYieldRange = "the yield must be above 0 and below 200000 kilotons";
+constexpr std::string_view kWindRange = "the windspeed must be 8 to 45 mph, or 0 for the default 15";
+constexpr std::string_view kLatitudeRange = "the latitude must be from -90 to 90 degrees";
+constexpr std::string_view kLongitudeRange = "the longitude must be from -180 to 180 degrees";
+constexpr std::string_view kBearingRange = "the bearing must be from 0 to 360 degrees";
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t from = text.find_first_not_of(" \t");
+    if (from == std::string_view::npos) return {};
+    return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+}
+
+// A fallout key: its text is kept for the option's reader (readRecordFallout).
+template <std::optional<std::string> FalloutOptionTexts::*text>
+void keepFalloutText(std::string_view value, ScenarioInputs& into) {
+    into.falloutTexts.*text = std::string(value);
+    into.falloutGiven = true;
+}
+
+template <std::optional<std::string> ScenarioInputs::*half>
+void keepHalf(std::string_view value, ScenarioInputs& into) {
+    into.*half = std::string(value);
+    into.falloutGiven = true;
+}
+
+constexpr std::string_view kFalloutRange = "as its option";
+
+const std::array<ScenarioField, 16> kFields = {{
+    {"yield_kt", "--yield", kYieldRange,
+     [](std::string_view text, ScenarioInputs& into) {
+         into.scenario.yieldKt = readYield(text);
+         into.yieldGiven = true;
+     }},
+    {"windspeed_mph", "--wind", kWindRange,
+     [](std::string_view text, ScenarioInputs& into) { into.scenario.windMph = readWind(text); }},
+    {"lat", "--at", kLatitudeRange,
+     [](std::string_view text, ScenarioInputs& into) {
+         into.groundZero.latitudeDeg = readDegrees(text, -90, 90);
+         into.latitudeGiven = true;
+     }},
+    {"lon", "--at", kLongitudeRange,
+     [](std::string_view text, ScenarioInputs& into) {
+         into.groundZero.longitudeDeg = readDegrees(text, -180, 180);
+         into.longitudeGiven = true;
+     }},
+    {"bearing_deg", "--bearing", kBearingRange,
+     [](std::string_view text, ScenarioInputs& into) {
+         into.groundZero.bearingDeg = readDegrees(text, 0, 360);
+     }},
+    {"time_h", "--time", kFalloutRange, keepFalloutText<&FalloutOptionTexts::time>},
+    {"stay_start_h", "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayStart>},
+    {"stay_end_h", "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayEnd>},
+    {"dose_limit_r", "--dose-limit", kFalloutRange, keepFalloutText<&FalloutOptionTexts::doseLimit>},
+    {"fission_fraction", "--fission", kFalloutRange, keepFalloutText<&FalloutOptionTexts::fission>},
+    {"terrain_factor", "--terrain", kFalloutRange, keepFalloutText<&FalloutOptionTexts::terrain>},
+    {"shelter", "--shelter", kFalloutRange, keepFalloutText<&FalloutOptionTexts::shelter>},
+    {"point_downwind_miles", "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointDown>},
+    {"point_crosswind_miles", "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointCross>},
+    {"point_lat", "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLat>},
+    {"point_lon", "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLon>},
+}};
+
+// The halves of "A,B" (B empty when there is no comma).
+std::pair<std::string, std::string> halvesOf(const std::optional<std::string>& text) {
+    if (!text) return {};
+    const std::size_t comma = text->find(',');
+    if (comma == std::string::npos) return {*text, ""};
+    return {text->substr(0, comma), text->substr(comma + 1)};
+}
+
+// An option's "A,B" from a record's halves over the command line's; false
+// when a half is missing and the second has no default.
+bool joinHalves(std::optional<std::string>& option, const std::optional<std::string>& first,
+                const std::optional<std::string>& second, const char* secondDefault) {
+    if (!first && !second) return true;
+    const auto [givenFirst, givenSecond] = halvesOf(option);
+    const std::string a = first ? *first : givenFirst;
+    std::string b = second ? *second : givenSecond;
+    if (trimmed(b).empty() && secondDefault != nullptr) b = secondDefault;
+    if (trimmed(a).empty() || trimmed(b).empty()) return false;
+    option = a + "," + b;
+    return true;
+}
+
+}  // namespace
+
+std::span<const ScenarioField> scenarioFields() { return kFields; }
+
+std::string readRecordFallout(ScenarioInputs& inputs) {
+    if (!inputs.falloutGiven) return {};
+    FalloutOptionTexts& texts = inputs.falloutTexts;
+    if (!joinHalves(texts.stay, inputs.stayStart, inputs.stayEnd, nullptr))
+        return "stay_start_h and stay_end_h go together (or with --stay)";
+    if (!joinHalves(texts.point, inputs.pointDown, inputs.pointCross, "0"))
+        return "point_crosswind_miles needs point_downwind_miles (or --point)";
+    if (!joinHalves(texts.pointAt, inputs.pointLat, inputs.pointLon, nullptr))
+        return "point_lat and point_lon go together (or with --point-at)";
+    const bool placed = inputs.latitudeGiven && inputs.longitudeGiven;
+    auto read =
+        readFalloutOptions(texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt);
+    if (auto* line = std::get_if<std::string>(&read)) return *line;
+    inputs.fallout = std::get<FalloutRequest>(std::move(read));
+    return {};
+}
+
+const ScenarioField* fieldWithKey(std::string_view key) {
+    for (const ScenarioField& field : kFields) {
+        if (field.key == key) return &field;
+    }
+    return nullptr;
+}
+
+const ScenarioField& fieldWithOption(std::string_view option) {
+    for (const ScenarioField& field : kFields) {
+        if (field.option == option) return field;
+    }
+    return kFields.front();
+}
+
+float readEntryNumber(std::string_view text) {
+    if (trimmed(text).empty()) throw ValueRefusal{"empty value"};
+    const NumberReading reading = readNumberEntry(text);
+    const char* refusal = refusalMessage(reading.outcome);
+    if (refusal == nullptr) return reading.value;
+    throw ValueRefusal{*refusal != '\0' ? std::string("not a number (") + refusal + ")" : "not a number"};
+}
+
+float judgedYield(float yieldKt) {
+    switch (judgeYield(yieldKt)) {
+    case YieldVerdict::NotPositive:
+        throw ValueRefusal{"not above 0"};
+    case YieldVerdict::Refused:
+        throw ValueRefusal{"too large"};
+    case YieldVerdict::Accepted:
+    case YieldVerdict::Warned:
+        break;
+    }
+    return yieldKt;
+}
+
+float judgedWind(float windMph) {
+    windMph = windWithDefault(windMph);
+    switch (judgeWind(windMph)) {
+    case WindVerdict::TooHigh:
+        throw ValueRefusal{"too high"};
+    case WindVerdict::TooLow:
+        throw ValueRefusal{"too low"};
+    case WindVerdict::Accepted:
+        break;
+    }
+    return windMph;
+}
+
+int yieldBand(float yieldKt) {
+    // The verdicts are declared in the order of the yields they judge.
+    return int(judgeYield(yieldKt));
+}
+
+int windBand(float windMph) {
+    if (windMph == 0) return 1;  // the default
+    if (windMph < 0) return 0;
+    switch (judgeWind(windMph)) {
+    case WindVerdict::TooLow:
+        return 2;
+    case WindVerdict::Accepted:
+        return 3;
+    case WindVerdict::TooHigh:
+        break;
+    }
+    return 4;
+}
+
+float readYield(std::string_view text) { return judgedYield(readEntryNumber(text)); }
+float readWind(std::string_view text) { return judgedWind(readEntryNumber(text)); }
+
+// Decimal degrees in double precision (a single's 24 bits would move a point
+// on the map by up to a metre).
+double readDegrees(std::string_view text, double low, double high) {
+    std::string_view digits = trimmed(text);
+    if (digits.empty()) throw ValueRefusal{"empty value"};
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+        !std::isfinite(value))
+        throw ValueRefusal{"not a number"};
+    if (value < low || value > high) throw ValueRefusal{"out of range"};
+    return value;
+}
+
+std::string shortestText(float value) {
+    char text[64];
+    // Plain digits where they are few ("100000", not "1e+05").
+    const bool plain = std::abs(value) >= 1e-4f && std::abs(value) < 1e7f;
+    const auto [end, error] = plain ? std::to_chars(text, text + sizeof text, value, std::chars_format::fixed)
+                                    : std::to_chars(text, text + sizeof text, value);
+    return error == std::errc{} ? std::string(text, end) : std::string("?");
+}
+
+void appendEscaped(std::string& out, std::string_view text, std::string_view hexPrefix, char alsoEscaped,
+                   bool delete_) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || (delete_ && c == 0x7f)) {
+                out += hexPrefix;
+                out += kHex[c >> 4];
+                out += kHex[c & 15];
+            } else if (ch == alsoEscaped) {
+                out += '\\';
+                out += ch;
+            } else {
+                out += ch;
+            }
+        }
+    }
+}
+
+std::string quotedValue(std::string_view text) { return "'" + escapedText(text) + "'"; }
+
+// The bytes of a C1 control at the start of `text` (U+0080 to U+009F, or a
+// byte 0x80 to 0x9F that is no part of a UTF-8 sequence), which some
+// terminals act on as they do on ESC; 0 for anything else. Of any other
+// byte at or above 0x80, how far it reaches is in `length`.
+std::size_t c1Control(std::string_view text, std::size_t& length) {
+    const auto first = static_cast<unsigned char>(text[0]);
+    const cp437::Utf8Step step = cp437::decodeUtf8(text);
+    const bool malformed = step.length <= 1;
+    length = malformed ? 1 : step.length;
+    if (malformed) return first >= 0x80 && first <= 0x9f ? 1 : 0;
+    return step.codePoint >= 0x80 && step.codePoint <= 0x9f ? step.length : 0;
+}
+
+std::string escapedText(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    std::size_t run = 0;  // bytes before a C1 control, escaped as C0 ones are
+    while (run < text.size()) {
+        if (static_cast<unsigned char>(text[run]) < 0x80) {
+            ++run;
+            continue;
+        }
+        std::size_t length = 0;
+        const std::size_t control = c1Control(text.substr(run), length);
+        if (control == 0) {
+            run += length;
+            continue;
+        }
+        appendEscaped(out, text.substr(0, run), "\\x", '\0', true);
+        for (const char c : text.substr(run, control)) {
+            out += "\\x";
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[c & 15];
+        }
+        text.remove_prefix(run + control);
+        run = 0;
+    }
+    appendEscaped(out, text, "\\x", '\0', true);
+    return out;
+}
+
+std::string refusalLine(std::string_view where, std::string_view text, const ValueRefusal& refusal,
+                        std::string_view range) {
+    return std::string(where) + " " + quotedValue(text) + ": " + refusal.problem + "; " + std::string(range);
+}
+
+}  // namespace kestravo

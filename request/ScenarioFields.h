@@ -1,0 +1,100 @@
+// The inputs of one scenario and the one reader of each: an option on the
+// command line and a column or key of a scenario file go through the same
+// reader, so a value means the same and is refused in the same words
+// wherever it is given.
+//
+// Numbers are read as the dialogue reads a typed number (readNumberEntry) and
+// judged by its rules (Scenario.h); map positions as decimal degrees.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/Scenario.h"
+#include "plume/Sphere.h"
+#include "request/FalloutOptions.h"
+
+namespace kestravo {
+
+// The inputs of one scenario, as the options and the records give them.
+struct ScenarioInputs {
+    Scenario scenario;
+    bool yieldGiven = false;
+    GroundZero groundZero;  // where a map puts the plume, and around which --point-at lies
+    bool latitudeGiven = false, longitudeGiven = false;
+    // The fallout over time, place and shelter: read from the texts of its
+    // options (FalloutOptions.h), a record's values over the command line's.
+    FalloutRequest fallout;
+    FalloutOptionTexts falloutTexts;
+    // A record's halves of --stay START,END, --point DOWN,CROSS and
+    // --point-at LAT,LON.
+    std::optional<std::string> stayStart, stayEnd, pointDown, pointCross, pointLat, pointLon;
+    bool falloutGiven = false;  // a record gave a fallout key
+};
+
+// The fallout request of a record that gave fallout keys, read by the
+// options' own reader; the error's text otherwise ("" when none).
+std::string readRecordFallout(ScenarioInputs& inputs);
+
+// What is wrong with a value; the refusal's line adds where it was given,
+// the value itself and what is accepted.
+struct ValueRefusal {
+    std::string problem;
+};
+
+struct ScenarioField {
+    std::string_view key;     // its column or key in a scenario file: the reports' JSON key
+    std::string_view option;  // the option that gives it
+    std::string_view range;   // what it accepts, for the refusals
+    // Reads one value into the inputs; throws ValueRefusal.
+    void (*read)(std::string_view text, ScenarioInputs& into);
+};
+
+// Every field, in the reports' order.
+std::span<const ScenarioField> scenarioFields();
+// The field of a key; nullptr for none.
+const ScenarioField* fieldWithKey(std::string_view key);
+const ScenarioField& fieldWithOption(std::string_view option);
+
+// One yield or windspeed by the entry rules and the dialogue's verdicts (0
+// is the default windspeed); throw ValueRefusal.
+float readYield(std::string_view text);
+float readWind(std::string_view text);
+// A number by the entry rules alone; throws ValueRefusal.
+float readEntryNumber(std::string_view text);
+// A yield or windspeed already read, judged; throw ValueRefusal.
+float judgedYield(float yieldKt);
+float judgedWind(float windMph);
+// The bands of values those judges tell apart, numbered in the order of the
+// values: a range of values is judged one band at a time.
+int yieldBand(float yieldKt);
+int windBand(float windMph);
+// Decimal degrees in [low, high], blanks around them allowed; throws
+// ValueRefusal.
+double readDegrees(std::string_view text, double low, double high);
+
+// The shortest text that reads back as the same single, as a person would
+// write it ("300", "0.5"), for the messages.
+std::string shortestText(float value);
+
+// The text with backslashes and control characters as escapes (\t, \n, \r,
+// \\, and `hexPrefix` with two hex digits for the others); `alsoEscaped` is
+// one more character (not a control character) written with a backslash
+// before it, and DEL counts as a control character when `delete_` is set. JSON's strings and the messages'
+// values share it.
+void appendEscaped(std::string& out, std::string_view text, std::string_view hexPrefix, char alsoEscaped,
+                   bool delete_);
+
+// The text with backslashes and control characters written as escapes (\t,
+// \n, \r, \\, \xHH), so that a message stays one line and a terminal shown
+// it acts on none of it: C0, DEL and C1 (U+0080 to U+009F as \xc2\xHH, and
+// bytes 0x80 to 0x9F outside a UTF-8 sequence as \xHH). quotedValue puts it
+// between single quotes.
+std::string escapedText(std::string_view text);
+std::string quotedValue(std::string_view text);
+// The refusal's line without the program's name: "WHERE 'VALUE': PROBLEM; RANGE".
+std::string refusalLine(std::string_view where, std::string_view text, const ValueRefusal& refusal,
+                        std::string_view range);
+
+}  // namespace kestravo

@@ -1,0 +1,109 @@
+// Scenario files and streams: one scenario per record, as CSV with a header
+// line or as JSON Lines, the columns and keys named as the reports name
+// their inputs (ScenarioFields.h) and each value read by the same reader as
+// its option. Pure: the bytes come from a Source the caller gives.
+//
+// - CSV: the first line that is neither blank nor a comment (starting with
+//   '#') names the columns; blank lines and comments are skipped anywhere. A
+//   cell may be quoted ("..." with "" for a quote) but holds no line break.
+// - JSON Lines: one object per line, its members numbers or texts (each read
+//   by the entry rules, so "&H10" is 16) or null; blank lines are skipped.
+// - An empty cell or a null is as if the column or key were not there: the
+//   value comes from the command line or is the default.
+// - Lines end with LF or CR LF; a line is at most kLongestLine bytes, and
+//   one without an end in kLongestSkip bytes ends the input.
+//
+// Memory stays the same whatever the length of the input: one block of it
+// and one line are held at a time.
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "request/ScenarioFields.h"
+
+namespace kestravo {
+
+enum class InputFormat { Detect, Csv, JsonLines };
+
+class Source {
+public:
+    virtual ~Source() = default;
+    // Up to `size` bytes into `into`; 0 at the end of the input, or after a
+    // failure, which failure() then describes.
+    virtual std::size_t read(char* into, std::size_t size) = 0;
+    virtual std::string failure() const { return {}; }
+};
+
+// A source on a text, for the tests and the fuzz target.
+class StringSource : public Source {
+public:
+    explicit StringSource(std::string_view text) : text_(text) {}
+    std::size_t read(char* into, std::size_t size) override;
+
+private:
+    std::string_view text_;
+};
+
+struct RecordReading {
+    enum class Kind {
+        Record,  // inputs holds the record's scenario
+        Bad,     // a record that cannot be read: error says why; the next can be
+        Broken,  // the input cannot be read on (a bad header): error says why
+        Failed,  // reading the input failed: error says why
+        End,
+    };
+    Kind kind = Kind::End;
+    ScenarioInputs inputs;
+    std::string error;  // "NAME:LINE: what" ("NAME: what" for Failed), without the program's name
+};
+
+class RecordReader {
+public:
+    static constexpr std::size_t kLongestLine = 64 * 1024;
+    // A line longer than kLongestLine is reported as soon as it is found to
+    // be; passing over its rest ends the input once this much is passed.
+    static constexpr std::size_t kLongestSkip = 16 * 1024 * 1024;
+
+    // `name` is how the messages call the input ("-" is "<stdin>");
+    // `defaults` what a record takes for a value it does not give.
+    RecordReader(Source& source, std::string_view name, InputFormat format, const ScenarioInputs& defaults);
+
+    RecordReading next();
+    // "NAME:LINE: " of the last line read.
+    std::string where() const;
+
+private:
+    enum class LineRead { Line, TooLong, Endless, End };
+    LineRead nextLine(std::string_view& line);
+    bool fill();
+    InputFormat detect();
+    RecordReading csvRecord(std::string_view line);
+    RecordReading jsonRecord(std::string_view line);
+    bool splitCsv(std::string_view line, std::string& problem);
+    RecordReading bad(std::string_view what) const;
+    RecordReading broken(std::string_view what) const;
+
+    Source& source_;
+    std::string name_;
+    InputFormat format_;
+    ScenarioInputs defaults_;
+    std::string block_;  // the input not yet read: block_[from_, to_)
+    std::size_t from_ = 0, to_ = 0;
+    bool started_ = false, ended_ = false;
+    bool skipping_ = false;    // in the rest of a line too long to hold
+    std::size_t skipped_ = 0;  // of that line so far
+    std::uint64_t lineNumber_ = 0;
+    // CSV: the header's fields, and the cells of the line being read.
+    bool headerRead_ = false;
+    std::vector<const ScenarioField*> columns_;
+    std::vector<std::string> cells_;
+    std::size_t cellCount_ = 0;
+    std::string text_;  // a JSON string's value
+};
+
+}  // namespace kestravo

@@ -1,0 +1,300 @@
+// Reading scenario files: CSV with a header and JSON Lines, each value by its
+// option's reader, and every bad record named by its line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "request/ScenarioInput.h"
+
+namespace kestravo {
+namespace {
+
+// What a reader makes of a whole input: "Y@W" for each record, the error for
+// each bad one, "broken: ..." or "failed: ..." for an end of reading.
+std::vector<std::string> readAll(std::string_view text, InputFormat format = InputFormat::Detect,
+                                 std::string_view name = "in.txt") {
+    StringSource source(text);
+    ScenarioInputs defaults;
+    defaults.scenario.windMph = 15;
+    RecordReader reader(source, name, format, defaults);
+    std::vector<std::string> out;
+    for (;;) {
+        const RecordReading r = reader.next();
+        switch (r.kind) {
+        case RecordReading::Kind::Record:
+            out.push_back(shortestText(r.inputs.scenario.yieldKt) + "@" +
+                          shortestText(r.inputs.scenario.windMph));
+            break;
+        case RecordReading::Kind::Bad:
+            out.push_back(r.error);
+            break;
+        case RecordReading::Kind::Broken:
+            out.push_back("broken: " + r.error);
+            return out;
+        case RecordReading::Kind::Failed:
+            out.push_back("failed: " + r.error);
+            return out;
+        case RecordReading::Kind::End:
+            return out;
+        }
+    }
+}
+
+using Lines = std::vector<std::string>;
+const std::string kYieldRange = "; the yield must be above 0 and below 200000 kilotons";
+const std::string kWindRange = "; the windspeed must be 8 to 45 mph, or 0 for the default 15";
+
+TEST(ScenarioInput, ReadsCsvAndJsonLines) {
+    const struct {
+        std::string text;
+        Lines records;
+    } cases[] = {
+        // CSV: comments, blank lines, CR LF, quotes, blanks around the cells, a missing column
+        {"yield_kt,windspeed_mph\n20,15\n1000,45\n", {"20@15", "1000@45"}},
+        {"# a comment\n\nyield_kt\n20\n  # another\n\n5\n", {"20@15", "5@15"}},
+        {"windspeed_mph,yield_kt\r\n30,20\r\n", {"20@30"}},
+        {"yield_kt,windspeed_mph\n\" 1 5 \",\"&H14\"\n", {"15@20"}},
+        {"yield_kt,windspeed_mph\n 20 , 30 \n", {"20@30"}},
+        {"yield_kt,windspeed_mph\n20,\n20, \n20,0\n", {"20@15", "20@15", "20@15"}},  // empty: the default
+        {"\xEF\xBB\xBFyield_kt\n7\n", {"7@15"}},                                     // a byte order mark
+        {"yield_kt\n8\n9", {"8@15", "9@15"}},                                        // no last newline
+        {"yield_kt,lat,lon,bearing_deg\n20,51.5,-0.12,45\n", {"20@15"}},
+        // JSON Lines: numbers, texts by the entry rules, null, escapes, blanks
+        {"{\"yield_kt\": 20}\n{\"yield_kt\": 1e3, \"windspeed_mph\": 45}\n", {"20@15", "1000@45"}},
+        {"{\"windspeed_mph\":\"&H14\",\"yield_kt\":\"1 5\"}\n", {"15@20"}},
+        {"\n  {\"yield_kt\": 20, \"windspeed_mph\": null}  \r\n\n", {"20@15"}},
+        {"{\"yield_kt\": \"\\u0032\\u0030\"}\n", {"20@15"}},
+        {"{\"yield_kt\": -0.5e1}\n", {"in.txt:1: yield_kt '-0.5e1': not above 0" + kYieldRange}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readAll(c.text), c.records);
+    }
+}
+
+TEST(ScenarioInput, NamesEachBadRecordByItsLineAndReadsOn) {
+    const struct {
+        std::string text;
+        Lines records;
+    } cases[] = {
+        {"yield_kt,windspeed_mph\n20,15\n# c\n300000,15\n5,7.99\n6,50\n,20\n7,8\n",
+         {"20@15", "in.txt:4: yield_kt '300000': too large" + kYieldRange,
+          "in.txt:5: windspeed_mph '7.99': too low" + kWindRange,
+          "in.txt:6: windspeed_mph '50': too high" + kWindRange, "in.txt:7: no yield_kt", "7@8"}},
+        {"yield_kt,windspeed_mph\n1,2,3\n4\n\"5,9\n\"6\"x,9\n\"7\",\"1\x01\"\n",
+         {"in.txt:2: 3 cells where the header has 2", "in.txt:3: 1 cell where the header has 2",
+          "in.txt:4: a quote left open in column 1", "in.txt:5: more after a closing quote in column 1",
+          "in.txt:6: windspeed_mph '1\\x01': not a number" + kWindRange}},
+        {"{\"yield_kt\": 20}\n{\"yeld_kt\": 1}\n{\"yield_kt\": 1, \"yield_kt\": 2}\n{\"windspeed_mph\": 20}\n"
+         "[1]\n{\"yield_kt\": true}\n{\"yield_kt\": {}}\n{\"yield_kt\": 1,}\n{\"yield_kt\": 1} x\n"
+         "{\"yield_kt\": \"1\n{\"yield_kt\": \"\\q\"}\n{\"yield_kt\": 1 2}\n{\"yield_kt\": 3}\n",
+         {"20@15", "in.txt:2: unknown key 'yeld_kt' (kestravo --help lists the keys)",
+          "in.txt:3: key 'yield_kt' twice", "in.txt:4: no yield_kt",
+          "in.txt:5: not a JSON object: '{' expected at column 1",
+          "in.txt:6: yield_kt: a number or a text wanted", "in.txt:7: yield_kt: a number or a text wanted",
+          "in.txt:8: not a JSON object: a key in quotes expected at column 16",
+          "in.txt:9: not a JSON object: more after the object at column 17",
+          "in.txt:10: not a JSON object: an unclosed string at column 16",
+          "in.txt:11: not a JSON object: an unknown escape at column 17",
+          "in.txt:12: not a JSON object: ',' or '}' expected at column 16", "3@15"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readAll(c.text), c.records);
+    }
+}
+
+// JSON numbers by JSON's grammar, refused as such before any value is
+// judged (0x10 is not read as 0, 020 not as 20); texts still go to the
+// entry rules.
+TEST(ScenarioInput, JsonNumbersFollowJsonsGrammar) {
+    for (const char* number : {"2e", "2e+", "020", "20.", "0x10", ".5", "+1", "01", "-01", "1.5.2", "-",
+                               "1e5e", "Infinity", "NaN", "twenty", "20kt"}) {
+        SCOPED_TRACE(number);
+        const std::string line = std::string("{\"windspeed_mph\": 20, \"yield_kt\": ") + number + "}\n";
+        EXPECT_EQ(readAll(line), Lines{"in.txt:1: not a JSON object: yield_kt: '" + std::string(number) +
+                                       "' is not a JSON number, at column 35"});
+    }
+    EXPECT_EQ(readAll("{\"yield_kt\": 0}\n{\"yield_kt\": -0}\n"),
+              (Lines{"in.txt:1: yield_kt '0': not above 0" + kYieldRange,
+                     "in.txt:2: yield_kt '-0': not above 0" + kYieldRange}));
+    EXPECT_EQ(readAll("{\"yield_kt\": 2.5e+1}\n{\"yield_kt\": 1E2, \"windspeed_mph\": 0.2e2}\n"
+                      "{\"yield_kt\": 0.5e-0}\n{\"yield_kt\": \"&H10\"}\n{\"yield_kt\":-1e999}\n"),
+              (Lines{"25@15", "100@20", "0.5@15", "16@15",
+                     "in.txt:5: yield_kt '-1e999': not a number (Overflow)" + kYieldRange}));
+    EXPECT_EQ(readAll("{\"yield_kt\": @}\n"),
+              Lines{"in.txt:1: not a JSON object: yield_kt: a value expected at column 14"});
+}
+
+// A record's values and keys echo in messages with their C1 controls
+// escaped, however they came: a JSON escape, UTF-8 or a stray byte.
+TEST(ScenarioInput, MessagesEscapeC1Controls) {
+    EXPECT_EQ(readAll("{\"yield_kt\": \"\\u009b2J\"}\n{\"yield_kt\": \"\xc2\x9d"
+                      "0;t\x9c\"}\n"
+                      "{\"\\u0085\": 1}\n{\"yield_kt\": \"\\u00a0\\u00e9\"}\n"),
+              (Lines{"in.txt:1: yield_kt '\\xc2\\x9b2J': not a number" + kYieldRange,
+                     "in.txt:2: yield_kt '\\xc2\\x9d0;t\\x9c': not a number" + kYieldRange,
+                     "in.txt:3: unknown key '\\xc2\\x85' (kestravo --help lists the keys)",
+                     "in.txt:4: yield_kt '\xc2\xa0\xc3\xa9': not a number" + kYieldRange}));
+    EXPECT_EQ(readAll("yield_kt,windspeed_mph\n20,\x9d"
+                      "0;title\x07\n\"\xc2\x9b"
+                      "2J\",10\n"),
+              (Lines{"in.txt:2: windspeed_mph '\\x9d0;title\\x07': not a number" + kWindRange,
+                     "in.txt:3: yield_kt '\\xc2\\x9b2J': not a number" + kYieldRange}));
+    EXPECT_EQ(readAll("yield_kt,\x9b"
+                      "2J\n"),
+              Lines{"broken: in.txt:1: unknown column '\\x9b2J' (kestravo --help lists the keys)"});
+    EXPECT_EQ(readAll("{\"yield_kt\": \"x\"}\n", InputFormat::Detect,
+                      "a\x9b"
+                      "b.jsonl"),
+              Lines{"a\\x9bb.jsonl:1: yield_kt 'x': not a number" + kYieldRange});
+}
+
+TEST(ScenarioInput, AHeaderItCannotReadEndsTheInput) {
+    const struct {
+        std::string text;
+        std::string error;
+    } cases[] = {
+        {"yield_kt,depth\n1,2\n", "in.txt:1: unknown column 'depth' (kestravo --help lists the keys)"},
+        {"yield_kt,yield_kt\n1,2\n", "in.txt:1: column 'yield_kt' twice"},
+        {"windspeed_mph\n20\n", "in.txt:1: no yield_kt column"},
+        {"\"yield_kt\n", "in.txt:1: a quote left open in column 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readAll(c.text), Lines{"broken: " + c.error});
+    }
+}
+
+TEST(ScenarioInput, TheFormatIsTheFirstCharacterOrTheOneGiven) {
+    EXPECT_EQ(readAll(" \n\t{\"yield_kt\": 2}\n"), Lines{"2@15"});
+    EXPECT_EQ(readAll("{\"yield_kt\": 2}\n", InputFormat::Csv),
+              Lines{"broken: in.txt:1: unknown column '{\"yield_kt\": 2}' (kestravo --help lists the keys)"});
+    EXPECT_EQ(readAll("yield_kt\n2\n", InputFormat::JsonLines),
+              (Lines{"in.txt:1: not a JSON object: '{' expected at column 1",
+                     "in.txt:2: not a JSON object: '{' expected at column 1"}));
+    EXPECT_EQ(readAll("", InputFormat::Detect), Lines{});
+    // A file's name with control characters in it stays on the message's line.
+    EXPECT_EQ(readAll("yield_kt\nx\n", InputFormat::Detect, "a\x1b[2J\n.csv"),
+              Lines{"a\\x1b[2J\\n.csv:2: yield_kt 'x': not a number" + kYieldRange});
+    EXPECT_EQ(readAll("yield_kt\n-1\n", InputFormat::Detect, "-"),
+              Lines{"<stdin>:2: yield_kt '-1': not above 0" + kYieldRange});
+}
+
+TEST(ScenarioInput, LinesAcrossBlocksAndLinesTooLongToHold) {
+    // Enough records that the lines cross the reader's blocks.
+    std::string text = "yield_kt,windspeed_mph\n";
+    Lines want;
+    for (int i = 1; i <= 30000; ++i) {
+        text += std::to_string(i % 199 + 1) + ",  " + std::to_string(i % 30 + 10) + "\n";
+        want.push_back(std::to_string(i % 199 + 1) + "@" + std::to_string(i % 30 + 10));
+    }
+    EXPECT_EQ(readAll(text), want);
+    const std::string longCell(RecordReader::kLongestLine + 10, ' ');
+    EXPECT_EQ(readAll("yield_kt\n1\n2" + longCell + "\n3\n2" + longCell),
+              (Lines{"1@15", "in.txt:3: a line longer than 65536 bytes", "3@15",
+                     "in.txt:5: a line longer than 65536 bytes"}));
+}
+
+// A text, then `repeats` copies of a byte (without end when npos), then a
+// text; counts the bytes it has given.
+class RepeatingSource : public Source {
+public:
+    RepeatingSource(std::string before, char repeated, std::size_t repeats, std::string after)
+        : before_(std::move(before)), repeated_(repeated), repeats_(repeats), after_(std::move(after)) {}
+    std::size_t read(char* into, std::size_t size) override {
+        std::size_t n = 0;
+        while (n < size) {
+            if (!before_.empty()) {
+                into[n++] = before_.front();
+                before_.erase(0, 1);
+            } else if (repeats_ > 0) {
+                const std::size_t run = std::min(size - n, repeats_);
+                std::fill_n(into + n, run, repeated_);
+                n += run;
+                if (repeats_ != std::string::npos) repeats_ -= run;
+            } else if (!after_.empty()) {
+                into[n++] = after_.front();
+                after_.erase(0, 1);
+            } else {
+                break;
+            }
+        }
+        given += n;
+        return n;
+    }
+    std::size_t given = 0;
+
+private:
+    std::string before_;
+    char repeated_;
+    std::size_t repeats_;
+    std::string after_;
+};
+
+TEST(ScenarioInput, ALineTooLongIsSaidAtOnceAndOneWithoutAnEndEndsTheInput) {
+    // Read no further than the limit and a block past it before saying so.
+    const std::size_t soon = RecordReader::kLongestLine + 2 * 64 * 1024;
+    {
+        RepeatingSource endless("", '\0', std::string::npos, "");
+        RecordReader reader(endless, "/dev/zero", InputFormat::Detect, ScenarioInputs{});
+        const RecordReading header = reader.next();
+        EXPECT_EQ(header.kind, RecordReading::Kind::Broken);
+        EXPECT_EQ(header.error, "/dev/zero:1: a header longer than 65536 bytes");
+        EXPECT_LE(endless.given, soon);
+    }
+    {
+        RepeatingSource endless("{\"yield_kt\": 20}\n{", 'y', std::string::npos, "");
+        RecordReader reader(endless, "-", InputFormat::Detect, ScenarioInputs{});
+        EXPECT_EQ(reader.next().kind, RecordReading::Kind::Record);
+        const RecordReading tooLong = reader.next();
+        EXPECT_EQ(tooLong.kind, RecordReading::Kind::Bad);
+        EXPECT_EQ(tooLong.error, "<stdin>:2: a line longer than 65536 bytes");
+        EXPECT_LE(endless.given, soon);
+        // Passing over the rest (--keep-going) ends too.
+        const RecordReading rest = reader.next();
+        EXPECT_EQ(rest.kind, RecordReading::Kind::Broken);
+        EXPECT_EQ(rest.error, "<stdin>:2: a line longer than 16777216 bytes: the rest is not read");
+        EXPECT_LE(endless.given, RecordReader::kLongestSkip + soon);
+    }
+    {
+        // A long line that does end is passed over, across many blocks.
+        RepeatingSource ending("yield_kt\n1\n", '5', 3 * 1024 * 1024, "\n7\n");
+        RecordReader reader(ending, "in.csv", InputFormat::Detect, ScenarioInputs{});
+        EXPECT_EQ(reader.next().kind, RecordReading::Kind::Record);
+        const RecordReading tooLong = reader.next();
+        EXPECT_EQ(tooLong.error, "in.csv:3: a line longer than 65536 bytes");
+        const RecordReading after = reader.next();
+        ASSERT_EQ(after.kind, RecordReading::Kind::Record);
+        EXPECT_EQ(after.inputs.scenario.yieldKt, 7);
+        EXPECT_EQ(reader.next().kind, RecordReading::Kind::End);
+    }
+}
+
+class FailingSource : public Source {
+public:
+    std::size_t read(char* into, std::size_t size) override {
+        if (given_) return 0;
+        given_ = true;
+        const std::string_view text = "yield_kt\n20\n";
+        std::copy(text.begin(), text.end(), into);
+        return std::min(size, text.size());
+    }
+    std::string failure() const override { return given_ ? "read failed: Input/output error" : ""; }
+
+private:
+    bool given_ = false;
+};
+
+TEST(ScenarioInput, AFailedReadEndsTheInputWithItsReason) {
+    FailingSource source;
+    RecordReader reader(source, "data.csv", InputFormat::Detect, ScenarioInputs{});
+    EXPECT_EQ(reader.next().kind, RecordReading::Kind::Record);
+    const RecordReading end = reader.next();
+    EXPECT_EQ(end.kind, RecordReading::Kind::Failed);
+    EXPECT_EQ(end.error, "data.csv: read failed: Input/output error");
+}
+
+}  // namespace
+}  // namespace kestravo
