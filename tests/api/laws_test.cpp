@@ -52,7 +52,12 @@ TEST(PublicLaws, RefusalsNameTheValueAndTheProblem) {
     }
 }
 
-TEST(PublicLaws, VersionIsTheHeaders) { EXPECT_STREQ(api::version(), KESTRAVO_VERSION_STRING); }
+TEST(PublicLaws, VersionIsTheHeaders) {
+    EXPECT_STREQ(api::version(), KESTRAVO_VERSION_STRING);
+    EXPECT_EQ(std::to_string(KESTRAVO_VERSION_MAJOR) + "." + std::to_string(KESTRAVO_VERSION_MINOR) + "." +
+                  std::to_string(KESTRAVO_VERSION_PATCH),
+              KESTRAVO_VERSION_STRING);
+}
 
 }  // namespace
 }  // namespace kestravo
