@@ -27,6 +27,13 @@ target_include_directories(kestravo_library PUBLIC
   $<BUILD_INTERFACE:${CMAKE_BINARY_DIR}/generated/include>
   $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_compile_features(kestravo_library PUBLIC cxx_std_20)
+# A library built with the sanitizers calls their run-time libraries: a
+# program linking it must link them too.
+set(KESTRAVO_PC_LIBS_PRIVATE "")
+if(KESTRAVO_SANITIZE)
+  target_link_options(kestravo_library INTERFACE -fsanitize=address,undefined)
+  set(KESTRAVO_PC_LIBS_PRIVATE " -fsanitize=address,undefined")
+endif()
 
 configure_file(include/kestravo/Version.h.in ${CMAKE_BINARY_DIR}/generated/include/kestravo/Version.h @ONLY)
 
@@ -54,4 +61,5 @@ install(CODE "set(KESTRAVO_PC_TEMPLATE [[${CMAKE_CURRENT_SOURCE_DIR}/cmake/libra
 set(KESTRAVO_LIBDIR [[${CMAKE_INSTALL_LIBDIR}]])
 set(KESTRAVO_INCLUDEDIR [[${CMAKE_INSTALL_INCLUDEDIR}]])
 set(KESTRAVO_VERSION [[${PROJECT_VERSION}]])
+set(KESTRAVO_LIBS_EXTRA [[${KESTRAVO_PC_LIBS_PRIVATE}]])
 include([[${CMAKE_CURRENT_SOURCE_DIR}/cmake/library/InstallPkgConfig.cmake]])" COMPONENT dev)

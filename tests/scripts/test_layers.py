@@ -3,7 +3,7 @@
     app -> interactive -> screens -> model,     screens -> console,
     app -> formats -> request -> assess -> plume -> model,
     formats -> screens,   request -> console,   terminal -> console,
-    app -> terminal,      api -> assess,        python -> include/kestravo
+    app -> terminal,      api -> formats,       python -> include/kestravo
 
 The laws (model/) include nothing of the project outside model/, the
 geometry (plume/) nothing but itself and the laws, and the answer (assess/)
@@ -31,7 +31,7 @@ ALLOWED = {
     "model": {"model"},
     "plume": {"plume", "model"},
     "include/kestravo": {"kestravo"},
-    "api": {"api", "kestravo", "assess", "plume", "model"},
+    "api": {"api", "kestravo", "formats", "request", "assess", "plume", "model"},
     "python": {"kestravo"},
     "screens": {"screens", "model", "console"},
     "interactive": {"interactive", "screens", "model", "console"},
