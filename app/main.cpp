@@ -20,7 +20,6 @@
 #include "console/Console.h"
 #include "console/ExitStatus.h"
 #include "terminal/RunOnTerminal.h"
-#include "terminal/TerminalSignals.h"
 
 namespace {
 
@@ -102,12 +101,16 @@ std::string versionText() {
            "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-// Writes the text on standard output. A closed pipe (the reader had enough)
-// is a quiet end, as in the interactive program; any other failure a failed
-// one.
+// Writes the text on standard output; a failed write is a failure.
+//
+// A closed pipe ends the command line as it ends GNU tools: SIGPIPE, left as
+// the caller set it, kills the program at the write (a shell says 141, and
+// `set -o pipefail` sees the pipeline fail), or where the caller ignores it
+// the write's EPIPE ends it with status 1, quietly, since the reader left on
+// purpose. Output nobody read is never reported as a success.
 int writeOutput(std::string_view text) {
-    if (kestravo::writeFully(1, text) || errno == EPIPE) return kestravo::kExitOk;
-    writeError(kestravo::outputFailedLine(errno));
+    if (kestravo::writeFully(1, text)) return kestravo::kExitOk;
+    if (errno != EPIPE) writeError(kestravo::outputFailedLine(errno));
     return kestravo::kExitFailure;
 }
 
@@ -130,8 +133,8 @@ int runReport(const kestravo::ReportRequest& request) {
         // A warning that could not be written is a failed write like any other.
         return messages.error() == 0 ? kestravo::kExitOk : kestravo::kExitFailure;
     case kestravo::ReportEnd::OutputFailed:
-        if (output.error() == EPIPE) return kestravo::kExitOk;
-        writeError(kestravo::outputFailedLine(output.error()));
+        // A closed pipe quietly (see writeOutput).
+        if (output.error() != EPIPE) writeError(kestravo::outputFailedLine(output.error()));
         return kestravo::kExitFailure;
     case kestravo::ReportEnd::Fatal:
     case kestravo::ReportEnd::RecordsPassed:
@@ -143,7 +146,6 @@ int runReport(const kestravo::ReportRequest& request) {
 }
 
 int runCommandLine(int argc, char** argv) {
-    kestravo::terminal_signals::ignoreBrokenPipe();
     const kestravo::CommandLineReading reading = kestravo::readCommandLine(argc, argv);
     if (!reading.ok) {
         for (const std::string& line : reading.errorLines) writeError(line);

@@ -41,6 +41,11 @@ foreach(component package IN ZIP_LISTS CPACK_KESTRAVO_COMPONENTS CPACK_KESTRAVO_
   foreach(file IN LISTS pages ITEMS "${doc}/changelog")
     run(gzip -9nf "${file}")
   endforeach()
+  if(package STREQUAL "kestravo")
+    file(COPY "${CPACK_KESTRAVO_LINTIAN_OVERRIDES}" DESTINATION "${root}/share/lintian/overrides"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(RENAME "${root}/share/lintian/overrides/lintian-overrides" "${root}/share/lintian/overrides/kestravo")
+  endif()
 endforeach()
 
 # The directories were made with the caller's umask.

@@ -9,7 +9,11 @@
 
 set(KESTRAVO_MAINTAINER "KESTRAVO developers <kestravo@users.noreply.invalid>")
 
-install(FILES README.md doc/model-notes.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+# The README with what it links to, in doc/ beside it as in the source tree.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+install(FILES doc/model-notes.md doc/keys.md doc/maps.md doc/plume-20kt.svg doc/plume-20kt.png
+              doc/plume-sweep.svg doc/plume-sweep.png doc/plume-20kt.geojson
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT program)
 
 # The files only the package carries, made from the project's own at
 # configure time: the copyright file, in the machine-readable format, from
@@ -49,7 +53,7 @@ set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME kestravo)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "Text-mode calculator of idealized nuclear detonation effects
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "Calculator of idealized nuclear detonation effects, screens and command line
 KESTRAVO asks for a weapon yield in kilotons and an effective windspeed in
 miles per hour, and shows on fixed 80x25 terminal screens, drawn with box
 characters, the idealized early-fallout dose-rate contours, the distances at
@@ -58,7 +62,14 @@ cloud and crater figures, all by fixed scaling laws of the yield.
 
 A menu lets the user enter new inputs, view any result screen again, read
 four pages of explanatory text, or quit. With its input or output redirected
-it reads keys from a file and writes plain-text snapshots of its screens.")
+it reads keys from a file and writes plain-text snapshots of its screens.
+
+Its command line answers at once, for one scenario, a grid of yields and
+windspeeds, or a file or stream of scenarios (CSV or JSON Lines): as the
+report screens in text, as JSON, JSON Lines or CSV, as an SVG drawing of the
+fallout plume, or as a map of it in GeoJSON or KML. It also gives the fallout
+over time, at a place and in a shelter, by the laws of chapter 9 of The
+Effects of Nuclear Weapons (1977).")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libkestravo-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
@@ -114,4 +125,6 @@ set(CPACK_KESTRAVO_PYTHON_DIR ${KESTRAVO_PYTHON_DIR})
 # The component each staging folder holds, and its package's name.
 set(CPACK_KESTRAVO_COMPONENTS program dev python)
 set(CPACK_KESTRAVO_PACKAGES kestravo libkestravo-dev python3-kestravo)
+# What lintian is told to pass over in the program's package, each with its reason.
+set(CPACK_KESTRAVO_LINTIAN_OVERRIDES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/lintian-overrides)
 include(CPack)

@@ -15,76 +15,81 @@ using fallout_figures::Member;
 using fallout_figures::Number;
 using fallout_figures::Pair;
 
-Member numberMember(std::string name, Number value, bool extrapolated = false) {
-    return {std::move(name), value, extrapolated};
+using catalogue::Figure;
+
+// A figure's value as a member; its precision is its figure's.
+Member numberMember(Figure figure, Number value, bool extrapolated = false) {
+    return {figure, value, extrapolated};
 }
 
-// A value as given on the command line, or a coordinate: written in double.
-Member givenMember(std::string name, Number value) { return {std::move(name), value, false, true}; }
-
-Member pairMember(std::string name, const answer::ExitPair& exits) {
-    return {std::move(name), Pair{exits[0].hours, exits[1].hours}, answer::extrapolated(exits)};
+Member pairMember(Figure figure, const answer::ExitPair& exits) {
+    return {figure, Pair{exits[0].hours, exits[1].hours}, answer::extrapolated(exits)};
 }
 
 // A latest exit, and after it whether it lies past the laws' 5000 hours:
 // "stay_limit_h" is followed by "stay_limit_extrapolated", true when the
 // exit (either end, for a pair) is the decay law carried past its range.
-void pushExit(std::vector<Member>& members, Member exit) {
+void pushExit(std::vector<Member>& members, Member exit, Figure mark) {
     const bool extrapolated = exit.extrapolated;
-    std::string mark = exit.name.substr(0, exit.name.size() - 2) + "_extrapolated";  // less "_h"
-    members.push_back(std::move(exit));
-    members.push_back({std::move(mark), extrapolated});
+    members.push_back(exit);
+    members.push_back({mark, extrapolated});
 }
 
-std::vector<Member> tipMembers(const FalloutRequest& request, const TipAnswer& tip) {
+void tipMembers(const FalloutRequest& request, const TipAnswer& tip, std::vector<Member>& m) {
     const answer::PlaceFigures& bare = tip.bare;
-    std::vector<Member> m{numberMember("tip_arrival_h", tip.arrivalH)};
-    if (request.timeHours) m.push_back(numberMember("tip_rate_at_time_r_per_hr", bare.rateAtTime[0]));
+    m.push_back(numberMember(Figure::TipArrival, tip.arrivalH));
+    if (request.timeHours) m.push_back(numberMember(Figure::TipRateAtTime, bare.rateAtTime[0]));
     if (request.stay) {
-        m.push_back(numberMember("tip_stay_start_h", bare.stayStartH));
-        m.push_back(numberMember("tip_stay_dose_r", bare.stayDose[0]));
+        m.push_back(numberMember(Figure::TipStayStart, bare.stayStartH));
+        m.push_back(numberMember(Figure::TipStayDose, bare.stayDose[0]));
     }
     if (request.doseLimitR)
         pushExit(m,
-                 numberMember("tip_stay_limit_h", bare.stayLimit[0].hours, bare.stayLimit[0].extrapolated));
+                 numberMember(Figure::TipStayLimit, bare.stayLimit[0].hours, bare.stayLimit[0].extrapolated),
+                 Figure::TipStayLimitExtrapolated);
     if (request.shelter) {
         const answer::PlaceFigures& in = tip.sheltered;
-        if (request.stay) m.push_back({"tip_stay_dose_sheltered_r", in.stayDose});
-        if (request.doseLimitR) pushExit(m, pairMember("tip_stay_limit_sheltered_h", in.stayLimit));
+        if (request.stay) m.push_back({Figure::TipStayDoseSheltered, in.stayDose});
+        if (request.doseLimitR)
+            pushExit(m, pairMember(Figure::TipStayLimitSheltered, in.stayLimit),
+                     Figure::TipStayLimitShelteredExtrapolated);
     }
-    return m;
 }
 
-std::vector<Member> pointMembers(const FalloutRequest& request, const PointAnswer& a) {
+void pointMembers(const FalloutRequest& request, const PointAnswer& a, std::vector<Member>& m) {
     const plume::PlumePoint& p = a.place;
-    std::vector<Member> m{
-        givenMember("downwind_miles", p.downwindMiles),
-        givenMember("crosswind_miles", p.crosswindMiles),
-        numberMember("distance_miles", a.distanceMiles),
-    };
+    m.push_back(numberMember(Figure::PointDownwind, p.downwindMiles));
+    m.push_back(numberMember(Figure::PointCrosswind, p.crosswindMiles));
+    m.push_back(numberMember(Figure::PointDistance, a.distanceMiles));
     if (a.at) {
-        m.push_back(givenMember("lat", a.at->lat));
-        m.push_back(givenMember("lon", a.at->lon));
+        m.push_back(numberMember(Figure::PointLat, a.at->lat));
+        m.push_back(numberMember(Figure::PointLon, a.at->lon));
     }
-    m.push_back(numberMember("band_low_r_per_hr", a.bandLowRPerHr));
-    m.push_back(numberMember("band_high_r_per_hr", a.bandHighRPerHr));
-    m.push_back(numberMember("axis_estimate_r_per_hr", a.axisEstimateRPerHr));
-    m.push_back(numberMember("arrival_h", a.arrivalH));
-
-    const auto addPlace = [&](const answer::PlaceFigures& f, std::string_view sheltered) {
-        const std::string s(sheltered);
-        if (request.timeHours) m.push_back({"rate_at_time" + s + "_r_per_hr", f.rateAtTime});
-        if (request.stay) m.push_back({"stay_dose" + s + "_r", f.stayDose});
-        if (request.doseLimitR) pushExit(m, pairMember("stay_limit" + s + "_h", f.stayLimit));
+    m.push_back(numberMember(Figure::PointBandLow, a.bandLowRPerHr));
+    m.push_back(numberMember(Figure::PointBandHigh, a.bandHighRPerHr));
+    m.push_back(numberMember(Figure::PointAxisEstimate, a.axisEstimateRPerHr));
+    m.push_back(numberMember(Figure::PointArrival, a.arrivalH));
+    if (request.stay) m.push_back(numberMember(Figure::PointStayStart, a.bare.stayStartH));
+    const auto addPlace = [&](const answer::PlaceFigures& f, bool sheltered) {
+        if (request.timeHours)
+            m.push_back(
+                {sheltered ? Figure::PointRateAtTimeSheltered : Figure::PointRateAtTime, f.rateAtTime});
+        if (request.stay)
+            m.push_back({sheltered ? Figure::PointStayDoseSheltered : Figure::PointStayDose, f.stayDose});
+        if (request.doseLimitR)
+            pushExit(
+                m,
+                pairMember(sheltered ? Figure::PointStayLimitSheltered : Figure::PointStayLimit, f.stayLimit),
+                sheltered ? Figure::PointStayLimitShelteredExtrapolated : Figure::PointStayLimitExtrapolated);
     };
-    if (request.stay) m.push_back(numberMember("stay_start_h", a.bare.stayStartH));
-    addPlace(a.bare, "");
-    if (request.shelter) addPlace(a.sheltered, "_sheltered");
-    return m;
+    addPlace(a.bare, false);
+    if (request.shelter) addPlace(a.sheltered, true);
 }
 
 // ---------------------------------------------------------------------------
 // Writing
+
+bool precise(const Member& m) { return catalogue::row(m.figure).precision == catalogue::Precision::Double; }
 
 void appendNumber(std::string& out, const Number& n, bool precise) {
     if (!n) {
@@ -96,13 +101,13 @@ void appendNumber(std::string& out, const Number& n, bool precise) {
     }
 }
 
-void appendJsonValue(std::string& out, const Member& m) {
-    if (const auto* n = std::get_if<Number>(&m.value)) return appendNumber(out, *n, m.precise);
+void appendJsonValue(std::string& out, const Member& m, JsonMarks marks) {
+    if (const auto* n = std::get_if<Number>(&m.value)) return appendNumber(out, *n, precise(m));
     if (const auto* p = std::get_if<Pair>(&m.value)) {
         out += '[';
-        appendNumber(out, (*p)[0], m.precise);
-        out += ", ";
-        appendNumber(out, (*p)[1], m.precise);
+        appendNumber(out, (*p)[0], precise(m));
+        out += marks.comma;
+        appendNumber(out, (*p)[1], precise(m));
         out += ']';
         return;
     }
@@ -110,18 +115,20 @@ void appendJsonValue(std::string& out, const Member& m) {
         out += *mark ? "true" : "false";
         return;
     }
-    out += json::string(std::get<std::string>(m.value));
+    out += json::string(std::get<std::string_view>(m.value));
 }
 
-void appendJsonMembers(std::string& out, const std::vector<Member>& members, std::string_view separator) {
+void appendJsonMembers(std::string& out, const std::vector<Member>& members, std::string_view separator,
+                       JsonMarks marks) {
     bool first = true;
     for (const Member& m : members) {
         if (!first) out += separator;
         first = false;
         out += '"';
-        out += m.name;  // the names are plain words
-        out += "\": ";
-        appendJsonValue(out, m);
+        out += catalogue::key(m.figure);  // the keys are plain words
+        out += '"';
+        out += marks.colon;
+        appendJsonValue(out, m, marks);
     }
 }
 
@@ -134,25 +141,30 @@ void appendCsvCell(std::string& out, const Number& n, bool precise) {
 // suffix. Their names to `names` when given, their cells to `cells`.
 void csvColumns(const std::vector<Member>& members, std::string_view prefix, std::string_view suffix,
                 std::string* names, std::string* cells) {
-    const auto name = [&](std::string_view base, std::string_view half) {
-        if (names)
-            *names += "," + std::string(prefix) + std::string(base) + std::string(half) + std::string(suffix);
+    const auto name = [&](const Member& m, std::string_view half) {
+        if (names) {
+            *names += ',';
+            *names += prefix;
+            *names += catalogue::key(m.figure);
+            *names += half;
+            *names += suffix;
+        }
     };
     for (const Member& m : members) {
         if (const auto* n = std::get_if<Number>(&m.value)) {
-            name(m.name, "");
-            if (cells) appendCsvCell(*cells += ',', *n, m.precise);
+            name(m, "");
+            if (cells) appendCsvCell(*cells += ',', *n, precise(m));
         } else if (const auto* p = std::get_if<Pair>(&m.value)) {
-            name(m.name, "_low");
-            name(m.name, "_high");
-            if (cells) appendCsvCell(*cells += ',', (*p)[0], m.precise);
-            if (cells) appendCsvCell(*cells += ',', (*p)[1], m.precise);
+            name(m, "_low");
+            name(m, "_high");
+            if (cells) appendCsvCell(*cells += ',', (*p)[0], precise(m));
+            if (cells) appendCsvCell(*cells += ',', (*p)[1], precise(m));
         } else if (const auto* mark = std::get_if<bool>(&m.value)) {
-            name(m.name, "");
+            name(m, "");
             if (cells) *cells += *mark ? ",true" : ",false";
         } else {
-            name(m.name, "");
-            if (cells) *cells += "," + std::get<std::string>(m.value);
+            name(m, "");
+            if (cells) (*cells += ',') += std::get<std::string_view>(m.value);
         }
     }
 }
@@ -187,8 +199,10 @@ constexpr std::string_view kSourcesLine =
 
 struct Column {
     std::string heading, unit;
-    std::string_view tipMember, pointMember;  // "" for none
-    std::string_view none;                    // the text for a figure that is null
+    // The figures shown at the tips and at the point; none for a column of
+    // its own (the H+1 rate, the distance, the point's band).
+    std::optional<Figure> tip, point;
+    std::string_view none;  // the text for a figure that is null
 };
 
 // A figure on the page: three significant digits, whole numbers from 1000
@@ -212,9 +226,9 @@ std::string rangeText(const Number& low, const Number& high, std::string_view no
     return l == h ? l : l + "-" + h;
 }
 
-const Member* find(const std::vector<Member>& members, std::string_view name) {
+const Member* find(const std::vector<Member>& members, std::optional<Figure> figure) {
     for (const Member& m : members)
-        if (m.name == name) return &m;
+        if (m.figure == figure) return &m;
     return nullptr;
 }
 
@@ -260,51 +274,63 @@ std::string aligned(const std::vector<std::vector<std::string>>& rows) {
 
 }  // namespace
 
+void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& f) {
+    f.top.clear();
+    f.shelter.clear();
+    f.point.clear();
+    f.top.push_back(numberMember(Figure::FissionFraction, request.fissionFraction));
+    f.top.push_back(numberMember(Figure::TerrainFactor, request.terrainFactor));
+    if (request.timeHours) f.top.push_back(numberMember(Figure::Time, request.timeHours));
+    if (request.stay) {
+        f.top.push_back(numberMember(Figure::StayStart, request.stay->startHours));
+        f.top.push_back(numberMember(Figure::StayEnd, request.stay->endHours));  // infinite: null
+    }
+    if (request.doseLimitR) f.top.push_back(numberMember(Figure::DoseLimit, request.doseLimitR));
+    if (request.shelter) {
+        f.shelter.push_back({Figure::ShelterName, std::string_view(request.shelterName)});
+        f.shelter.push_back({Figure::ShelterTransmission, Pair{request.shelter->low, request.shelter->high}});
+    }
+    for (std::size_t i = 0; i < f.tips.size(); ++i) {
+        f.tips[i].clear();
+        tipMembers(request, answer.tips[i], f.tips[i]);
+    }
+    if (answer.point) pointMembers(request, *answer.point, f.point);
+}
+
 FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer) {
     FalloutFigures f;
-    f.top.push_back(givenMember("fission_fraction", request.fissionFraction));
-    f.top.push_back(givenMember("terrain_factor", request.terrainFactor));
-    if (request.timeHours) f.top.push_back(givenMember("time_h", request.timeHours));
-    if (request.stay) {
-        f.top.push_back(givenMember("stay_start_h", request.stay->startHours));
-        f.top.push_back(givenMember("stay_end_h", request.stay->endHours));  // infinite: null
-    }
-    if (request.doseLimitR) f.top.push_back(givenMember("dose_limit_r", request.doseLimitR));
-    if (request.shelter) {
-        f.shelter.push_back({"name", request.shelterName});
-        f.shelter.push_back({"transmission", Pair{request.shelter->low, request.shelter->high}, false, true});
-    }
-    for (int i = 0; i < kContourCount; ++i)
-        f.tips[std::size_t(i)] = tipMembers(request, answer.tips[std::size_t(i)]);
-    if (answer.point) f.point = pointMembers(request, *answer.point);
+    falloutFigures(request, answer, f);
     return f;
 }
 
-void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour) {
-    out += ", ";
-    appendJsonMembers(out, figures.tips[std::size_t(contour)], ", ");
+void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour, JsonMarks marks) {
+    out += marks.comma;
+    appendJsonMembers(out, figures.tips[std::size_t(contour)], marks.comma, marks);
 }
 
-void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view indent) {
-    const std::string next = ",\n" + std::string(indent);
-    out += next;
-    appendJsonMembers(out, figures.top, next);
-    if (!figures.shelter.empty()) {
-        out += next + "\"shelter\": {";
-        appendJsonMembers(out, figures.shelter, ", ");
+void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view separator,
+                          JsonMarks marks) {
+    const auto object = [&](std::string_view name, const std::vector<Member>& members) {
+        if (members.empty()) return;
+        out += separator;
+        out += '"';
+        out += name;
+        out += '"';
+        out += marks.colon;
+        out += '{';
+        appendJsonMembers(out, members, marks.comma, marks);
         out += '}';
-    }
-    if (!figures.point.empty()) {
-        out += next + "\"point\": {";
-        appendJsonMembers(out, figures.point, ", ");
-        out += '}';
-    }
+    };
+    out += separator;
+    appendJsonMembers(out, figures.top, separator, marks);
+    object("shelter", figures.shelter);
+    object("point", figures.point);
 }
 
 std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures) {
     if (!request.point) return std::nullopt;
     std::string members = "{";
-    appendJsonMembers(members, figures.point, ", ");
+    appendJsonMembers(members, figures.point, ", ", {});
     return PointMark{request.point->plume, request.point->at, members + "}"};
 }
 
@@ -322,28 +348,28 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
     // The columns, those asked for: heading, unit, the tips' member, the
     // point's member, and what a figure's absence means.
     std::vector<Column> columns{
-        {"H+1 rate", "R/HR", "", "band", "-"},
-        {"Distance", "mi", "", "distance_miles", ""},
-        {"Arrival", "h", "tip_arrival_h", "arrival_h", ""},
+        {"H+1 rate", "R/HR", {}, {}, "-"},
+        {"Distance", "mi", {}, Figure::PointDistance, ""},
+        {"Arrival", "h", Figure::TipArrival, Figure::PointArrival, ""},
     };
     if (request.timeHours)
         columns.push_back(
-            {"Rate at " + time, "R/HR", "tip_rate_at_time_r_per_hr", "rate_at_time_r_per_hr", "not yet"});
+            {"Rate at " + time, "R/HR", Figure::TipRateAtTime, Figure::PointRateAtTime, "not yet"});
     if (request.stay) {
-        columns.push_back({"Stay from", "h", "tip_stay_start_h", "stay_start_h", ""});
-        columns.push_back({"Stay dose", "rad", "tip_stay_dose_r", "stay_dose_r", "-"});
+        columns.push_back({"Stay from", "h", Figure::TipStayStart, Figure::PointStayStart, ""});
+        columns.push_back({"Stay dose", "rad", Figure::TipStayDose, Figure::PointStayDose, "-"});
     }
     if (request.doseLimitR)
-        columns.push_back({"Latest exit", "h", "tip_stay_limit_h", "stay_limit_h", "never"});
+        columns.push_back({"Latest exit", "h", Figure::TipStayLimit, Figure::PointStayLimit, "never"});
     if (request.shelter) {
         if (request.timeHours)
-            columns.push_back({"Sheltered rate", "R/HR", "", "rate_at_time_sheltered_r_per_hr", "not yet"});
+            columns.push_back({"Sheltered rate", "R/HR", {}, Figure::PointRateAtTimeSheltered, "not yet"});
         if (request.stay)
             columns.push_back(
-                {"Sheltered dose", "rad", "tip_stay_dose_sheltered_r", "stay_dose_sheltered_r", "-"});
+                {"Sheltered dose", "rad", Figure::TipStayDoseSheltered, Figure::PointStayDoseSheltered, "-"});
         if (request.doseLimitR)
-            columns.push_back(
-                {"Sheltered exit", "h", "tip_stay_limit_sheltered_h", "stay_limit_sheltered_h", "never"});
+            columns.push_back({"Sheltered exit", "h", Figure::TipStayLimitSheltered,
+                               Figure::PointStayLimitSheltered, "never"});
     }
 
     std::vector<std::vector<std::string>> rows;
@@ -363,7 +389,7 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
             } else if (c.heading == "Distance") {
                 row.push_back(figureText(effects.falloutContours[std::size_t(i)].downwindMiles));
             } else {
-                row.push_back(cellText(find(tip, c.tipMember), c.none, extrapolated));
+                row.push_back(cellText(c.tip ? find(tip, c.tip) : nullptr, c.none, extrapolated));
             }
         }
         rows.push_back(std::move(row));
@@ -373,12 +399,13 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
         std::vector<std::string> row{"Point " + figureText(p.downwindMiles) + "," +
                                      figureText(p.crosswindMiles)};
         for (const Column& c : columns) {
-            if (c.pointMember == "band") {
-                const Member low = *find(figures.point, "band_low_r_per_hr");
-                const Member high = *find(figures.point, "band_high_r_per_hr");
+            if (c.heading == "H+1 rate") {
+                const Member low = *find(figures.point, Figure::PointBandLow);
+                const Member high = *find(figures.point, Figure::PointBandHigh);
                 row.push_back(rangeText(std::get<Number>(low.value), std::get<Number>(high.value), c.none));
             } else {
-                row.push_back(cellText(find(figures.point, c.pointMember), c.none, extrapolated));
+                row.push_back(
+                    cellText(c.point ? find(figures.point, c.point) : nullptr, c.none, extrapolated));
             }
         }
         rows.push_back(std::move(row));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "assess/Answer.h"
+#include "request/Catalogue.h"
 #include "model/Effects.h"
 #include "model/Scenario.h"
 
@@ -20,17 +21,20 @@ namespace fallout_figures {
 
 using Number = std::optional<double>;  // none: written as null
 using Pair = std::array<Number, 2>;    // [low, high]
+using catalogue::Figure;
 
-// A member is a figure, a [low, high] pair, a word, or a yes/no mark.
+// A member is a figure, a [low, high] pair, a word, or a yes/no mark; its
+// key, its unit and its precision are its figure's in the catalogue.
 struct Member {
-    std::string name;
-    std::variant<Number, Pair, std::string, bool> value;
+    Figure figure;
+    std::variant<Number, Pair, std::string_view, bool> value;
     bool extrapolated = false;  // a time past the laws' 5000 hours
-    bool precise = false;       // written in double: a value as given, or a place's coordinate
 };
 
 }  // namespace fallout_figures
 
+// The members of an answer's fallout figures, those its question asks for.
+// The words point into the answer, which must outlive them.
 struct FalloutFigures {
     using Member = fallout_figures::Member;
     std::vector<Member> top;      // fission_fraction, terrain_factor, the options' values
@@ -39,13 +43,22 @@ struct FalloutFigures {
     std::vector<Member> point;                            // when a point is given
 };
 
+// The members into `into`, whose lists are reused.
+void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& into);
 FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer);
 
+// How a JSON object's members are separated: ", " and ": " in the pretty
+// layout, "," and ":" on one line.
+struct JsonMarks {
+    std::string_view comma = ", ", colon = ": ";
+};
+
 // The members after the contour's own figures: ", \"tip_arrival_h\": 0.1, ...".
-void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour);
-// The members after the scenario's other figures, each on its own line
-// indented by `indent` and preceded by ",\n".
-void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view indent);
+void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour, JsonMarks marks = {});
+// The members after the scenario's other figures, each preceded by
+// `separator` (",\n" and an indent, or ",").
+void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view separator,
+                          JsonMarks marks = {});
 // The CSV columns' names, and one row's cells, each preceded by a comma.
 std::string csvNames(const FalloutFigures& figures);
 void appendCsvCells(std::string& out, const FalloutFigures& figures);

@@ -9,20 +9,25 @@
 #include <string_view>
 
 #include "model/Effects.h"
+#include "request/Catalogue.h"
 
 namespace kestravo {
 
+// A figure computed in single precision, named by its key.
 struct NamedFigure {
     std::string_view name;
     float value = 0;
 };
 
+inline NamedFigure named(catalogue::Figure figure, float value) { return {catalogue::key(figure), value}; }
+
 // The figures of one contour, in the order every report writes them.
 inline std::array<NamedFigure, 3> contourFigures(const FalloutContour& c) {
+    using catalogue::Figure;
     return {{
-        {"downwind_miles", c.downwindMiles},
-        {"width_miles", c.widthMiles},
-        {"gz_width_miles", c.gzWidthMiles},
+        named(Figure::ContourDownwind, c.downwindMiles),
+        named(Figure::ContourWidth, c.widthMiles),
+        named(Figure::ContourGzWidth, c.gzWidthMiles),
     }};
 }
 

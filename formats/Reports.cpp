@@ -22,6 +22,8 @@
 namespace kestravo {
 namespace {
 
+using catalogue::Figure;
+
 // "KILOTONS" or "MEGATONS": the screens' unit text without its leading blank.
 std::string_view unitName(const EffectsResult& r) {
     std::string_view unit = r.yieldUnitText;
@@ -42,32 +44,33 @@ struct LeadingFigure {
 };
 
 std::array<LeadingFigure, 5> leadingOf(const Scenario& s, const EffectsResult& r) {
+    using catalogue::key;
     return {{
-        {"yield_kt", s.yieldKt},
-        {"windspeed_mph", s.windMph},
-        {"display_yield", r.displayYield},
-        {"display_unit", unitName(r)},
-        {"wind_factor", r.windFactor},
+        {key(Figure::YieldKt), s.yieldKt},
+        {key(Figure::Windspeed), s.windMph},
+        {key(Figure::DisplayYield), r.displayYield},
+        {key(Figure::DisplayUnit), unitName(r)},
+        {key(Figure::WindFactor), r.windFactor},
     }};
 }
 
 // The figures after the contours and the prompt doses, in the reports' order.
 std::array<NamedFigure, 14> scalarsOf(const EffectsResult& r, const CraterFigures& crater) {
     return {{
-        {"fireball_radius_ft", r.fireballRadiusFt},
-        {"casualty_radius_miles", r.casualtyRadiusMiles},
-        {"no_local_fallout_height_ft", r.noLocalFalloutHeightFt},
-        {"breakaway_radius_air_ft", r.breakawayRadiusAirFt},
-        {"breakaway_radius_surface_ft", r.breakawayRadiusSurfaceFt},
-        {"one_psi_miles", r.onePsiMiles},
-        {"wind_at_one_mile_mph", r.windAtOneMileMph},
-        {"second_degree_burn_miles", r.secondDegreeBurnMiles},
-        {"cloud_top_ft", r.cloudTopFt},
-        {"cloud_bottom_ft", r.cloudBottomFt},
-        {"cloud_radius_ft", r.cloudRadiusFt},
-        {"crater_diameter_ft", crater.diameterFt},
-        {"crater_depth_ft", crater.depthFt},
-        {"containment_depth_ft", crater.containmentDepthFt},
+        named(Figure::FireballRadius, r.fireballRadiusFt),
+        named(Figure::CasualtyRadius, r.casualtyRadiusMiles),
+        named(Figure::NoLocalFalloutHeight, r.noLocalFalloutHeightFt),
+        named(Figure::BreakawayRadiusAir, r.breakawayRadiusAirFt),
+        named(Figure::BreakawayRadiusSurface, r.breakawayRadiusSurfaceFt),
+        named(Figure::OnePsi, r.onePsiMiles),
+        named(Figure::WindAtOneMile, r.windAtOneMileMph),
+        named(Figure::SecondDegreeBurn, r.secondDegreeBurnMiles),
+        named(Figure::CloudTop, r.cloudTopFt),
+        named(Figure::CloudBottom, r.cloudBottomFt),
+        named(Figure::CloudRadius, r.cloudRadiusFt),
+        named(Figure::CraterDiameter, crater.diameterFt),
+        named(Figure::CraterDepth, crater.depthFt),
+        named(Figure::ContainmentDepth, crater.containmentDepthFt),
     }};
 }
 
@@ -102,8 +105,6 @@ private:
 // each list's items one to a line, or on one line.
 struct JsonLayout {
     std::string open, member, close, listOpen, item, listClose, colon, comma;
-    std::string in;  // the members' indent; none: on one line
-    bool oneLine = false;
 
     static JsonLayout pretty(std::string_view indent) {
         const std::string in = std::string(indent) + "  ";
@@ -114,11 +115,9 @@ struct JsonLayout {
                 ",\n" + in + "  ",
                 "\n" + in + "]",
                 ": ",
-                ", ",
-                in,
-                false};
+                ", "};
     }
-    static JsonLayout line() { return {"{", ",", "}", "[", ",", "]", ":", ",", "", true}; }
+    static JsonLayout line() { return {"{", ",", "}", "[", ",", "]", ":", ","}; }
 };
 
 void putKey(std::string& out, std::string_view name, const JsonLayout& layout) {
@@ -130,11 +129,7 @@ void putKey(std::string& out, std::string_view name, const JsonLayout& layout) {
 
 // The fallout members after the others, on the layout's lines.
 void putTopMembers(std::string& out, const FalloutFigures& f, const JsonLayout& layout) {
-    if (!layout.oneLine) return appendJsonTopMembers(out, f, layout.in);
-    const std::size_t from = out.size();
-    appendJsonTopMembers(out, f, "");
-    // No JSON text holds a raw line feed: the members' own are the layout's.
-    out.erase(std::remove(out.begin() + std::ptrdiff_t(from), out.end(), '\n'), out.end());
+    appendJsonTopMembers(out, f, layout.member, {layout.comma, layout.colon});
 }
 
 void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures& f,
@@ -164,21 +159,21 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
         out += layout.listClose;
     };
     list("fallout_contours", kContourCount, [&](std::size_t i) {
-        putKey(out, "dose_rate_r_per_hr", layout);
+        putKey(out, catalogue::key(Figure::ContourDoseRate), layout);
         json::appendNumber(out, float(kContourRates[i]));
         for (const NamedFigure& c : contourFigures(r.falloutContours[i])) {
             out += layout.comma;
             putKey(out, c.name, layout);
             json::appendNumber(out, c.value);
         }
-        appendJsonTipMembers(out, f, int(i));
+        appendJsonTipMembers(out, f, int(i), {layout.comma, layout.colon});
     });
     out += layout.member;
     list("prompt_dose", kPromptDoseLevels, [&](std::size_t i) {
-        putKey(out, "dose_rad", layout);
+        putKey(out, catalogue::key(Figure::PromptDose), layout);
         json::appendNumber(out, float(kPromptDoseRad[i]));
         out += layout.comma;
-        putKey(out, "distance_miles", layout);
+        putKey(out, catalogue::key(Figure::PromptDoseDistance), layout);
         json::appendNumber(out, r.promptDoseMiles[i]);
     });
     for (const NamedFigure& n : scalarsOf(r, answer.crater)) {
@@ -188,7 +183,7 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
     }
     putTopMembers(out, f, layout);
     out += layout.member;
-    putKey(out, "fusion_warning", layout);
+    putKey(out, catalogue::key(Figure::FusionWarning), layout);
     out += answer.fusionWarned ? "true" : "false";
     out += layout.close;
 }
@@ -286,9 +281,18 @@ private:
             for (const NamedFigure& c : contourFigures(FalloutContour{}))
                 header += "," + std::string(c.name) + "_" + std::to_string(rate);
         }
-        for (const double dose : kPromptDoseRad) header += ",prompt_dose_miles_" + shortestText(float(dose));
+        // A prompt dose's distance is named after its dose, with no dot in it
+        // (prompt_dose_miles_0_001).
+        const std::string prompt =
+            ",prompt_dose_" +
+            std::string(catalogue::unitSuffix(catalogue::row(Figure::PromptDoseDistance).quantity)) + "_";
+        for (const double dose : kPromptDoseRad) {
+            std::string label = shortestText(float(dose));
+            std::replace(label.begin(), label.end(), '.', '_');
+            header += prompt + label;
+        }
         for (const NamedFigure& s : scalarsOf(nothing, CraterFigures{})) header += "," + std::string(s.name);
-        out_.put(header + falloutNames + ",fusion_warning\n");
+        out_.put(header + falloutNames + "," + catalogue::key(Figure::FusionWarning) + "\n");
     }
 
     BufferedWriter& out_;
@@ -368,7 +372,8 @@ public:
         question_.fallout = inputs.fallout;
         if (const EffectsFault fault = assess(question_, answer_); fault != EffectsFault::None)
             return fatal(faultMessage(fault));
-        const FalloutFigures fallout = falloutFigures(answer_.question.fallout, answer_.fallout);
+        falloutFigures(answer_.question.fallout, answer_.fallout, fallout_);
+        const FalloutFigures& fallout = fallout_;
         // Records may ask for other fallout figures than the command line.
         sawFallout_ = sawFallout_ || inputs.falloutGiven;
         if (sawFallout_) {
@@ -411,6 +416,7 @@ private:
     bool sawFallout_ = false;
     Question question_;
     Answer answer_;
+    FalloutFigures fallout_;  // its lists reused from one scenario to the next
 };
 
 void writeGrid(const ReportRequest& request, Run& run) {

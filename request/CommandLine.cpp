@@ -37,7 +37,7 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpBeforeKeys =
     "Usage: kestravo\n"
     "       kestravo --yield KT[,KT...] [--wind MPH[,MPH...]] [--format FORMAT]\n"
     "       kestravo --input FILE [--format FORMAT] [--keep-going]\n"
@@ -89,11 +89,11 @@ constexpr std::string_view kHelp =
     "           scenarios: one plume per row, all on one scale\n"
     "  geojson  the plume of one scenario on a map; bearings clockwise from north\n"
     "  kml      the same map as KML 2.2, for virtual globes\n"
-    "\n"
-    "The columns of a CSV input and the keys of a JSON Lines one are the report's\n"
-    "input keys: yield_kt, windspeed_mph, lat, lon, bearing_deg, time_h,\n"
-    "stay_start_h, stay_end_h, dose_limit_r, fission_fraction, terrain_factor,\n"
-    "shelter, point_downwind_miles, point_crosswind_miles, point_lat, point_lon;\n"
+    "\n";
+
+// Between them: "The columns of a CSV input and the keys of a JSON Lines one
+// are the report's input keys: yield_kt, ...;", each key the catalogue's.
+constexpr std::string_view kHelpAfterKeys =
     "a value a record leaves out is the command line's, or the default.\n"
     "Numbers are read as the interactive program reads them (1e3, &H10 and \" 1 5 \",\n"
     "which is 15). Above 200 kilotons a warning goes to standard error.\n"
@@ -344,7 +344,26 @@ std::uint64_t ReportRequest::gridSize() const {
     return y * w;
 }
 
-std::string_view helpText() { return kHelp; }
+std::string_view helpText() {
+    static const std::string text = [] {
+        std::string out(kHelpBeforeKeys);
+        std::string line = "The columns of a CSV input and the keys of a JSON Lines one are the report's";
+        out += line + "\n";
+        line = "input keys:";
+        const std::span<const ScenarioField> fields = scenarioFields();
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const std::string word = " " + std::string(fields[i].key()) + (i + 1 < fields.size() ? "," : ";");
+            if (line.size() + word.size() > 78) {
+                out += line + "\n";
+                line = word.substr(1);
+            } else {
+                line += word;
+            }
+        }
+        return out + line + "\n" + std::string(kHelpAfterKeys);
+    }();
+    return text;
+}
 
 CommandLineReading readCommandLine(int argc, const char* const argv[]) {
     try {

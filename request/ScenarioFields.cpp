@@ -39,39 +39,41 @@ void keepHalf(std::string_view value, ScenarioInputs& into) {
 
 constexpr std::string_view kFalloutRange = "as its option";
 
+using catalogue::Figure;
+
 const std::array<ScenarioField, 16> kFields = {{
-    {"yield_kt", "--yield", kYieldRange,
+    {Figure::YieldKt, "--yield", kYieldRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.scenario.yieldKt = readYield(text);
          into.yieldGiven = true;
      }},
-    {"windspeed_mph", "--wind", kWindRange,
+    {Figure::Windspeed, "--wind", kWindRange,
      [](std::string_view text, ScenarioInputs& into) { into.scenario.windMph = readWind(text); }},
-    {"lat", "--at", kLatitudeRange,
+    {Figure::Latitude, "--at", kLatitudeRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.groundZero.latitudeDeg = readDegrees(text, -90, 90);
          into.latitudeGiven = true;
      }},
-    {"lon", "--at", kLongitudeRange,
+    {Figure::Longitude, "--at", kLongitudeRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.groundZero.longitudeDeg = readDegrees(text, -180, 180);
          into.longitudeGiven = true;
      }},
-    {"bearing_deg", "--bearing", kBearingRange,
+    {Figure::Bearing, "--bearing", kBearingRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.groundZero.bearingDeg = readDegrees(text, 0, 360);
      }},
-    {"time_h", "--time", kFalloutRange, keepFalloutText<&FalloutOptionTexts::time>},
-    {"stay_start_h", "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayStart>},
-    {"stay_end_h", "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayEnd>},
-    {"dose_limit_r", "--dose-limit", kFalloutRange, keepFalloutText<&FalloutOptionTexts::doseLimit>},
-    {"fission_fraction", "--fission", kFalloutRange, keepFalloutText<&FalloutOptionTexts::fission>},
-    {"terrain_factor", "--terrain", kFalloutRange, keepFalloutText<&FalloutOptionTexts::terrain>},
-    {"shelter", "--shelter", kFalloutRange, keepFalloutText<&FalloutOptionTexts::shelter>},
-    {"point_downwind_miles", "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointDown>},
-    {"point_crosswind_miles", "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointCross>},
-    {"point_lat", "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLat>},
-    {"point_lon", "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLon>},
+    {Figure::Time, "--time", kFalloutRange, keepFalloutText<&FalloutOptionTexts::time>},
+    {Figure::StayStart, "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayStart>},
+    {Figure::StayEnd, "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayEnd>},
+    {Figure::DoseLimit, "--dose-limit", kFalloutRange, keepFalloutText<&FalloutOptionTexts::doseLimit>},
+    {Figure::FissionFraction, "--fission", kFalloutRange, keepFalloutText<&FalloutOptionTexts::fission>},
+    {Figure::TerrainFactor, "--terrain", kFalloutRange, keepFalloutText<&FalloutOptionTexts::terrain>},
+    {Figure::Shelter, "--shelter", kFalloutRange, keepFalloutText<&FalloutOptionTexts::shelter>},
+    {Figure::PointDownwind, "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointDown>},
+    {Figure::PointCrosswind, "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointCross>},
+    {Figure::PointLat, "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLat>},
+    {Figure::PointLon, "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLon>},
 }};
 
 // The halves of "A,B" (B empty when there is no comma).
@@ -96,6 +98,11 @@ bool joinHalves(std::optional<std::string>& option, const std::optional<std::str
     return true;
 }
 
+// A record's keys that must come together: "stay_start_h and stay_end_h ...".
+std::string together(Figure a, std::string_view verb, Figure b, std::string_view rest) {
+    return catalogue::inputKey(a) + std::string(verb) + catalogue::inputKey(b) + std::string(rest);
+}
+
 }  // namespace
 
 std::span<const ScenarioField> scenarioFields() { return kFields; }
@@ -104,11 +111,11 @@ std::string readRecordFallout(ScenarioInputs& inputs) {
     if (!inputs.falloutGiven) return {};
     FalloutOptionTexts& texts = inputs.falloutTexts;
     if (!joinHalves(texts.stay, inputs.stayStart, inputs.stayEnd, nullptr))
-        return "stay_start_h and stay_end_h go together (or with --stay)";
+        return together(Figure::StayStart, " and ", Figure::StayEnd, " go together (or with --stay)");
     if (!joinHalves(texts.point, inputs.pointDown, inputs.pointCross, "0"))
-        return "point_crosswind_miles needs point_downwind_miles (or --point)";
+        return together(Figure::PointCrosswind, " needs ", Figure::PointDownwind, " (or --point)");
     if (!joinHalves(texts.pointAt, inputs.pointLat, inputs.pointLon, nullptr))
-        return "point_lat and point_lon go together (or with --point-at)";
+        return together(Figure::PointLat, " and ", Figure::PointLon, " go together (or with --point-at)");
     const bool placed = inputs.latitudeGiven && inputs.longitudeGiven;
     auto read =
         readFalloutOptions(texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt);
@@ -119,7 +126,7 @@ std::string readRecordFallout(ScenarioInputs& inputs) {
 
 const ScenarioField* fieldWithKey(std::string_view key) {
     for (const ScenarioField& field : kFields) {
-        if (field.key == key) return &field;
+        if (field.key() == key) return &field;
     }
     return nullptr;
 }

@@ -13,6 +13,7 @@
 
 #include "model/Scenario.h"
 #include "plume/Sphere.h"
+#include "request/Catalogue.h"
 #include "request/FalloutOptions.h"
 
 namespace kestravo {
@@ -44,7 +45,8 @@ struct ValueRefusal {
 };
 
 struct ScenarioField {
-    std::string_view key;     // its column or key in a scenario file: the reports' JSON key
+    catalogue::Figure figure;  // its column or key in a scenario file is the figure's
+    std::string_view key() const { return catalogue::inputKey(figure); }
     std::string_view option;  // the option that gives it
     std::string_view range;   // what it accepts, for the refusals
     // Reads one value into the inputs; throws ValueRefusal.

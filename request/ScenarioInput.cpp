@@ -405,7 +405,7 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
         try {
             columns_[i]->read(cells_[i], reading.inputs);
         } catch (const ValueRefusal& refusal) {
-            return bad(refusalLine(columns_[i]->key, cells_[i], refusal, columns_[i]->range));
+            return bad(refusalLine(columns_[i]->key(), cells_[i], refusal, columns_[i]->range));
         }
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
@@ -454,7 +454,7 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                 try {
                     field->read(value, reading.inputs);
                 } catch (const ValueRefusal& refusal) {
-                    return bad(refusalLine(field->key, value, refusal, field->range));
+                    return bad(refusalLine(field->key(), value, refusal, field->range));
                 }
             } while (json.take(','));
             json.expect('}', "',' or '}' expected");

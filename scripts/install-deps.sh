@@ -4,12 +4,13 @@
 #
 #   scripts/install-deps.sh GROUP...
 #     test     the build and every test (scripts/test.sh), the package test too
+#     unit     the build and the unit tests alone (scripts/test.sh --unit)
 #     fuzz     the libFuzzer targets (fuzz/run.sh)
 #     bench    the benchmarks and the measuring script (bench/measure.sh)
 #     package  the Debian package (scripts/package.sh)
 #     record   the key recordings of real terminals (tests/terminal/keys/record.sh)
 set -euo pipefail
-[ $# -gt 0 ] || { sed -n '2,10s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,11s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 
 need=()
 # need_command COMMAND PACKAGE: PACKAGE unless COMMAND is on the PATH.
@@ -86,6 +87,10 @@ for group in "$@"; do
       # kitty and GNU screen.
       real_terminals
       ;;
+    unit)
+      build_tools
+      need_file /usr/include/gtest/gtest.h libgtest-dev
+      ;;
     record)
       # The key recordings (tests/terminal/keys/record.sh) also take urxvt.
       real_terminals
@@ -99,6 +104,8 @@ for group in "$@"; do
     bench)
       build_tools
       need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
+      # The shortest float texts of the fmt library, against std::to_chars.
+      need_file /usr/include/fmt/format.h libfmt-dev
       ;;
     package)
       build_tools
@@ -106,7 +113,7 @@ for group in "$@"; do
       python_module
       ;;
     *)
-      echo "install-deps.sh: unknown group '$group' (test, fuzz, bench, package, record)" >&2
+      echo "install-deps.sh: unknown group '$group' (test, unit, fuzz, bench, package, record)" >&2
       exit 2
       ;;
   esac

@@ -92,10 +92,8 @@ TerminalPort::TerminalPort(int inFd, int outFd)
     sig::ignoreBrokenPipe();
     // A closed standard input has no keys to give: it is at its end at once
     // (and its number may soon belong to another file, such as the self-pipe).
-    if (fcntl(in_, F_GETFD) < 0) {
-        inputEnded_ = true;
-        decoder_.finishInput();
-    }
+    // Reading it is a failure, not its end.
+    if (fcntl(in_, F_GETFD) < 0) endInput(errno);
     if (inTty_) {
         ttyFd_ = in_;
     } else if (outTty_) {
@@ -475,10 +473,31 @@ void TerminalPort::readInput() {
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
         // A keyboard's terminal reads nothing only once it hung up.
         if (inTty_) terminalLost();
-        // The end of redirected input.
-        inputEnded_ = true;
-        decoder_.finishInput();
+        // The end of redirected input, or a read of it that failed.
+        endInput(n == 0 ? 0 : errno);
     }
+}
+
+// No more keys: the keys already read are still taken, then the end of the
+// input, or the failure that stopped it.
+void TerminalPort::endInput(int error) {
+    inputEnded_ = true;
+    inputError_ = error;
+    decoder_.finishInput();
+}
+
+// Redirected input that could not be read (a directory, a closed
+// descriptor) did not end: the program ends as failed, saying why once the
+// terminal is given back, on a line of its own below the screen. The line is
+// written in pieces, needing no memory.
+void TerminalPort::inputFailed(int error) {
+    leaveTerminal();
+    state_ = State::Finished;
+    const bool belowScreen = outTty_ && isatty(2) == 1;
+    if ((!belowScreen || writeFully(2, "\r\n")) && writeFully(2, "kestravo: read failed: ") &&
+        writeFully(2, std::strerror(error)))
+        writeFully(2, "\n");
+    throw ProgramExit{kExitFailure};
 }
 
 Key TerminalPort::poll() {
@@ -490,7 +509,10 @@ Key TerminalPort::poll() {
     handleSignals();
     const Key key = decoder_.next(steadyNow());
     if (key.kind == Key::Kind::None) flushBell();
-    if (key.kind == Key::Kind::None && inputEnded_) return Key::endOfInput();
+    if (key.kind == Key::Kind::None && inputEnded_) {
+        if (inputError_ != 0) inputFailed(inputError_);
+        return Key::endOfInput();
+    }
     return key;
 }
 
@@ -501,6 +523,7 @@ Key TerminalPort::wait() {
         if (key.kind != Key::Kind::None) return key;
         if (inputEnded_) {
             flushBell();
+            if (inputError_ != 0) inputFailed(inputError_);
             return Key::endOfInput();
         }
         int timeoutMs = -1;

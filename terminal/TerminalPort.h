@@ -72,6 +72,8 @@ private:
     void awaitWritable();
     void flushBell();
     [[noreturn]] void outputFailed(int error);
+    [[noreturn]] void inputFailed(int error);
+    void endInput(int error);
     [[noreturn]] void terminalLost();
     void draw(const Screen& screen);
     void snapshotIfChanged(const Screen& screen);
@@ -109,6 +111,7 @@ private:
     InputCharset inputCharset_;
     KeyDecoder decoder_;
     bool inputEnded_ = false;
+    int inputError_ = 0;  // why redirected input could not be read: no end of it
 
     Renderer renderer_;
     std::string buffer_;

@@ -179,9 +179,10 @@ TEST(Reports, OutputGoesOutInBlocksAndStopsWhenItFails) {
     EXPECT_GT(unlimited.writes, 100u);  // about 40 MB in blocks, not one write
     EXPECT_LE(unlimited.largest, BufferedWriter::kCapacity + 4096);
 
-    FullSink full(200000);
+    // A block is the capacity and at most one record more: two fit, the third does not.
+    FullSink full(BufferedWriter::kCapacity * 5 / 2);
     EXPECT_EQ(writeReport(reading.command.report, nullptr, full, messages), ReportEnd::OutputFailed);
-    EXPECT_EQ(full.writes, 4u);  // three blocks taken, the fourth refused, nothing after it
+    EXPECT_EQ(full.writes, 3u);  // two blocks taken, the third refused, nothing after it
     EXPECT_EQ(messages.text, "");
 }
 

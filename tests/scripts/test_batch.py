@@ -92,7 +92,7 @@ def test_input_equals_single_reports(binary):
 # A record's fallout keys, and the options that ask the same.
 FALLOUT_RECORDS = [
     ({"time_h": 2, "shelter": "basement"}, ["--time", "2", "--shelter", "basement"]),
-    ({"stay_start_h": 1, "stay_end_h": "inf", "dose_limit_r": 50}, ["--stay", "1,inf", "--dose-limit", "50"]),
+    ({"stay_start_h": 1, "stay_end_h": "inf", "dose_limit_rad": 50}, ["--stay", "1,inf", "--dose-limit", "50"]),
     ({"fission_fraction": 0.5, "terrain_factor": "0.7", "point_downwind_miles": 12},
      ["--fission", "0.5", "--terrain", "0.7", "--point", "12"]),
     ({"lat": 30, "lon": -140, "bearing_deg": 60, "point_lat": 30.5, "point_lon": -139},

@@ -7,7 +7,8 @@
 - refused command lines: status 2, nothing on standard output, the message
   on standard error;
 - --help and --version; a report reads no standard input and writes no
-  terminal sequences; standard output closed early is a quiet end;
+  terminal sequences; standard output closed early is a quiet end by
+  SIGPIPE (status 1 where it is ignored), never a success;
 - the fatal error report's line on standard error when standard output is
   a transcript, and not when the screen is on the terminal (tmux).
 
@@ -19,6 +20,7 @@ import io
 import json
 import os
 import re
+import signal
 import shlex
 import subprocess
 import sys
@@ -32,7 +34,7 @@ sys.path.insert(0, HERE)
 import make_fixtures  # noqa: E402  the figures behind the golden screens
 import tmuxlib  # noqa: E402
 import xml.etree.ElementTree as ElementTree  # noqa: E402
-from failures import report  # noqa: E402
+from failures import missing_tool, report  # noqa: E402
 from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 
 TRY = "Try 'kestravo --help' for more information."
@@ -75,7 +77,7 @@ def expected_figures(yield_kt, wind):
         figures += [("downwind_miles_%d" % rate, down), ("width_miles_%d" % rate, width),
                     ("gz_width_miles_%d" % rate, gz)]
     for dose, miles in zip(DOSES, e["prompt"]):
-        figures.append(("prompt_dose_miles_" + dose, miles))
+        figures.append(("prompt_dose_miles_" + dose.replace(".", "_"), miles))
     for name, key in SCALARS:
         figures.append((name, e[key[0]][key[1]] if isinstance(key, tuple) else e[key]))
     # Whole fission on smooth ground unless asked otherwise; fallout reaches
@@ -108,7 +110,7 @@ def flatten_json(obj):
     for d in doses:
         check(list(d.keys()) == ["dose_rad", "distance_miles"], "prompt dose keys %s" % list(d.keys()))
     for dose, d in zip(DOSES, doses):
-        flat["prompt_dose_miles_" + dose] = d["distance_miles"]
+        flat["prompt_dose_miles_" + dose.replace(".", "_")] = d["distance_miles"]
     for name in [name for name, _ in SCALARS] + ["fission_fraction", "terrain_factor"]:
         flat[name] = obj[name]
     return flat
@@ -126,6 +128,22 @@ def compare(where, got, yield_kt, wind):
     return unit
 
 
+class RawNumber(str):
+    """A JSON number as it was written."""
+
+
+def raw_numbers(value, key=""):
+    """Every number of a JSON value, with the key it stands under."""
+    if isinstance(value, dict):
+        for k, v in value.items():
+            yield from raw_numbers(v, k)
+    elif isinstance(value, list):
+        for v in value:
+            yield from raw_numbers(v, key)
+    elif isinstance(value, RawNumber):
+        yield key, str(value)
+
+
 def test_json(binary):
     for yield_kt, wind in [(20, 15), (1000, 45)]:
         r = run(binary, "--yield", str(yield_kt), "--wind", str(wind), "--format", "json")
@@ -140,16 +158,21 @@ def test_json(binary):
         # the screens' two places.
         check(obj["fallout_contours"][0]["downwind_miles"] != round(obj["fallout_contours"][0]["downwind_miles"], 2),
               "json figures are not rounded")
-        # Each number the shortest text of its single, with ".0" after a
-        # whole number so that every reader takes it for a float.
-        for text in re.findall(rb"(?<![\w\"])-?\d[\d.eE+-]*", r.stdout):
-            value = f32(float(text))
+        # Each number the shortest text of the value it was computed in: the
+        # effects' singles, the fallout's doubles (the tips' figures and the
+        # options' values), with ".0" after a whole number so that every
+        # reader takes it for a float.
+        for key, text in raw_numbers(json.loads(r.stdout, parse_float=RawNumber)):
+            double = key.startswith("tip_") or key in ("fission_fraction", "terrain_factor")
+            value = float(text) if double else f32(float(text))
             # (plain digits before an exponent of the same length)
-            shortest = min((t for t in ("%.*g" % (p, value) for p in range(1, 10)) if f32(float(t)) == value),
+            digits = range(1, 18) if double else range(1, 10)
+            shortest = min((t for t in ("%.*g" % (p, value) for p in digits)
+                            if (float(t) if double else f32(float(t))) == value),
                            key=lambda t: (len(t), "e" in t))
             if re.fullmatch(r"-?\d+", shortest):
                 shortest += ".0"
-            check(len(text) == len(shortest), "json number %s is not the shortest (%s)" % (text, shortest))
+            check(len(text) == len(shortest), "json number %s: %s is not the shortest (%s)" % (key, text, shortest))
         check(obj["fusion_warning"] is (yield_kt > 200), "json fusion_warning %r" % obj["fusion_warning"])
     # A sweep: an array, one object per yield, in order.
     r = run(binary, "-y", "20,1000", "-w", "45", "-f", "json")
@@ -167,7 +190,7 @@ def test_csv(binary):
     header = ["yield_kt", "windspeed_mph", "display_yield", "display_unit", "wind_factor"]
     for rate in CONTOUR_RATES:
         header += ["downwind_miles_%d" % rate, "width_miles_%d" % rate, "gz_width_miles_%d" % rate]
-    header += ["prompt_dose_miles_" + d for d in DOSES] + [name for name, _ in SCALARS]
+    header += ["prompt_dose_miles_" + d.replace(".", "_") for d in DOSES] + [name for name, _ in SCALARS]
     header += ["fission_fraction", "terrain_factor"] + ["tip_arrival_h_%d" % rate for rate in CONTOUR_RATES]
     header += ["fusion_warning"]
     check(rows[0] == header, "csv header %s" % rows[0])
@@ -301,21 +324,40 @@ def test_no_terminal_no_input(binary):
     print("ok: reports read no standard input and write no terminal sequences")
 
 
+def ignore_sigpipe():
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+
+
 def test_closed_early(binary):
-    sweep = ",".join(str(y) for y in range(1, 61))  # far more than a pipe holds
+    """A reader that leaves early ends the report as it ends GNU tools: by
+    SIGPIPE, or where the caller ignores SIGPIPE with status 1; quietly
+    either way, and never as a success."""
+    sweep = "1:200:0.25"  # far more than a pipe holds, in every format
     for fmt in ("text", "json", "csv"):
-        with subprocess.Popen([binary, "-y", sweep, "-f", fmt], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE) as p:
-            p.stdout.read(10)
-            p.stdout.close()
-            err = p.stderr.read()
-            status = p.wait(timeout=30)
-        check(status == 0 and err == b"", "%s closed early: status %d, %r" % (fmt, status, err))
+        for preexec, want in ((None, -signal.SIGPIPE), (ignore_sigpipe, 1)):
+            with subprocess.Popen([binary, "-y", sweep, "-f", fmt], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, preexec_fn=preexec) as p:
+                p.stdout.read(10)
+                p.stdout.close()
+                err = p.stderr.read()
+                status = p.wait(timeout=30)
+            check(status == want and err == b"", "%s closed early%s: status %d, %r" %
+                  (fmt, " (SIGPIPE ignored)" if preexec else "", status, err))
+    # A pipe closed before the first write: the short outputs too.
+    for args in (["--help"], ["--version"], ["-y", "20", "-f", "json"], ["-y", "20", "-f", "svg"]):
+        for preexec, want in ((None, -signal.SIGPIPE), (ignore_sigpipe, 1)):
+            read_end, write_end = os.pipe()
+            os.close(read_end)
+            r = subprocess.run([binary] + args, stdin=subprocess.DEVNULL, stdout=write_end, stderr=subprocess.PIPE,
+                               preexec_fn=preexec, timeout=30)
+            os.close(write_end)
+            check(r.returncode == want and r.stderr == b"", "%s into a closed pipe%s: status %d, %r" %
+                  (args, " (SIGPIPE ignored)" if preexec else "", r.returncode, r.stderr))
     r = subprocess.run(["bash", "-c", 'set -o pipefail; "$0" -y "$1" | head -c 10; echo " status $?"',
                         binary, sweep], capture_output=True, timeout=30)
-    check(r.stdout.endswith(b" status 0\n") and len(r.stdout) == 10 + len(b" status 0\n") and r.stderr == b"",
+    check(r.stdout.endswith(b" status 141\n") and len(r.stdout) == 10 + len(b" status 141\n") and r.stderr == b"",
           "| head -c 10: %r, %r" % (r.stdout, r.stderr))
-    print("ok: standard output closed early ends a report quietly with status 0")
+    print("ok: standard output closed early ends a report by SIGPIPE (status 1 where it is ignored), quietly")
 
 
 def test_pictures(binary):
@@ -353,7 +395,7 @@ def test_fatal_error_line(binary):
         r = subprocess.run([binary], stdin=f, capture_output=True, timeout=60)
     check(r.returncode == 0 and r.stderr == b"", "typical run: status %d, %r" % (r.returncode, r.stderr))
     if not tmuxlib.tmux_available():
-        print("tmux not found: the terminal cases skipped")
+        missing_tool("tmux", FAILURES, "the terminal cases")
         return
     fd, keys = tempfile.mkstemp(prefix="kestravo-keys-")
     os.write(fd, END_IN_ENTRY)

@@ -28,7 +28,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "screens", "fixtures"))
 sys.path.insert(0, HERE)
 import make_fixtures  # noqa: E402
-from failures import report  # noqa: E402
+from failures import missing_tool, report  # noqa: E402
 from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 
 FAILURES = []
@@ -142,9 +142,9 @@ def test_tips(binary):
         obj = json.loads(r.stdout)
         e = make_fixtures.effects(yield_kt, wind)
         top = {k: obj.get(k) for k in ("fission_fraction", "terrain_factor", "time_h", "stay_start_h",
-                                       "stay_end_h", "dose_limit_r")}
+                                       "stay_end_h", "dose_limit_rad")}
         check(top == {"fission_fraction": 0.5, "terrain_factor": 0.7, "time_h": 12, "stay_start_h": 1,
-                      "stay_end_h": 48, "dose_limit_r": 20}, "top-level figures %r" % top)
+                      "stay_end_h": 48, "dose_limit_rad": 20}, "top-level figures %r" % top)
         check(obj.get("shelter") == {"name": "basement", "transmission": [0.05, 0.1]}, "shelter %r" % obj.get("shelter"))
         for c, (down, _, _), rate in zip(obj["fallout_contours"], e["contours"], CONTOUR_RATES):
             where = "%g kt, %d R/HR tip" % (yield_kt, rate)
@@ -152,16 +152,16 @@ def test_tips(binary):
             arrived = arrival(down, e)
             want = expected_place([r1, r1], arrived)
             sheltered = expected_place([r1 * LOW, r1 * HIGH], arrived)
-            check(list(c)[4:] == ["tip_arrival_h", "tip_rate_at_time_r_per_hr", "tip_stay_start_h", "tip_stay_dose_r",
-                                  "tip_stay_limit_h", "tip_stay_limit_extrapolated", "tip_stay_dose_sheltered_r",
+            check(list(c)[4:] == ["tip_arrival_h", "tip_rate_at_time_r_per_hr", "tip_stay_start_h", "tip_stay_dose_rad",
+                                  "tip_stay_limit_h", "tip_stay_limit_extrapolated", "tip_stay_dose_sheltered_rad",
                                   "tip_stay_limit_sheltered_h", "tip_stay_limit_sheltered_extrapolated"],
                   "%s: keys %s" % (where, list(c)))
             check(close(c["tip_arrival_h"], arrived), "%s: arrival %r, %r" % (where, c["tip_arrival_h"], arrived))
             check(close(c["tip_rate_at_time_r_per_hr"], want["rate"][0]), "%s: rate %r" % (where, c["tip_rate_at_time_r_per_hr"]))
             check(close(c["tip_stay_start_h"], want["start"]), "%s: start %r" % (where, c["tip_stay_start_h"]))
-            check(close(c["tip_stay_dose_r"], want["dose"][0]), "%s: dose %r %r" % (where, c["tip_stay_dose_r"], want["dose"][0]))
+            check(close(c["tip_stay_dose_rad"], want["dose"][0]), "%s: dose %r %r" % (where, c["tip_stay_dose_rad"], want["dose"][0]))
             check(close(c["tip_stay_limit_h"], want["exit"][0]), "%s: exit %r %r" % (where, c["tip_stay_limit_h"], want["exit"][0]))
-            check(close_pair(c["tip_stay_dose_sheltered_r"], sheltered["dose"]), "%s: sheltered dose %r" % (where, c["tip_stay_dose_sheltered_r"]))
+            check(close_pair(c["tip_stay_dose_sheltered_rad"], sheltered["dose"]), "%s: sheltered dose %r" % (where, c["tip_stay_dose_sheltered_rad"]))
             check(close_pair(c["tip_stay_limit_sheltered_h"], sheltered["exit"]),
                   "%s: sheltered exit %r, %r" % (where, c["tip_stay_limit_sheltered_h"], sheltered["exit"]))
     # Before the fallout arrives the rate is null; an endless stay's end is
@@ -171,7 +171,7 @@ def test_tips(binary):
     check(tips[0]["tip_rate_at_time_r_per_hr"] is not None and tips[7]["tip_rate_at_time_r_per_hr"] is None,
           "rates before the arrival: %r" % [t["tip_rate_at_time_r_per_hr"] for t in tips])
     check(obj["stay_end_h"] is None and all(t["tip_stay_limit_h"] is None for t in tips), "an endless stay and budget")
-    check(close(tips[7]["tip_stay_dose_r"], 5 * 1 * tips[7]["tip_arrival_h"] ** -0.2), "the dose from arrival on")
+    check(close(tips[7]["tip_stay_dose_rad"], 5 * 1 * tips[7]["tip_arrival_h"] ** -0.2), "the dose from arrival on")
     print("ok: each contour's tip has the arrival, rate, stay dose and exit the laws give, sheltered too")
 
 
@@ -222,9 +222,9 @@ def check_point(where, p, e, down, cross):
     check(close(p["arrival_h"], arrived), "%s: arrival %r" % (where, p["arrival_h"]))
     want = expected_place(b, arrived)
     sheltered = expected_place([b[0] * LOW, None if b[1] is None else b[1] * HIGH], arrived)
-    for key, figures, name in [("rate_at_time_r_per_hr", want, "rate"), ("stay_dose_r", want, "dose"),
+    for key, figures, name in [("rate_at_time_r_per_hr", want, "rate"), ("stay_dose_rad", want, "dose"),
                                ("stay_limit_h", want, "exit"), ("rate_at_time_sheltered_r_per_hr", sheltered, "rate"),
-                               ("stay_dose_sheltered_r", sheltered, "dose"), ("stay_limit_sheltered_h", sheltered, "exit")]:
+                               ("stay_dose_sheltered_rad", sheltered, "dose"), ("stay_limit_sheltered_h", sheltered, "exit")]:
         check(close_pair(p[key], figures[name]), "%s: %s %r, want %r" % (where, key, p[key], figures[name]))
     return b
 
@@ -242,7 +242,7 @@ def test_point_in_the_plume_frame(binary):
     # So far out that the fallout would come after the laws' 5000 hours: no
     # dose rather than a dose of 0.
     p = json.loads(run(binary, "-y", "20", "-f", "json", "--point", "100000", "--stay", "0,inf").stdout)["point"]
-    check(p["arrival_h"] > 5000 and p["stay_dose_r"] == [None, None], "past the laws' range: %r" % p)
+    check(p["arrival_h"] > 5000 and p["stay_dose_rad"] == [None, None], "past the laws' range: %r" % p)
     print("ok: a point's band, axis estimate and pairs in the plume's frame")
 
 
@@ -278,7 +278,7 @@ def test_csv(binary):
     for row, obj in zip(rows[1:], objs):
         got = dict(zip(rows[0], row))
         flat = {}
-        for k in ("fission_fraction", "terrain_factor", "time_h", "stay_start_h", "stay_end_h", "dose_limit_r"):
+        for k in ("fission_fraction", "terrain_factor", "time_h", "stay_start_h", "stay_end_h", "dose_limit_rad"):
             flat[k] = obj[k]
         flat["shelter_name"] = obj["shelter"]["name"]
         flat["shelter_transmission_low"], flat["shelter_transmission_high"] = obj["shelter"]["transmission"]
@@ -443,7 +443,9 @@ def test_svg(binary):
             check(abs(float(m.get("cx")) - (gx + point[0] * ppm)) < 0.01 and
                   abs(float(m.get("cy")) - (gy + point[1] * ppm)) < 0.01,
                   "%s: the point at %r, %r" % (where, m.get("cx"), m.get("cy")))
-        if shutil.which("rsvg-convert"):
+        if not shutil.which("rsvg-convert"):
+            missing_tool("rsvg-convert", FAILURES, "the drawings' rendering")
+        else:
             with tempfile.TemporaryDirectory(prefix="kestravo-fallout-") as tmp:
                 svg = os.path.join(tmp, "p.svg")
                 open(svg, "wb").write(r.stdout)

@@ -244,7 +244,7 @@ def main():
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
     binary = os.path.abspath(sys.argv[1])
     test_full_standard_error(binary)
-    tmuxlib.skip_unless_tmux()
+    tmuxlib.require_tmux()
     test_input_ends(binary)
     test_output_closed_early_redirected(binary)
     test_output_closed_early_keyboard(binary)

@@ -1,11 +1,13 @@
 """Installation: `cmake --install` into a temporary prefix puts the program in
 bin/, its manual page in share/man/man1/ and the shell completions where bash,
-zsh and fish look for them; the page renders with `man -l`, and `cpack` builds
-the Debian packages holding them. The library installed there is found from
-outside the source tree: doc/library.md's example is built against it by
-pkg-config and by CMake and prints the program's own figures; a shared
-object made of the whole static library exports the API's symbols alone;
-and Debian's Python imports the installed module.
+zsh and fish look for them, and the README in share/doc/kestravo/ with every
+page and picture it links to where its links point; the page renders with
+`man -l`, and `cpack` builds the Debian packages holding them. The library
+installed there is found from outside the source tree: doc/library.md's
+example is built against it by pkg-config and by CMake and prints the
+program's own figures; a shared object made of the whole static library
+exports the API's symbols alone; and Debian's Python imports the installed
+module.
 
     python3 test_install.py PATH_TO_BUILT_kestravo
 """
@@ -18,7 +20,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from failures import report  # noqa: E402
+from failures import missing_tool, report  # noqa: E402
 import library_example  # noqa: E402
 
 PYTHON = "/usr/bin/python3" if os.access("/usr/bin/python3", os.X_OK) else sys.executable
@@ -49,7 +51,9 @@ def check_program(prefix, failures):
             failures.append(path + " missing")
     if not os.path.isfile(page):
         failures.append("share/man/man1/kestravo.1 missing")
-    elif shutil.which("man"):
+    elif not shutil.which("man"):
+        missing_tool("man", failures, "the manual page's rendering")
+    else:
         text = run("man", "-l", page, env={**os.environ, "MANPAGER": "cat", "MANWIDTH": "80"}).stdout
         for word in ("KESTRAVO", "EXIT STATUS", "Ctrl+C", "kilotons"):
             if word not in text:
@@ -122,6 +126,27 @@ def check_python(prefix, build, failures):
         failures.append(f"the installed module: {shown.stdout.strip()!r} {shown.stderr.strip()[-300:]!r}")
 
 
+def check_readme_links(docdir, failures):
+    """Every page and picture the installed README links to is installed
+    where the link points, and so are the links of the pages it links to."""
+    pages = ["README.md"]
+    for page in pages:
+        path = os.path.join(docdir, page)
+        if not os.path.isfile(path):
+            failures.append(f"share/doc/kestravo/{page} missing")
+            continue
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        for target in re.findall(r"\]\(([^)#\s]+)(?:#[^)]*)?\)", text):
+            if re.match(r"[a-z]+:", target):
+                continue  # a web address
+            linked = os.path.normpath(os.path.join(os.path.dirname(page), target))
+            if not os.path.isfile(os.path.join(docdir, linked)):
+                failures.append(f"share/doc/kestravo/{page} links to {target}, which is not installed")
+            elif linked.endswith(".md") and linked not in pages:
+                pages.append(linked)
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     build = os.path.dirname(binary)
@@ -137,6 +162,7 @@ def main():
                      f"{libdir}/cmake/kestravo/kestravoTargets.cmake"):
             if not os.path.isfile(os.path.join(prefix, path)):
                 failures.append(path + " missing")
+        check_readme_links(os.path.join(prefix, "share", "doc", "kestravo"), failures)
         # The internals stay inside: only the public headers are installed.
         headers = sorted(os.path.relpath(p, prefix) for p in glob.glob(f"{prefix}/include/**/*.h", recursive=True))
         strays = [h for h in headers if not h.startswith("include/kestravo/")]

@@ -30,7 +30,7 @@ def main():
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
     viewer = os.path.join(os.path.dirname(os.path.abspath(sys.argv[1])), "kestravo-keys")
     assert os.access(viewer, os.X_OK), "no key viewer at %s (build the kestravo-keys target)" % viewer
-    tmuxlib.skip_unless_tmux()
+    tmuxlib.require_tmux()
     with tmuxlib.Session([viewer], env={"LC_ALL": "C.UTF-8"}) as s:
         s.wait_for("CTRL+C TWICE ENDS")
         for name, line in KEYS:

@@ -62,7 +62,7 @@ def behind_xterm(command):
 
 
 def main():
-    tmuxlib.skip_unless_tmux()
+    tmuxlib.require_tmux()
     proclib.GRACE = 1.0  # what is left here stays; no need to wait long for it
     problems = []
     work = tempfile.mkdtemp(prefix="kestravo-leftovers-")

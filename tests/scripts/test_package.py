@@ -42,8 +42,12 @@ FILES = {
     DOC + "copyright": "-rw-r--r--",
     DOC + "changelog.gz": "-rw-r--r--",
     DOC + "README.md": "-rw-r--r--",
-    DOC + "model-notes.md": "-rw-r--r--",
+    "./usr/share/lintian/overrides/kestravo": "-rw-r--r--",
 }
+# The README's pages and pictures, in doc/ beside it as in the source tree.
+DOC_FILES = ["doc/model-notes.md", "doc/keys.md", "doc/maps.md", "doc/plume-20kt.svg", "doc/plume-20kt.png",
+             "doc/plume-sweep.svg", "doc/plume-sweep.png", "doc/plume-20kt.geojson"]
+FILES.update({DOC + path: "-rw-r--r--" for path in DOC_FILES})
 HEADERS = sorted(n for n in os.listdir(os.path.join(SOURCE, "include", "kestravo")) if n.endswith(".h"))
 HEADERS.append("Version.h")  # made from Version.h.in
 DEV_FILES = {
@@ -71,12 +75,14 @@ PACKAGES = {
     "python3-kestravo": (PYTHON_FILES, "python"),
 }
 # The files shipped as they are in the source tree.
-VERBATIM = {DOC + "README.md": "README.md", DOC + "model-notes.md": "doc/model-notes.md",
+VERBATIM = {DOC + "README.md": "README.md",
+            "./usr/share/lintian/overrides/kestravo": "cmake/debian/lintian-overrides",
             "./usr/share/bash-completion/completions/kestravo": "completions/kestravo.bash",
             "./usr/share/zsh/vendor-completions/_kestravo": "completions/_kestravo",
             "./usr/share/fish/vendor_completions.d/kestravo.fish": "completions/kestravo.fish",
             **{f"./usr/include/kestravo/{h}": f"include/kestravo/{h}" for h in HEADERS if h != "Version.h"},
             PY + "__init__.py": "python/kestravo/__init__.py", PY + "__init__.pyi": "python/kestravo/__init__.pyi"}
+VERBATIM.update({DOC + path: path for path in DOC_FILES})
 # A whole run through redirected input: the typical run, the fallout screen
 # once more from the menu, then quit.
 with open(os.path.join(SOURCE, "tests", "scripts", "fixtures", "typical_run.keys"), "rb") as f:
@@ -137,6 +143,13 @@ def check_fields(deb, name, section, version, arch, failures):
     description = field("Description").split("\n")
     if len(description) < 2 or not description[0].strip() or not any(l.strip(" .") for l in description[1:]):
         failures.append(f"{name}: Description lacks a summary or an extended description: {description}")
+    if name != "kestravo":
+        return
+    # The command line and its formats, not only the screens.
+    words = " ".join(" ".join(description).split())
+    for format_name in ("command line", "JSON Lines", "CSV", "SVG", "GeoJSON", "KML"):
+        if format_name not in words:
+            failures.append(f"Description does not name {format_name!r}")
 
 
 def check_listing(deb, files, failures):
@@ -348,6 +361,7 @@ def main():
             print(f"FAIL: package.sh: status {built.returncode}, printed {debs!r}, expected {expected}")
             return 1
 
+        # Nothing at lintian's pedantic level that an override does not explain.
         lint = run("lintian", "--pedantic", "--info", *debs)
         findings = [l for l in lint.stdout.splitlines() if re.match(r"[EWIP]: ", l)]
         if findings or lint.returncode != 0:

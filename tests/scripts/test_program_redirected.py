@@ -1,6 +1,7 @@
 """The built program with standard input redirected from a file of keys: the
 whole start-up sequence, the menu (with a refused answer and a redraw) and
-the closing screen, ending with status 0.
+the closing screen, ending with status 0; input that cannot be read (a
+directory, a closed descriptor) ends it with status 1, saying why.
 
 Redirected input is read one character at a time: a carriage return ends an
 entry, and any character, a line feed included, is a key at a key wait, so
@@ -138,14 +139,45 @@ def labels_cleared_in_terminal(binary):
     print("ok: the key labels are gone after the fatal error report (terminal)")
 
 
+# Redirected input that cannot be read is no end of input: the program says
+# why and ends as failed, the terminal given back.
+UNREADABLE = [("a directory", "< /", "Is a directory"), ("a closed descriptor", "<&-", "Bad file descriptor")]
+
+
+def read_failures_piped(binary):
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    for what, redirect, reason in UNREADABLE:
+        r = subprocess.run(["sh", "-c", 'exec "$0" %s' % redirect, binary], stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, env=env, timeout=TIMEOUT)
+        assert r.returncode == 1 and r.stderr == b"kestravo: read failed: %s\n" % reason.encode(), \
+            "input from %s: exit status %d, %r" % (what, r.returncode, r.stderr)
+        assert screen_name(r.stdout.decode("utf-8")) == "title", "input from %s: %r" % (what, r.stdout[:200])
+    print("ok: redirected input that cannot be read is said, status 1 (output piped)")
+
+
+def read_failures_in_terminal(binary):
+    for what, redirect, reason in UNREADABLE:
+        command = ["sh", "-c", "exec %s %s" % (shlex.quote(binary), redirect)]
+        with tmuxlib.Session(command, width=80, height=25, env={"LC_ALL": "C.UTF-8"}) as s:
+            status = s.wait_exit(TIMEOUT)
+            rows = final_rows(s)
+            restored = s.stty_after() == s.stty_before()
+        assert status == 1, "input from %s: exit status %d; screen:\n%s" % (what, status, "\n".join(rows))
+        assert any("kestravo: read failed: " + reason in row for row in rows), "\n".join(rows)
+        assert restored, "input from %s: terminal settings changed" % what
+    print("ok: redirected input that cannot be read is said, status 1, the terminal given back")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
     binary = os.path.abspath(sys.argv[1])
     run_with_output_piped(binary, KEYS, "output piped too: every screen in order")
     labels_cleared_in_transcript(binary)
-    tmuxlib.skip_unless_tmux()
+    read_failures_piped(binary)
+    tmuxlib.require_tmux()
     labels_cleared_in_terminal(binary)
+    read_failures_in_terminal(binary)
     # The input ends right after the quit answer: the closing wait's first
     # poll meets the end of the input and ends the program.
     run_in_terminal(binary, KEYS, "input ends at the closing wait")

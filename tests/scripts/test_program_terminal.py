@@ -77,7 +77,7 @@ def test_c_locale_title_screen(binary):
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
-    tmuxlib.skip_unless_tmux()
+    tmuxlib.require_tmux()
     binary = os.path.abspath(sys.argv[1])
     test_resize_on_a_report_screen(binary)
     test_c_locale_title_screen(binary)

@@ -158,7 +158,7 @@ def typical_run(binary):
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
-    tmuxlib.skip_unless_tmux()
+    tmuxlib.require_tmux()
     typical_run(os.path.abspath(sys.argv[1]))
 
 

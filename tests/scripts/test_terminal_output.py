@@ -84,18 +84,18 @@ def test_closed_pipe(demo):
 
 
 def test_closed_input(program, demo):
-    # Standard input closed (`<&-`): no key will ever come, so the input is at
-    # its end at once, the same as an empty file.
-    for binary, status, last_line in ((program, 0, None), (demo, 1, "Input past end of file")):
+    # Standard input closed (`<&-`): no key can be read from it, and that is a
+    # failed read, not the end of the input: the first screen, then the reason
+    # and status 1.
+    for binary in (program, demo):
         proc = subprocess.run(["sh", "-c", 'exec "$0" <&-', binary], stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=TIMEOUT)
         name = os.path.basename(binary)
-        check(proc.returncode == status, "%s: exit status %d with input closed" % (name, proc.returncode))
-        shots = snapshots(proc.stdout)
-        check(shots, "%s: no snapshot with input closed" % name)
-        if last_line:
-            check(last_line in "\n".join(shots[-1]), "%s: the end of input reported" % name)
-    print("ok: a closed standard input is the end of input at once")
+        check(proc.returncode == 1, "%s: exit status %d with input closed" % (name, proc.returncode))
+        check(proc.stderr == b"kestravo: read failed: Bad file descriptor\n",
+              "%s: the failed read not said: %r" % (name, proc.stderr))
+        check(snapshots(proc.stdout), "%s: no snapshot with input closed" % name)
+    print("ok: a closed standard input is a failed read, said at once")
 
 
 def main():

@@ -178,19 +178,19 @@ def test_keyboard_with_output_to_a_file(demo):
 
 def test_closed_input_on_a_terminal(demo):
     # Keys cannot come from a closed standard input even with the window a
-    # terminal: the entry meets the end of input at once and the terminal is
-    # given back.
+    # terminal: the entry's first read fails, which is said below the screen
+    # once the terminal is given back.
     with tmuxlib.Session(["sh", "-c", 'exec "$0" <&-', demo]) as s:
         status = s.wait_exit()
-        check(status == 1, "exit status %d, not the fatal error's 1" % status, s)
-        check("Input past end of file" in s.screen_text(), "the end of input reported", s)
+        check(status == 1, "exit status %d, not a failure's 1" % status, s)
+        check("kestravo: read failed: Bad file descriptor" in s.screen_text(), "the failed read said", s)
         check(s.stty_after() == s.stty_before(), "terminal settings not restored")
     print("ok: a closed standard input on a terminal ends at once")
 
 
 def main():
     demo = tmuxlib.console_demo_path(sys.argv)
-    tmuxlib.skip_unless_tmux()
+    tmuxlib.require_tmux()
     test_prompt_entry_and_end(demo)
     test_break(demo)
     test_resize(demo)

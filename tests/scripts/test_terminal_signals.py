@@ -114,7 +114,7 @@ def test_settings_changed_while_stopped(demo):
 
 def main():
     demo = tmuxlib.console_demo_path(sys.argv)
-    tmuxlib.skip_unless_tmux()
+    tmuxlib.require_tmux()
     for signum in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT,
                    signal.SIGSEGV, signal.SIGABRT):
         test_ending_signal(demo, signum)

@@ -264,8 +264,10 @@ def console_demo_path(argv):
     return demo
 
 
-def skip_unless_tmux():
-    """Ends the test script as passed (with a note) when tmux is missing."""
+def require_tmux():
+    """Ends the test script as failed when tmux is missing: a test that could
+    not run has not passed."""
     if not tmux_available():
-        print("tmux not found: skipped")
-        raise SystemExit(0)
+        from failures import INSTALL_HINT
+        print(f"FAIL: tmux not installed ({INSTALL_HINT})")
+        raise SystemExit(1)

@@ -1,0 +1,151 @@
+// The catalogue of figures: one row for each figure the command line writes
+// or reads, with its key's stem, its quantity, the precision it is computed
+// in, its meaning and what a null means for it. Every key comes from here:
+// the JSON and JSON Lines members, the CSV columns, the map properties, the
+// scenario files' keys, --help's list of them and the man page's table.
+//
+// A key is its stem and the unit of its quantity in the unit system asked
+// for: a length is "downwind_miles", a speed "windspeed_mph", a rate
+// "dose_rate_r_per_hr", a dose "dose_rad". A figure without a unit (a
+// fraction, a word, a mark) is its stem alone.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kestravo::catalogue {
+
+enum class Quantity : std::uint8_t {
+    Yield,   // kilotons
+    Length,  // along the ground
+    Height,  // heights, radii and depths given in feet
+    Speed,
+    Time,  // hours after the burst
+    Rate,  // the dose rate of the fallout's gamma rays
+    Dose,
+    Angle,     // a bearing, degrees clockwise from north
+    Degrees,   // a latitude or a longitude
+    Fraction,  // a number without a unit
+    Word,
+    Flag,
+};
+
+// The type the figure is computed in, and so the one its text is the
+// shortest of: the effects' laws in single precision, the fallout's over
+// time, place and shelter, and the values given, in double.
+enum class Precision : std::uint8_t { Single, Double };
+
+// Where a figure stands in a report.
+enum class Place : std::uint8_t {
+    Scenario,    // the record's own members
+    Contour,     // each of "fallout_contours"
+    PromptDose,  // each of "prompt_dose"
+    Shelter,     // "shelter"
+    Point,       // "point"; a scenario file's and a CSV's key is "point_" and its key
+    Input,       // read from a scenario file only
+};
+
+enum class Figure : std::uint8_t {
+    YieldKt,
+    Windspeed,
+    DisplayYield,
+    DisplayUnit,
+    WindFactor,
+    ContourDoseRate,
+    ContourDownwind,
+    ContourWidth,
+    ContourGzWidth,
+    TipArrival,
+    TipRateAtTime,
+    TipStayStart,
+    TipStayDose,
+    TipStayLimit,
+    TipStayLimitExtrapolated,
+    TipStayDoseSheltered,
+    TipStayLimitSheltered,
+    TipStayLimitShelteredExtrapolated,
+    PromptDose,
+    PromptDoseDistance,
+    FireballRadius,
+    CasualtyRadius,
+    NoLocalFalloutHeight,
+    BreakawayRadiusAir,
+    BreakawayRadiusSurface,
+    OnePsi,
+    WindAtOneMile,
+    SecondDegreeBurn,
+    CloudTop,
+    CloudBottom,
+    CloudRadius,
+    CraterDiameter,
+    CraterDepth,
+    ContainmentDepth,
+    FissionFraction,
+    TerrainFactor,
+    Time,
+    StayStart,
+    StayEnd,
+    DoseLimit,
+    ShelterName,
+    ShelterTransmission,
+    PointDownwind,
+    PointCrosswind,
+    PointDistance,
+    PointLat,
+    PointLon,
+    PointBandLow,
+    PointBandHigh,
+    PointAxisEstimate,
+    PointArrival,
+    PointStayStart,
+    PointRateAtTime,
+    PointStayDose,
+    PointStayLimit,
+    PointStayLimitExtrapolated,
+    PointRateAtTimeSheltered,
+    PointStayDoseSheltered,
+    PointStayLimitSheltered,
+    PointStayLimitShelteredExtrapolated,
+    FusionWarning,
+    Latitude,
+    Longitude,
+    Bearing,
+    Shelter,
+};
+
+struct Row {
+    Figure figure;
+    Place place;
+    std::string_view stem;
+    Quantity quantity;
+    Precision precision;
+    bool pair;   // a [low, high] pair: two CSV columns, _low and _high
+    bool input;  // also read from a scenario file
+    std::string_view meaning;
+    std::string_view null;  // what a null means; "" for a figure never null
+};
+
+// Every row, in the reports' order within each place.
+std::span<const Row> rows();
+const Row& row(Figure figure);
+
+// The units of the reports: lengths, heights and speeds in the laws' own
+// (miles, feet, mph) or metric (km, m, km/h), and rates and doses in
+// roentgens and rad or in grays.
+struct Units {
+    enum class System : std::uint8_t { Us, Metric } system = System::Us;
+    enum class Dose : std::uint8_t { Rad, Gray } dose = Dose::Rad;
+    bool operator==(const Units&) const = default;
+};
+
+// The unit word a key ends with ("miles", "r_per_hr"); "" for none.
+std::string_view unitSuffix(Quantity quantity, Units units = {});
+// The figure's key in its place: "downwind_miles", "tip_arrival_h".
+const std::string& key(Figure figure, Units units = {});
+// Its key in a scenario file and a CSV header's name for a figure of the
+// point: "point_downwind_miles"; the key itself elsewhere.
+const std::string& inputKey(Figure figure, Units units = {});
+
+}  // namespace kestravo::catalogue
