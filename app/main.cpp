@@ -16,6 +16,7 @@
 #include "formats/Reports.h"
 #include "request/ScenarioFields.h"
 #include "formats/Writer.h"
+#include "app/Paths.h"
 #include "app/Version.h"
 #include "console/Console.h"
 #include "console/ExitStatus.h"
@@ -114,7 +115,46 @@ int writeOutput(std::string_view text) {
     return kestravo::kExitFailure;
 }
 
-int runReport(const kestravo::ReportRequest& request) {
+// A whole file; false with errno set when it cannot be read.
+bool readWholeFile(const std::string& path, std::string& into) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            into.append(buffer, std::size_t(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            ::close(fd);
+            errno = error;
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+// The map page puts the system's Leaflet inline: its script and styles, read
+// now. False, with the line said, when they cannot be read.
+bool readLeaflet(kestravo::MapPageRequest& page) {
+    const std::string dir = kestravo::kLeafletDir;
+    for (const auto& [name, into] :
+         {std::pair{"/leaflet.js", &page.leafletJs}, std::pair{"/leaflet.css", &page.leafletCss}}) {
+        if (readWholeFile(dir + name, *into)) continue;
+        writeError("kestravo: --format html needs the Leaflet library (package " +
+                   std::string(kestravo::kLeafletPackage) + "): " + kestravo::escapedText(dir + name) + ": " +
+                   std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+int runReport(kestravo::ReportRequest request) {
+    if (request.format == kestravo::ReportFormat::Html && !readLeaflet(request.mapPage))
+        return kestravo::kExitFailure;
     int inputFd = -1;
     if (request.input && *request.input != "-") {
         inputFd = ::open(request.input->c_str(), O_RDONLY | O_CLOEXEC);

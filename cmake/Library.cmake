@@ -17,6 +17,16 @@ add_library(kestravo_library STATIC)
 foreach(part IN LISTS kestravo_parts)
   target_sources(kestravo_library PRIVATE $<TARGET_OBJECTS:${part}>)
 endforeach()
+# What the parts link beside each other (GeographicLib) is linked by every
+# user of the static library.
+foreach(part IN LISTS kestravo_parts)
+  get_property(uses GLOBAL PROPERTY KESTRAVO_PART_USES_${part})
+  foreach(used IN LISTS uses)
+    if(NOT used IN_LIST kestravo_parts)
+      target_link_libraries(kestravo_library PUBLIC ${used})
+    endif()
+  endforeach()
+endforeach()
 add_library(kestravo::kestravo ALIAS kestravo_library)
 set_target_properties(kestravo_library PROPERTIES OUTPUT_NAME kestravo EXPORT_NAME kestravo
                       ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

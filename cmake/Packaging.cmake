@@ -11,7 +11,7 @@ set(KESTRAVO_MAINTAINER "KESTRAVO developers <kestravo@users.noreply.invalid>")
 
 # The README with what it links to, in doc/ beside it as in the source tree.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
-install(FILES doc/model-notes.md doc/keys.md doc/maps.md doc/plume-20kt.svg doc/plume-20kt.png
+install(FILES doc/model-notes.md doc/keys.md doc/maps.md doc/plume-20kt.svg doc/plume-20kt.png doc/plume-20kt-map.png
               doc/plume-sweep.svg doc/plume-sweep.png doc/plume-20kt.geojson
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT program)
 
@@ -67,12 +67,15 @@ it reads keys from a file and writes plain-text snapshots of its screens.
 Its command line answers at once, for one scenario, a grid of yields and
 windspeeds, or a file or stream of scenarios (CSV or JSON Lines): as the
 report screens in text, as JSON, JSON Lines or CSV, as an SVG drawing of the
-fallout plume, or as a map of it in GeoJSON or KML. It also gives the fallout
+fallout plume, or as a map of it in GeoJSON, KML or one self-contained HTML
+page drawn with the system's Leaflet library. It also gives the fallout
 over time, at a place and in a shelter, by the laws of chapter 9 of The
 Effects of Nuclear Weapons (1977).")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libkestravo-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# A program linking the static library links GeographicLib too.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libgeographiclib-dev (>= 2.1)")
 set(CPACK_DEBIAN_DEV_DESCRIPTION "Idealized nuclear detonation effects - C++ development files
 The laws of KESTRAVO as a C++20 library: the idealized early-fallout
 dose-rate contours, the prompt-dose distances and the fireball, blast,
@@ -111,6 +114,9 @@ fixed scaling laws of the yield and the effective windspeed.")
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The map page (--format html) puts the system's Leaflet inline when it is
+# written: the package uses Debian's rather than carrying a copy.
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libjs-leaflet (>= 1.7)")
 # After CPack has installed the files into its staging tree: strip the
 # programs, compress the manual pages, add the copyright file and the
 # compressed changelog, make every directory 0755.

@@ -447,4 +447,11 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
     return out;
 }
 
+std::string falloutFigureText(double v) { return figureText(v); }
+std::string falloutRangeText(const fallout_figures::Number& low, const fallout_figures::Number& high,
+                             std::string_view none) {
+    return rangeText(low, high, none);
+}
+std::string_view falloutSources() { return kSourcesLine; }
+
 }  // namespace kestravo

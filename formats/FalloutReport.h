@@ -77,6 +77,16 @@ inline std::optional<plume::PlanePoint> marked(const std::optional<PointMark>& p
     return point->place.plane();
 }
 
+// A figure as the fallout texts write it: three significant digits, whole
+// numbers from 1000 on, an exponent only below 0.001.
+std::string falloutFigureText(double v);
+// Two figures as "low-high", one when they read the same; `none` for a
+// figure that is null.
+std::string falloutRangeText(const fallout_figures::Number& low, const fallout_figures::Number& high,
+                             std::string_view none);
+// The sources and caveats of the fallout figures, one line.
+std::string_view falloutSources();
+
 // The plain-text page "Fallout over time" of one scenario.
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
                             const EffectsResult& effects, const FalloutFigures& figures);

@@ -35,13 +35,14 @@ std::string geometry(const std::vector<MapRing>& rings) {
 
 // An arrival isochrone as a line; one cut at the antimeridian is a
 // MultiLineString of its pieces.
-std::string isochroneFeature(const MapIsochrone& iso) {
+std::string isochroneFeature(const MapIsochrone& iso, UtcMilliseconds burstTime) {
     std::string coordinates;
     for (const MapLine& line : iso.lines) coordinates += (coordinates.empty() ? "" : ",") + ringText(line);
     const bool one = iso.lines.size() == 1;
     return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"isochrone\",\"name\":" +
            json::string("arrival " + json::number(iso.hours) + " h") +
            ",\"arrival_h\":" + json::number(iso.hours) +
+           ",\"arrival_time\":" + json::string(isoTime(hoursAfter(burstTime, iso.hours))) +
            ",\"radius_miles\":" + json::number(iso.radiusMiles) +
            ",\"stroke\":" + json::string(kIsochroneStroke) +
            ",\"stroke-width\":1},\"geometry\":{\"type\":\"" + (one ? "LineString" : "MultiLineString") +
@@ -58,7 +59,7 @@ std::string pointFeature(const MapPoint& point) {
 }  // namespace
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
-                         const std::optional<PointMark>& point, int decimals) {
+                         const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime) {
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
     out +=
@@ -66,6 +67,7 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
         "zero\",\"yield_kt\":" +
         json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
         ",\"bearing_deg\":" + json::number(groundZero.bearingDeg) +
+        ",\"burst_time\":" + json::string(isoTime(burstTime)) +
         "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(map.groundZero) + "}}";
     for (const MapContour& contour : map.contours) {
         const int i = contour.index;
@@ -80,7 +82,7 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
                ",\"stroke-width\":" + std::to_string(kContourStrokeWidth) +
                "},\"geometry\":" + geometry(contour.rings) + "}";
     }
-    for (const MapIsochrone& iso : map.isochrones) out += isochroneFeature(iso);
+    for (const MapIsochrone& iso : map.isochrones) out += isochroneFeature(iso, burstTime);
     if (map.point) out += pointFeature(*map.point);
     out += "\n]}\n";
     return out;

@@ -12,11 +12,12 @@
 #include "plume/Sphere.h"
 #include "formats/FalloutReport.h"
 #include "formats/PlumeMap.h"
+#include "request/BurstTime.h"
 
 namespace kestravo {
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                          const std::optional<PointMark>& point = std::nullopt,
-                         int decimals = kDefaultMapDecimals);
+                         int decimals = kDefaultMapDecimals, UtcMilliseconds burstTime = kDefaultBurstTime);
 
 }  // namespace kestravo

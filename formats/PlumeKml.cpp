@@ -73,13 +73,16 @@ std::string kmlColour(const char* rgb, double opacity) {
 }
 
 std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
-                     const std::optional<PointMark>& point, int decimals) {
+                     const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime) {
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     const std::string title = plume::plumeTitle(scenario, effects);
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n" +
-        element("name", title) + "\n" + element("description", "H+1 dose rates, idealized contours") + "\n";
+        element("name", title) + "\n" +
+        element("description", "H+1 dose rates, idealized contours; the burst at " + isoTime(burstTime) +
+                                   ", each arrival isochrone stamped with its time") +
+        "\n";
     for (const MapContour& contour : map.contours)
         out += "<Style id=\"" + styleId(contour.index) + "\"><LineStyle><color>" +
                kmlColour(kContourStroke, 1) + "</color><width>" + std::to_string(kContourStrokeWidth) +
@@ -95,7 +98,8 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
         extendedData({{"kind", "ground_zero"},
                       {"yield_kt", json::number(scenario.yieldKt)},
                       {"windspeed_mph", json::number(scenario.windMph)},
-                      {"bearing_deg", json::number(groundZero.bearingDeg)}}) +
+                      {"bearing_deg", json::number(groundZero.bearingDeg)},
+                      {"burst_time", isoTime(burstTime)}}) +
         "<Point><coordinates>" + map.groundZero.lon + "," + map.groundZero.lat +
         "</coordinates></Point></Placemark>\n";
 
@@ -125,9 +129,11 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
             out += "<Placemark>" + element("name", "arrival " + hours + " h") +
                    element("description", "The fallout arrives here " + hours + " h after the burst, " +
                                               json::number(iso.radiusMiles) + " miles from ground zero") +
+                   "<TimeStamp><when>" + isoTime(hoursAfter(burstTime, iso.hours)) + "</when></TimeStamp>" +
                    "<styleUrl>#isochrone</styleUrl>" +
                    extendedData({{"kind", "isochrone"},
                                  {"arrival_h", hours},
+                                 {"arrival_time", isoTime(hoursAfter(burstTime, iso.hours))},
                                  {"radius_miles", json::number(iso.radiusMiles)}}) +
                    (iso.lines.size() == 1 ? lines : "<MultiGeometry>" + lines + "</MultiGeometry>") +
                    "</Placemark>\n";

@@ -12,12 +12,13 @@
 #include "plume/Sphere.h"
 #include "formats/FalloutReport.h"
 #include "formats/PlumeMap.h"
+#include "request/BurstTime.h"
 
 namespace kestravo {
 
 std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
-                     const std::optional<PointMark>& point = std::nullopt,
-                     int decimals = kDefaultMapDecimals);
+                     const std::optional<PointMark>& point = std::nullopt, int decimals = kDefaultMapDecimals,
+                     UtcMilliseconds burstTime = kDefaultBurstTime);
 
 // A colour "#rrggbb" with an opacity from 0 to 1 as KML writes it: aabbggrr.
 std::string kmlColour(const char* rgb, double opacity);

@@ -1,5 +1,6 @@
 #include "formats/PlumeSvg.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "plume/FalloutPlace.h"
@@ -131,6 +132,68 @@ std::string rowSvg(const plume::PlumeRow& row, double pxPerMile, const plume::Pl
     return out + "</g>\n";
 }
 
+// The colour legend: a swatch in each contour's fill, and its name.
+std::string legendSvg(const std::vector<plume::LegendEntry>& legend) {
+    std::string out = "<g class=\"legend\" stroke=\"#3c3c3c\" stroke-width=\"0.6\">\n";
+    for (const plume::LegendEntry& e : legend) {
+        const std::string rate = "data-rate=\"" + std::to_string(kContourRates[e.contour]) + "\"";
+        out += "<rect class=\"legend-swatch\" " + rate + " x=\"" + at(e.swatch.left) + "\" y=\"" +
+               at(e.swatch.top) + "\" width=\"" + at(e.swatch.right - e.swatch.left) + "\" height=\"" +
+               at(e.swatch.bottom - e.swatch.top) + "\" fill=\"" + plume::kContourFills[e.contour] + "\"/>\n";
+        out += textElement(e.label, "class=\"legend-label\" " + rate + " stroke=\"none\"");
+    }
+    return out + "</g>\n";
+}
+
+// What the drawing shows, for those who cannot see it: each plume's reach,
+// the isochrones and the point, and what the figures are worth.
+std::string plumeDescription(const std::vector<plume::PlumeScenario>& plumes,
+                             const std::vector<std::optional<PointMark>>& points) {
+    std::string out =
+        "Idealized H+1 dose-rate contours of the early fallout, 1 to 3000 R/HR, drawn to scale "
+        "with the wind blowing to the right";
+    out += plumes.size() == 1 ? ". "
+                              : ", " + std::to_string(plumes.size()) + " plumes one per row on one scale. ";
+    for (std::size_t k = 0; k < plumes.size(); ++k) {
+        const EffectsResult& e = plumes[k].effects;
+        const FalloutContour& outer = e.falloutContours[kContourCount - 1];
+        const FalloutContour& inner = e.falloutContours[0];
+        out += plumes.size() > 1 ? plume::plumeTitle(plumes[k].scenario, e) + ": the" : std::string("The");
+        out += " 1 R/HR contour reaches " + falloutFigureText(outer.downwindMiles) +
+               " miles downwind and is " + falloutFigureText(outer.widthMiles) +
+               " miles wide, the 3000 R/HR contour " + falloutFigureText(inner.downwindMiles) + " miles. ";
+        const std::vector<plume::Isochrone> isochrones =
+            plume::arrivalIsochrones(e, plumes[k].scenario.windMph);
+        if (!isochrones.empty()) {
+            out += "Dashed arcs mark where the fallout arrives";
+            for (std::size_t i = 0; i < isochrones.size(); ++i)
+                out += std::string(i == 0                       ? " "
+                                   : i + 1 == isochrones.size() ? " and "
+                                                                : ", ") +
+                       plume::plainNumber(isochrones[i].hours);
+            out += " hours after the burst. ";
+        }
+        if (k < points.size() && points[k]) {
+            const plume::PlumePoint& p = points[k]->place;
+            const auto miles = [](double m) {
+                return falloutFigureText(std::fabs(m)) + (std::fabs(m) == 1 ? " mile " : " miles ");
+            };
+            out += "A ring marks the point " + miles(p.downwindMiles) +
+                   (p.downwindMiles < 0 ? "upwind" : "downwind") + " and " + miles(p.crosswindMiles) +
+                   (p.crosswindMiles < 0 ? "left" : "right") + " of the axis. ";
+        }
+        if (judgeYield(plumes[k].scenario.yieldKt) == YieldVerdict::Warned) {
+            std::string_view warning = kFusionWarning;
+            while (warning.ends_with(' ')) warning.remove_suffix(1);
+            out += std::string(warning) + ". ";
+        }
+    }
+    return out +
+           "The patterns are idealized, for overall planning (The Effects of Nuclear Weapons, 1977, "
+           "§9.101): real fallout follows the winds aloft and the terrain, and only a dose-rate meter "
+           "tells the real rate.";
+}
+
 }  // namespace
 
 std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
@@ -141,8 +204,10 @@ std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
-        "\" font-family=\"DejaVu Sans, Verdana, sans-serif\">\n";
-    out += "<title>" + xml::escaped(pic.title.text) + "</title>\n";
+        "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" role=\"img\" "
+        "aria-labelledby=\"plume-title plume-desc\">\n";
+    out += "<title id=\"plume-title\">" + xml::escaped(pic.title.text) + "</title>\n";
+    out += "<desc id=\"plume-desc\">" + xml::escaped(plumeDescription(plumes, points)) + "</desc>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     out += textElement(pic.title, "class=\"title\"");
     out += textElement(pic.note, "class=\"note\"");
@@ -153,6 +218,7 @@ std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
         out += rowSvg(pic.rows[k], pic.pxPerMile, plumes[k], k < points.size() ? points[k] : std::nullopt);
     out += scaleBar(pic.miles);
     out += scaleBar(pic.kilometres);
+    out += legendSvg(pic.legend);
     out += "</svg>\n";
     return out;
 }

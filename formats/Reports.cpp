@@ -11,6 +11,7 @@
 #include "formats/Figures.h"
 #include "formats/Json.h"
 #include "formats/PlumeGeoJson.h"
+#include "formats/PlumeHtml.h"
 #include "formats/PlumeKml.h"
 #include "formats/PlumeSvg.h"
 #include "console/Console.h"
@@ -304,15 +305,19 @@ private:
 // each, written at the end: the rows share the scale of the widest).
 class PictureWriter : public ScenarioWriter {
 public:
-    PictureWriter(BufferedWriter& out, ReportFormat format, int mapDecimals)
-        : out_(out), format_(format), mapDecimals_(mapDecimals) {}
+    PictureWriter(BufferedWriter& out, ReportFormat format, const MapSettings& maps)
+        : out_(out), format_(format), maps_(maps) {}
     bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
         const Question& q = answer.question;
         const std::optional<PointMark> point = pointMark(q.fallout, fallout);
+        const int decimals = maps_.decimals;
         if (format_ == ReportFormat::GeoJson)
-            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, mapDecimals_));
+            out_.put(
+                plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime));
         else if (format_ == ReportFormat::Kml)
-            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, mapDecimals_));
+            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime));
+        else if (format_ == ReportFormat::Html)
+            out_.put(plumeHtml(answer, point, decimals, maps_.page));
         else
             plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point);
         return true;
@@ -324,7 +329,7 @@ public:
 private:
     BufferedWriter& out_;
     ReportFormat format_;
-    int mapDecimals_;
+    const MapSettings& maps_;
     std::vector<plume::PlumeScenario> plumes_;
     std::vector<std::optional<PointMark>> points_;
 };
@@ -360,8 +365,9 @@ public:
     Run(const ReportRequest& request, Sink& output, Sink& messages)
         : out_(output),
           messages_(messages),
+          maps_{request.mapDecimals, request.burstTime, request.mapPage},
           writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1,
-                                     request.defaults.fallout, request.mapDecimals)),
+                                     request.defaults.fallout, maps_)),
           warnings_(messages, request.quiet) {}
 
     void begin() { writer_->begin(); }
@@ -409,6 +415,7 @@ public:
 private:
     BufferedWriter out_;
     Sink& messages_;
+    MapSettings maps_;
     std::unique_ptr<ScenarioWriter> writer_;
     Warnings warnings_;
     ReportEnd end_ = ReportEnd::Done;
@@ -470,7 +477,7 @@ void writeRecords(const ReportRequest& request, Source& input, Run& run) {
 }  // namespace
 
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const FalloutRequest& defaults, int mapDecimals) {
+                                                   const FalloutRequest& defaults, const MapSettings& maps) {
     switch (format) {
     case ReportFormat::Text:
         return std::make_unique<TextWriter>(out);
@@ -483,9 +490,10 @@ std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, Buffered
     case ReportFormat::Svg:
     case ReportFormat::GeoJson:
     case ReportFormat::Kml:
+    case ReportFormat::Html:
         break;
     }
-    return std::make_unique<PictureWriter>(out, format, mapDecimals);
+    return std::make_unique<PictureWriter>(out, format, maps);
 }
 
 ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages) {

@@ -33,13 +33,20 @@ protected:
     std::string failure_;
 };
 
+// What the map formats take beyond the scenario: the decimals of their
+// coordinates, the burst's time on the clock, the page's parts.
+struct MapSettings {
+    int decimals = kDefaultMapDecimals;
+    UtcMilliseconds burstTime = kDefaultBurstTime;
+    MapPageRequest page;
+};
+
 // The writer of a format onto `out`. `oneObject`: json writes one object
 // (one scenario from the options) rather than an array. `defaults`: the
-// command line's fallout options, which fix CSV's columns. `mapDecimals`: those of the
-// maps' coordinates.
+// command line's fallout options, which fix CSV's columns. `maps`: kept by
+// the writer by reference.
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const FalloutRequest& defaults,
-                                                   int mapDecimals = kDefaultMapDecimals);
+                                                   const FalloutRequest& defaults, const MapSettings& maps);
 
 enum class ReportEnd {
     Done,

@@ -82,10 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool ownSequences = (flags & 8) != 0;
     const auto configured = [&] {
         KeyDecoder decoder(charset, decodeEscapes);
-        if (answersOwed) {
-            decoder.expectCursorReport();
-            decoder.expectCursorShapeAnswer();
-        }
+        if (answersOwed) decoder.expectCursorReport();
         if (ownSequences)
             decoder.useSequenceKeys(
                 {{"\x1b[25~", Key::ext(84)}, {"\x1b[[A", Key::ext(59)}, {"\x1b[1;5P", Key::ext(94)}});

@@ -112,18 +112,18 @@ Extent extentOf(const PlumeScenario& plume) {
     return e;
 }
 
-// What the row says when contours reach past half the Earth's
-// circumference: the plane draws them whole, the map cuts them short of
-// the antipode. Empty when none does.
+// What the row says when contours reach farther than the map carries them
+// (just short of the antipode): the plane draws them whole, the map cuts
+// them. Empty when none does.
 std::string beyondHalfEarthText(const EffectsResult& effects) {
     std::string names;
     for (int i = kContourCount - 1; i >= 0; --i) {
-        if (double(effects.falloutContours[std::size_t(i)].downwindMiles) <= antipodeMiles()) continue;
+        if (double(effects.falloutContours[std::size_t(i)].downwindMiles) <= mapLimitMiles()) continue;
         names += (names.empty() ? "" : ", ") + contourName(i);
     }
     if (names.empty()) return "";
-    return names + " past half the Earth's circumference (" + plainNumber(antipodeMiles(), 0) +
-           " miles): drawn whole here, cut at " + plainNumber(mapLimitMiles(), 0) + " miles on the map";
+    return names + " past the map's cut near the antipode (" + plainNumber(mapLimitMiles(), 0) +
+           " miles): drawn whole here, cut on the map";
 }
 
 // Places one plume's row from `top` down: its title in a sweep, the labels
@@ -191,6 +191,25 @@ std::string unitWords(const EffectsResult& effects) {
     return words;
 }
 
+// The colour legend at the right of the scale bars, its two rows on theirs.
+void layOutLegend(PlumePicture& pic, double barY) {
+    constexpr double kSwatch = 14, kSwatchGap = 5, kColumnGap = 14, kLegendSize = 12;
+    constexpr int kColumns = 4;
+    double widest = 0;
+    for (int i = 0; i < kContourCount; ++i)
+        widest = std::max(widest, textWidth(contourName(i), kLegendSize, false));
+    const double column = kSwatch + kSwatchGap + widest + kColumnGap;
+    const double left = pic.width - kMargin - kColumns * column + kColumnGap;
+    for (int i = 0; i < kContourCount; ++i) {
+        LegendEntry& e = pic.legend.emplace_back();
+        e.contour = i;
+        const double x = left + (i % kColumns) * column;
+        const double baseline = barY + 4.5 + (i / kColumns) * 22;
+        e.swatch = {x, baseline - 10, x + kSwatch, baseline + 1};
+        e.label = {contourName(i), x + kSwatch + kSwatchGap, baseline, kLegendSize, false, Anchor::Start};
+    }
+}
+
 }  // namespace
 
 bool overlap(const Box& a, const Box& b) {
@@ -241,6 +260,7 @@ std::vector<Text> PlumePicture::texts() const {
             if (!t->text.empty()) all.push_back(*t);
         for (const ContourFigure& c : row.contours) all.push_back(c.label);
     }
+    for (const LegendEntry& e : legend) all.push_back(e.label);
     return all;
 }
 
@@ -320,6 +340,7 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes) {
     pic.miles = scaleBar(pic.pxPerMile, maxBar, "mi", kMargin, barY);
     pic.kilometres = scaleBar(pic.pxPerMile / kKmPerMile, maxBar, "km", kMargin, barY + 22);
     pic.height = std::ceil(barY + 22 + 18);
+    layOutLegend(pic, barY);
     return pic;
 }
 

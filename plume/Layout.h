@@ -71,13 +71,21 @@ struct PlumeRow {
     std::array<ContourFigure, kContourCount> contours;  // in the effects' order, 3000 R/HR first
     Text title;  // in a sweep: the plume's own title; empty for a single plume
     Text gzLabel;
-    // Under the row when a contour reaches past half the Earth, which the
-    // plane draws to scale and the map cannot; empty otherwise.
+    // Under the row when a contour reaches farther than the map carries it
+    // (just short of the antipode), which the plane draws to scale and the
+    // map cuts; empty otherwise.
     Text beyondHalfEarth;
     // Ground zero's marker: a small open ring with the arms of a cross
     // outside it, so that the innermost contours around it stay visible.
     double gzRingRadius = 0;
     std::vector<Segment> gzArms;
+};
+
+// One contour's entry in the colour legend: its fill's swatch and its name.
+struct LegendEntry {
+    int contour = 0;  // into the effects' contours, 3000 R/HR first
+    Box swatch;
+    Text label;
 };
 
 struct PlumePicture {
@@ -88,6 +96,9 @@ struct PlumePicture {
     Segment windArrow;
     std::vector<PlanePoint> windArrowHead;  // the triangle at its downwind end
     ScaleBar miles, kilometres;
+    // The contours' colours, right of the scale bars: two rows of four, the
+    // highest rate first.
+    std::vector<LegendEntry> legend;
 
     // Every text on the picture.
     std::vector<Text> texts() const;

@@ -10,7 +10,16 @@ namespace kestravo {
 namespace {
 
 // Long options without a short form get values beyond the characters.
-enum LongOnly : int { kAt = 256, kBearing, kVersion, kInputFormat, kKeepGoing, kPrecision };
+enum LongOnly : int {
+    kAt = 256,
+    kBearing,
+    kVersion,
+    kInputFormat,
+    kKeepGoing,
+    kPrecision,
+    kTiles,
+    kBurstTime
+};
 
 constexpr char kShortOptions[] = ":y:w:f:i:qh";
 constexpr option kLongOptions[] = {
@@ -23,6 +32,8 @@ constexpr option kLongOptions[] = {
     {"at", required_argument, nullptr, kAt},
     {"bearing", required_argument, nullptr, kBearing},
     {"precision", required_argument, nullptr, kPrecision},
+    {"tiles", required_argument, nullptr, kTiles},
+    {"burst-time", required_argument, nullptr, kBurstTime},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
@@ -42,8 +53,9 @@ constexpr std::string_view kHelpBeforeKeys =
     "       kestravo --yield KT[,KT...] [--wind MPH[,MPH...]] [--format FORMAT]\n"
     "       kestravo --input FILE [--format FORMAT] [--keep-going]\n"
     "       kestravo --yield LIST [--wind LIST] --format svg\n"
-    "       kestravo --yield KT [--wind MPH] --format geojson|kml --at LAT,LON\n"
-    "                [--bearing DEG] [--precision N]\n"
+    "       kestravo --yield KT [--wind MPH] --format geojson|kml|html --at LAT,LON\n"
+    "                [--bearing DEG] [--precision N] [--burst-time TIME]\n"
+    "                [--tiles URL|none]\n"
     "\n"
     "With no arguments: the interactive calculator on the terminal's screen.\n"
     "With --yield or --input: the figures of each scenario on standard output.\n"
@@ -55,10 +67,15 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --input-format F    csv or jsonl (default: JSON Lines when the first\n"
     "                          character is '{', CSV otherwise)\n"
     "      --keep-going        report each bad record and go on; then status 1\n"
-    "  -f, --format FORMAT     text (default), json, jsonl, csv, svg, geojson, kml\n"
+    "  -f, --format FORMAT     text (default), json, jsonl, csv, svg, geojson, kml,\n"
+    "                          html\n"
     "      --at LAT,LON        ground zero on the map, in degrees north and east\n"
     "      --bearing DEG       fallout direction on the map, 0 to 360 (default 90)\n"
     "      --precision N       decimals of map coordinates, 0 to 15 (default 6)\n"
+    "      --burst-time TIME   the burst's date and time in ISO 8601, for the maps'\n"
+    "                          arrival times (default 1970-01-01T00:00:00Z)\n"
+    "      --tiles URL|none    the html page's map tiles ({z}/{x}/{y}; default\n"
+    "                          OpenStreetMap's); none: a graticule, no network\n"
     "\n"
     "Fallout over time and place (the drawing and the maps show the point):\n"
     "      --time H            dose rates at H hours after the burst (0.5 to 5000)\n"
@@ -89,6 +106,7 @@ constexpr std::string_view kHelpBeforeKeys =
     "           scenarios: one plume per row, all on one scale\n"
     "  geojson  the plume of one scenario on a map; bearings clockwise from north\n"
     "  kml      the same map as KML 2.2, for virtual globes\n"
+    "  html     the same map as one self-contained page, with a time control\n"
     "\n";
 
 // Between them: "The columns of a CSV input and the keys of a JSON Lines one
@@ -133,7 +151,7 @@ std::string_view untilEquals(std::string_view argument) { return argument.substr
 // every value given; the others take their last.
 struct GivenOptions {
     std::vector<std::string> yields, winds;
-    std::optional<std::string> format, at, bearing, input, inputFormat, precision;
+    std::optional<std::string> format, at, bearing, input, inputFormat, precision, tiles, burstTime;
     bool keepGoing = false;
     bool quiet = false;
     std::optional<CommandLine::Action> first;  // --help or --version, the first met
@@ -184,6 +202,12 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
         case kPrecision:
             given.precision = optarg;
             break;
+        case kTiles:
+            given.tiles = optarg;
+            break;
+        case kBurstTime:
+            given.burstTime = optarg;
+            break;
         case 'q':
             given.quiet = true;
             break;
@@ -220,12 +244,13 @@ ReportFormat formatNamed(std::string_view name) {
     static constexpr std::pair<std::string_view, ReportFormat> kFormats[] = {
         {"text", ReportFormat::Text}, {"json", ReportFormat::Json}, {"jsonl", ReportFormat::JsonLines},
         {"csv", ReportFormat::Csv},   {"svg", ReportFormat::Svg},   {"geojson", ReportFormat::GeoJson},
-        {"kml", ReportFormat::Kml},
+        {"kml", ReportFormat::Kml},   {"html", ReportFormat::Html},
     };
     for (const auto& [known, format] : kFormats) {
         if (name == known) return format;
     }
-    throw UsageError{"unknown format " + quoted(name) + " (text, json, jsonl, csv, svg, geojson or kml)"};
+    throw UsageError{"unknown format " + quoted(name) +
+                     " (text, json, jsonl, csv, svg, geojson, kml or html)"};
 }
 
 InputFormat inputFormatNamed(std::string_view name) {
@@ -288,7 +313,9 @@ ReportRequest requestOf(const GivenOptions& given) {
     request.keepGoing = given.keepGoing;
     request.quiet = given.quiet;
 
-    const bool map = request.format == ReportFormat::GeoJson || request.format == ReportFormat::Kml;
+    const bool page = request.format == ReportFormat::Html;
+    const bool timed = request.format == ReportFormat::GeoJson || request.format == ReportFormat::Kml;
+    const bool map = timed || page;
     const bool picture = map || request.format == ReportFormat::Svg;
     const std::string formatName = given.format.value_or("");
     if (map && request.input)
@@ -297,9 +324,25 @@ ReportRequest requestOf(const GivenOptions& given) {
         throw UsageError{"--format svg draws the scenarios of --yield and --wind, not --input"};
     if (map && !given.at) throw UsageError{"--format " + formatName + " needs --at LAT,LON"};
     if (!map && !placesAPoint(given.fallout) && !request.input && (given.at || given.bearing))
-        throw UsageError{"--at and --bearing are for the maps (geojson, kml), --point-at or --input only"};
-    if (!map && given.precision) throw UsageError{"--precision is for the maps (geojson, kml) only"};
+        throw UsageError{
+            "--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"};
+    if (!map && given.precision) throw UsageError{"--precision is for the maps (geojson, kml, html) only"};
     if (given.precision) request.mapDecimals = mapDecimals(*given.precision);
+    if (!timed && given.burstTime)
+        throw UsageError{"--burst-time is for the maps with times (geojson, kml) only"};
+    if (given.burstTime) {
+        const std::optional<UtcMilliseconds> burst = readIsoTime(*given.burstTime);
+        if (!burst)
+            throw Refusal{
+                refusalLine("--burst-time", *given.burstTime, {"not a date and time"},
+                            "an ISO 8601 time such as 2027-01-04T06:30:00Z or 2027-01-04T07:30+01:00")};
+        request.burstTime = *burst;
+    }
+    if (!page && given.tiles) throw UsageError{"--tiles is for the map page (html) only"};
+    if (given.tiles) {
+        if (given.tiles->empty()) throw UsageError{"--tiles '': no URL (none for no tiles)"};
+        request.mapPage.tilesUrl = *given.tiles == "none" ? std::nullopt : std::optional(*given.tiles);
+    }
 
     addList(request.yields, "--yield", given.yields);
     addList(request.winds, "--wind", given.winds);

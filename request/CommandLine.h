@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "request/BurstTime.h"
 #include "request/Ranges.h"
 #include "request/ScenarioFields.h"
 #include "request/ScenarioInput.h"
@@ -25,7 +26,17 @@ namespace kestravo {
 inline constexpr int kDefaultMapDecimals = 6;
 inline constexpr int kMaxMapDecimals = 15;
 
-enum class ReportFormat { Text, Json, JsonLines, Csv, Svg, GeoJson, Kml };
+enum class ReportFormat { Text, Json, JsonLines, Csv, Svg, GeoJson, Kml, Html };
+
+// The tiles the map page draws under the plume by default.
+inline constexpr const char* kDefaultTilesUrl = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+
+// The map page's base map, and the Leaflet library it puts inline: read by
+// the program from the system's files before the page is written.
+struct MapPageRequest {
+    std::optional<std::string> tilesUrl = std::string(kDefaultTilesUrl);  // none: a graticule, no network
+    std::string leafletJs, leafletCss;
+};
 
 // The most scenarios one drawing takes, one row each.
 inline constexpr std::uint64_t kMaxDrawnPlumes = 100;
@@ -41,9 +52,13 @@ struct ReportRequest {
     ScenarioInputs defaults;
     std::optional<std::string> input;  // a file's name, "-" for standard input
     InputFormat inputFormat = InputFormat::Detect;
-    bool keepGoing = false;                 // a bad record is reported and the run goes on
-    bool quiet = false;                     // no warnings
-    int mapDecimals = kDefaultMapDecimals;  // of the map's coordinates
+    bool keepGoing = false;                         // a bad record is reported and the run goes on
+    bool quiet = false;                             // no warnings
+    int mapDecimals = kDefaultMapDecimals;          // of the map's coordinates
+    UtcMilliseconds burstTime = kDefaultBurstTime;  // the maps' time stamps count from it
+    // The map page's tiles; its Leaflet files are read by the program before
+    // the report is written.
+    MapPageRequest mapPage;
 
     // The number of scenarios of the grid (none with an input).
     std::uint64_t gridSize() const;

@@ -52,7 +52,14 @@ TEXT_STEPS=(plume_20kt_svg plume_sweep_svg plume_20kt_geojson readme)
 render() { rsvg-convert -o "$2" "$1"; }
 step_plume_20kt_png() { render "$out/doc/plume-20kt.svg" "$out/doc/plume-20kt.png"; }
 step_plume_sweep_png() { render "$out/doc/plume-sweep.svg" "$out/doc/plume-sweep.png"; }
-PICTURE_STEPS=(plume_20kt_png plume_sweep_png)
+# The map page of the GeoJSON's plume, without tiles (no network), as headless
+# chromium shows it.
+step_plume_20kt_map_png() {
+  kestravo -q -y 20 -f html --at 30,-140 --bearing 60 --point 60,2 --time 6 --tiles none > "$out/plume-20kt.html"
+  python3 tests/scripts/browserlib.py "$out/plume-20kt.html" "$out/doc/plume-20kt-map.png" 1200 700
+  rm "$out/plume-20kt.html"
+}
+PICTURE_STEPS=(plume_20kt_png plume_sweep_png plume_20kt_map_png)
 
 for step in "${TEXT_STEPS[@]}"; do "step_$step"; done
 if $check; then

@@ -50,6 +50,8 @@ build_tools() {
   need_command ninja ninja-build
   need_command g++ g++
   need_command python3 python3
+  # The map's geodesics on the WGS84 ellipsoid.
+  need_file /usr/include/GeographicLib/Geodesic.hpp libgeographiclib-dev
   # Boost.Math's root finding, for the fallout laws.
   need_file /usr/include/boost/math/tools/roots.hpp libboost-dev
 }
@@ -78,6 +80,11 @@ for group in "$@"; do
       need_file /usr/lib/python3/dist-packages/osgeo/ogr.py python3-gdal
       need_file /usr/lib/python3/dist-packages/shapely/geometry/__init__.py python3-shapely
       need_file /usr/lib/python3/dist-packages/fastkml/kml.py python3-fastkml
+      # The maps' distances measured again on WGS84 by another implementation of the geodesics.
+      need_file /usr/lib/python3/dist-packages/geographiclib/geodesic.py python3-geographiclib
+      # The map page: Leaflet put inline, the page opened in a headless browser.
+      need_file /usr/share/javascript/leaflet/leaflet.js libjs-leaflet
+      need_command chromium chromium
       # The shell completions: driven in bash with its completion helpers, read by zsh and fish.
       need_file /usr/share/bash-completion/bash_completion bash-completion
       need_command zsh zsh
@@ -111,6 +118,7 @@ for group in "$@"; do
       build_tools
       need_command dpkg-shlibdeps dpkg-dev
       python_module
+      need_file /usr/share/javascript/leaflet/leaflet.js libjs-leaflet
       ;;
     *)
       echo "install-deps.sh: unknown group '$group' (test, unit, fuzz, bench, package, record)" >&2

@@ -1,11 +1,11 @@
 // Asking the terminal which cursor shape it shows (a DECRQSS request for
-// DECSCUSR), so that the program's end gives back the user's own shape:
-// `ESC [ 0 SP q` is "the default" in some terminals but a blinking block in
-// others, which would turn a steady cursor into a blinking one.
+// DECSCUSR), so that the program's end gives back the user's own shape.
 //
-// The answer is ESC P Ps $ r Pt ESC \, Pt being the setting as the terminal
-// would be told it ("2 SP q"). Terminals disagree on which Ps means valid, so
-// the answer is judged by Pt alone.
+// The answer is a control string, ESC P Ps $ r Pt ST, Pt being the setting
+// as the terminal would be told it ("2 SP q"). The key decoder takes it out
+// of the keyboard's bytes, like every control string, and hands over its
+// body (what stands between ESC P and the terminator). Terminals disagree on
+// which Ps means valid, so the answer is judged by Pt alone.
 #pragma once
 
 #include <cstddef>
@@ -17,24 +17,19 @@ namespace kestravo {
 
 inline constexpr std::string_view kCursorShapeRequest = "\x1bP$q q\x1b\\";
 
-// What the bytes at the front amount to as an answer to the request.
-struct CursorShapeAnswer {
-    enum class Kind {
-        None,      // not an answer
-        Partial,   // the start of one: all the bytes there are
-        Complete,  // a whole answer of `length` bytes
-    };
-    Kind kind = Kind::None;
-    std::size_t length = 0;
-    std::optional<int> shape;  // of a complete answer: the shape it reports, if it reports one
-};
-CursorShapeAnswer cursorShapeAnswerAt(std::string_view bytes);
+// An answer's body is short: "1$r" and a shape such as "2 q". A longer body
+// is some other string.
+inline constexpr std::size_t kLongestShapeAnswer = 8;
 
-// Finds a complete answer in `bytes`, removes it and returns it.
-std::optional<CursorShapeAnswer> takeCursorShapeAnswer(std::string& bytes);
+// The shape (0 to 6) that a control string's body reports, when it is an
+// answer to the request that reports one; nothing for a refusal ("0$r"),
+// another setting or a shape no terminal knows.
+std::optional<int> cursorShapeOfAnswer(std::string_view body);
 
-// The sequence that gives the terminal back the shape it reported; with no
-// shape reported, its default (ESC [ 0 SP q).
-std::string cursorShapeRestore(std::optional<int> reported);
+// The sequence that gives the terminal back the shape it reported. A
+// reported 1 is what kitty and xterm say for "as configured"; it goes back
+// as 0, which both take as their configured shape, where 1 would force a
+// blinking block.
+std::string cursorShapeRestore(int reported);
 
 }  // namespace kestravo

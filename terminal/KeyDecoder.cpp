@@ -12,6 +12,10 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr char kEsc = '\x1B';
+// The 8-bit forms of CSI, DCS and ST.
+constexpr std::uint8_t kCsi8 = 0x9B;
+constexpr std::uint8_t kDcs8 = 0x90;
+constexpr std::uint8_t kSt8 = 0x9C;
 
 // The longest run of held-back bytes that can still become one key. A longer
 // unfinished sequence is noise and is decided at once.
@@ -279,12 +283,16 @@ void KeyDecoder::discardPending() {
 }
 
 CursorReportStart cursorReportStart(std::string_view in) {
-    // ESC [ digits ; digits R, at most five digits to a number.
+    // ESC [ (or CSI) digits ; digits R, at most five digits to a number.
     std::size_t i = 0;
     const auto ended = [&] { return i == in.size(); };
-    if (in.empty() || in[0] != kEsc) return {};
-    if (++i, ended()) return {i, false};
-    if (in[i] != '[') return {};
+    if (in.empty()) return {};
+    if (in[0] == kEsc) {
+        if (++i, ended()) return {i, false};
+        if (in[i] != '[') return {};
+    } else if (std::uint8_t(in[0]) != kCsi8) {
+        return {};
+    }
     ++i;
     for (int part = 0; part < 2; ++part) {
         for (std::size_t digits = 0; !ended() && in[i] >= '0' && in[i] <= '9'; ++i) {
@@ -302,7 +310,8 @@ std::optional<CursorReport> cursorReportAt(std::string_view in) {
     if (!start.whole) return std::nullopt;
     int numbers[2] = {0, 0};
     int part = 0;
-    for (char c : in.substr(2, start.length - 3)) {
+    const std::size_t intro = in[0] == kEsc ? 2 : 1;
+    for (char c : in.substr(intro, start.length - intro - 1)) {
         if (c == ';') {
             ++part;
         } else {
@@ -312,14 +321,24 @@ std::optional<CursorReport> cursorReportAt(std::string_view in) {
     return CursorReport{std::max(numbers[0], 1), std::max(numbers[1], 1), start.length};
 }
 
-Key KeyDecoder::next(milliseconds now) {
+Key KeyDecoder::next(milliseconds now) { return decode(now, false); }
+
+void KeyDecoder::dropLeadingAnswers(milliseconds now) { decode(now, true); }
+
+// The next key; with `answersOnly`, only the answers before it are taken.
+Key KeyDecoder::decode(milliseconds now, bool answersOnly) {
     if (owedUntil_ && (start_ < bytes_.size() ? arrived_[start_] : now) >= *owedUntil_)
         cursorReportOwed_ = false;
     while (start_ < bytes_.size()) {
+        if (inString_) {
+            const StringScan scan = scanString(start_, stringLast_, now);
+            takeString(scan);
+            if (scan.end == StringEnd::Held) return Key::none();
+            continue;
+        }
         if (const CursorReportStart answer = owedAnswerAt(start_); answer.length > 0) {
             if (answer.whole) {
-                // Terminals answer in order: no shape answer is on its way after it.
-                cursorReportOwed_ = shapeAnswerOwed_ = false;
+                cursorReportOwed_ = false;
                 consume(answer.length);
                 continue;
             }
@@ -328,10 +347,11 @@ Key KeyDecoder::next(milliseconds now) {
         }
         const Decoded decoded = decodeAt(start_, now);
         if (decoded.step == Step::NeedMore) return Key::none();
-        if (shapeAnswerOwed_ && isShapeAnswerAt(start_)) {
-            shapeAnswerOwed_ = false;
-            consume(decoded.length);
-            continue;
+        if (answersOnly && decoded.step != Step::OpenString) return Key::none();
+        if (decoded.step == Step::OpenString) {
+            inString_ = true;
+            stringLast_ = arrived_[start_ + decoded.length - 1];
+            stringHead_.clear();
         }
         consume(decoded.length);
         if (decoded.step == Step::Emit) return decoded.key;
@@ -340,7 +360,17 @@ Key KeyDecoder::next(milliseconds now) {
 }
 
 std::optional<milliseconds> KeyDecoder::deadline() const {
+    bool inString = inString_;
+    milliseconds last = stringLast_;
     for (std::size_t at = start_; at < bytes_.size();) {
+        if (inString) {
+            const StringScan scan = scanString(at, last, std::nullopt);
+            if (scan.end == StringEnd::Held) return arrived_[at + scan.length] + kAnswerPieceGap;
+            if (scan.length > 0) last = arrived_[at + scan.length - 1];
+            at += scan.length;
+            inString = scan.end == StringEnd::Open;
+            continue;
+        }
         if (const CursorReportStart answer = owedAnswerAt(at); answer.length > 0) {
             if (answer.whole) {
                 at += answer.length;
@@ -353,6 +383,10 @@ std::optional<milliseconds> KeyDecoder::deadline() const {
         if (decoded.step == Step::NeedMore) {
             if (!decodeEscapes_) return std::nullopt;
             return arrived_[at + runFrom(at) - 1] + kEscTimeout;
+        }
+        if (decoded.step == Step::OpenString) {
+            inString = true;
+            last = arrived_[at + decoded.length - 1];
         }
         at += decoded.length;
     }
@@ -377,12 +411,11 @@ KeyDecoder::Decoded KeyDecoder::decodeAt(std::size_t at, std::optional<milliseco
     const std::string_view in = std::string_view(bytes_).substr(at, run);
     bool decideNow = inputEnded_ || at + run < bytes_.size();
     if (decodeEscapes_ && now && *now - arrived_[at + run - 1] >= kEscTimeout) decideNow = true;
-    if (shapeAnswerOwed_ && decodeEscapes_) {
-        const CursorShapeAnswer answer = cursorShapeAnswerAt(in);
-        if (answer.kind == CursorShapeAnswer::Kind::Complete) return {Step::Skip, {}, answer.length};
-        if (answer.kind == CursorShapeAnswer::Kind::Partial)
-            return decideNow ? Decoded{Step::Skip, {}, answer.length} : Decoded{Step::NeedMore, {}, 0};
-    }
+    // While an answer is owed its ESC is held across pauses (owedAnswerAt):
+    // with a P after it, however late within the gap, it began a string.
+    if (decodeEscapes_ && cursorReportOwed_ && in[0] == kEsc && at + 1 < bytes_.size() &&
+        bytes_[at + 1] == 'P' && arrived_[at + 1] - arrived_[at] < kAnswerPieceGap)
+        return {Step::OpenString, {}, 2};
     if (decodeEscapes_ && in[0] == kEsc) return decodeEscape(in, decideNow);
     return decodeCharacter(in, decideNow);
 }
@@ -415,6 +448,8 @@ KeyDecoder::Decoded KeyDecoder::decodeEscape(std::string_view in, bool decideNow
             return {Step::Skip, {}, seq.length};
         }
     }
+
+    if (second == 'P') return {Step::OpenString, {}, 2};  // DCS, never Alt+P
 
     if (second == kEsc) {
         // ESC before a sequence is Alt with that key (rxvt); otherwise the
@@ -453,6 +488,7 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter(std::string_view in, bool decide
     // A character outside ASCII becomes its code page 437 byte. One whose
     // byte is a control code (the glyphs ☺, ♥ …) would act as a control
     // key, so it is refused like a character the code page lacks.
+    if (decodeEscapes_ && byte == kDcs8 && isC1(byte)) return {Step::OpenString, {}, 1};
     const auto asKey = [](std::optional<std::uint8_t> cp437) {
         if (!cp437 || *cp437 < 0x20 || *cp437 == 0x7F) return Key::refused();
         return Key::ch(*cp437);
@@ -463,6 +499,7 @@ KeyDecoder::Decoded KeyDecoder::decodeCharacter(std::string_view in, bool decide
     }
 
     const cp437::Utf8Step step = cp437::decodeUtf8(in);
+    if (decodeEscapes_ && step.codePoint == char32_t(kDcs8)) return {Step::OpenString, {}, step.length};
     if (step.length == 0) {
         if (!decideNow) return {Step::NeedMore, {}, 0};
         return {Step::Emit, Key::refused(), in.size()};  // a character cut short
@@ -492,10 +529,54 @@ CursorReportStart KeyDecoder::owedAnswerAt(std::size_t at) const {
     return start;
 }
 
-bool KeyDecoder::isShapeAnswerAt(std::size_t at) const {
-    if (!decodeEscapes_) return false;
-    return cursorShapeAnswerAt(std::string_view(bytes_).substr(at, runFrom(at))).kind !=
-           CursorShapeAnswer::Kind::None;
+// A byte of the 8-bit controls, not a character of the keyboard's charset.
+bool KeyDecoder::isC1(std::uint8_t byte) const { return charset_.utf8 || charset_.toCp437[byte] < 0; }
+
+KeyDecoder::StringScan KeyDecoder::scanString(std::size_t at, milliseconds last,
+                                              std::optional<milliseconds> now) const {
+    const auto scan = [at](StringEnd end, std::size_t body, std::size_t taken) {
+        return StringScan{end, body - at, taken - at};
+    };
+    for (std::size_t i = at; i < bytes_.size(); ++i) {
+        if (arrived_[i] - last >= kAnswerPieceGap) return scan(StringEnd::Cut, i, i);
+        last = arrived_[i];
+        const auto byte = std::uint8_t(bytes_[i]);
+        switch (byte) {
+        case 0x07:  // BEL, as xterm also ends a string
+        case kSt8:
+            return scan(StringEnd::Whole, i, i + 1);
+        case 0x18:  // CAN and SUB cancel it
+        case 0x1A:
+            return scan(StringEnd::Cut, i, i + 1);
+        case 0x1B:  // ESC \ is ST; any other ESC ends the string and starts what follows
+        case 0xC2:  // U+009C, ST as UTF-8
+            if (byte == 0xC2 && !charset_.utf8) break;
+            if (i + 1 == bytes_.size()) {
+                if (inputEnded_ || (now && *now - arrived_[i] >= kAnswerPieceGap))
+                    return scan(StringEnd::Cut, i, i + 1);
+                return scan(StringEnd::Held, i, i);
+            }
+            if (arrived_[i + 1] - arrived_[i] >= kAnswerPieceGap) return scan(StringEnd::Cut, i, i + 1);
+            if (std::uint8_t(bytes_[i + 1]) == (byte == 0x1B ? '\\' : kSt8))
+                return scan(StringEnd::Whole, i, i + 2);
+            if (byte == 0x1B) return scan(StringEnd::Cut, i, i);
+            break;
+        default:
+            break;
+        }
+    }
+    return scan(inputEnded_ ? StringEnd::Cut : StringEnd::Open, bytes_.size(), bytes_.size());
+}
+
+void KeyDecoder::takeString(const StringScan& scan) {
+    const std::size_t room = kLongestShapeAnswer + 1 - std::min(stringHead_.size(), kLongestShapeAnswer + 1);
+    stringHead_.append(bytes_, start_, std::min(scan.body, room));
+    if (scan.length > 0) stringLast_ = arrived_[start_ + scan.length - 1];
+    if (scan.end == StringEnd::Whole) {
+        if (const auto shape = cursorShapeOfAnswer(stringHead_)) reportedShape_ = shape;
+    }
+    if (scan.end == StringEnd::Whole || scan.end == StringEnd::Cut) inString_ = false;
+    consume(scan.length);
 }
 
 void KeyDecoder::consume(std::size_t length) {

@@ -20,8 +20,8 @@
 
 namespace kestravo {
 
-// A terminal's answer to a cursor position query, ESC [ row ; col R, at the
-// front of the bytes: its row, column and length in bytes. An empty number
+// A terminal's answer to a cursor position query, ESC [ row ; col R (or with
+// the 8-bit CSI, 0x9B), at the front of the bytes: its row, column and length in bytes. An empty number
 // is 1, as in every sequence's parameters (ESC [ ; R is row 1, column 1).
 struct CursorReport {
     int row = 0;
@@ -85,29 +85,58 @@ public:
     }
     // An answer the terminal still owes (not a repeat that may come).
     bool cursorReportOwed() const { return cursorReportOwed_ && !owedUntil_; }
-    // Likewise the answer to the cursor shape request (ESC P … ESC \), which
-    // would otherwise read as Alt+P and typed characters. A part of it that
-    // a pause cuts short is dropped too. Terminals answer in order, so once
-    // the owed cursor report has come, no shape answer is still on its way.
-    void expectCursorShapeAnswer() { shapeAnswerOwed_ = true; }
+
+    // A control string (DCS: ESC P, or the 8-bit 0x90, up to ST or BEL) is
+    // never a key: it is the terminal speaking (the answer to the cursor
+    // shape request, perhaps late, twice, or in pieces). Its bytes are
+    // dropped as they come, up to its end: ST (ESC \ or 0x9C) or BEL, CAN
+    // or SUB (which cancel it), an ESC that starts anything else (read
+    // afresh), or a pause of kAnswerPieceGap with no byte of it, so that a
+    // lone ESC P (Alt+Shift+P) takes at most the keys typed within that
+    // pause. Its length is not bounded: the bytes are not kept.
+    bool insideString() const { return inString_; }
+    // Takes out the answers (control strings, the owed position report) that
+    // come before the first key, and nothing else.
+    void dropLeadingAnswers(std::chrono::milliseconds now);
+    // The shape an answer to the cursor shape request reported, once per
+    // answer (the last of them, when several came).
+    std::optional<int> takeReportedShape() { return std::exchange(reportedShape_, std::nullopt); }
 
 private:
     // What the bytes at the front amount to: a key, bytes to drop (an
-    // unknown sequence), or the start of something that needs more bytes.
-    enum class Step { Emit, Skip, NeedMore };
+    // unknown sequence), the start of something that needs more bytes, or
+    // the introducer of a control string.
+    enum class Step { Emit, Skip, NeedMore, OpenString };
     struct Decoded {
         Step step;
         Key key;
         std::size_t length;
     };
 
+    Key decode(std::chrono::milliseconds now, bool answersOnly);
     std::size_t runFrom(std::size_t at) const;
     Decoded decodeAt(std::size_t at, std::optional<std::chrono::milliseconds> now) const;
     Decoded decodeEscape(std::string_view in, bool decideNow) const;
     Decoded decodeCharacter(std::string_view in, bool decideNow) const;
     void consume(std::size_t length);
     CursorReportStart owedAnswerAt(std::size_t at) const;
-    bool isShapeAnswerAt(std::size_t at) const;
+    // How a control string goes on from `at`, its last byte before that
+    // having come at `last`.
+    enum class StringEnd {
+        Open,   // every byte is the string's, and more may come
+        Held,   // the string's up to a byte that may begin its terminator
+        Whole,  // ended by its terminator
+        Cut,    // ended otherwise: cancelled, interrupted or paused
+    };
+    struct StringScan {
+        StringEnd end;
+        std::size_t body;    // bytes of the string's body
+        std::size_t length;  // bytes taken: the body and any terminator
+    };
+    StringScan scanString(std::size_t at, std::chrono::milliseconds last,
+                          std::optional<std::chrono::milliseconds> now) const;
+    void takeString(const StringScan& scan);
+    bool isC1(std::uint8_t byte) const;
 
     InputCharset charset_;
     bool decodeEscapes_;
@@ -118,8 +147,11 @@ private:
     bool cursorReportOwed_ = false;
     std::optional<std::chrono::milliseconds> owedUntil_;  // set: only a repeat of repeated_ is owed
     CursorReport repeated_;
-    bool shapeAnswerOwed_ = false;
     std::vector<SequenceKey> sequenceKeys_;
+    bool inString_ = false;
+    std::chrono::milliseconds stringLast_{};  // when the string's last byte came
+    std::string stringHead_;                  // the start of its body: enough to judge a shape answer
+    std::optional<int> reportedShape_;
 };
 
 }  // namespace kestravo

@@ -37,7 +37,13 @@ void Renderer::invalidate() {
 int Renderer::visibleRows() const { return std::min(rows_, kRows); }
 int Renderer::visibleCols() const { return std::min(cols_, kCols); }
 
+void Renderer::setShapeDialect(CursorShapeDialect dialect) {
+    dialect_ = dialect;
+    cursorShape_ = CursorShape::Hidden;
+}
+
 std::string Renderer::shapeSequence(CursorShape shape, CursorShapeDialect dialect) {
+    if (dialect == CursorShapeDialect::Keep) return {};
     if (dialect == CursorShapeDialect::LinuxConsole) {
         switch (shape) {
         case CursorShape::Underline:

@@ -34,6 +34,7 @@ class RowPlanner;
 enum class CursorShapeDialect {
     Decscusr,      // ESC [ n SP q: xterm, VTE, tmux, screen, rxvt, st …
     LinuxConsole,  // ESC [ ? n c: the Linux console
+    Keep,          // not at all: the terminal keeps its own shape
 };
 
 class Renderer {
@@ -59,8 +60,11 @@ public:
     // the terminal's cursor at the model's cursor (column 81 shows as 80).
     void render(const Screen& screen, std::string& out);
 
+    // How the cursor's shape is set from now on.
+    void setShapeDialect(CursorShapeDialect dialect);
+
     // The sequence that sets the cursor's shape; Hidden gives the terminal's
-    // default shape.
+    // default shape. Nothing in the Keep dialect.
     static std::string shapeSequence(CursorShape shape, CursorShapeDialect dialect);
 
 private:

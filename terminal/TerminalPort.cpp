@@ -5,12 +5,13 @@
 //   CSI ? 25 l / CSI ? 25 h   hide / show the cursor
 //   CSI 4 SP q                underline cursor (overwrite mode)
 //   CSI 2 SP q                block cursor (insert mode: the closest to a half block)
-//   CSI 0 SP q                the terminal's default cursor shape, at exit
 //   CSI ? 2 c, CSI ? 4 c,     the same three shapes on a Linux virtual console
 //   CSI ? 0 c                 (KDGKBTYPE works there): underline, lower half, default
 //   CSI 6 n                   ask where the cursor stands (answer CSI row ; col R)
 //   ESC P $ q SP q ESC \      ask the cursor's shape, with the position (not on the Linux
 //                             console); CSI n SP q gives the shape reported back at exit
+//                             (a reported 1, "as configured", as 0). A terminal that does
+//                             not say is never told a shape: its own stays
 //   ESC = / ESC >             application keypad on while running (keypad Enter: SS3 M) / off
 //   CSI r                     whole-window scroll region, at the first draw and after a
 //                             repaint, so that a line feed never scrolls by accident
@@ -56,15 +57,21 @@ namespace sig = terminal_signals;
 using std::chrono::milliseconds;
 
 constexpr int kCursorQueryMs = 200;
+// Input that comes within this time of the input before it continues a
+// burst: longer than the pauses inside a paste or a held key's repeats,
+// shorter than the time between two deliberate presses.
+constexpr milliseconds kBellBurstGap{200};
 constexpr int kOwedAnswerMs = 100;  // the longest wait at exit for an answer still owed
 // The longest wait for the reader to take the bytes that give the settings
 // back; a terminal that takes nothing more gets its modes back without them.
 constexpr milliseconds kUndoWriteMs{100};
 
-// Finds a cursor position report (ESC [ row ; col R) in `bytes`, removes it
-// and returns it.
+// Finds a cursor position report (ESC [ row ; col R, or with the 8-bit CSI)
+// in `bytes`, removes it and returns it.
 std::optional<CursorReport> takeCursorReport(std::string& bytes) {
-    for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    constexpr std::string_view kStarts = "\x1b\x9b";
+    for (std::size_t at = bytes.find_first_of(kStarts); at != std::string::npos;
+         at = bytes.find_first_of(kStarts, at + 1)) {
         if (const std::optional<CursorReport> report = cursorReportAt(std::string_view(bytes).substr(at))) {
             bytes.erase(at, report->length);
             return report;
@@ -73,10 +80,18 @@ std::optional<CursorReport> takeCursorReport(std::string& bytes) {
     return std::nullopt;
 }
 
+// The cursor's shape is set only on a terminal that can be given its own
+// back: the Linux console (whose default is its own), or one that says
+// which shape it shows (see takeReportedShape).
+CursorShapeDialect initialShapeDialect(int outFd) {
+    const CursorShapeDialect dialect = cursorDialectOf(outFd);
+    return dialect == CursorShapeDialect::LinuxConsole ? dialect : CursorShapeDialect::Keep;
+}
+
 Renderer makeRenderer(int outFd, bool outTty) {
     if (!outTty) return Renderer(OutputCharset::utf8());
     const auto [rows, cols] = windowSizeOf(outFd);
-    return Renderer(OutputCharset::fromLocale(), cursorDialectOf(outFd), rows, cols);
+    return Renderer(OutputCharset::fromLocale(), initialShapeDialect(outFd), rows, cols);
 }
 
 }  // namespace
@@ -111,7 +126,7 @@ TerminalPort::TerminalPort(int inFd, int outFd)
         pushSetting("\x1b[?7l", "\x1b[?7h");
         pushSetting("\x1b[?25l", "\x1b[?25h");
         shapeSetting_ = settings_.size();
-        pushSetting("", Renderer::shapeSequence(CursorShape::Hidden, cursorDialectOf(out_)));
+        pushSetting("", Renderer::shapeSequence(CursorShape::Hidden, initialShapeDialect(out_)));
         pushSetting("",
                     "\x1b"
                     "7"
@@ -178,12 +193,13 @@ void TerminalPort::leaveTerminal(bool writeUndo) {
     sig::setCrashRestore(-1, nullptr, -1, {});
 }
 
-// An answer the terminal still owes (to the cursor position query) would
-// reach whatever reads the terminal after the program: it is waited for,
-// briefly, and read here. Keys typed meanwhile go with it. Without memory
-// for them the bytes are only read.
+// An answer the terminal still owes (to the cursor position query), or the
+// rest of one it is sending, would reach whatever reads the terminal after
+// the program: it is waited for, briefly, and read here. Keys typed
+// meanwhile go with it. Without memory for them the bytes are only read.
 void TerminalPort::awaitOwedAnswer() {
-    if (!inTty_ || inputEnded_ || !decoder_.cursorReportOwed()) return;
+    const auto owed = [this] { return decoder_.cursorReportOwed() || decoder_.insideString(); };
+    if (!inTty_ || inputEnded_ || !owed()) return;
     const milliseconds deadline = steadyNow() + milliseconds(kOwedAnswerMs);
     while (readableBefore(in_, deadline)) {
         char chunk[256];
@@ -195,14 +211,17 @@ void TerminalPort::awaitOwedAnswer() {
             }
         } catch (...) {
         }
-        if (!decoder_.cursorReportOwed()) return;
+        if (!owed()) return;
     }
 }
 
-// The shape the terminal reported is the one its user gets back at the end.
-void TerminalPort::giveBackCursorShape(std::optional<int> shape) {
-    if (!shape || shapeSetting_ >= settings_.size()) return;
-    settings_[shapeSetting_].undo = cursorShapeRestore(shape);
+// The shape the terminal reported, at start or later, is the one its user
+// gets back at the end; from then on the cursor shows the PC's shapes.
+void TerminalPort::takeReportedShape() {
+    const std::optional<int> shape = decoder_.takeReportedShape();
+    if (!shape || !shapeAsked_ || shapeSetting_ >= settings_.size()) return;
+    renderer_.setShapeDialect(CursorShapeDialect::Decscusr);
+    settings_[shapeSetting_].undo = cursorShapeRestore(*shape);
     if (state_ == State::Running)
         sig::setCrashRestore(ttyFd_, haveOriginal_ ? &original_ : nullptr, outTty_ ? writeFd_ : -1,
                              undoBytes());
@@ -309,9 +328,11 @@ void TerminalPort::snapshotIfChanged(const Screen& screen) {
     writeAll(transcriptPage(screen));
 }
 
-// Rung before the next output, or when the keys typed so far are used up.
+// Rung before the next output, or when the keys typed so far are used up;
+// once for a burst of input (see readInput).
 void TerminalPort::bell() {
-    if (outTty_) bellOwed_ = true;
+    if (!outTty_ || burstRang_) return;
+    bellOwed_ = burstRang_ = true;
 }
 
 // A transcript is read later, if ever: a script that sees the exit status 1
@@ -357,12 +378,12 @@ std::pair<int, int> TerminalPort::initialCursor() {
     return initialCursor_;
 }
 
-// Asks the terminal where its cursor stands. Keys typed meanwhile are kept.
-// The cursor's shape is asked first: terminals answer in order, so once the
-// position has come, any answer about the shape has come before it.
+// Asks the terminal where its cursor stands, and first which shape its
+// cursor has. Keys typed meanwhile are kept. The shape's answer may come
+// before the position, after it, or never.
 std::pair<int, int> TerminalPort::queryCursor() {
-    const bool askShape = cursorDialectOf(out_) == CursorShapeDialect::Decscusr;
-    writeAll(askShape ? std::string(kCursorShapeRequest) + "\x1b[6n" : std::string("\x1b[6n"));
+    shapeAsked_ = cursorDialectOf(out_) == CursorShapeDialect::Decscusr;
+    writeAll(shapeAsked_ ? std::string(kCursorShapeRequest) + "\x1b[6n" : std::string("\x1b[6n"));
     const milliseconds deadline = steadyNow() + milliseconds(kCursorQueryMs);
     std::string bytes;
     std::optional<CursorReport> position;
@@ -373,15 +394,17 @@ std::pair<int, int> TerminalPort::queryCursor() {
         bytes.append(chunk, std::size_t(n));
         position = takeCursorReport(bytes);
     }
-    if (askShape && position) {
-        if (const auto answer = takeCursorShapeAnswer(bytes)) giveBackCursorShape(answer->shape);
+    // The shape's answer, in time or not, is the decoder's to take out (a
+    // control string is never a key), with the keys typed meanwhile.
+    if (!bytes.empty()) {
+        decoder_.feed(bytes, steadyNow());
+        decoder_.dropLeadingAnswers(steadyNow());
+        takeReportedShape();
     }
-    if (!bytes.empty()) decoder_.feed(bytes, steadyNow());
     // A terminal that answers late must not have its answer taken as keys,
     // nor one that answers twice its second answer.
     if (!position) {
         decoder_.expectCursorReport();
-        if (askShape) decoder_.expectCursorShapeAnswer();
         return {1, 1};
     }
     decoder_.expectRepeatedReport(*position, steadyNow() + milliseconds(kCursorQueryMs));
@@ -465,11 +488,16 @@ bool TerminalPort::waitReadable(int timeoutMs) {
     return (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
+// Input that comes within kBellBurstGap of the input before it is one burst
+// (a paste, a held key), whose refusals ring one bell.
 void TerminalPort::readInput() {
     char chunk[4096];
     const ssize_t n = ::read(in_, chunk, sizeof chunk);
     if (n > 0) {
-        decoder_.feed(std::string_view(chunk, std::size_t(n)), steadyNow());
+        const milliseconds now = steadyNow();
+        if (!lastInput_ || now - *lastInput_ >= kBellBurstGap) burstRang_ = false;
+        lastInput_ = now;
+        decoder_.feed(std::string_view(chunk, std::size_t(n)), now);
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
         // A keyboard's terminal reads nothing only once it hung up.
         if (inTty_) terminalLost();
@@ -508,6 +536,7 @@ Key TerminalPort::poll() {
     if (!inputEnded_ && waitReadable(0)) readInput();
     handleSignals();
     const Key key = decoder_.next(steadyNow());
+    takeReportedShape();
     if (key.kind == Key::Kind::None) flushBell();
     if (key.kind == Key::Kind::None && inputEnded_) {
         if (inputError_ != 0) inputFailed(inputError_);
@@ -520,6 +549,7 @@ Key TerminalPort::wait() {
     for (;;) {
         handleSignals();
         const Key key = decoder_.next(steadyNow());
+        takeReportedShape();
         if (key.kind != Key::Kind::None) return key;
         if (inputEnded_) {
             flushBell();

@@ -63,7 +63,7 @@ private:
     void leaveTerminal(bool writeUndo = true);
     void awaitOwedAnswer();
     void pushSetting(std::string apply, std::string undo);
-    void giveBackCursorShape(std::optional<int> shape);
+    void takeReportedShape();
     std::string undoBytes() const;
 
     void writeAll(std::string_view bytes);
@@ -117,9 +117,12 @@ private:
     std::string buffer_;
     Screen shown_;  // the screen as last presented
     bool presented_ = false;
-    bool bellOwed_ = false;  // the bells of one burst of keys are one bell, rung before any other output
-    Screen snapshot_;        // the screen as last written to a transcript
+    bool bellOwed_ = false;   // the bells of one burst of keys are one bell, rung before any other output
+    bool burstRang_ = false;  // the bell of the current burst of input is owed or rung
+    std::optional<std::chrono::milliseconds> lastInput_;  // when the last input was read
+    Screen snapshot_;                                     // the screen as last written to a transcript
     bool cursorAsked_ = false;
+    bool shapeAsked_ = false;
     std::pair<int, int> initialCursor_{1, 1};
 };
 

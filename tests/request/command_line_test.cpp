@@ -4,6 +4,7 @@
 // standard error.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,8 @@ const std::vector<Accepted> kAccepted = {
      {1, 2, 90}, 0},
     {{"-y", "20", "-f", "kml", "--at", "-1,-2", "--bearing", "7", "--prec", " 15 "}, {20}, {15}, ReportFormat::Kml,
      false, {-1, -2, 7}, 15},
+    {{"-y", "20", "-f", "html", "--at", "1,2", "--precision", "4"}, {20}, {15}, ReportFormat::Html, false,
+     {1, 2, 90}, 4},
     // a drawing of several scenarios: one row each
     {{"-y", "1,10,100", "-f", "svg"}, {1, 10, 100}, {15}, ReportFormat::Svg},
     {{"-y", "1000", "-w", "8,15,45", "-f", "svg"}, {1000}, {8, 15, 45}, ReportFormat::Svg, true},
@@ -145,6 +148,35 @@ TEST(CommandLine, ReadsEveryOptionListAndRange) {
         for (const float y : c.yieldsKt) warned = warned || judgeYield(y) == YieldVerdict::Warned;
         EXPECT_EQ(warned, c.warned);
         EXPECT_FALSE(request.input);
+    }
+}
+
+TEST(CommandLine, ReadsTheMapPageTilesAndTheBurstTime) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<std::string> tiles;
+        UtcMilliseconds burst;
+    } cases[] = {
+        {{"-f", "html"}, std::string(kDefaultTilesUrl), 0},
+        {{"-f", "html", "--tiles", "none"}, std::nullopt, 0},
+        {{"-f", "html", "--tiles=https://{s}.example.org/{z}/{x}/{y}.png"},
+         "https://{s}.example.org/{z}/{x}/{y}.png",
+         0},
+        {{"-f", "kml", "--burst-time", "2027-01-04T06:30:00Z"},
+         std::string(kDefaultTilesUrl),
+         1'799'044'200'000},
+        {{"-f", "geojson", "--burst-time", "2027-01-04T07:30+01:00"},
+         std::string(kDefaultTilesUrl),
+         1'799'044'200'000},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-y", "20", "--at", "1,2"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(joined(args));
+        const CommandLineReading reading = readArgs(args);
+        ASSERT_TRUE(reading.ok) << (reading.errorLines.empty() ? "" : reading.errorLines.front());
+        EXPECT_EQ(reading.command.report.mapPage.tilesUrl, c.tiles);
+        EXPECT_EQ(reading.command.report.burstTime, c.burst);
     }
 }
 
@@ -307,9 +339,9 @@ const std::vector<Refused> kUsageErrors = {
     {{"-w", "20"}, "no --yield or --input given"},
     {{"-f", "json"}, "no --yield or --input given"},
     // the format
-    {{"-y", "20", "-f", "xml"}, "unknown format 'xml' (text, json, jsonl, csv, svg, geojson or kml)"},
-    {{"-y", "20", "--format=JSON"}, "unknown format 'JSON' (text, json, jsonl, csv, svg, geojson or kml)"},
-    {{"-y", "20", "--format="}, "unknown format '' (text, json, jsonl, csv, svg, geojson or kml)"},
+    {{"-y", "20", "-f", "xml"}, "unknown format 'xml' (text, json, jsonl, csv, svg, geojson, kml or html)"},
+    {{"-y", "20", "--format=JSON"}, "unknown format 'JSON' (text, json, jsonl, csv, svg, geojson, kml or html)"},
+    {{"-y", "20", "--format="}, "unknown format '' (text, json, jsonl, csv, svg, geojson, kml or html)"},
     // the input
     {{"-i", "a.csv", "-y", "20"}, "--input gives the yields and windspeeds: not with --yield or --wind"},
     {{"-w", "20", "-i", "a.csv"}, "--input gives the yields and windspeeds: not with --yield or --wind"},
@@ -324,17 +356,26 @@ const std::vector<Refused> kUsageErrors = {
     {{"-y", "1", "-w", "10:12:1", "-f", "kml", "--at", "0,0"}, "--format kml is for one scenario, not 3"},
     {{"-y", "1:101:1", "-f", "svg"}, "--format svg draws at most 100 scenarios, not 101"},
     {{"-y", "1:11:1", "-w", "8:17:1", "-f", "svg"}, "--format svg draws at most 100 scenarios, not 110"},
+    {{"-y", "1,2", "-f", "html", "--at", "0,0"}, "--format html is for one scenario, not 2"},
+    {{"-i", "a", "-f", "html", "--at", "0,0"}, "--format html is for one scenario, not --input"},
+    // the page's tiles, and the burst's time on the maps that have times
+    {{"-y", "1", "-f", "html"}, "--format html needs --at LAT,LON"},
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--tiles", "none"}, "--tiles is for the map page (html) only"},
+    {{"-y", "1", "-f", "html", "--at", "0,0", "--tiles="}, "--tiles '': no URL (none for no tiles)"},
+    {{"-y", "1", "-f", "html", "--at", "0,0", "--burst-time", "2027-01-04T00:00Z"},
+     "--burst-time is for the maps with times (geojson, kml) only"},
+    {{"-y", "1", "--burst-time", "2027-01-04T00:00Z"}, "--burst-time is for the maps with times (geojson, kml) only"},
     // the map's place and direction
     {{"-y", "1", "-f", "geojson"}, "--format geojson needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--bearing", "10"}, "--format geojson needs --at LAT,LON"},
     {{"-y", "1", "-f", "kml", "--precision", "3"}, "--format kml needs --at LAT,LON"},
-    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml), --point-at or --input only"},
+    {{"-y", "1", "--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"},
     {{"-y", "1", "-f", "svg", "--bearing", "10"},
-     "--at and --bearing are for the maps (geojson, kml), --point-at or --input only"},
+     "--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"},
     // the map's decimals
-    {{"-y", "1", "-f", "json", "--precision", "2"}, "--precision is for the maps (geojson, kml) only"},
+    {{"-y", "1", "-f", "json", "--precision", "2"}, "--precision is for the maps (geojson, kml, html) only"},
     {{"-y", "1", "-f", "svg", "--point-at", "1,1", "--at", "0,0", "--precision", "2"},
-     "--precision is for the maps (geojson, kml) only"},
+     "--precision is for the maps (geojson, kml, html) only"},
 };
 
 const std::string kYieldRange = "; the yield must be above 0 and below 200000 kilotons";
@@ -342,6 +383,13 @@ const std::string kWindRange = "; the windspeed must be 8 to 45 mph, or 0 for th
 
 // One line: the option, the value as given, what is wrong and what is accepted.
 const std::vector<Refused> kRefusals = {
+    // the burst's time
+    {{"-y", "1", "-f", "kml", "--at", "0,0", "--burst-time", "yesterday"},
+     "--burst-time 'yesterday': not a date and time; an ISO 8601 time such as 2027-01-04T06:30:00Z or "
+     "2027-01-04T07:30+01:00"},
+    {{"-y", "1", "-f", "geojson", "--at", "0,0", "--burst-time=2027-02-30T00:00Z"},
+     "--burst-time '2027-02-30T00:00Z': not a date and time; an ISO 8601 time such as 2027-01-04T06:30:00Z or "
+     "2027-01-04T07:30+01:00"},
     // the map's decimals
     {{"-y", "1", "-f", "geojson", "--at", "0,0", "--precision", "16"},
      "--precision '16': out of range; the decimals must be from 0 to 15"},

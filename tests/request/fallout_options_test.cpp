@@ -94,7 +94,7 @@ TEST(FalloutOptions, ValuesGoToTheRequest) {
 
 TEST(FalloutOptions, APointOnTheMapIsPlacedAroundGroundZero) {
     // 1 degree of latitude north of a ground zero on the equator, the wind
-    // to the east: 69.1 miles to the left of the axis.
+    // to the east: 68.7 miles (110.574 km on WGS84) to the left of the axis.
     const CommandLineReading reading = readArgs({"-f", "json", "--at", "0,10", "--point-at", "1,10"});
     ASSERT_TRUE(reading.ok) << reading.errorLines.front();
     const FalloutRequest& r = reading.command.report.defaults.fallout;
@@ -102,13 +102,13 @@ TEST(FalloutOptions, APointOnTheMapIsPlacedAroundGroundZero) {
     EXPECT_EQ(r.point->at->lat, 1);
     EXPECT_EQ(r.point->at->lon, 10);
     EXPECT_NEAR(r.point->plume.downwindMiles, 0, 1e-9);
-    EXPECT_NEAR(r.point->plume.crosswindMiles, -69.09342, 1e-5);
+    EXPECT_NEAR(r.point->plume.crosswindMiles, -68.70774, 1e-5);
     // With the wind to the north it lies on the axis; the map's --bearing
     // counts for every format.
     const CommandLineReading north =
         readArgs({"-f", "svg", "--at", "0,10", "--bearing", "0", "--point-at", "1,10"});
     ASSERT_TRUE(north.ok);
-    EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.downwindMiles, 69.09342, 1e-5);
+    EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.downwindMiles, 68.70774, 1e-5);
     EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.crosswindMiles, 0, 1e-9);
 }
 
@@ -150,7 +150,7 @@ const struct {
     {{"--point-at", "1,1"}, "--point-at needs ground zero: --at LAT,LON"},
     {{"--point-at", "1,1", "--bearing", "10"}, "--point-at needs ground zero: --at LAT,LON"},
     {{"--point", "1", "--at", "0,0", "--point-at", "1,1"}, "--point and --point-at both place the point: give one"},
-    {{"--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml), --point-at or --input only"},
+    {{"--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"},
     {{"--time"}, "option '--time' needs a value"},
     {{"--dose-limit"}, "option '--dose-limit' needs a value"},
 };

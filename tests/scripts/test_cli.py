@@ -240,7 +240,7 @@ ERRORS = [
     (["-y"], ["kestravo: option '-y' needs a value", TRY]),
     (["--bogus", "--help"], ["kestravo: unknown option '--bogus'", TRY]),
     (["-y", "20", "--format", "xml"],
-     ["kestravo: unknown format 'xml' (text, json, jsonl, csv, svg, geojson or kml)", TRY]),
+     ["kestravo: unknown format 'xml' (text, json, jsonl, csv, svg, geojson, kml or html)", TRY]),
     (["foo"], ["kestravo: unexpected argument 'foo'", TRY]),
     (["-i", "-", "-y", "20"], ["kestravo: --input gives the yields and windspeeds: not with --yield or --wind", TRY]),
     (["-y", "1,2", "-f", "geojson", "--at", "0,0"], ["kestravo: --format geojson is for one scenario, not 2", TRY]),

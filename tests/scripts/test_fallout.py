@@ -30,9 +30,10 @@ sys.path.insert(0, HERE)
 import make_fixtures  # noqa: E402
 from failures import missing_tool, report  # noqa: E402
 from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
+import maplib  # noqa: E402
 
+maplib.use_debian_python("geographiclib")
 FAILURES = []
-EARTH_MILES = 6371.0088 / 1.609344
 
 
 def check(condition, message):
@@ -107,13 +108,9 @@ def axis_estimate(e, down, cross, factor):
 
 
 def plume_frame(gz_lat, gz_lon, bearing, lat, lon):
-    """Great-circle distance (haversine) and the angle from the downwind bearing."""
-    p1, p2, dl = math.radians(gz_lat), math.radians(lat), math.radians(lon - gz_lon)
-    h = math.sin((p2 - p1) / 2) ** 2 + math.cos(p1) * math.cos(p2) * math.sin(dl / 2) ** 2
-    miles = 2 * EARTH_MILES * math.asin(math.sqrt(h))
-    theta = math.atan2(math.sin(dl) * math.cos(p2),
-                       math.cos(p1) * math.sin(p2) - math.sin(p1) * math.cos(p2) * math.cos(dl))
-    right = theta - math.radians(bearing)
+    """The geodesic distance on WGS84 and the angle from the downwind bearing."""
+    miles, azimuth = maplib.geodesic(gz_lat, gz_lon, lat, lon)
+    right = math.radians(azimuth - bearing)
     return miles * math.cos(right), miles * math.sin(right), miles
 
 

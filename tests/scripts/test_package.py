@@ -46,7 +46,7 @@ FILES = {
 }
 # The README's pages and pictures, in doc/ beside it as in the source tree.
 DOC_FILES = ["doc/model-notes.md", "doc/keys.md", "doc/maps.md", "doc/plume-20kt.svg", "doc/plume-20kt.png",
-             "doc/plume-sweep.svg", "doc/plume-sweep.png", "doc/plume-20kt.geojson"]
+             "doc/plume-20kt-map.png", "doc/plume-sweep.svg", "doc/plume-sweep.png", "doc/plume-20kt.geojson"]
 FILES.update({DOC + path: "-rw-r--r--" for path in DOC_FILES})
 HEADERS = sorted(n for n in os.listdir(os.path.join(SOURCE, "include", "kestravo")) if n.endswith(".h"))
 HEADERS.append("Version.h")  # made from Version.h.in
@@ -137,6 +137,11 @@ def check_fields(deb, name, section, version, arch, failures):
             failures.append(f"{name}: Depends lacks {dependency}: {depends}")
     if name != "libkestravo-dev" and ("libc6" not in names or "libstdc++6" not in names):
         failures.append(f"{name}: Depends lacks libc6 or libstdc++6: {depends}")
+    if name == "kestravo" and "libjs-leaflet" not in names:
+        failures.append(f"kestravo: Depends lacks libjs-leaflet (the map page's): {depends}")
+    # The static library needs GeographicLib's to link with.
+    if name == "libkestravo-dev" and "libgeographiclib-dev" not in names:
+        failures.append(f"libkestravo-dev: Depends lacks libgeographiclib-dev: {depends}")
     unversioned = [d for d in depends if d not in wanted and not re.fullmatch(r"\S+ \(>= [^)]+\)", d)]
     if unversioned:
         failures.append(f"{name}: Depends without a version: {unversioned}")
@@ -147,7 +152,7 @@ def check_fields(deb, name, section, version, arch, failures):
         return
     # The command line and its formats, not only the screens.
     words = " ".join(" ".join(description).split())
-    for format_name in ("command line", "JSON Lines", "CSV", "SVG", "GeoJSON", "KML"):
+    for format_name in ("command line", "JSON Lines", "CSV", "SVG", "GeoJSON", "KML", "HTML"):
         if format_name not in words:
             failures.append(f"Description does not name {format_name!r}")
 
@@ -273,9 +278,10 @@ def apt_archive(codename):
 
 
 # What the root needs beyond a minimal system to take the packages and build
-# the example: the packages' dependencies come from the archive, the
-# compilers and build tools too.
-ROOT_PACKAGES = "python3-numpy,g++,pkgconf,cmake,make"
+# the example, from the archive: the packages' dependencies beyond those of a
+# minimal system (dpkg -i refuses a package whose dependencies are not
+# there), the compiler and the build tools.
+ROOT_PACKAGES = "python3-numpy,libgeographiclib-dev,libjs-leaflet,g++,pkgconf,cmake,make"
 
 
 def make_root(root, failures):

@@ -1,6 +1,8 @@
 """The plume pictures of the built program, checked from outside:
 
-- --format svg is read as XML and rendered with rsvg-convert; in the pixels
+- --format svg is read as XML and rendered with rsvg-convert; it is an
+  image named by its title and desc (aria-labelledby) with a colour legend
+  of the contours; in the pixels
   the 1 R/HR fill reaches the downwind distance along the axis and nothing
   of it lies beyond, at 0.001, 20 and 150000 kilotons; the scale bars agree
   with each other, the eight contours and their labels are there;
@@ -36,7 +38,7 @@ from failures import report  # noqa: E402
 from make_fixtures import CONTOUR_RATES  # noqa: E402
 import maplib  # noqa: E402
 
-maplib.use_debian_python("shapely", "osgeo")
+maplib.use_debian_python("shapely", "osgeo", "geographiclib")
 
 SVG = "{http://www.w3.org/2000/svg}"
 KM_PER_MILE = maplib.KM_PER_MILE
@@ -119,11 +121,13 @@ def check_svg(binary, yield_kt, wind, workdir):
     check("H+1 dose rates, idealized contours, drawn to the scale of this plume" in texts,
           "%s: the note is missing" % name)
     beyond = [t for t in root.iter(SVG + "text") if t.get("class") == "beyond-half-earth"]
-    past = [rate for rate, c in zip(CONTOUR_RATES, e["contours"]) if c[0] > maplib.ANTIPODE_MILES]
+    past = [rate for rate, c in zip(CONTOUR_RATES, e["contours"]) if c[0] > maplib.MAP_LIMIT_MILES]
     check(len(beyond) == (1 if past else 0) and all(("%d R/HR" % rate) in beyond[0].text for rate in past),
-          "%s: contours past half the Earth %r, noted %r" % (name, past, [t.text for t in beyond]))
+          "%s: contours longer than the map carries %r, noted %r" % (name, past, [t.text for t in beyond]))
     for rate in CONTOUR_RATES:
-        check(texts.count("%d R/HR" % rate) == 1, "%s: label of %d R/HR" % (name, rate))
+        labels = [t.text for t in root.iter(SVG + "text") if t.get("class") == "contour-label"]
+        check(labels.count("%d R/HR" % rate) == 1, "%s: label of %d R/HR" % (name, rate))
+    check_svg_names_itself(name, root, e)
 
     contours = [p for p in root.iter(SVG + "path") if p.get("class") == "contour"]
     check([int(p.get("data-rate")) for p in contours] == CONTOUR_RATES[::-1],
@@ -167,6 +171,30 @@ def check_svg(binary, yield_kt, wind, workdir):
     # It spans most of the picture.
     check(along and max(along) - min(along) > 0.8 * w, "%s: the 1 R/HR contour spans too little" % name)
     print("ok: %s (tip at %.1f of %d)" % (name, tip, w))
+
+
+def check_svg_names_itself(name, root, e):
+    """An image to assistive technology, named by its title and described by
+    its desc (aria-labelledby joins the two, as the ARIA rules read an
+    image's name), the desc giving the 1 R/HR reach; and a colour legend of
+    every contour in its fill, highest rate first."""
+    by_id = {el.get("id"): el for el in root.iter() if el.get("id")}
+    ids = (root.get("aria-labelledby") or "").split()
+    check(root.get("role") == "img" and [by_id.get(i).tag if i in by_id else None for i in ids]
+          == [SVG + "title", SVG + "desc"] and root[0].tag == SVG + "title",
+          "%s: role %r, aria-labelledby %r" % (name, root.get("role"), ids))
+    desc = by_id.get("plume-desc")
+    reach = "%.3g miles downwind" % e["contours"][-1][0] if e["contours"][-1][0] < 1000 else \
+        "%.0f miles downwind" % e["contours"][-1][0]
+    check(desc is not None and reach in desc.text and "§9.101" in desc.text and "idealized" in desc.text,
+          "%s: the desc %r lacks %r or its caveats" % (name, desc is not None and desc.text, reach))
+    contours = {p.get("data-rate"): p.get("fill") for p in root.iter(SVG + "path") if p.get("class") == "contour"}
+    swatches = [r for r in root.iter(SVG + "rect") if r.get("class") == "legend-swatch"]
+    labels = [t.text for t in root.iter(SVG + "text") if t.get("class") == "legend-label"]
+    check([int(r.get("data-rate")) for r in swatches] == CONTOUR_RATES
+          and all(r.get("fill") == contours[r.get("data-rate")] for r in swatches)
+          and labels == ["%d R/HR" % rate for rate in CONTOUR_RATES],
+          "%s: the legend %r %r" % (name, [(r.get("data-rate"), r.get("fill")) for r in swatches], labels))
 
 
 def write(workdir, name, data):
@@ -521,6 +549,37 @@ def check_kml_point_and_isochrones(binary, workdir):
     print("ok: %s" % name)
 
 
+def check_time_stamps(binary, workdir):
+    """Each arrival isochrone stamped with its time after the burst: a
+    <TimeStamp> that GDAL's LIBKML driver reads back, the same time as the
+    GeoJSON's arrival_time, and the burst's time stated in the Document
+    (the epoch when none is given)."""
+    import datetime
+    name = "time stamps"
+    args = ["-y", "20", "--at", "30,-140", "--bearing", "60"]
+    for given, burst in ((None, datetime.datetime(1970, 1, 1, tzinfo=datetime.timezone.utc)),
+                         ("2027-01-04T07:30+01:00", datetime.datetime(2027, 1, 4, 6, 30, tzinfo=datetime.timezone.utc))):
+        extra = ["--burst-time", given] if given else []
+        kml = run(binary, *args, *extra, "-f", "kml")
+        geojson = json.loads(run(binary, *args, *extra, "-f", "geojson").stdout)
+        document = ElementTree.fromstring(kml.stdout).find(KML + "Document")
+        stated = burst.strftime("%Y-%m-%dT%H:%M:%SZ")
+        check(stated in document.find(KML + "description").text,
+              "%s: the Document says %r, not the burst at %s" % (name, document.find(KML + "description").text, stated))
+        read = {row[0]: row[3] for rows in gdal_kml(write(workdir, "times.kml", kml.stdout), "LIBKML").values()
+                for row in rows if row[3].get("kind") == "isochrone"}
+        isochrones = [f["properties"] for f in geojson["features"] if f["properties"]["kind"] == "isochrone"]
+        check(len(isochrones) == 4 and len(read) == 4, "%s: %d isochrones, %d read" % (name, len(isochrones), len(read)))
+        for p in isochrones:
+            want = burst + datetime.timedelta(hours=p["arrival_h"])
+            check(p["arrival_time"] == want.strftime("%Y-%m-%dT%H:%M:%SZ"),
+                  "%s: the GeoJSON's %s arrives at %r, not %s" % (name, p["name"], p["arrival_time"], want))
+            stamp = read.get(p["name"], {}).get("timestamp")
+            check(stamp == want.strftime("%Y/%m/%d %H:%M:%S+00"),
+                  "%s: LIBKML reads the %s stamped %r, not %s" % (name, p["name"], stamp, want))
+    print("ok: %s" % name)
+
+
 def check_layers_by_kind(binary, workdir):
     """The README's recipe for formats of one geometry type per layer: a
     Shapefile of each kind (the contours, ground zero, and with the fallout
@@ -539,6 +598,22 @@ def check_layers_by_kind(binary, workdir):
         check(layer.GetFeatureCount() == count and layer.GetGeomType() == geometry,
               "the %s Shapefile holds %d features of type %d" % (kind, layer.GetFeatureCount(), layer.GetGeomType()))
     print("ok: ogr2ogr -where kind into Shapefiles")
+
+
+def check_tip_on_the_ellipsoid(binary):
+    """The 1 R/HR tip of 20 kt at 15 mph, 154.001 miles on the table, measured
+    on WGS84 from ground zero at 51.5 N in several directions."""
+    name = "geojson 20 kt 1 R/HR tip on WGS84"
+    for bearing in (0, 90, 225):
+        r = run(binary, "-y", "20", "-w", "15", "-f", "geojson", "--at", "51.5,-0.12", "--bearing", str(bearing))
+        check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+        contour = [f for f in json.loads(r.stdout)["features"] if f["properties"].get("dose_rate_r_per_hr") == 1][0]
+        far, azimuth = max(maplib.geodesic(51.5, -0.12, y, x) for polygon in maplib.polygons_of(contour["geometry"])
+                           for x, y in polygon[0])
+        off = (azimuth - bearing + 180) % 360 - 180
+        check(abs(far - 154.001) < 0.0005 and abs(off) < 1e-3,
+              "%s: bearing %d: %.5f mi at %.4f deg" % (name, bearing, far, azimuth))
+    print("ok: %s: 154.001 mi in every direction" % name)
 
 
 # The maps checked, by regime: (regime, kt, mph, latitude, longitude,
@@ -581,6 +656,8 @@ def main():
                 check_kml(binary, case, workdir)
         check_layers_by_kind(binary, workdir)
         check_kml_point_and_isochrones(binary, workdir)
+        check_time_stamps(binary, workdir)
+    check_tip_on_the_ellipsoid(binary)
     check_precision(binary)
     return report("plume", failures)
 

@@ -20,6 +20,8 @@ pane. In each:
   the answer, and the results are those of 20 kilotons;
 - every run ends with status 0, the terminal settings (`stty -g`) as they
   were, nothing left in the input and a clean shell line after the program;
+  kitty, set to a beam cursor of its own, has its configured cursor back
+  (it reports it as "1 q", which must not come back as a blinking block);
 - once all is done, nothing the test started is still running: no X
   server, terminal, session bus, GNU screen server or shell stand-in.
 
@@ -81,6 +83,9 @@ EDITOR_SEQUENCES = [
 KEPT_KEYS = {"xfce4-terminal": {"shift+Home", "shift+End"}}
 # VTE sets IUTF8 on its pty only after it has started the shell.
 SETTLED_FLAG = {"xfce4-terminal": "iutf8"}
+# kitty with a configured shape of its own, which it reports as "1 q" ("as
+# configured") and which the program's end must leave configured.
+EXTRA_ARGS = {"kitty": ["-o", "cursor_shape=beam"]}
 
 
 class Failure(AssertionError):
@@ -321,10 +326,15 @@ def in_x_terminal(binary, kind, log):
         for what, env, body, closing in RUNS + [keypad]:
             run = Run(binary, env, SETTLED_FLAG.get(kind))
             try:
-                with xvfblib.Terminal(display, kind, ["sh", run.script]) as t:
+                with xvfblib.Terminal(display, kind, ["sh", run.script], extra_args=EXTRA_ARGS.get(kind, ())) as t:
                     screen = XScreen(t)
                     body(screen, log, kept)
                     check_after(run, screen, what, log, closing)
+                    if kind == "kitty":
+                        cursor = t.kitty_cursor()
+                        check(" q" not in cursor, "%s: kitty's cursor is no longer the configured one: %r"
+                              % (what, cursor))
+                        log.append("ok: %s: kitty's configured cursor shape is back" % what)
             finally:
                 run.close()
 

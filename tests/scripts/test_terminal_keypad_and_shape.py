@@ -3,10 +3,11 @@
 - The application keypad is on while the program runs (ESC =) and off again
   (ESC >) on every way out, so keypad Enter arrives as ESC O M and ends an
   answer; a stop gives the keypad back and the resumption takes it again.
-- The cursor shape the terminal reports at start (its answer to
-  ESC P $ q SP q ESC \\, asked before the cursor position) is the one given
-  back at the end; with no answer, or a refused request, the terminal's
-  default (ESC [ 0 SP q).
+- The cursor shape the terminal reports (its answer to ESC P $ q SP q
+  ESC \\, asked before the cursor position, in time or late) is the one
+  given back at the end, a reported 1 ("as configured" in kitty and xterm)
+  as 0, their configured shape; with no answer, or a refused request, the
+  program never sets the shape at all, so the user's own stays.
 
     python3 test_terminal_keypad_and_shape.py PATH_TO_BUILT_kestravo
 """
@@ -31,7 +32,8 @@ SHAPE = re.compile(rb"\x1b\[(\d) q")
 
 def start(program, answer):
     """The program on a pty of its own; `answer` is written once it has asked
-    where the cursor stands. Returns (pid, fd, what it wrote so far)."""
+    where the cursor stands (bytes, or a list of (seconds after, bytes)).
+    Returns (pid, fd, what it wrote so far)."""
     pid, fd = pty.fork()
     if pid == 0:
         os.environ.update({"TERM": "xterm", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
@@ -40,7 +42,10 @@ def start(program, answer):
     check(POSITION_REQUEST in out, "the program never asked where the cursor stands")
     check(out.index(SHAPE_REQUEST) < out.index(POSITION_REQUEST) if SHAPE_REQUEST in out else False,
           "the cursor shape is not asked before the position: %r" % out)
-    os.write(fd, answer)
+    asked = time.monotonic()
+    for at, data in answer if isinstance(answer, list) else [(0.0, answer)]:
+        time.sleep(max(0.0, asked + at - time.monotonic()))
+        os.write(fd, data)
     out += read_for(fd, 5.0, until=b"TO CONTINUE")
     return pid, fd, out
 
@@ -96,32 +101,51 @@ def test_keypad(program):
     print("ok: the application keypad is on while running, off at every way out; ESC O M ends an answer")
 
 
-# What the terminal answers to the shape request, and the shape it must get back.
+POSITION = b"\x1b[1;1R"
+# What the terminal answers to the shape and position requests, and the shape
+# it must get back (None: it is never told a shape, neither while the program
+# runs nor at its end).
 SHAPE_CASES = [
-    ("blinking block", b"\x1bP1$r1 q\x1b\\", b"1"),
-    ("steady block", b"\x1bP1$r2 q\x1b\\", b"2"),
-    ("blinking underline", b"\x1bP1$r3 q\x1b\\", b"3"),
-    ("steady underline", b"\x1bP1$r4 q\x1b\\", b"4"),
-    ("blinking bar", b"\x1bP1$r5 q\x1b\\", b"5"),
-    ("steady bar", b"\x1bP1$r6 q\x1b\\", b"6"),
-    ("valid by DEC's digit", b"\x1bP0$r2 q\x1b\\", b"2"),
-    ("no answer", b"", b"0"),
-    ("request refused", b"\x1bP0$r\x1b\\", b"0"),
-    ("a shape out of range", b"\x1bP1$r9 q\x1b\\", b"0"),
+    ("as configured (kitty's answer): its default", b"\x1bP1$r1 q\x1b\\" + POSITION, b"0"),
+    ("steady block", b"\x1bP1$r2 q\x1b\\" + POSITION, b"2"),
+    ("blinking underline", b"\x1bP1$r3 q\x1b\\" + POSITION, b"3"),
+    ("steady underline", b"\x1bP1$r4 q\x1b\\" + POSITION, b"4"),
+    ("blinking bar", b"\x1bP1$r5 q\x1b\\" + POSITION, b"5"),
+    ("steady bar", b"\x1bP1$r6 q\x1b\\" + POSITION, b"6"),
+    ("no number: the default", b"\x1bP1$r q\x1b\\" + POSITION, b"0"),
+    ("valid by DEC's digit", b"\x1bP0$r2 q\x1b\\" + POSITION, b"2"),
+    ("ended by BEL", b"\x1bP1$r4 q\a" + POSITION, b"4"),
+    ("8-bit", b"\x901$r4 q\x9c\x9b1;1R", b"4"),
+    ("late: after the position", [(0.0, POSITION), (0.15, b"\x1bP1$r4 q\x1b\\")], b"4"),
+    ("late: after the wait for the position", [(0.35, b"\x1bP1$r4 q\x1b\\" + POSITION)], b"4"),
+    ("no answer", POSITION, None),
+    ("no answer to either", b"", None),
+    ("request refused", b"\x1bP0$r\x1b\\" + POSITION, None),
+    ("a shape out of range", b"\x1bP1$r9 q\x1b\\" + POSITION, None),
 ]
 
 
 def test_cursor_shape(program):
     for what, answer, expected in SHAPE_CASES:
-        pid, fd, out = start(program, answer + b"\x1b[1;1R")
+        pid, fd, out = start(program, answer)
         out += read_for(fd, 0.2)
         check(YIELD_PROMPT not in out, "%s: the answer was taken as a key at the title screen" % what)
+        # The yield entry shows the cursor in the PC's overwrite shape, where a shape is set at all.
+        os.write(fd, b"x")
+        out += read_for(fd, 5.0, until=YIELD_PROMPT)
+        out += read_for(fd, 0.2)
+        check(YIELD_PROMPT in out, "%s: the title screen did not end" % what)
         os.kill(pid, signal.SIGTERM)
         out, _ = finish(pid, fd, out)
         shapes = SHAPE.findall(out)
-        check(shapes and shapes[-1] == expected,
-              "%s: the shape given back is %r, not %r" % (what, shapes[-1:] or None, expected))
-    print("ok: the cursor shape reported at start is given back at the end (%d cases)" % len(SHAPE_CASES))
+        if expected is None:
+            check(not shapes, "%s: the terminal was told shapes %r" % (what, shapes))
+        else:
+            check(shapes[:1] == [b"4"], "%s: the yield entry's cursor is %r, not an underline" % (what, shapes[:1]))
+            check(shapes[-1] == expected,
+                  "%s: the shape given back is %r, not %r" % (what, shapes[-1], expected))
+    print("ok: the cursor shape reported, in time or late, is given back at the end, 1 as 0; a terminal "
+          "that did not say is never told one (%d cases)" % len(SHAPE_CASES))
 
 
 def main():

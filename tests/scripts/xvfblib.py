@@ -412,6 +412,18 @@ class Terminal:
     def _kitty_socket(self):
         return os.path.join(self.dir, "kitty.sock")
 
+    def kitty_cursor(self):
+        """kitty's cursor as the escape sequences that would set it up again
+        (`kitty @ get-text --add-cursor`): its shape among them only where it
+        is not the configured one."""
+        text = subprocess.run(["kitty", "@", "--to", "unix:" + self._kitty_socket(), "get-text", "--extent",
+                               "screen", "--add-cursor"], env=self._env(), stdout=subprocess.PIPE,
+                              stderr=subprocess.STDOUT, timeout=30, check=True).stdout.decode()
+        at = text.rfind("\x1b[?25")  # the cursor's visibility comes first
+        if at < 0:
+            raise XError("kitty gave no cursor: %r" % text[-80:])
+        return text[at:]
+
     def _kitty_text(self):
         """The screen's text through kitty's remote control socket (what
         `kitty @ get-text` sends, without starting a client each time)."""

@@ -1,5 +1,6 @@
-// The terminal's answer to the cursor shape request, read from the bytes it
-// sends: whole, cut short, or something else that starts the same way.
+// The body of the terminal's answer to the cursor shape request (what the
+// key decoder found between ESC P and the string's end), and the sequence
+// that gives the reported shape back.
 #include "terminal/CursorShapeQuery.h"
 
 #include <gtest/gtest.h>
@@ -11,53 +12,38 @@
 namespace kestravo {
 namespace {
 
-using Kind = CursorShapeAnswer::Kind;
-
-TEST(CursorShapeQuery, AnswersAndWhatTheyReport) {
+TEST(CursorShapeQuery, TheShapeAnAnswerReports) {
     struct Case {
-        std::string bytes;
-        Kind kind;
-        std::size_t length;
+        std::string body;
         std::optional<int> shape;
     };
     const std::vector<Case> cases = {
-        {"\x1bP1$r2 q\x1b\\", Kind::Complete, 10, 2},
-        {"\x1bP1$r6 q\x1b\\typed", Kind::Complete, 10, 6},
-        {"\x1bP0$r4 q\x1b\\", Kind::Complete, 10, 4},         // valid by DEC's digit
-        {"\x1bP1$r q\x1b\\", Kind::Complete, 9, 0},           // no number: the default
-        {"\x1bP0$r\x1b\\", Kind::Complete, 7, std::nullopt},  // refused
-        {"\x1bP1$r7 q\x1b\\", Kind::Complete, 10, std::nullopt},
-        {"\x1bP1$r2 m\x1b\\", Kind::Complete, 10, std::nullopt},  // another setting
-        {"\x1bP1$r12 q\x1b\\", Kind::Complete, 11, std::nullopt},
-        {"\x1bPq", Kind::None, 0, std::nullopt},  // Alt+P, then q
-        {"\x1bP2$r", Kind::None, 0, std::nullopt},
-        {"\x1bP1$r2 q\x1bx", Kind::None, 0, std::nullopt},
-        {"\x1bP1$r2\r", Kind::None, 0, std::nullopt},
-        {"\x1bP1$r" + std::string(20, '1'), Kind::None, 0, std::nullopt},
-        {"\x1b[2 q", Kind::None, 0, std::nullopt},
-        {"\x1b", Kind::None, 0, std::nullopt},  // a lone Esc is a key
+        {"1$r2 q", 2},
+        {"1$r6 q", 6},
+        {"0$r4 q", 4},  // valid by DEC's digit
+        {"1$r q", 0},   // no number: the default
+        {"1$r1 q", 1},
+        {"0$r", std::nullopt},  // refused
+        {"1$r", std::nullopt},
+        {"1$r7 q", std::nullopt},   // no such shape
+        {"1$r12 q", std::nullopt},  // nor this
+        {"1$r2 m", std::nullopt},   // another setting
+        {"1$r2q", std::nullopt},
+        {"2$r2 q", std::nullopt},
+        {"1$q2 q", std::nullopt},
+        {"1$r2 q ", std::nullopt},
+        {"1$r   2 q", std::nullopt},  // longer than an answer
+        {"", std::nullopt},
     };
-    for (const Case& c : cases) {
-        const CursorShapeAnswer answer = cursorShapeAnswerAt(c.bytes);
-        EXPECT_EQ(answer.kind, c.kind) << c.bytes.substr(1);
-        EXPECT_EQ(answer.length, c.length) << c.bytes.substr(1);
-        EXPECT_EQ(answer.shape, c.shape) << c.bytes.substr(1);
-    }
-    // Every cut of a whole answer after its ESC P is the start of one.
-    const std::string whole = "\x1bP1$r2 q\x1b\\";
-    for (std::size_t n = 2; n < whole.size(); ++n)
-        EXPECT_EQ(cursorShapeAnswerAt(whole.substr(0, n)).kind, Kind::Partial) << n << " bytes";
+    for (const Case& c : cases) EXPECT_EQ(cursorShapeOfAnswer(c.body), c.shape) << '"' << c.body << '"';
 }
 
-TEST(CursorShapeQuery, TakenFromAmongOtherBytes) {
-    std::string bytes = "a\x1bPq\x1bP1$r4 q\x1b\\b";
-    const auto answer = takeCursorShapeAnswer(bytes);
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->shape, 4);
-    EXPECT_EQ(bytes, "a\x1bPqb");
-    std::string partial = "\x1bP1$r4 q";
-    EXPECT_FALSE(takeCursorShapeAnswer(partial));
-    EXPECT_EQ(partial, "\x1bP1$r4 q");
+TEST(CursorShapeQuery, TheReportedShapeGoesBackButOneGoesBackAsTheDefault) {
+    EXPECT_EQ(cursorShapeRestore(0), "\x1b[0 q");
+    EXPECT_EQ(cursorShapeRestore(1), "\x1b[0 q");  // "as configured" in kitty and xterm
+    EXPECT_EQ(cursorShapeRestore(2), "\x1b[2 q");
+    EXPECT_EQ(cursorShapeRestore(4), "\x1b[4 q");
+    EXPECT_EQ(cursorShapeRestore(6), "\x1b[6 q");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -268,29 +269,115 @@ TEST(KeyDecoderCursorReport, ARepeatedAnswerIsDroppedWhileItMayStillCome) {
     }
 }
 
-// The answer to the start's cursor shape request, when it came too late.
-TEST(KeyDecoderCursorShapeAnswer, AnOwedAnswerIsDroppedWholeOrCutShort) {
+// A control string (DCS) is the terminal speaking, never keys, whenever it
+// comes: the answer to the cursor shape request in every form terminals and
+// links give it, and a lone ESC P, which takes at most the keys typed within
+// the pause that ends it.
+TEST(KeyDecoderControlStrings, AreDroppedToTheirEnd) {
+    const milliseconds gap = KeyDecoder::kAnswerPieceGap;
+    const int g = int(gap.count());
+    const std::string longBody(10000, 'x');
+    // clang-format off
     const std::vector<ReadsCase> cases = {
-        {"whole answer", {{0, "\x1BP1$r2 q\x1B\\"}}, {}},
-        {"refused request", {{0, "\x1BP0$r\x1B\\"}}, {}},
+        {"ended by ESC \\", {{0, "\x1BP1$r2 q\x1B\\"}}, {}},
         {"keys around it", {{0, "a\x1BP1$r4 q\x1B\\b"}}, {ch('a'), ch('b')}},
-        {"split across reads", {{0, "\x1BP1$"}, {10, "r2 q\x1B\\"}}, {}},
-        {"cut short by a pause", {{0, "\x1BP1$r2"}, {200, "x"}}, {ch('x')}},
-        {"only the first one: a later Alt+P is a key", {{0, "\x1BP1$r2 q\x1B\\"}, {100, "\x1BP"}}, {ext(25)}},
-        {"not an answer: Alt+P and the keys", {{0, "\x1BPq"}}, {ext(25), ch('q')}},
-        {"the owed position came first: no shape answer follows",
-         {{0, "\x1B[5;1R"}, {100, "\x1BP"}},
-         {ext(25)}},
+        {"ended by BEL", {{0, "\x1BP1$r2 q\ab"}}, {ch('b')}},
+        {"8-bit DCS and ST", {{0, "\x90" "1$r2 q\x9C" "b"}}, {ch('b')}},
+        {"8-bit DCS, ESC \\", {{0, "\x90" "1$r2 q\x1B\\b"}}, {ch('b')}},
+        {"DCS and ST as UTF-8", {{0, "\xC2\x90" "1$r2 q\xC2\x9C" "b"}}, {ch('b')}},
+        {"twice", {{0, "\x1BP1$r2 q\x1B\\\x1BP1$r2 q\x1B\\" "b"}}, {ch('b')}},
+        {"refused request", {{0, "\x1BP0$r\x1B\\" "b"}}, {ch('b')}},
+        {"in pieces, pauses shorter than the gap", {{0, "\x1BP1$"}, {g - 10, "r2 q"}, {2 * g - 20, "\x1B\\" "b"}}, {ch('b')}},
+        {"cut between ESC and \\", {{0, "\x1BP1$r2 q\x1B"}, {g - 10, "\\b"}}, {ch('b')}},
+        {"cut between 0xC2 and 0x9C", {{0, "\xC2\x90" "1$r2 q\xC2"}, {g - 10, "\x9C" "b"}}, {ch('b')}},
+        {"very long", {{0, "\x1BP1$r" + longBody + "\x1B\\" "b"}}, {ch('b')}},
+        {"very long, in pieces", {{0, "\x1BP1$r" + longBody}, {10, longBody}, {20, "\x1B\\" "b"}}, {ch('b')}},
+        {"unterminated: the next key after the pause", {{0, "\x1BP1$r2 q"}, {g, "b"}}, {ch('b')}},
+        {"a lone ESC P, then a key after the pause", {{0, "\x1BP"}, {g + 100, "b"}}, {ch('b')}},
+        {"keys within the pause are the string's", {{0, "\x1BP"}, {100, "b"}, {100 + g, "c"}}, {ch('c')}},
+        {"a held ESC is the string's once the pause passes", {{0, "\x1BP1$r2 q\x1B"}, {g + 10, "b"}}, {ch('b')}},
+        {"an ESC that starts a key ends it", {{0, "\x1BP1$r2 q\x1B[Ab"}}, {ext(scan::Up), ch('b')}},
+        {"an ESC that starts a position report ends it", {{0, "\x1BP1$r2 q\x1B[5;1R"}}, {}},
+        {"CAN cancels it", {{0, "\x1BP1$r\x18" "b"}}, {ch('b')}},
+        {"SUB cancels it", {{0, "\x1BP1$r\x1A" "b"}}, {ch('b')}},
+        {"after the owed position", {{0, "\x1B[5;1R"}, {100, "\x1BP1$r2 q\x1B\\" "b"}}, {ch('b')}},
     };
-    for (const ReadsCase& c : cases) {
-        KeyDecoder decoder;
-        decoder.expectCursorReport();
-        decoder.expectCursorShapeAnswer();
-        EXPECT_EQ(keysOfReads(decoder, c.reads), c.keys) << c.what;
+    // A pause between its ESC and the rest: the ESC is held for an owed
+    // answer; otherwise it is the Esc key once the Esc timeout passes.
+    KeyDecoder owed;
+    owed.expectCursorReport();
+    EXPECT_EQ(keysOfReads(owed, {{0, "\x1B"}, {g - 10, "P1$r2 q\x1B\\\x1B[1;1R" "b"}}), Keys{ch('b')});
+    // clang-format on
+    for (const bool owed : {false, true}) {
+        for (const ReadsCase& c : cases) {
+            KeyDecoder decoder;
+            if (owed) decoder.expectCursorReport();
+            EXPECT_EQ(keysOfReads(decoder, c.reads), c.keys) << c.what << (owed ? ", position owed" : "");
+            EXPECT_FALSE(decoder.insideString()) << c.what;
+        }
     }
-    EXPECT_EQ(decode("\x1BP1$r2 q\x1B\\"),
-              (Keys{ext(25), ch('1'), ch('$'), ch('r'), ch('2'), ch(' '), ch('q'), ext(43)}))
-        << "no answer owed: typed keys";
+    // Alt+P is ESC p; ESC P is no key.
+    EXPECT_EQ(decode("\x1BPq"), Keys{});
+    EXPECT_EQ(decode("\x1Bp"), Keys{ext(25)});
+}
+
+TEST(KeyDecoderControlStrings, The8BitIntroducerOnlyWhereItIsNoCharacter) {
+    // Latin-1: 0x90 is a C1 control. A charset where it is a character
+    // (KOI8-R's ░) types it.
+    std::array<std::int16_t, 256> latin1{};
+    std::array<std::int16_t, 256> koi8{};
+    for (int b = 0; b < 256; ++b) {
+        latin1[std::size_t(b)] = koi8[std::size_t(b)] = b < 0x80 ? std::int16_t(b) : std::int16_t(-1);
+    }
+    // clang-format off
+    koi8[0x90] = 0xB0;
+    EXPECT_EQ(decode("\x90" "1$r2 q\x9C" "b", KeyDecoder(InputCharset::singleByte(latin1))), Keys{ch('b')});
+    EXPECT_EQ(decode("\x90" "b", KeyDecoder(InputCharset::singleByte(koi8))), (Keys{Key::ch(0xB0), ch('b')}));
+    // Redirected input has no strings: every byte is a key.
+    EXPECT_EQ(decode("\x1BPq", KeyDecoder(InputCharset::utf8Charset(), false)), (Keys{ch(27), ch('P'), ch('q')}));
+    // clang-format on
+}
+
+TEST(KeyDecoderControlStrings, AShapeAnswerReportsItsShapeOnce) {
+    struct ShapeCase {
+        const char* what;
+        std::vector<Read> reads;
+        std::optional<int> shape;
+    };
+    // clang-format off
+    const std::vector<ShapeCase> cases = {
+        {"ST", {{0, "\x1BP1$r4 q\x1B\\"}}, 4},
+        {"BEL", {{0, "\x1BP1$r6 q\a"}}, 6},
+        {"8-bit", {{0, "\x90" "0$r2 q\x9C"}}, 2},
+        {"in pieces", {{0, "\x1BP1"}, {300, "$r3 q"}, {600, "\x1B\\"}}, 3},
+        {"the last of two", {{0, "\x1BP1$r4 q\x1B\\\x1BP1$r2 q\x1B\\"}}, 2},
+        {"refused", {{0, "\x1BP0$r\x1B\\"}}, std::nullopt},
+        {"cut by a pause", {{0, "\x1BP1$r4 q"}, {600, "\x1BP0$r\x1B\\"}}, std::nullopt},
+        {"cut by CAN", {{0, "\x1BP1$r4 q\x18"}}, std::nullopt},
+        {"a longer string that starts the same", {{0, "\x1BP1$r4 q" + std::string(100, ' ') + "\x1B\\"}}, std::nullopt},
+        {"another string", {{0, "\x1BP>|xterm(379)\x1B\\"}}, std::nullopt},
+    };
+    // clang-format on
+    for (const ShapeCase& c : cases) {
+        KeyDecoder decoder;
+        EXPECT_EQ(keysOfReads(decoder, c.reads), Keys{}) << c.what;
+        EXPECT_EQ(decoder.takeReportedShape(), c.shape) << c.what;
+        EXPECT_EQ(decoder.takeReportedShape(), std::nullopt) << c.what << ": only once";
+    }
+}
+
+TEST(KeyDecoderControlStrings, OnlyAHeldTerminatorHasADeadline) {
+    KeyDecoder decoder;
+    decoder.feed("\x1BP1$r2 q", ms(0));
+    EXPECT_EQ(decoder.next(ms(0)), Key::none());
+    EXPECT_TRUE(decoder.insideString());
+    EXPECT_EQ(decoder.deadline(), std::nullopt) << "nothing to decide: the next byte's time tells";
+    decoder.feed("\x1B", ms(100));
+    EXPECT_EQ(decoder.next(ms(100)), Key::none());
+    EXPECT_EQ(decoder.deadline(), ms(100) + KeyDecoder::kAnswerPieceGap);
+    EXPECT_EQ(decoder.next(ms(100) + KeyDecoder::kAnswerPieceGap), Key::none());
+    EXPECT_FALSE(decoder.insideString());
+    EXPECT_EQ(decoder.deadline(), std::nullopt);
 }
 
 // ---------------------------------------------------------------------------

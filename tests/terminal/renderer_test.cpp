@@ -218,6 +218,8 @@ TEST(Renderer, ShowsTheCursorOnlyWhenAskedWithItsShape) {
         {CursorShape::HalfBlock, CursorShapeDialect::Decscusr, "\x1b[2 q\x1b[?25h"},
         {CursorShape::Underline, CursorShapeDialect::LinuxConsole, "\x1b[?2c\x1b[?25h"},
         {CursorShape::HalfBlock, CursorShapeDialect::LinuxConsole, "\x1b[?4c\x1b[?25h"},
+        {CursorShape::Underline, CursorShapeDialect::Keep, "\x1b[?25h"},
+        {CursorShape::HalfBlock, CursorShapeDialect::Keep, "\x1b[?25h"},
     };
     for (const auto& c : cases) {
         Renderer renderer(OutputCharset::utf8(), c.dialect);
@@ -230,6 +232,22 @@ TEST(Renderer, ShowsTheCursorOnlyWhenAskedWithItsShape) {
         screen.setCursorShape(CursorShape::Hidden);
         EXPECT_EQ(render(renderer, screen), "\x1b[?25l");
     }
+}
+
+// A terminal that says its shape only later: from then on the shape is set,
+// the one the cursor has now included.
+TEST(Renderer, SetsTheShapeOnceItsDialectIsKnown) {
+    Renderer renderer(OutputCharset::utf8(), CursorShapeDialect::Keep);
+    Screen screen;
+    screen.setCursor(3, 4);
+    screen.setCursorShape(CursorShape::Underline);
+    const std::string first = render(renderer, screen);
+    EXPECT_EQ(first.find(" q"), std::string::npos) << first;
+    EXPECT_TRUE(first.ends_with("\x1b[?25h")) << first;
+    renderer.setShapeDialect(CursorShapeDialect::Decscusr);
+    EXPECT_EQ(render(renderer, screen), "\x1b[4 q");
+    screen.setCursorShape(CursorShape::HalfBlock);
+    EXPECT_EQ(render(renderer, screen), "\x1b[2 q");
 }
 
 TEST(Renderer, WritesAsciiStandInsForBoxCharacters) {

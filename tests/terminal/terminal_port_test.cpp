@@ -2,7 +2,8 @@
 // end, with the answers a terminal gives to its start-up requests already
 // waiting: everything it writes must be understood by the test terminal, the
 // keypad must be in application mode while it runs and back in normal mode
-// after, and the cursor's shape must be the one the terminal reported.
+// after, and the cursor's shape must be the one the terminal reported, or
+// never touched where it reported none.
 #include "terminal/TerminalPort.h"
 
 #include <fcntl.h>
@@ -71,14 +72,16 @@ TEST(TerminalPortOnAPty, KeypadAndCursorShapeFromStartToEnd) {
         const char* what;
         std::string answers;  // waiting before the port starts
         std::pair<int, int> position;
-        int shapeAtEnd;
+        std::optional<int> shapeAtEnd;  // none: the terminal was never told a shape
     };
     const std::vector<Case> cases = {
         {"a steady underline reported", "\x1bP1$r4 q\x1b\\\x1b[3;7R", {3, 7}, 4},
-        {"a blinking block reported", "\x1bP1$r1 q\x1b\\\x1b[1;1R", {1, 1}, 1},
-        {"the shape request refused", "\x1bP0$r\x1b\\\x1b[5;2R", {5, 2}, 0},
-        {"no answer about the shape", "\x1b[2;9R", {2, 9}, 0},
-        {"no answer at all", "", {1, 1}, 0},
+        {"a steady bar reported, ended by BEL", "\x1bP1$r6 q\a\x1b[3;7R", {3, 7}, 6},
+        {"8-bit answers (DCS, ST, CSI in octal)", "\2201$r4 q\234\2333;7R", {3, 7}, 4},
+        {"as configured (1): its default back", "\x1bP1$r1 q\x1b\\\x1b[1;1R", {1, 1}, 0},
+        {"the shape request refused", "\x1bP0$r\x1b\\\x1b[5;2R", {5, 2}, std::nullopt},
+        {"no answer about the shape", "\x1b[2;9R", {2, 9}, std::nullopt},
+        {"no answer at all", "", {1, 1}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,7 +102,7 @@ TEST(TerminalPortOnAPty, KeypadAndCursorShapeFromStartToEnd) {
         EXPECT_FALSE(term.keypadApplication()) << "after the end";
         EXPECT_TRUE(term.autowrap()) << "after the end";
         EXPECT_TRUE(term.cursorVisible()) << "after the end";
-        EXPECT_EQ(term.cursorShape(), std::optional<int>(c.shapeAtEnd));
+        EXPECT_EQ(term.cursorShape(), c.shapeAtEnd);
         EXPECT_TRUE(term.faults().empty()) << term.faults().front();
     }
 }

@@ -1,0 +1,397 @@
+"""The map page (--format html) opened in a real browser, Debian's chromium,
+headless and without network (browserlib.py), each check made on the DOM
+once the page's scripts have run:
+
+- pages of an ordinary place, across the antimeridian, near a pole, with
+  --fission 0.5, opened at #t=6, and of contours past half the Earth: one path per contour, outermost first,
+  in the drawing's colours, one per arrival isochrone, the legend's rates
+  (scaled, with the pattern's beside them), the point's popup, the title;
+- the time control: the rates and the isochrones passed at the time of the
+  address, the slider and the typed field writing the address back;
+- across the antimeridian, the plume drawn as one piece beside ground zero;
+  near a pole, the contours that pass Web Mercator's edge named on the page,
+  as are those that the map cuts short of the antipode;
+- with --tiles none no request beyond the page itself, and with the default
+  tiles offline the plume still drawn whole and nothing said but the
+  browser's own failed loads of the tiles;
+- no message on the console; a screenshot of each page in the test's
+  output folder (test-output/map_page beside the program), for a person;
+- without Leaflet, -f html refused in one line naming the package;
+- the SVG drawing's accessible name in Chromium's accessibility tree: its
+  title and its desc, joined by aria-labelledby.
+
+    python3 test_map_page.py PATH_TO_BUILT_kestravo
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import browserlib  # noqa: E402
+from failures import report  # noqa: E402
+
+SVG = "{http://www.w3.org/2000/svg}"
+MERCATOR_LIMIT = 85.0511287798066
+ANTIPODE_MILES = 3.141592653589793 * 6371.0088 / 1.609344
+failures = []
+
+
+def check(ok, what):
+    if not ok:
+        failures.append(what)
+    return ok
+
+
+def run(binary, *args, env=None):
+    return subprocess.run([binary, *args], stdin=subprocess.DEVNULL, capture_output=True, timeout=60, env=env)
+
+
+def figure(text):
+    """A figure as the page writes it: three significant digits."""
+    return float(text)
+
+
+def close(a, b, tolerance=0.006):
+    return abs(a - b) <= tolerance * max(abs(a), abs(b))
+
+
+# (name, yield kt, mph, lat, lon, bearing, fallout options, address suffix)
+CASES = [
+    ("ordinary", 20, 15, 40.75, -73.99, 60, ["--point", "10,1"], ""),
+    ("antimeridian", 2000, 45, 10, 179.5, 90, [], ""),
+    ("near-pole", 1000, 15, 80, 40, 0, [], ""),
+    ("fission", 20, 15, 40.75, -73.99, 60, ["--fission", "0.5", "--point", "10,1"], ""),
+    ("time-6", 20, 15, 40.75, -73.99, 60, ["--point", "10,1"], "#t=6"),
+    ("half-earth", 150000, 45, 10, 20, 90, [], ""),
+]
+
+
+def program_figures(binary, case, extra=()):
+    """The scenario's report, map and drawing, as the other formats give them."""
+    _, kt, mph, lat, lon, bearing, options, _ = case
+    scenario = ["-q", "-y", str(kt), "-w", str(mph)]
+    where = ["--at", "%s,%s" % (lat, lon), "--bearing", str(bearing)]
+    figures = json.loads(run(binary, *scenario, "-f", "json", *options, *extra).stdout)
+    geojson = json.loads(run(binary, *scenario, "-f", "geojson", *where, *options).stdout)
+    svg = ElementTree.fromstring(run(binary, *scenario, "-f", "svg", *options).stdout)
+    return figures, geojson, svg
+
+
+def features(geojson, kind):
+    return [f for f in geojson["features"] if f["properties"]["kind"] == kind]
+
+
+DOM_STATE = """(() => {
+  const texts = (selector) => [...document.querySelectorAll(selector)].map((e) => e.textContent.trim());
+  const box = (e) => { const b = e.getBBox(); return [b.x, b.y, b.width, b.height]; };
+  return {
+    title: document.title,
+    heading: document.querySelector('h1').textContent,
+    contours: [...document.querySelectorAll('path.contour')].map((p) => ({
+      cls: p.getAttribute('class'), fill: p.getAttribute('fill'), box: box(p)})),
+    isochrones: [...document.querySelectorAll('path.isochrone')].map((p) => p.classList.contains('passed')),
+    isochroneLabels: texts('.isochrone-label'),
+    isochroneStates: texts('#isochrone-state li'),
+    legendRates: texts('#legend tbody td.rate'),
+    legendAtTime: texts('#legend tbody td.at-time'),
+    groundZero: box(document.querySelector('path.ground-zero')),
+    points: document.querySelectorAll('path.point').length,
+    scale: texts('.leaflet-control-scale-line'),
+    beyond: document.getElementById('beyond-map').hidden ? '' : document.getElementById('beyond-map').textContent,
+    timeShown: document.getElementById('time-shown').textContent,
+    field: document.getElementById('time-field').value,
+    hash: location.hash,
+    pointAtTime: document.getElementById('point-at-time').textContent,
+    body: document.body.innerText,
+  };
+})()"""
+
+
+def open_popup(page, selector):
+    """Clicks the element as a person would, and the popup's text."""
+    page.evaluate("""(() => {
+      const e = document.querySelector(%s);
+      const b = e.getBoundingClientRect();
+      const at = {bubbles: true, clientX: b.x + b.width / 2, clientY: b.y + b.height / 2};
+      e.dispatchEvent(new MouseEvent('mousedown', at));
+      e.dispatchEvent(new MouseEvent('mouseup', at));
+      e.dispatchEvent(new MouseEvent('click', at));
+    })()""" % json.dumps(selector))
+    # The popup opened last (one closed before fades out for a while).
+    return page.evaluate("[...document.querySelectorAll('.leaflet-popup-content')].map((e) => e.textContent).pop() || ''")
+
+
+def check_common(name, state, figures, geojson, svg, page):
+    svg_title = svg.find(SVG + "title").text
+    check(state["title"] == svg_title, "%s: the page's title %r, the drawing's %r" % (name, state["title"], svg_title))
+    unit = "Mt" if figures["display_unit"] == "MEGATONS" else "kt"
+    check(state["heading"].startswith("%g %s at " % (figures["display_yield"], unit)),
+          "%s: the heading %r" % (name, state["heading"]))
+
+    # One path per contour the map holds, outermost first, the drawing's fills.
+    mapped = [f for f in features(geojson, "contour") if f["geometry"]["coordinates"]]
+    rates = [int(re.search(r"\bcontour-(\d+)", c["cls"]).group(1)) for c in state["contours"]]
+    check(rates == [f["properties"]["dose_rate_r_per_hr"] for f in mapped],
+          "%s: the contours' paths %r, the map's contours %r"
+          % (name, rates, [f["properties"]["dose_rate_r_per_hr"] for f in mapped]))
+    svg_fills = {p.get("data-rate"): p.get("fill") for p in svg.iter(SVG + "path") if p.get("class") == "contour"}
+    for rate, contour in zip(rates, state["contours"]):
+        check(contour["fill"].lower() == svg_fills[str(rate)].lower(),
+              "%s: the %d R/HR contour filled %s, in the drawing %s" % (name, rate, contour["fill"], svg_fills[str(rate)]))
+
+    # One path per isochrone, each with its hours.
+    isochrones = features(geojson, "isochrone")
+    check(len(state["isochrones"]) == len(isochrones),
+          "%s: %d isochrone paths for the map's %d" % (name, len(state["isochrones"]), len(isochrones)))
+    check(state["isochroneLabels"] == ["%g h" % f["properties"]["arrival_h"] for f in isochrones],
+          "%s: the isochrones' labels %r" % (name, state["isochroneLabels"]))
+
+    # The legend: each rate, highest first, scaled by F*T with the pattern's beside it.
+    factor = figures["fission_fraction"] * figures["terrain_factor"]
+    for rate, text in zip(sorted((c["dose_rate_r_per_hr"] for c in figures["fallout_contours"]), reverse=True),
+                          state["legendRates"]):
+        if factor == 1:
+            check(text == "%d R/hr" % rate, "%s: the legend's %d R/HR reads %r" % (name, rate, text))
+        else:
+            m = re.fullmatch(r"([0-9.e+-]+) R/hr \(pattern (\d+) R/hr\)", text)
+            check(m and close(figure(m.group(1)), rate * factor) and int(m.group(2)) == rate,
+                  "%s: the legend's %d R/HR at F*T=%g reads %r" % (name, rate, factor, text))
+    check(len(state["legendRates"]) == 8, "%s: %d rows in the legend" % (name, len(state["legendRates"])))
+
+    check(any(s.endswith(" mi") or s.endswith(" ft") for s in state["scale"])
+          and any(s.endswith(" km") or s.endswith(" m") for s in state["scale"]),
+          "%s: the scale bar reads %r" % (name, state["scale"]))
+    check(page.requests()[:1] and page.requests()[0].startswith("file://"),
+          "%s: the first request %r" % (name, page.requests()[:1]))
+
+
+def check_time(name, state, figures, geojson, hours):
+    """The rates and isochrones shown at `hours`, against the decay law
+    R1 * t^-1.2 and the arrivals of the program's own report."""
+    factor = figures["fission_fraction"] * figures["terrain_factor"]
+    contours = sorted(figures["fallout_contours"], key=lambda c: -c["dose_rate_r_per_hr"])
+    for c, text in zip(contours, state["legendAtTime"]):
+        if c["tip_arrival_h"] > hours:
+            check(text == "not yet (tip at %.3g h)" % c["tip_arrival_h"], "%s: at %g h the %g R/HR contour's tip, reached at %g h, shows %r"
+                  % (name, hours, c["dose_rate_r_per_hr"], c["tip_arrival_h"], text))
+        else:
+            m = re.fullmatch(r"([0-9.e+-]+) R/hr", text)
+            law = c["dose_rate_r_per_hr"] * factor * hours ** -1.2
+            check(m and close(figure(m.group(1)), law),
+                  "%s: at %g h the %g R/HR contour shows %r, the law gives %.4g"
+                  % (name, hours, c["dose_rate_r_per_hr"], text, law))
+    passed = [f["properties"]["arrival_h"] <= hours for f in features(geojson, "isochrone")]
+    check(state["isochrones"] == passed, "%s: at %g h the isochrones passed %r, wanted %r"
+          % (name, hours, state["isochrones"], passed))
+    check(state["timeShown"] == "H+%g h" % hours and state["field"] == "%g" % hours,
+          "%s: the time shown %r, typed %r, wanted %g" % (name, state["timeShown"], state["field"], hours))
+    if "point" in figures:
+        low, high = figures["point"]["band_low_r_per_hr"], figures["point"]["band_high_r_per_hr"]
+        m = re.search(r": ([0-9.e+]+)-([0-9.e+]+) R/hr", state["pointAtTime"])
+        check(m and close(figure(m.group(1)), low * hours ** -1.2) and close(figure(m.group(2)), high * hours ** -1.2),
+              "%s: the point at %g h reads %r" % (name, hours, state["pointAtTime"]))
+
+
+def check_page(browser, binary, case, outdir):
+    name, kt, mph, lat, lon, bearing, options, suffix = case
+    figures, geojson, svg = program_figures(binary, case)
+    path = os.path.join(outdir, name + ".html")
+    r = run(binary, "-q", "-y", str(kt), "-w", str(mph), "-f", "html", "--at", "%s,%s" % (lat, lon),
+            "--bearing", str(bearing), "--tiles", "none", *options)
+    if not check(r.returncode == 0 and r.stderr == b"", "%s: -f html ended %d: %r" % (name, r.returncode, r.stderr)):
+        return
+    with open(path, "wb") as f:
+        f.write(r.stdout)
+    page = browser.open(path + suffix)
+    state = page.evaluate(DOM_STATE)
+    page.screenshot(os.path.join(outdir, name + ".png"))
+    print("%s: %d bytes, screenshot %s" % (name, len(r.stdout), os.path.join(outdir, name + ".png")))
+
+    check_common(name, state, figures, geojson, svg, page)
+    check(page.requests() == ["file://" + path],
+          "%s: with --tiles none the page asked for %r" % (name, page.requests()[1:6]))
+    check(page.messages() == [], "%s: the console says %r" % (name, page.messages()[:5]))
+
+    hours = float(suffix[3:]) if suffix.startswith("#t=") else 1.0
+    timed, _, _ = program_figures(binary, case, ["--time", "%g" % hours])
+    check_time(name, state, timed, geojson, hours)
+
+    beyond = [f["properties"]["name"] for f in features(geojson, "contour")
+              if any(abs(p[1]) > MERCATOR_LIMIT for poly in ([f["geometry"]["coordinates"]]
+                     if f["geometry"]["type"] == "Polygon" else f["geometry"]["coordinates"])
+                     for ring in poly for p in ring)]
+    past_half = ["%d R/HR" % c["dose_rate_r_per_hr"] for c in figures["fallout_contours"]
+                 if c["downwind_miles"] > ANTIPODE_MILES]
+    if beyond:
+        check(all(n in state["beyond"] for n in beyond) and "85.05" in state["beyond"],
+              "%s: the contours past Web Mercator's edge %r, the page says %r" % (name, beyond, state["beyond"]))
+    if past_half:
+        said = state["beyond"].split("half the Earth")[0].split(".")[-1]
+        check(all(n in said for n in past_half) and "half the Earth" in state["beyond"],
+              "%s: the contours past half the Earth %r, the page says %r" % (name, past_half, state["beyond"]))
+    if not beyond and not past_half:
+        check(state["beyond"] == "", "%s: the page says %r of the map's edges" % (name, state["beyond"]))
+
+    if name == "antimeridian":
+        # Beside ground zero, towards the east, in one piece far narrower than
+        # the world: not two slivers at the world's two edges.
+        gx = state["groundZero"][0] + state["groundZero"][2] / 2
+        for contour in state["contours"]:
+            x, _, w, _ = contour["box"]
+            check(x >= gx - 50 and x + w > gx and w < 2000,
+                  "antimeridian: %s spans x %.0f to %.0f, ground zero at %.0f" % (contour["cls"], x, x + w, gx))
+        outer = state["contours"][0]["box"]
+        check(outer[2] > 400, "antimeridian: the 1 R/HR contour is %.0f px wide" % outer[2])
+
+    if "point" in figures:
+        popup = open_popup(page, "path.point")
+        p = figures["point"]
+        low, high = p["band_low_r_per_hr"], p["band_high_r_per_hr"]
+        check("between %g R/hr and %g R/hr" % (low, high) in popup and "%.3g h after the burst" % p["arrival_h"] in popup
+              and "10 miles downwind and 1 mile right of the axis" in popup,
+              "%s: the point's popup reads %r" % (name, popup))
+        popup = open_popup(page, "path.contour-1")
+        c = [c for c in figures["fallout_contours"] if c["dose_rate_r_per_hr"] == 1][0]
+        check("1 R/HR contour" in popup and "%.3g miles downwind" % c["downwind_miles"] in popup,
+              "%s: the 1 R/HR contour's popup reads %r" % (name, popup))
+
+    if name == "ordinary":
+        check_time_control(page, figures, geojson, binary, case)
+    page.close()
+
+
+def check_time_control(page, figures, geojson, binary, case):
+    """The slider and the field pick a step of the program's table, and the
+    address follows them."""
+    page.evaluate("""(() => {
+      const s = document.getElementById('time-slider');
+      const data = JSON.parse(document.getElementById('plume-data').textContent);
+      s.value = String(data.steps.findIndex((step) => step.t === '12'));
+      s.dispatchEvent(new Event('input', {bubbles: true}));
+    })()""")
+    state = page.evaluate(DOM_STATE)
+    check(state["hash"] == "#t=12", "the slider at 12 h left the address %r" % state["hash"])
+    timed, _, _ = program_figures(binary, case, ["--time", "12"])
+    check_time("slider", state, timed, geojson, 12)
+    page.evaluate("""(() => {
+      const f = document.getElementById('time-field');
+      f.value = '7.2';
+      f.dispatchEvent(new Event('change', {bubbles: true}));
+    })()""")
+    state = page.evaluate(DOM_STATE)
+    check(state["field"] == "7" and state["hash"] == "#t=7",
+          "7.2 typed: the step before it, 7 h, wanted; the field reads %r, the address %r"
+          % (state["field"], state["hash"]))
+    timed, _, _ = program_figures(binary, case, ["--time", "7"])
+    check_time("typed", state, timed, geojson, 7)
+
+
+def check_offline_tiles(browser, binary, outdir):
+    """The default tiles with no network: the plume whole, no error shown,
+    and nothing on the console but the browser's failed loads of tiles."""
+    path = os.path.join(outdir, "offline-tiles.html")
+    r = run(binary, "-y", "20", "-f", "html", "--at", "51.5,-0.12", "--bearing", "100")
+    with open(path, "wb") as f:
+        f.write(r.stdout)
+    page = browser.open(path)
+    state = page.evaluate(DOM_STATE)
+    page.screenshot(os.path.join(outdir, "offline-tiles.png"))
+    check(len(state["contours"]) == 8, "offline: %d contour paths" % len(state["contours"]))
+    others = page.requests()[1:]
+    check(others and all(u.startswith("https://tile.openstreetmap.org/") for u in others),
+          "offline: the page asked for %r" % others[:5])
+    check(all(m.startswith("log error: Failed to load resource: net::ERR_") for m in page.messages()),
+          "offline: the console says %r" % [m for m in page.messages() if "Failed to load" not in m][:5])
+    check("error" not in state["body"].lower(), "offline: the page shows %r" % state["body"][:300])
+    check("OpenStreetMap" in page.evaluate("document.querySelector('.leaflet-control-attribution').textContent"),
+          "offline: no OpenStreetMap attribution")
+    page.close()
+
+
+def check_svg_accessible_name(browser, binary, outdir):
+    """The drawing as a screen reader meets it: Chromium's accessibility tree
+    holds one image, named by the SVG's title and desc together."""
+    for name, args in (("svg", ["-y", "20", "--point", "10,1"]), ("svg-sweep", ["-y", "1,100,1000"])):
+        r = run(binary, "-q", *args, "-f", "svg")
+        path = os.path.join(outdir, name + ".svg")
+        with open(path, "wb") as f:
+            f.write(r.stdout)
+        root = ElementTree.fromstring(r.stdout)
+        wanted = " ".join(" ".join(root.find(SVG + tag).text.split()) for tag in ("title", "desc"))
+        page = browser.open(path, ready="document.readyState === 'complete'")
+        images = [n for n in page.accessibility_tree()
+                  if n.get("role", {}).get("value") == "image" and not n.get("ignored")]
+        names = [n.get("name", {}).get("value") for n in images]
+        check(names == [wanted], "%s: Chromium names the images %r, not %r" % (name, names, wanted[:120]))
+        check(page.messages() == [], "%s: the console says %r" % (name, page.messages()[:5]))
+        page.close()
+    print("ok: the drawing's accessible name is its title and its desc")
+
+
+def check_refusals(binary):
+    for args, words in [
+        (["-f", "html"], "needs --at"),
+        (["-f", "svg", "--tiles", "none"], "--tiles is for the map page"),
+        (["-f", "html", "--at", "1,2", "--tiles", ""], "--tiles ''"),
+        (["-f", "html", "--at", "1,2", "-y", "30"], "one scenario"),
+    ]:
+        r = run(binary, "-y", "20", *args)
+        lines = r.stderr.decode().splitlines()
+        check(r.returncode == 2 and lines and words in lines[0] and r.stdout == b"",
+              "%r: status %d, %r" % (args, r.returncode, lines))
+
+
+def leaflet_dir(binary):
+    """The Leaflet folder the program was built with, from its build's cache."""
+    cache = os.path.join(os.path.dirname(binary), "CMakeCache.txt")
+    if os.path.exists(cache):
+        for line in open(cache):
+            if line.startswith("KESTRAVO_LEAFLET_DIR:"):
+                return line.split("=", 1)[1].strip()
+    return "/usr/share/javascript/leaflet"
+
+
+def check_without_leaflet(binary):
+    """With the Leaflet folder hidden (an empty file system mounted over it,
+    in a mount namespace of the test's own: root only), the page is refused
+    in one line naming the package, status 1, and nothing written."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        print("skipped: the page without Leaflet needs root for a mount namespace")
+        return
+    folder = leaflet_dir(binary)
+    r = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                        'mount -t tmpfs none "$1" && shift && exec "$@"', "sh", folder,
+                        binary, "-y", "20", "-f", "html", "--at", "1,2"],
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+    lines = r.stderr.decode().splitlines()
+    check(r.returncode == 1 and len(lines) == 1 and "libjs-leaflet" in lines[0] and r.stdout == b"",
+          "without Leaflet: status %d, %r" % (r.returncode, lines))
+    print("ok: without Leaflet: %s" % (lines[:1],))
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    if browserlib.chromium_path() is None:
+        print("FAIL: chromium is missing (scripts/install-deps.sh test installs it)")
+        return 1
+    outdir = os.environ.get("KESTRAVO_TEST_OUTPUT") or os.path.join(os.path.dirname(binary), "test-output")
+    outdir = os.path.join(outdir, "map_page")
+    os.makedirs(outdir, exist_ok=True)
+    with browserlib.Browser() as browser:
+        for case in CASES:
+            check_page(browser, binary, case, outdir)
+        check_offline_tiles(browser, binary, outdir)
+        check_svg_accessible_name(browser, binary, outdir)
+    check_refusals(binary)
+    check_without_leaflet(binary)
+    return report("map page", failures)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
