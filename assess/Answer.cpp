@@ -1,5 +1,7 @@
 #include "assess/Answer.h"
 
+#include <cmath>
+
 #include "plume/FalloutPlace.h"
 #include "model/Fallout.h"
 
@@ -72,7 +74,16 @@ PointAnswer pointAnswer(const Question& question, const EffectsResult& effects) 
     return a;
 }
 
-bool pastItsRange(const answer::PlaceFigures& f) { return answer::extrapolated(f.stayLimit); }
+// Whether any figure of a rate lies past the laws' 5000 hours.
+bool pastItsRange(const answer::RateFigures& f) {
+    const auto late = [](const std::optional<fallout::When>& w) { return w && w->ok() && w->extrapolated; };
+    return (f.stay && f.stay->given() && f.stay->extrapolated) || (f.atTime && f.atTime->extrapolated) ||
+           late(f.exit) || late(f.entry) || late(f.rateBelow);
+}
+bool pastItsRange(const answer::ShelteredFigures& f) {
+    return pastItsRange(f.outdoors) || (f.best && pastItsRange(*f.best)) ||
+           (f.worst && pastItsRange(*f.worst));
+}
 
 }  // namespace
 
@@ -84,10 +95,9 @@ Caveats caveatsOf(const Answer& answer) {
     c.set(Caveat::IdealizedPattern);
     if (request.timeHours || request.stay || request.doseLimitR) c.set(Caveat::CompleteAtArrival);
     bool past = request.stay && std::isinf(request.stay->endHours);
-    for (const TipAnswer& tip : answer.fallout.tips)
-        past = past || pastItsRange(tip.bare) || pastItsRange(tip.sheltered);
+    for (const TipAnswer& tip : answer.fallout.tips) past = past || pastItsRange(tip.figures);
     if (const auto& p = answer.fallout.point)
-        past = past || pastItsRange(p->bare) || pastItsRange(p->sheltered);
+        past = past || pastItsRange(p->estimate) || pastItsRange(p->bandLow) || pastItsRange(p->bandHigh);
     if (past) c.set(Caveat::DecayPastItsRange);
     return c;
 }
