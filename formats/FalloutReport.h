@@ -87,8 +87,10 @@ std::string falloutRangeText(const fallout_figures::Number& low, const fallout_f
 // The sources and caveats of the fallout figures, one line.
 std::string_view falloutSources();
 
-// The plain-text page "Fallout over time" of one scenario.
+// The plain-text page "Fallout over time" of one scenario, with the ground
+// each contour covers (square miles, in the effects' order).
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects, const FalloutFigures& figures);
+                            const EffectsResult& effects, const FalloutFigures& figures,
+                            const std::array<float, kContourCount>& areaSquareMiles);
 
 }  // namespace kestravo
