@@ -157,11 +157,52 @@ std::string contourPopup(int i, const FalloutContour& c, const TipAnswer& tip,
 }
 
 std::string pointPlace(const plume::PlumePoint& p) {
-    return miles(std::fabs(p.downwindMiles)) + (p.downwindMiles < 0 ? " upwind" : " downwind") + " and " +
-           miles(std::fabs(p.crosswindMiles)) + (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
+    const std::string along =
+        miles(std::fabs(p.downwindMiles)) + (p.downwindMiles < 0 ? " upwind" : " downwind");
+    if (p.crosswindMiles == 0) return along + " on the axis";
+    return along + " and " + miles(std::fabs(p.crosswindMiles)) +
+           (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
 }
 
-std::string ratePair(const Pair& r) { return falloutRangeText(r[0], r[1], "") + " R/hr"; }
+// Two figures of a band, lower first, whatever end of the band each came from.
+std::string sortedRange(const Number& a, const Number& b) {
+    if (a && b && *b < *a) return falloutRangeText(b, a, "");
+    return falloutRangeText(a, b, "");
+}
+
+// The figures of a place for the band of H+1 rates it lies in, [low end,
+// high end]. Inside the innermost contour the band has no high end: every
+// figure made from it is then a bound, said as one, never a missing figure.
+struct BandText {
+    bool openHigh = false;  // inside the innermost contour
+    bool arrived = true;    // the fallout has come at the time asked
+
+    std::string rate(const Pair& r) const {
+        if (!arrived) return "not yet arrived";
+        if (openHigh) return "above " + falloutFigureText(r[0].value_or(0)) + " R/hr";
+        return sortedRange(r[0], r[1]) + " R/hr";
+    }
+    std::string dose(const Pair& d) const {
+        if (!d[0] && !d[1]) return "not covered by the laws";
+        if (openHigh) return "over " + falloutFigureText(d[0].value_or(0)) + " rad";
+        return sortedRange(d[0], d[1]) + " rad";
+    }
+    // exits[k] is the latest exit at end k of the band: the high end's is the
+    // earlier one.
+    std::string exit(const answer::ExitPair& e) const {
+        const Number& atLow = e[0].hours;
+        if (openHigh)
+            return atLow ? "leave before " + falloutFigureText(*atLow) + " h"
+                         : "unknown: the rate here has no upper bound";
+        const Number& atHigh = e[1].hours;
+        if (!atLow && !atHigh) return "no limit while the laws run (to 5000 h)";
+        if (!atLow)
+            return "by " + falloutFigureText(*atHigh) + " h at the band's high end, no limit at its low end";
+        const double a = std::min(*atHigh, *atLow), b = std::max(*atHigh, *atLow);
+        return a == b ? "at " + falloutFigureText(a) + " h"
+                      : "between " + falloutFigureText(a) + " and " + falloutFigureText(b) + " h";
+    }
+};
 
 // The point's answer: where it is, the band of H+1 rates it lies in, when
 // the fallout arrives, and what the fallout options asked for.
@@ -178,25 +219,25 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
         out += "<br>On the axis, interpolated between the tips: " + html(rate(*p.axisEstimateRPerHr)) +
                " at H+1";
     out += "<br>The fallout arrives " + html(hours(p.arrivalH)) + " after the burst";
-    const auto place = [&](const answer::PlaceFigures& f, const char* which) {
+    BandText band;
+    band.openHigh = !p.bandHighRPerHr;
+    band.arrived = !request.timeHours || *request.timeHours >= p.arrivalH;
+    const auto place = [&](const answer::PlaceFigures& f, const std::string& which) {
         if (request.timeHours)
-            out += std::string("<br>") + which + "at " + html(hours(*request.timeHours)) + ": " +
-                   (f.rateAtTime[1] ? html(ratePair(f.rateAtTime)) : std::string("not yet arrived"));
+            out += "<br>" + which + "at " + html(hours(*request.timeHours)) + ": " +
+                   html(band.rate(f.rateAtTime));
         if (request.stay)
-            out += std::string("<br>") + which + "stay from " + html(hours(f.stayStartH.value_or(0))) +
-                   ": dose " + html(falloutRangeText(f.stayDose[0], f.stayDose[1], "-")) + " rad";
+            out += "<br>" + which + "stay from " + html(hours(f.stayStartH.value_or(0))) + ": dose " +
+                   html(band.dose(f.stayDose));
         if (request.doseLimitR)
             out +=
-                std::string("<br>") + which + "latest exit within " +
-                html(plume::plainNumber(*request.doseLimitR)) + " rad: " +
-                html(falloutRangeText(f.stayLimit[0].hours, f.stayLimit[1].hours,
-                                      "not reached while the laws run")) +
-                " h" +
+                "<br>" + which + "latest exit within " + html(plume::plainNumber(*request.doseLimitR)) +
+                " rad: " + html(band.exit(f.stayLimit)) +
                 (answer::extrapolated(f.stayLimit) ? " (past 5000 h: the decay law carried beyond its range)"
                                                    : "");
     };
     place(p.bare, "");
-    if (request.shelter) place(p.sheltered, ("sheltered (" + html(request.shelterName) + "), ").c_str());
+    if (request.shelter) place(p.sheltered, "sheltered (" + html(request.shelterName) + "), ");
     return out;
 }
 
@@ -225,11 +266,13 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     }
     std::string point = "null";
     if (fallout.point) {
-        const Pair& r = fallout.point->bare.rateAtTime;
-        std::string text = "At the point, " + label + ": ";
-        text += r[1] ? ratePair(r) : std::string("the fallout has not arrived");
-        if (at.fallout.shelter && fallout.point->sheltered.rateAtTime[1])
-            text += ", sheltered " + ratePair(fallout.point->sheltered.rateAtTime);
+        BandText band;
+        band.openHigh = !fallout.point->bandHighRPerHr;
+        band.arrived = t >= fallout.point->arrivalH;
+        std::string text = "At the point, " + label + ": " + band.rate(fallout.point->bare.rateAtTime);
+        if (at.fallout.shelter && band.arrived)
+            text += ", sheltered " + band.rate(fallout.point->sheltered.rateAtTime);
+        if (!band.arrived) text += " (it arrives " + hours(fallout.point->arrivalH) + " after the burst)";
         point = json::string(text);
     }
     return "{\"t\":" + json::string(plume::plainNumber(t)) + ",\"hours\":" + json::number(t) +

@@ -53,8 +53,13 @@ def run(binary, *args, env=None):
 
 
 def figure(text):
-    """A figure as the page writes it: three significant digits."""
+    """The number of a figure the page wrote."""
     return float(text)
+
+
+def page_text(v):
+    """A figure as the page writes it: three significant digits, whole from 1000."""
+    return "%.0f" % v if abs(v) >= 1000 else "%.3g" % v
 
 
 def close(a, b, tolerance=0.006):
@@ -69,6 +74,10 @@ CASES = [
     ("fission", 20, 15, 40.75, -73.99, 60, ["--fission", "0.5", "--point", "10,1"], ""),
     ("time-6", 20, 15, 40.75, -73.99, 60, ["--point", "10,1"], "#t=6"),
     ("half-earth", 150000, 45, 10, 20, 90, [], ""),
+    # Inside the innermost contour the band has no upper end: every figure
+    # made from it is a bound, never a missing figure that reads as safety.
+    ("inside-innermost", 1000, 20, 40.75, -73.99, 60,
+     ["--point", "1,0", "--time", "2", "--stay", "0,24", "--dose-limit", "50", "--shelter", "basement"], ""),
 ]
 
 
@@ -192,10 +201,20 @@ def check_time(name, state, figures, geojson, hours):
     check(state["timeShown"] == "H+%g h" % hours and state["field"] == "%g" % hours,
           "%s: the time shown %r, typed %r, wanted %g" % (name, state["timeShown"], state["field"], hours))
     if "point" in figures:
-        low, high = figures["point"]["band_low_r_per_hr"], figures["point"]["band_high_r_per_hr"]
-        m = re.search(r": ([0-9.e+]+)-([0-9.e+]+) R/hr", state["pointAtTime"])
-        check(m and close(figure(m.group(1)), low * hours ** -1.2) and close(figure(m.group(2)), high * hours ** -1.2),
-              "%s: the point at %g h reads %r" % (name, hours, state["pointAtTime"]))
+        p = figures["point"]
+        low, high = p["band_low_r_per_hr"], p["band_high_r_per_hr"]
+        if hours < p["arrival_h"]:
+            check("not yet arrived" in state["pointAtTime"], "%s: the point at %g h, before its arrival at %g h, "
+                  "reads %r" % (name, hours, p["arrival_h"], state["pointAtTime"]))
+        elif high is None:
+            m = re.search(r": above ([0-9.e+]+) R/hr", state["pointAtTime"])
+            check(m and close(figure(m.group(1)), low * hours ** -1.2),
+                  "%s: the point inside the innermost contour at %g h reads %r" % (name, hours, state["pointAtTime"]))
+        else:
+            m = re.search(r": ([0-9.e+]+)-([0-9.e+]+) R/hr", state["pointAtTime"])
+            check(m and close(figure(m.group(1)), low * hours ** -1.2)
+                  and close(figure(m.group(2)), high * hours ** -1.2),
+                  "%s: the point at %g h reads %r" % (name, hours, state["pointAtTime"]))
 
 
 def check_page(browser, binary, case, outdir):
@@ -218,7 +237,9 @@ def check_page(browser, binary, case, outdir):
           "%s: with --tiles none the page asked for %r" % (name, page.requests()[1:6]))
     check(page.messages() == [], "%s: the console says %r" % (name, page.messages()[:5]))
 
-    hours = float(suffix[3:]) if suffix.startswith("#t=") else 1.0
+    # The time of the address, else that of --time, else one hour.
+    hours = float(suffix[3:]) if suffix.startswith("#t=") else \
+        float(options[options.index("--time") + 1]) if "--time" in options else 1.0
     timed, _, _ = program_figures(binary, case, ["--time", "%g" % hours])
     check_time(name, state, timed, geojson, hours)
 
@@ -253,12 +274,25 @@ def check_page(browser, binary, case, outdir):
         popup = open_popup(page, "path.point")
         p = figures["point"]
         low, high = p["band_low_r_per_hr"], p["band_high_r_per_hr"]
-        check("between %g R/hr and %g R/hr" % (low, high) in popup and "%.3g h after the burst" % p["arrival_h"] in popup
-              and "10 miles downwind and 1 mile right of the axis" in popup,
+        where = "%g mile%s downwind" % (p["downwind_miles"], "" if p["downwind_miles"] == 1 else "s")
+        check(where in popup and "%.3g h after the burst" % p["arrival_h"] in popup,
               "%s: the point's popup reads %r" % (name, popup))
+        if high is None:
+            # Every figure a bound: above the rate, over the dose, leave before the exit.
+            wanted = ["above %g R/hr: inside the innermost contour" % low,
+                      "at 2 h: above %s R/hr" % page_text(p["rate_at_time_r_per_hr"][0]),
+                      "dose over %.0f rad" % p["stay_dose_rad"][0],
+                      "latest exit within 50 rad: leave before %s h" % page_text(p["stay_limit_h"][0]),
+                      "sheltered (basement), latest exit within 50 rad: leave before %s h"
+                      % page_text(p["stay_limit_sheltered_h"][0])]
+            check(all(w in popup for w in wanted) and "not yet" not in popup and "no limit" not in popup,
+                  "%s: the point's popup %r lacks %r" % (name, popup, [w for w in wanted if w not in popup]))
+        else:
+            check("between %g R/hr and %g R/hr" % (low, high) in popup,
+                  "%s: the point's popup reads %r" % (name, popup))
         popup = open_popup(page, "path.contour-1")
         c = [c for c in figures["fallout_contours"] if c["dose_rate_r_per_hr"] == 1][0]
-        check("1 R/HR contour" in popup and "%.3g miles downwind" % c["downwind_miles"] in popup,
+        check("1 R/HR contour" in popup and "%s miles downwind" % page_text(c["downwind_miles"]) in popup,
               "%s: the 1 R/HR contour's popup reads %r" % (name, popup))
 
     if name == "ordinary":
