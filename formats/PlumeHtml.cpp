@@ -452,11 +452,21 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                   plume::plainNumber(plume::mapLimitMiles(), 0) + " miles from ground zero.";
 
     std::vector<std::string> isochrones;
+    const std::vector<plume::Isochrone> arcs = plume::arrivalIsochrones(effects, scenario.windMph);
     for (const MapIsochrone& iso : map.isochrones) {
         std::vector<std::string> lines;
         for (const MapLine& line : iso.lines) lines.push_back(positions.line(degreesOf(line)));
+        // Labelled at the arc's upper end (left of the wind), as the drawing labels it.
+        std::string labelAt = positions.at(degreesOf(iso.lines.front()).front());
+        for (const plume::Isochrone& arc : arcs) {
+            if (arc.hours != iso.hours || arc.points.empty()) continue;
+            const plume::LonLat end = plume::mapPoint(arc.points.back(), groundZero);
+            const Degrees at{end.lon, end.lat};
+            labelAt = positions.at(at, positions.turn({at}));
+        }
         const std::string h = plume::plainNumber(iso.hours);
-        isochrones.push_back("{\"label\":" + json::string(h + " h") + ",\"popup\":" +
+        isochrones.push_back("{\"label\":" + json::string(h + " h") + ",\"labelAt\":" + labelAt +
+                             ",\"popup\":" +
                              json::string("The fallout arrives here " + html(h) + " h after the burst, " +
                                           html(miles(iso.radiusMiles)) + " from ground zero") +
                              ",\"lines\":" + list(lines) + "}");
