@@ -245,7 +245,8 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
 // The time steps
 
 std::string stepJson(double t, const std::vector<int>& contourOrder,
-                     const std::vector<MapIsochrone>& isochrones, const Answer& answer) {
+                     const std::vector<MapIsochrone>& isochrones, const Answer& answer,
+                     std::optional<UtcMilliseconds> burstTime) {
     Question at = answer.question;
     at.fallout.timeHours = t;
     at.fallout.stay.reset();
@@ -277,7 +278,8 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     }
     return "{\"t\":" + json::string(plume::plainNumber(t)) + ",\"hours\":" + json::number(t) +
            ",\"label\":" + json::string(label) + ",\"rates\":" + list(rates) + ",\"passed\":" + list(passed) +
-           ",\"isochrones\":" + list(states) + ",\"point\":" + point + "}";
+           ",\"isochrones\":" + list(states) + ",\"point\":" + point +
+           ",\"clock\":" + json::string(burstTime ? isoTime(hoursAfter(*burstTime, t)) : "") + "}";
 }
 
 // ---------------------------------------------------------------------------
@@ -386,7 +388,7 @@ std::vector<double> mapPageHours(std::optional<double> asked) {
 }
 
 std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& point, int decimals,
-                      const MapPageRequest& parts) {
+                      std::optional<UtcMilliseconds> burstTime, const MapPageRequest& parts) {
     const Scenario& scenario = answer.question.scenario;
     const GroundZero& groundZero = answer.question.groundZero;
     const FalloutRequest& request = answer.question.fallout;
@@ -477,7 +479,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
     std::size_t start = 0;
     const double startHours = request.timeHours.value_or(1);
     for (std::size_t k = 0; k < steps.size(); ++k) {
-        stepTexts.push_back(stepJson(steps[k], order, map.isochrones, answer));
+        stepTexts.push_back(stepJson(steps[k], order, map.isochrones, answer, burstTime));
         if (steps[k] <= startHours) start = k;
     }
 
