@@ -15,6 +15,7 @@
 #include "formats/Figures.h"
 #include "formats/Json.h"
 #include "formats/PlumeMap.h"
+#include "formats/Provenance.h"
 #include "formats/Xml.h"
 
 namespace kestravo {
@@ -493,12 +494,8 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                           " degrees (clockwise from north). H+1 dose rates, idealized contours";
     if (request.rateFactor() != 1) summary += ", times the " + factorsText(request);
     summary += ".";
-    std::string caveats(falloutSources());
-    if (answer.fusionWarned) {
-        std::string_view warning = kFusionWarning;
-        while (warning.ends_with(' ')) warning.remove_suffix(1);
-        caveats = std::string(warning) + ". " + caveats;
-    }
+    // The version, the sources and the caveats that apply, a line each.
+    const std::string caveats = provenanceText(answer.caveats);
 
     std::string data = "{\"title\":" + json::string(title) + ",\"heading\":" + json::string(heading) +
                        ",\"summary\":" + json::string(summary) + ",\"caveats\":" + json::string(caveats) +

@@ -14,6 +14,7 @@
 #include "formats/PlumeHtml.h"
 #include "formats/PlumeKml.h"
 #include "formats/PlumeSvg.h"
+#include "formats/Provenance.h"
 #include "console/Console.h"
 #include "console/Transcript.h"
 #include "screens/FalloutScreen.h"
@@ -186,6 +187,9 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
     out += layout.member;
     putKey(out, catalogue::key(Figure::FusionWarning), layout);
     out += answer.fusionWarned ? "true" : "false";
+    out += layout.member;
+    putKey(out, "kestravo", layout);
+    appendProvenanceJson(out, answer.caveats, {layout.comma, layout.colon});
     out += layout.close;
 }
 
@@ -266,7 +270,9 @@ public:
             for (const float miles : r.promptDoseMiles) json::appendNumber(out += ',', miles);
             for (const NamedFigure& f : scalarsOf(r, answer.crater)) json::appendNumber(out += ',', f.value);
             appendCsvCells(out, fallout);
-            out += answer.fusionWarned ? ",true\n" : ",false\n";
+            out += answer.fusionWarned ? ",true" : ",false";
+            appendCaveatCsvCells(out, answer.caveats);
+            out += '\n';
         });
         return true;
     }
@@ -293,7 +299,8 @@ private:
             header += prompt + label;
         }
         for (const NamedFigure& s : scalarsOf(nothing, CraterFigures{})) header += "," + std::string(s.name);
-        out_.put(header + falloutNames + "," + catalogue::key(Figure::FusionWarning) + "\n");
+        out_.put(header + falloutNames + "," + catalogue::key(Figure::FusionWarning) + caveatCsvNames() +
+                 "\n");
     }
 
     BufferedWriter& out_;
@@ -313,17 +320,20 @@ public:
         const int decimals = maps_.decimals;
         const UtcMilliseconds burst = maps_.burstTime.value_or(kDefaultBurstTime);
         if (format_ == ReportFormat::GeoJson)
-            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, burst));
+            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
+                                  answer.caveats));
         else if (format_ == ReportFormat::Kml)
-            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst));
+            out_.put(
+                plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst, answer.caveats));
         else if (format_ == ReportFormat::Html)
             out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, maps_.page));
         else
-            plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point);
+            plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point),
+                caveats_ = unionOf(caveats_, answer.caveats);
         return true;
     }
     void end() override {
-        if (!plumes_.empty()) out_.put(plumeSvg(plumes_, points_));
+        if (!plumes_.empty()) out_.put(plumeSvg(plumes_, points_, caveats_));
     }
 
 private:
@@ -332,6 +342,7 @@ private:
     const MapSettings& maps_;
     std::vector<plume::PlumeScenario> plumes_;
     std::vector<std::optional<PointMark>> points_;
+    Caveats caveats_;  // any that applies to one of the drawing's rows
 };
 
 // The fusion warning, once for each yield: the yields warned of are kept,

@@ -302,7 +302,13 @@ def test_csv(binary):
             else:
                 check((got[k] == "" and v is None) or (got[k] != "" and float(got[k]) == v),
                       "csv %s %r, json %r" % (k, got[k], v))
-        extra = [k for k in rows[0][rows[0].index("fission_fraction"):] if k not in flat and k != "fusion_warning"]
+        # The caveats: a flag column each, true where the JSON names it.
+        ids = {c["id"] for c in obj["kestravo"]["caveats"]}
+        for k in rows[0]:
+            if k.startswith("caveat_"):
+                check(got[k] == ("true" if k[len("caveat_"):] in ids else "false"), "csv %s %r, json %s" % (k, got[k], ids))
+        extra = [k for k in rows[0][rows[0].index("fission_fraction"):]
+                 if k not in flat and k != "fusion_warning" and not k.startswith("caveat_")]
         check(not extra, "csv columns beyond the JSON's: %s" % extra)
     print("ok: csv flattens the same fallout figures")
 
