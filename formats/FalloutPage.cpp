@@ -523,13 +523,15 @@ std::string legend(const Marks& m) {
 }
 
 std::string tipTables(const FalloutRequest& request, const EffectsResult& effects,
-                      const FalloutAnswer& answer, const Asked& asked, Marks& marks) {
+                      const FalloutAnswer& answer, const std::array<float, kContourCount>& areaSquareMiles,
+                      const Asked& asked, Marks& marks) {
     Column first{"Contour", "", {}};
     for (int i = 0; i < kContourCount; ++i) first.cells.push_back(plume::contourName(i));
     const double factor = request.rateFactor();
     std::vector<Column> outdoors;
     if (factor != 1) outdoors.push_back({"H+1 rate", "R/HR", {}});
     outdoors.push_back({"Tip", "mi", {}});
+    outdoors.push_back({"Area", "mi2", {}});
     outdoors.push_back({"Arrival", "h", {}});
     using RF = answer::RateFigures;
     struct Asking {
@@ -562,6 +564,7 @@ std::string tipTables(const FalloutRequest& request, const EffectsResult& effect
         std::size_t c = 0;
         if (factor != 1) outdoors[c++].cells.push_back(figureText(kContourRates[i] * factor));
         outdoors[c++].cells.push_back(figureText(effects.falloutContours[std::size_t(i)].downwindMiles));
+        outdoors[c++].cells.push_back(figureText(areaSquareMiles[std::size_t(i)]));
         outdoors[c++].cells.push_back(figureText(tip.arrivalH));
         std::size_t s = 0;
         for (const Asking& k : asking) {
@@ -598,7 +601,8 @@ std::string falloutRangeText(const std::optional<double>& low, const std::option
 std::string_view falloutSources() { return kSources; }
 
 std::string falloutPage(const FalloutRequest& request, const Scenario& scenario, const EffectsResult& effects,
-                        const FalloutAnswer& answer) {
+                        const FalloutAnswer& answer,
+                        const std::array<float, kContourCount>& areaSquareMiles) {
     const Asked asked = labels(request);
     std::string out = "Fallout over time: " + plume::plainNumber(effects.displayYield) + " " +
                       lowerUnit(effects) + ", windspeed " + plume::plainNumber(scenario.windMph) + " mph\n\n";
@@ -640,7 +644,7 @@ std::string falloutPage(const FalloutRequest& request, const Scenario& scenario,
         // The block says its marks in words; only the "*" of a late time is left to the legend.
         marks = Marks{false, false, marks.extrapolated, false, false, false, marks.yearOrNoLimit};
     }
-    out += "\n" + tipTables(request, effects, answer, asked, marks);
+    out += "\n" + tipTables(request, effects, answer, areaSquareMiles, asked, marks);
     out += legend(marks);
     out += "\n" + wrapped(kSources) + "\f\n";
     return out;

@@ -7,6 +7,7 @@
 // past the laws' 5000 hours is marked.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ namespace kestravo {
 
 inline constexpr std::size_t kFalloutPageColumns = 80;
 
+// areaSquareMiles: the ground each contour covers, in the effects' order.
 std::string falloutPage(const FalloutRequest& request, const Scenario& scenario, const EffectsResult& effects,
-                        const FalloutAnswer& answer);
+                        const FalloutAnswer& answer, const std::array<float, kContourCount>& areaSquareMiles);
 
 // The point's figures in words, a row each, as the page says them: the
 // label (indented by two blanks, the shelter's by four), the best estimate's

@@ -98,7 +98,9 @@ public:
         for (const CarriedValue& c : answer.question.carried) out_.put(c.name + ": " + c.text + "\n");
         for (const std::string& page : port.pages()) out_.put(page);
         const Question& q = answer.question;
-        if (q.fallout.given) out_.put(falloutPage(q.fallout, q.scenario, answer.effects, answer.fallout));
+        if (q.fallout.given)
+            out_.put(
+                falloutPage(q.fallout, q.scenario, answer.effects, answer.fallout, answer.areaSquareMiles));
         return true;
     }
 
@@ -176,6 +178,9 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
             putKey(out, c.name, layout);
             json::appendNumber(out, c.value);
         }
+        out += layout.comma;
+        putKey(out, catalogue::key(Figure::ContourArea), layout);
+        json::appendNumber(out, answer.areaSquareMiles[i]);
         appendJsonTipMembers(out, f, int(i), {layout.comma, layout.colon});
     });
     out += layout.member;
@@ -300,8 +305,10 @@ public:
                     json::appendNumber(out, std::get<float>(l.value));
                 }
             }
-            for (const FalloutContour& contour : r.falloutContours) {
-                for (const NamedFigure& c : contourFigures(contour)) json::appendNumber(out += ',', c.value);
+            for (std::size_t i = 0; i < kContourCount; ++i) {
+                for (const NamedFigure& c : contourFigures(r.falloutContours[i]))
+                    json::appendNumber(out += ',', c.value);
+                json::appendNumber(out += ',', answer.areaSquareMiles[i]);
             }
             for (const float miles : r.promptDoseMiles) json::appendNumber(out += ',', miles);
             for (const NamedFigure& f : scalarsOf(r, answer.crater)) json::appendNumber(out += ',', f.value);
@@ -326,6 +333,7 @@ private:
         for (const int rate : kContourRates) {
             for (const NamedFigure& c : contourFigures(FalloutContour{}))
                 header += "," + std::string(c.name) + "_" + std::to_string(rate);
+            header += "," + catalogue::key(Figure::ContourArea) + "_" + std::to_string(rate);
         }
         // A prompt dose's distance is named after its dose, with no dot in it
         // (prompt_dose_miles_0_001).
@@ -368,14 +376,15 @@ public:
         const Question& q = answer.question;
         const std::optional<PointMark> point = pointMark(q.fallout, fallout);
         const int decimals = maps_.decimals;
+        const UtcMilliseconds burst = maps_.burstTime.value_or(kDefaultBurstTime);
         if (format_ == ReportFormat::GeoJson)
-            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime,
+            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
                                   answer.caveats));
         else if (format_ == ReportFormat::Kml)
-            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime,
-                              answer.caveats));
+            out_.put(
+                plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst, answer.caveats));
         else if (format_ == ReportFormat::Html)
-            out_.put(plumeHtml(answer, point, decimals, maps_.page));
+            out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, maps_.page));
         else
             plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point),
                 caveats_ = unionOf(caveats_, answer.caveats);

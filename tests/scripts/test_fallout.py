@@ -32,7 +32,7 @@ from failures import missing_tool, report  # noqa: E402
 from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 import maplib  # noqa: E402
 
-maplib.use_debian_python("geographiclib")
+maplib.use_debian_python("geographiclib", "shapely")
 FAILURES = []
 
 
@@ -186,7 +186,7 @@ def test_tips(binary):
             arrived = arrival(down, e)
             want = expected_place([r1, r1], arrived)
             sheltered = expected_place([r1 * LOW, r1 * HIGH], arrived)
-            check(list(c)[4:] == TIP_KEYS, "%s: keys %s" % (where, list(c)))
+            check(list(c)[5:] == TIP_KEYS, "%s: keys %s" % (where, list(c)))
             check(close(c["tip_arrival_h"], arrived), "%s: arrival %r, %r" % (where, c["tip_arrival_h"], arrived))
             check(close(c["tip_rate_at_time_r_per_hr"], want["rate"][0]), "%s: rate %r" % (where, c["tip_rate_at_time_r_per_hr"]))
             check(close(c["tip_stay_start_h"], want["start"]), "%s: start %r" % (where, c["tip_stay_start_h"]))
@@ -472,6 +472,14 @@ def test_text_page(binary):
                  "-0.9 to -2.0 (§9.151)", "only a dose-rate meter tells the real rate", "not a law"):
         check(part in sources, "the sources name %r: %r" % (part, sources))
     check(run(binary, "-y", "20", "-w", "15").stdout.decode() == plain, "no page without the options")
+    # The tips' table: a row a contour, the ground it covers to three digits.
+    head = next(k for k, l in enumerate(lines) if l.startswith("Contour "))
+    end = lines[head].index(" Area") + len(" Area")  # the columns are right-aligned
+    e = make_fixtures.effects(20, 15)
+    for line, rate, figures in zip(lines[head + 2:head + 2 + len(CONTOUR_RATES)], CONTOUR_RATES, e["contours"]):
+        check(line.startswith("%d R/HR" % rate), "the %d R/HR row %r" % (rate, line))
+        area = float(line[:end].split()[-1])
+        check(abs(area - maplib.plane_area(figures)) <= 0.005 * area, "%d R/HR area %r" % (rate, area))
 
     for what, args, words, exact, near in PAGE_CASES:
         page = page_of(binary, *args)
