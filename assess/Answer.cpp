@@ -102,7 +102,25 @@ PointAnswer pointAnswer(const Question& question, const EffectsResult& effects) 
     return a;
 }
 
+bool pastItsRange(const answer::PlaceFigures& f) { return answer::extrapolated(f.stayLimit); }
+
 }  // namespace
+
+Caveats caveatsOf(const Answer& answer) {
+    const FalloutRequest& request = answer.question.fallout;
+    Caveats c;
+    if (answer.fusionWarned) c.set(Caveat::FusionOverestimate);
+    c.set(Caveat::OnePsiExcess);
+    c.set(Caveat::IdealizedPattern);
+    if (request.timeHours || request.stay || request.doseLimitR) c.set(Caveat::CompleteAtArrival);
+    bool past = request.stay && std::isinf(request.stay->endHours);
+    for (const TipAnswer& tip : answer.fallout.tips)
+        past = past || pastItsRange(tip.bare) || pastItsRange(tip.sheltered);
+    if (const auto& p = answer.fallout.point)
+        past = past || pastItsRange(p->bare) || pastItsRange(p->sheltered);
+    if (past) c.set(Caveat::DecayPastItsRange);
+    return c;
+}
 
 FalloutAnswer assessFallout(const Question& question, const EffectsResult& effects) {
     FalloutAnswer f;
@@ -119,6 +137,7 @@ EffectsFault assess(const Question& question, Answer& into) {
     into.crater = craterFigures(question.scenario.yieldKt);
     into.fallout = assessFallout(question, into.effects);
     into.fusionWarned = judgeYield(question.scenario.yieldKt) == YieldVerdict::Warned;
+    into.caveats = caveatsOf(into);
     return EffectsFault::None;
 }
 

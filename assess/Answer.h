@@ -6,6 +6,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "assess/Question.h"
@@ -59,6 +61,22 @@ struct PointAnswer {
     answer::PlaceFigures bare, sheltered;
 };
 
+// What a reader of the figures must know about them, each when it applies.
+enum class Caveat : std::uint8_t {
+    FusionOverestimate,  // above 200 kilotons: the fallout is overestimated
+    OnePsiExcess,        // the 1 psi distance is far beyond the manual's (every answer)
+    IdealizedPattern,    // the contours are idealized patterns (every answer)
+    CompleteAtArrival,   // figures over time take the fallout as complete at its arrival
+    DecayPastItsRange,   // a figure carries the decay law past 5000 h
+};
+inline constexpr std::size_t kCaveatCount = 5;
+
+struct Caveats {
+    std::array<bool, kCaveatCount> applies{};
+    bool operator[](Caveat c) const { return applies[std::size_t(c)]; }
+    void set(Caveat c) { applies[std::size_t(c)] = true; }
+};
+
 struct FalloutAnswer {
     std::array<TipAnswer, kContourCount> tips;
     std::optional<PointAnswer> point;
@@ -70,7 +88,11 @@ struct Answer {
     CraterFigures crater;
     FalloutAnswer fallout;
     bool fusionWarned = false;  // above 200 kilotons: the fallout is overestimated
+    Caveats caveats;
 };
+
+// The caveats that apply to an answer whose other figures are computed.
+Caveats caveatsOf(const Answer& answer);
 
 // The fallout figures of a question whose effects are computed.
 FalloutAnswer assessFallout(const Question& question, const EffectsResult& effects);

@@ -23,7 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "tests", "scripts"))
 import maplib  # noqa: E402
 
-maplib.use_debian_python("shapely")
+maplib.use_debian_python("shapely", "geographiclib")
 
 
 def polar(rng):

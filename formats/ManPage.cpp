@@ -1,5 +1,6 @@
 #include "formats/ManPage.h"
 
+#include "formats/Provenance.h"
 #include "request/Catalogue.h"
 
 namespace kestravo {
@@ -104,6 +105,19 @@ std::string figuresManSection() {
             if (!r.null.empty()) out += "\nNull: " + roff(r.null) + ".";
             out += "\n";
         }
+    }
+    out += ".SS \"Provenance and caveats\"\n";
+    out +=
+        "Every JSON and JSON Lines record ends with a member\n.BR kestravo :\n"
+        "the program's version, the sources of its laws, and the caveats that apply\n"
+        "to the record's figures, each an id and a line of text.\n"
+        "The GeoJSON map carries the same as a foreign member of its collection,\n"
+        "the KML map in its document's description and data, the drawing in its\n"
+        ".BR desc ;\n"
+        "CSV has a column\n.BI caveat_ ID\nfor each, true where it applies.\n";
+    for (std::size_t i = 0; i < kCaveatCount; ++i) {
+        const CaveatText c = caveatText(Caveat(i));
+        out += ".TP\n.B " + roff(c.id) + "\n" + roff(c.text) + "\n";
     }
     out += kFiguresSectionEnd;
     return out;

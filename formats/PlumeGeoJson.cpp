@@ -5,6 +5,7 @@
 #include "plume/Outline.h"
 #include "formats/Figures.h"
 #include "formats/Json.h"
+#include "formats/Provenance.h"
 
 namespace kestravo {
 
@@ -59,7 +60,8 @@ std::string pointFeature(const MapPoint& point) {
 }  // namespace
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
-                         const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime) {
+                         const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime,
+                         const Caveats& caveats) {
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
     out +=
@@ -84,7 +86,10 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
     }
     for (const MapIsochrone& iso : map.isochrones) out += isochroneFeature(iso, burstTime);
     if (map.point) out += pointFeature(*map.point);
-    out += "\n]}\n";
+    // The provenance, a foreign member of the collection (RFC 7946 section 6.1).
+    out += "\n],\"kestravo\":";
+    appendProvenanceJson(out, caveats, {",", ":"});
+    out += "}\n";
     return out;
 }
 

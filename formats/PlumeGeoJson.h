@@ -18,6 +18,7 @@ namespace kestravo {
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                          const std::optional<PointMark>& point = std::nullopt,
-                         int decimals = kDefaultMapDecimals, UtcMilliseconds burstTime = kDefaultBurstTime);
+                         int decimals = kDefaultMapDecimals, UtcMilliseconds burstTime = kDefaultBurstTime,
+                         const Caveats& caveats = {});
 
 }  // namespace kestravo

@@ -129,11 +129,16 @@ std::string miles(double m) { return falloutFigureText(m) + (m == 1 ? " mile" : 
 std::string html(std::string_view text) { return xml::escaped(text); }
 
 // The H+1 rate of contour i with the factors taken off, and the pattern's
-// own beside it when they change it.
+// own beside it when they change it ("" when they do not).
+std::string legendRate(int i, double factor) {
+    return factor == 1 ? std::to_string(kContourRates[i]) + " R/hr" : rate(kContourRates[i] * factor);
+}
+std::string legendPattern(int i, double factor) {
+    return factor == 1 ? "" : "pattern " + std::to_string(kContourRates[i]) + " R/hr";
+}
 std::string legendText(int i, double factor) {
-    const std::string pattern = std::to_string(kContourRates[i]) + " R/hr";
-    if (factor == 1) return pattern;
-    return rate(kContourRates[i] * factor) + " (pattern " + pattern + ")";
+    const std::string pattern = legendPattern(i, factor);
+    return legendRate(i, factor) + (pattern.empty() ? "" : " (" + pattern + ")");
 }
 
 std::string factorsText(const FalloutRequest& request) {
@@ -152,11 +157,52 @@ std::string contourPopup(int i, const FalloutContour& c, const TipAnswer& tip,
 }
 
 std::string pointPlace(const plume::PlumePoint& p) {
-    return miles(std::fabs(p.downwindMiles)) + (p.downwindMiles < 0 ? " upwind" : " downwind") + " and " +
-           miles(std::fabs(p.crosswindMiles)) + (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
+    const std::string along =
+        miles(std::fabs(p.downwindMiles)) + (p.downwindMiles < 0 ? " upwind" : " downwind");
+    if (p.crosswindMiles == 0) return along + " on the axis";
+    return along + " and " + miles(std::fabs(p.crosswindMiles)) +
+           (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
 }
 
-std::string ratePair(const Pair& r) { return falloutRangeText(r[0], r[1], "") + " R/hr"; }
+// Two figures of a band, lower first, whatever end of the band each came from.
+std::string sortedRange(const Number& a, const Number& b) {
+    if (a && b && *b < *a) return falloutRangeText(b, a, "");
+    return falloutRangeText(a, b, "");
+}
+
+// The figures of a place for the band of H+1 rates it lies in, [low end,
+// high end]. Inside the innermost contour the band has no high end: every
+// figure made from it is then a bound, said as one, never a missing figure.
+struct BandText {
+    bool openHigh = false;  // inside the innermost contour
+    bool arrived = true;    // the fallout has come at the time asked
+
+    std::string rate(const Pair& r) const {
+        if (!arrived) return "not yet arrived";
+        if (openHigh) return "above " + falloutFigureText(r[0].value_or(0)) + " R/hr";
+        return sortedRange(r[0], r[1]) + " R/hr";
+    }
+    std::string dose(const Pair& d) const {
+        if (!d[0] && !d[1]) return "not covered by the laws";
+        if (openHigh) return "over " + falloutFigureText(d[0].value_or(0)) + " rad";
+        return sortedRange(d[0], d[1]) + " rad";
+    }
+    // exits[k] is the latest exit at end k of the band: the high end's is the
+    // earlier one.
+    std::string exit(const answer::ExitPair& e) const {
+        const Number& atLow = e[0].hours;
+        if (openHigh)
+            return atLow ? "leave before " + falloutFigureText(*atLow) + " h"
+                         : "unknown: the rate here has no upper bound";
+        const Number& atHigh = e[1].hours;
+        if (!atLow && !atHigh) return "no limit while the laws run (to 5000 h)";
+        if (!atLow)
+            return "by " + falloutFigureText(*atHigh) + " h at the band's high end, no limit at its low end";
+        const double a = std::min(*atHigh, *atLow), b = std::max(*atHigh, *atLow);
+        return a == b ? "at " + falloutFigureText(a) + " h"
+                      : "between " + falloutFigureText(a) + " and " + falloutFigureText(b) + " h";
+    }
+};
 
 // The point's answer: where it is, the band of H+1 rates it lies in, when
 // the fallout arrives, and what the fallout options asked for.
@@ -173,25 +219,25 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
         out += "<br>On the axis, interpolated between the tips: " + html(rate(*p.axisEstimateRPerHr)) +
                " at H+1";
     out += "<br>The fallout arrives " + html(hours(p.arrivalH)) + " after the burst";
-    const auto place = [&](const answer::PlaceFigures& f, const char* which) {
+    BandText band;
+    band.openHigh = !p.bandHighRPerHr;
+    band.arrived = !request.timeHours || *request.timeHours >= p.arrivalH;
+    const auto place = [&](const answer::PlaceFigures& f, const std::string& which) {
         if (request.timeHours)
-            out += std::string("<br>") + which + "at " + html(hours(*request.timeHours)) + ": " +
-                   (f.rateAtTime[1] ? html(ratePair(f.rateAtTime)) : std::string("not yet arrived"));
+            out += "<br>" + which + "at " + html(hours(*request.timeHours)) + ": " +
+                   html(band.rate(f.rateAtTime));
         if (request.stay)
-            out += std::string("<br>") + which + "stay from " + html(hours(f.stayStartH.value_or(0))) +
-                   ": dose " + html(falloutRangeText(f.stayDose[0], f.stayDose[1], "-")) + " rad";
+            out += "<br>" + which + "stay from " + html(hours(f.stayStartH.value_or(0))) + ": dose " +
+                   html(band.dose(f.stayDose));
         if (request.doseLimitR)
             out +=
-                std::string("<br>") + which + "latest exit within " +
-                html(plume::plainNumber(*request.doseLimitR)) + " rad: " +
-                html(falloutRangeText(f.stayLimit[0].hours, f.stayLimit[1].hours,
-                                      "not reached while the laws run")) +
-                " h" +
+                "<br>" + which + "latest exit within " + html(plume::plainNumber(*request.doseLimitR)) +
+                " rad: " + html(band.exit(f.stayLimit)) +
                 (answer::extrapolated(f.stayLimit) ? " (past 5000 h: the decay law carried beyond its range)"
                                                    : "");
     };
     place(p.bare, "");
-    if (request.shelter) place(p.sheltered, ("sheltered (" + html(request.shelterName) + "), ").c_str());
+    if (request.shelter) place(p.sheltered, "sheltered (" + html(request.shelterName) + "), ");
     return out;
 }
 
@@ -210,7 +256,7 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     for (const int i : contourOrder) {
         const TipAnswer& tip = fallout.tips[std::size_t(i)];
         const Number r = tip.bare.rateAtTime[0];
-        rates.push_back(json::string(r ? rate(*r) : "not yet at its tip (" + hours(tip.arrivalH) + ")"));
+        rates.push_back(json::string(r ? rate(*r) : "not yet (tip at " + hours(tip.arrivalH) + ")"));
     }
     for (const MapIsochrone& iso : isochrones) {
         const bool past = iso.hours <= t;
@@ -220,11 +266,13 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     }
     std::string point = "null";
     if (fallout.point) {
-        const Pair& r = fallout.point->bare.rateAtTime;
-        std::string text = "At the point, " + label + ": ";
-        text += r[1] ? ratePair(r) : std::string("the fallout has not arrived");
-        if (at.fallout.shelter && fallout.point->sheltered.rateAtTime[1])
-            text += ", sheltered " + ratePair(fallout.point->sheltered.rateAtTime);
+        BandText band;
+        band.openHigh = !fallout.point->bandHighRPerHr;
+        band.arrived = t >= fallout.point->arrivalH;
+        std::string text = "At the point, " + label + ": " + band.rate(fallout.point->bare.rateAtTime);
+        if (at.fallout.shelter && band.arrived)
+            text += ", sheltered " + band.rate(fallout.point->sheltered.rateAtTime);
+        if (!band.arrived) text += " (it arrives " + hours(fallout.point->arrivalH) + " after the burst)";
         point = json::string(text);
     }
     return "{\"t\":" + json::string(plume::plainNumber(t)) + ",\"hours\":" + json::number(t) +
@@ -235,23 +283,37 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
 // ---------------------------------------------------------------------------
 // The page
 
+bool allOf(std::string_view text, std::string_view allowed) {
+    return !text.empty() && text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
+constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view kDigits = "0123456789";
+
+// Where the tiles come from, as a source of the page's policy: the scheme and
+// host of an absolute URL ("{s}." the host's any first part), only the scheme
+// when the host is a template or strange; the page's own folder for a relative
+// one; nothing for what is neither.
+std::string tilesSource(const std::string& url) {
+    const std::size_t end = url.find("://");
+    if (end == std::string::npos) return "file: *";  // beside the page, or under its folder
+    const std::string scheme = url.substr(0, end);
+    if (!allOf(scheme.substr(0, 1), kLetters) ||
+        !allOf(scheme, std::string(kLetters) + std::string(kDigits) + "+.-"))
+        return "";
+    const std::size_t hostEnd = url.find('/', end + 3);
+    std::string host = url.substr(end + 3, hostEnd == std::string::npos ? hostEnd : hostEnd - end - 3);
+    if (host.starts_with("{s}.")) host = "*" + host.substr(3);
+    if (allOf(host, std::string(kLetters) + std::string(kDigits) + ".-:*[]")) return scheme + "://" + host;
+    return scheme + ":";
+}
+
 // What the page may load: its own inline script and styles, and the tiles'
 // pictures from the tiles' host (nothing at all without tiles).
 std::string contentSecurityPolicy(const std::optional<std::string>& tilesUrl) {
     std::string images = "data:";
     if (tilesUrl) {
-        const std::string& url = *tilesUrl;
-        const std::size_t scheme = url.find("://");
-        std::string source = scheme == std::string::npos ? "*" : url.substr(0, scheme) + ":";
-        if (scheme != std::string::npos) {
-            const std::size_t hostEnd = url.find('/', scheme + 3);
-            std::string host =
-                url.substr(scheme + 3, hostEnd == std::string::npos ? hostEnd : hostEnd - scheme - 3);
-            if (host.starts_with("{s}.")) host = "*" + host.substr(3);
-            if (!host.empty() && host.find_first_of("{}'; ") == std::string::npos)
-                source = url.substr(0, scheme) + "://" + host;
-        }
-        images += " " + source;
+        if (const std::string source = tilesSource(*tilesUrl); !source.empty()) images += " " + source;
     }
     return "default-src 'none'; script-src 'unsafe-inline'; style-src 'unsafe-inline'; img-src " + images;
 }
@@ -357,14 +419,15 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         contours += std::string(contours.empty() ? "" : ",") + "{\"id\":" + std::to_string(kContourRates[i]) +
                     ",\"fill\":" + json::string(plume::kContourFills[i]) +
-                    ",\"legend\":" + json::string(legendText(i, request.rateFactor())) + ",\"popup\":" +
+                    ",\"legend\":" + json::string(legendRate(i, request.rateFactor())) +
+                    ",\"pattern\":" + json::string(legendPattern(i, request.rateFactor())) + ",\"popup\":" +
                     json::string(contourPopup(i, c, answer.fallout.tips[std::size_t(i)], request)) +
                     ",\"rings\":" + list(polygons) + ",\"outline\":" + list(outline) + "}";
     }
 
     std::string beyond;
     const auto names = [](const std::vector<std::string>& n) {
-        std::string out;
+        std::string out = "The ";
         for (std::size_t k = 0; k < n.size(); ++k)
             out += (k == 0 ? "" : k + 1 == n.size() ? " and " : ", ") + n[k];
         return out + (n.size() == 1 ? " contour reaches" : " contours reach");
@@ -376,6 +439,17 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                   ", where this map (Web Mercator) ends: the part of " + (side->size() == 1 ? "it" : "them") +
                   " beyond that latitude is not drawn.";
     }
+    std::vector<std::string> pastHalf;
+    for (const MapContour& contour : map.contours)
+        if (double(effects.falloutContours[std::size_t(contour.index)].downwindMiles) >
+            plume::antipodeMiles())
+            pastHalf.push_back(plume::contourName(contour.index));
+    if (!pastHalf.empty())
+        beyond += (beyond.empty() ? "" : " ") + names(pastHalf) + " past half the Earth's circumference (" +
+                  plume::plainNumber(plume::antipodeMiles(), 0) +
+                  " miles), farther than any place can be: the map cuts " +
+                  (pastHalf.size() == 1 ? "it" : "them") + " at " +
+                  plume::plainNumber(plume::mapLimitMiles(), 0) + " miles from ground zero.";
 
     std::vector<std::string> isochrones;
     for (const MapIsochrone& iso : map.isochrones) {
@@ -444,7 +518,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
     }
     data += ",\"steps\":" + list(stepTexts) + ",\"start\":" + std::to_string(start) + "}";
 
-    return filled(kMapPageTemplate, {{"CONTENT_SECURITY_POLICY", contentSecurityPolicy(parts.tilesUrl)},
+    return filled(kMapPageTemplate, {{"CONTENT_SECURITY_POLICY", html(contentSecurityPolicy(parts.tilesUrl))},
                                      {"TITLE", html(title)},
                                      {"LEAFLET_CSS", inlined(parts.leafletCss, "style")},
                                      {"LEAFLET_JS", inlined(parts.leafletJs, "script")},

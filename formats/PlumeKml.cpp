@@ -8,6 +8,7 @@
 #include "plume/Outline.h"
 #include "formats/Figures.h"
 #include "formats/Json.h"
+#include "formats/Provenance.h"
 #include "formats/Xml.h"
 
 namespace kestravo {
@@ -73,7 +74,8 @@ std::string kmlColour(const char* rgb, double opacity) {
 }
 
 std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
-                     const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime) {
+                     const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime,
+                     const Caveats& caveats) {
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     const std::string title = plume::plumeTitle(scenario, effects);
     std::string out =
@@ -81,7 +83,8 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n" +
         element("name", title) + "\n" +
         element("description", "H+1 dose rates, idealized contours; the burst at " + isoTime(burstTime) +
-                                   ", each arrival isochrone stamped with its time") +
+                                   ", each arrival isochrone stamped with its time.\n" +
+                                   provenanceText(caveats)) +
         "\n";
     for (const MapContour& contour : map.contours)
         out += "<Style id=\"" + styleId(contour.index) + "\"><LineStyle><color>" +
@@ -89,6 +92,19 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
                "</width></LineStyle><PolyStyle><color>" +
                kmlColour(plume::kContourFills[contour.index], kContourFillOpacity) +
                "</color></PolyStyle></Style>\n";
+    // The provenance again as data, after the styles as KML orders a
+    // Document's elements: the version, the sources and each caveat by its id.
+    std::vector<std::pair<std::string, std::string>> provenance{
+        {"kestravo_version", std::string(programVersion())}};
+    for (std::size_t i = 0; i < sources().size(); ++i)
+        provenance.push_back({"kestravo_source_" + std::to_string(i + 1), std::string(sources()[i])});
+    for (std::size_t i = 0; i < kCaveatCount; ++i) {
+        if (caveats.applies[i]) {
+            const CaveatText c = caveatText(Caveat(i));
+            provenance.push_back({"caveat_" + std::string(c.id), std::string(c.text)});
+        }
+    }
+    out += extendedData(provenance) + "\n";
 
     out +=
         "<Placemark>" + element("name", "ground zero") +

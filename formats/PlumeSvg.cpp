@@ -7,6 +7,7 @@
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
 #include "formats/Figures.h"
+#include "formats/Provenance.h"
 #include "formats/Xml.h"
 
 namespace kestravo {
@@ -197,7 +198,7 @@ std::string plumeDescription(const std::vector<plume::PlumeScenario>& plumes,
 }  // namespace
 
 std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
-                     const std::vector<std::optional<PointMark>>& points) {
+                     const std::vector<std::optional<PointMark>>& points, const Caveats& caveats) {
     const plume::PlumePicture pic = plume::layOutPlumes(plumes);
     const std::string w = plume::plainNumber(pic.width), h = plume::plainNumber(pic.height);
     std::string out =
@@ -208,6 +209,9 @@ std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
         "aria-labelledby=\"plume-title plume-desc\">\n";
     out += "<title id=\"plume-title\">" + xml::escaped(pic.title.text) + "</title>\n";
     out += "<desc id=\"plume-desc\">" + xml::escaped(plumeDescription(plumes, points)) + "</desc>\n";
+    // The provenance in a description of its own, out of the picture's
+    // accessible name.
+    out += "<desc id=\"kestravo-provenance\">" + xml::escaped(provenanceText(caveats)) + "</desc>\n";
     out += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     out += textElement(pic.title, "class=\"title\"");
     out += textElement(pic.note, "class=\"note\"");
@@ -225,7 +229,11 @@ std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
 
 std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
                      const std::optional<PointMark>& point) {
-    return plumeSvg({{scenario, effects, marked(point)}}, {point});
+    Answer answer;
+    answer.question.scenario = scenario;
+    answer.effects = effects;
+    answer.fusionWarned = judgeYield(scenario.yieldKt) == YieldVerdict::Warned;
+    return plumeSvg({{scenario, effects, marked(point)}}, {point}, caveatsOf(answer));
 }
 
 }  // namespace kestravo

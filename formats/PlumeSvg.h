@@ -15,8 +15,10 @@ namespace kestravo {
 
 // With the arrival isochrones, and the point when one is given (for a
 // sweep, points[k] is the point of plume k).
+// The caveats are said in the drawing's <desc>, with the version and the
+// sources.
 std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
-                     const std::vector<std::optional<PointMark>>& points = {});
+                     const std::vector<std::optional<PointMark>>& points = {}, const Caveats& caveats = {});
 std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
                      const std::optional<PointMark>& point = std::nullopt);
 

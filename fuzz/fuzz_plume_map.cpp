@@ -1,9 +1,9 @@
 // The map's geometry for any accepted yield, windspeed, ground zero and
 // bearing: every ring of every contour closed, counter-clockwise, within
 // -180..180 and -90..90, and the farthest point of each contour from ground
-// zero at its downwind distance, or at the cut short of the antipode for a
-// contour longer than that (0.1 %). A contour with no ring must hold both
-// poles, which no flat map can.
+// zero, by the inverse geodesic, at its downwind distance, or at the map's
+// cut for a contour longer than that (0.1 %). A contour with no ring must
+// hold both poles, which no flat map can, or be finer than the map resolves.
 //
 // The input: five fractions (four bytes each) for the yield (log-scaled
 // from the smallest single to the largest accepted), the windspeed, the
@@ -28,8 +28,10 @@ using kestravo::fuzz::Bytes;
 using kestravo::fuzz::check;
 
 constexpr double kDeg = 3.14159265358979323846 / 180;
-// Below this a contour is smaller than a double's position can resolve
-// (1e-6 miles, 1.6 mm), and only the ring rules apply.
+// Below this (1e-6 miles, 1.6 mm) a contour, or the downwind ellipse that
+// gives its reach, is finer than the map is promised to resolve: an ellipse
+// that narrow may fold flat onto a line in doubles and be dropped as a sliver
+// of no area, and only the ring rules apply.
 constexpr double kSmallestReach = 1e-6;
 
 double fraction(Bytes& in) {
@@ -38,29 +40,14 @@ double fraction(Bytes& in) {
     return v / 4294967295.0;
 }
 
-double distanceMiles(plume::LonLat a, plume::LonLat b) {
-    const double dLat = (b.lat - a.lat) * kDeg, dLon = (b.lon - a.lon) * kDeg;
-    const double h = std::pow(std::sin(dLat / 2), 2) +
-                     std::cos(a.lat * kDeg) * std::cos(b.lat * kDeg) * std::pow(std::sin(dLon / 2), 2);
-    return 2 * std::asin(std::min(1.0, std::sqrt(h))) * plume::kEarthRadiusKm / plume::kKmPerMile;
-}
-
-double bearingDeg(plume::LonLat a, plume::LonLat b) {
-    const double dLon = (b.lon - a.lon) * kDeg;
-    const double y = std::sin(dLon) * std::cos(b.lat * kDeg);
-    const double x = std::cos(a.lat * kDeg) * std::sin(b.lat * kDeg) -
-                     std::sin(a.lat * kDeg) * std::cos(b.lat * kDeg) * std::cos(dLon);
-    return std::atan2(y, x) / kDeg;
-}
-
 // Whether the contour, set down at ground zero, holds a point: the union of
 // the circle and the downwind ellipse, no farther than the map's limit.
 bool holds(const FalloutContour& c, const GroundZero& gz, plume::LonLat p) {
-    const plume::LonLat origin{gz.longitudeDeg, gz.latitudeDeg};
-    const double d = distanceMiles(origin, p);
+    const plume::GeodesicPath path = plume::geodesicBetween({gz.longitudeDeg, gz.latitudeDeg}, p);
+    const double d = path.miles;
     if (d > std::min(double(c.downwindMiles), plume::mapLimitMiles())) return false;
     if (d <= c.gzWidthMiles / 2.0) return true;
-    const double theta = (gz.bearingDeg - bearingDeg(origin, p)) * kDeg;
+    const double theta = (gz.bearingDeg - path.bearingDeg) * kDeg;
     const double x = d * std::cos(theta), y = d * std::sin(theta);
     const double a = c.downwindMiles / 2.0, b = c.widthMiles / 2.0;
     return b > 0 && (x - a) * (x - a) / (a * a) + y * y / (b * b) <= 1;
@@ -120,14 +107,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                           return where() + ": " + std::to_string(p.lon + 180) + " east of -180, " +
                                  std::to_string(p.lat);
                       });
-                farthest = std::max(farthest, distanceMiles(origin, p));
+                farthest = std::max(farthest, plume::geodesicBetween(origin, p).miles);
             }
         }
         const double reach = std::min(double(c.downwindMiles), plume::mapLimitMiles());
+        const bool ellipseReaches = c.downwindMiles > c.gzWidthMiles / 2.0f;
+        const bool resolved = reach >= kSmallestReach && (!ellipseReaches || c.widthMiles >= kSmallestReach);
         if (rings.empty()) {
-            check(reach < kSmallestReach || (holds(c, gz, {0, 90}) && holds(c, gz, {0, -90})),
+            check(!resolved || (holds(c, gz, {0, 90}) && holds(c, gz, {0, -90})),
                   "a contour without a ring holds both poles", where);
-        } else if (reach >= kSmallestReach) {
+        } else if (!resolved) {
+            // No farther than its circle or its ellipse reaches.
+            const double most = std::max(reach, c.gzWidthMiles / 2.0);
+            check(farthest <= most * (1 + 1e-6) + kSmallestReach * 1e-3, "a fine contour within its reach",
+                  [&] { return where() + ": " + std::to_string(farthest) + " of " + std::to_string(most); });
+        } else {
             check(std::fabs(farthest - reach) <= 1e-3 * reach,
                   "the farthest point at the distance or the cut",
                   [&] { return where() + ": " + std::to_string(farthest) + " of " + std::to_string(reach); });

@@ -5,6 +5,7 @@ from the cases the unit tests use.
     python3 make_seeds.py OUT_DIR
 """
 
+import base64
 import hashlib
 import os
 import struct
@@ -74,6 +75,10 @@ COMMAND_LINES = [
      "# c\nyield_kt,windspeed_mph,time_h,shelter\n20,15,2,basement\n\"1 5\",,,\n300,99,1,\n"),
     (["--input", "-", "--input-format", "csv"], "yield_kt,stay_start_h,stay_end_h\n20,1,inf\n20,2\n"),
     (["-i", "-", "-f", "json"], '{"yield_kt": 5, "lat": 1, "lon": 2, "point_lat": 1.5, "point_lon": 2}\n'),
+    # the program's own outputs read back, with carried columns
+    (["-i", "-", "--pass", "site", "-f", "csv"], "id,site,yield_kt,display_yield,downwind_miles_3000\nA,x,20,20.0,3.6\n"),
+    (["-i", "-", "-f", "jsonl"], '[\n  {"id": 7, "yield_kt": 20.0, "fallout_contours": [{"downwind_miles": 1.0}],\n'
+                                 '   "shelter": {"name": "PF 40"}, "point": {"downwind_miles": 5}}\n]\n'),
 ]
 
 
@@ -103,6 +108,12 @@ PLUME_MAP_CASES = [
 ]
 
 
+# Inputs the target once failed on, as the fuzzer found them (base64): a
+# 1.6e-13 kt plume at 31.65 mph on the antimeridian, bearing 359.9989, whose
+# 3000 R/HR ellipse (2.6e-6 mi long, 1.2e-13 mi wide) folds flat on the map.
+PLUME_MAP_FINDINGS = ["o6Ojo6Ojo6OjvpX/////////zQ=="]
+
+
 def plume_map_input(kt, mph, lat, lon, bearing, where):
     """The fuzz target's input for a case: each value as its fraction of the
     target's range, four bytes each, then the byte for where."""
@@ -130,7 +141,8 @@ def main():
     write_corpus(root, "line_editor", [b"\x00" + s for s in EDITOR_STREAMS] +
                  [b"\x01\x0f\x80" + s for s in EDITOR_STREAMS] + [b"\x03\x0f\xff" + b"ab"])
     write_corpus(root, "program", PROGRAM_STREAMS)
-    write_corpus(root, "plume_map", [plume_map_input(*case) for case in PLUME_MAP_CASES])
+    write_corpus(root, "plume_map", [plume_map_input(*case) for case in PLUME_MAP_CASES] +
+                 [base64.b64decode(f) for f in PLUME_MAP_FINDINGS])
     write_corpus(root, "command_line", [b"".join(a.encode() + b"\0" for a in args) + b"\0" + text.encode()
                                         for args, text in COMMAND_LINES])
 

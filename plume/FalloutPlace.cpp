@@ -21,24 +21,12 @@ double PlumePoint::distanceMiles() const { return std::hypot(downwindMiles, cros
 PlanePoint PlumePoint::plane() const { return {downwindMiles, -crosswindMiles}; }
 
 PlumePoint plumePointOf(const GroundZero& gz, LonLat at) {
-    const double phi1 = gz.latitudeDeg * kDegree, phi2 = at.lat * kDegree;
-    const double dLon = (at.lon - gz.longitudeDeg) * kDegree;
-    // The central angle by atan2 of the cross and dot products, good at
-    // every distance; the initial bearing by the usual formula, which at a
-    // pole counts from the meridian of the pole's longitude, as destination
-    // does.
-    const double x1 = std::cos(phi1), z1 = std::sin(phi1);
-    const double x2 = std::cos(phi2) * std::cos(dLon), y2 = std::cos(phi2) * std::sin(dLon),
-                 z2 = std::sin(phi2);
-    const double cross = std::hypot(y2 * z1, z1 * x2 - x1 * z2, x1 * y2);
-    const double dot = x1 * x2 + z1 * z2;
-    const double delta = std::atan2(cross, dot);
-    const double bearing =
-        std::atan2(std::sin(dLon) * std::cos(phi2),
-                   std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLon));
-    const double miles = delta * kEarthRadiusKm / kKmPerMile;
-    const double right = bearing - gz.bearingDeg * kDegree;  // the angle from the axis, clockwise
-    return {miles * std::cos(right), miles * std::sin(right)};
+    // The geodesic from ground zero, as the map places its points; at a pole
+    // its bearing counts from the meridian of the pole's longitude, as
+    // destination does.
+    const GeodesicPath path = geodesicBetween({gz.longitudeDeg, gz.latitudeDeg}, at);
+    const double right = (path.bearingDeg - gz.bearingDeg) * kDegree;  // the angle from the axis, clockwise
+    return {path.miles * std::cos(right), path.miles * std::sin(right)};
 }
 
 std::optional<int> innermostHolding(const std::array<FalloutContour, kContourCount>& contours,

@@ -25,7 +25,7 @@ struct PlumePoint {
 };
 
 // The point of the map at `at` placed in the plume's frame of `gz`, as the
-// map places the outline: by its great-circle distance from ground zero and
+// map places the outline: by its geodesic distance from ground zero and
 // its direction's angle from the downwind bearing.
 PlumePoint plumePointOf(const GroundZero& gz, LonLat at);
 

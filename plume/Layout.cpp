@@ -112,18 +112,18 @@ Extent extentOf(const PlumeScenario& plume) {
     return e;
 }
 
-// What the row says when contours reach past half the Earth's
-// circumference: the plane draws them whole, the map cuts them short of
-// the antipode. Empty when none does.
+// What the row says when contours reach farther than the map carries them
+// (just short of the antipode): the plane draws them whole, the map cuts
+// them. Empty when none does.
 std::string beyondHalfEarthText(const EffectsResult& effects) {
     std::string names;
     for (int i = kContourCount - 1; i >= 0; --i) {
-        if (double(effects.falloutContours[std::size_t(i)].downwindMiles) <= antipodeMiles()) continue;
+        if (double(effects.falloutContours[std::size_t(i)].downwindMiles) <= mapLimitMiles()) continue;
         names += (names.empty() ? "" : ", ") + contourName(i);
     }
     if (names.empty()) return "";
-    return names + " past half the Earth's circumference (" + plainNumber(antipodeMiles(), 0) +
-           " miles): drawn whole here, cut at " + plainNumber(mapLimitMiles(), 0) + " miles on the map";
+    return names + " past the map's cut near the antipode (" + plainNumber(mapLimitMiles(), 0) +
+           " miles): drawn whole here, cut on the map";
 }
 
 // Places one plume's row from `top` down: its title in a sweep, the labels

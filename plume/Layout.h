@@ -71,8 +71,9 @@ struct PlumeRow {
     std::array<ContourFigure, kContourCount> contours;  // in the effects' order, 3000 R/HR first
     Text title;  // in a sweep: the plume's own title; empty for a single plume
     Text gzLabel;
-    // Under the row when a contour reaches past half the Earth, which the
-    // plane draws to scale and the map cannot; empty otherwise.
+    // Under the row when a contour reaches farther than the map carries it
+    // (just short of the antipode), which the plane draws to scale and the
+    // map cuts; empty otherwise.
     Text beyondHalfEarth;
     // Ground zero's marker: a small open ring with the arms of a cross
     // outside it, so that the innermost contours around it stay visible.

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <numbers>
 
+#include <GeographicLib/Geodesic.hpp>
+
 namespace kestravo::plume {
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
+constexpr double kMetresPerMile = 1000 * kKmPerMile;
+
+const GeographicLib::Geodesic& wgs84() { return GeographicLib::Geodesic::WGS84(); }
 
 double wrapDegrees(double deg) { return std::remainder(deg, 360.0); }
 
@@ -259,22 +264,26 @@ std::vector<Ring> backOnMap(std::vector<OpenRing> pieces, bool aroundPole) {
 
 }  // namespace
 
-double antipodeMiles() { return kPi * kEarthRadiusKm / kKmPerMile; }
-double mapLimitMiles() { return 0.999 * antipodeMiles(); }
+double antipodeMiles() {
+    static const double miles = geodesicBetween({0, 90}, {0, -90}).miles;
+    return miles;
+}
+
+double mapLimitMiles() {
+    const GeographicLib::Geodesic& e = wgs84();
+    return 0.999 * kPi * e.EquatorialRadius() * (1 - e.Flattening()) / kMetresPerMile;
+}
 
 LonLat destination(LonLat from, double bearingDeg, double distanceMiles) {
-    const double phi = from.lat * kDegree;
-    const double theta = bearingDeg * kDegree;
-    const double delta = distanceMiles * kKmPerMile / kEarthRadiusKm;
-    // The destination formula with the common factor cos(phi) of the
-    // longitude's atan2 taken out, so that it also holds at the poles.
-    const double x = std::cos(phi) * std::cos(delta) - std::sin(phi) * std::sin(delta) * std::cos(theta);
-    const double y = std::sin(theta) * std::sin(delta);
-    const double z = std::sin(phi) * std::cos(delta) + std::cos(phi) * std::sin(delta) * std::cos(theta);
     LonLat to;
-    to.lat = std::atan2(z, std::hypot(x, y)) / kDegree;
-    to.lon = wrapDegrees(from.lon + std::atan2(y, x) / kDegree);
+    wgs84().Direct(from.lat, from.lon, bearingDeg, distanceMiles * kMetresPerMile, to.lat, to.lon);
     return to;
+}
+
+GeodesicPath geodesicBetween(LonLat from, LonLat to) {
+    double metres = 0, bearing = 0, arriving = 0;
+    wgs84().Inverse(from.lat, from.lon, to.lat, to.lon, metres, bearing, arriving);
+    return {metres / kMetresPerMile, bearing};
 }
 
 double signedArea2(const Ring& ring) {

@@ -37,11 +37,21 @@ real_terminals() {
   need_command kitty kitty
 }
 
+# The Python module: pybind11 and numpy for Debian's own Python, and pytest
+# for its tests.
+python_module() {
+  need_file /usr/include/python3*/Python.h python3-dev
+  need_file /usr/include/pybind11/pybind11.h pybind11-dev
+  need_file /usr/lib/python3/dist-packages/numpy/__init__.py python3-numpy
+}
+
 build_tools() {
   need_command cmake cmake
   need_command ninja ninja-build
   need_command g++ g++
   need_command python3 python3
+  # The map's geodesics on the WGS84 ellipsoid.
+  need_file /usr/include/GeographicLib/Geodesic.hpp libgeographiclib-dev
   # Boost.Math's root finding, for the fallout laws.
   need_file /usr/include/boost/math/tools/roots.hpp libboost-dev
 }
@@ -56,6 +66,11 @@ for group in "$@"; do
       # The install and package tests: packing, checking, the manual page.
       need_command dpkg-shlibdeps dpkg-dev
       need_command lintian lintian
+      need_command pkg-config pkgconf
+      # The packages installed into a root of their own, from Debian's registry.
+      need_command debootstrap debootstrap
+      python_module
+      need_file /usr/lib/python3/dist-packages/pytest/__init__.py python3-pytest
       need_command man man-db
       # The plume drawings: rendered to pixels and looked at.
       need_command rsvg-convert librsvg2-bin
@@ -65,6 +80,8 @@ for group in "$@"; do
       need_file /usr/lib/python3/dist-packages/osgeo/ogr.py python3-gdal
       need_file /usr/lib/python3/dist-packages/shapely/geometry/__init__.py python3-shapely
       need_file /usr/lib/python3/dist-packages/fastkml/kml.py python3-fastkml
+      # The maps' distances measured again on WGS84 by another implementation of the geodesics.
+      need_file /usr/lib/python3/dist-packages/geographiclib/geodesic.py python3-geographiclib
       # The map page: Leaflet put inline, the page opened in a headless browser.
       need_file /usr/share/javascript/leaflet/leaflet.js libjs-leaflet
       need_command chromium chromium
@@ -100,6 +117,7 @@ for group in "$@"; do
     package)
       build_tools
       need_command dpkg-shlibdeps dpkg-dev
+      python_module
       need_file /usr/share/javascript/leaflet/leaflet.js libjs-leaflet
       ;;
     *)

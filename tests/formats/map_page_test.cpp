@@ -68,12 +68,20 @@ TEST(MapPage, ThePolicyLetsInOnlyTheTilesHost) {
         {std::string("https://{s}.tiles.example.org/{z}/{x}/{y}.png"),
          "img-src data: https://*.tiles.example.org\""},
         {std::string("http://{server}.example.org/{z}/{x}/{y}.png"), "img-src data: http:\""},
+        {std::string("tiles/{z}/{x}/{y}.png"), "img-src data: file: *\""},
+        // A quote or a blank in the host cannot reach the attribute or the policy.
+        {std::string("https://a\"b c/{z}/{x}/{y}.png"), "img-src data: https:\""},
+        {std::string("java script://x/{z}.png"), "img-src data:\""},
     };
     for (const auto& c : cases) {
         MapPageRequest page;
         page.tilesUrl = c.tiles;
         const std::string html = plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, page);
-        const std::string policy = between(html, "http-equiv=\"Content-Security-Policy\" content=\"", ">");
+        // The attribute's entities read back, as a browser reads them.
+        std::string policy = between(html, "http-equiv=\"Content-Security-Policy\" content=\"", ">");
+        for (std::size_t at = policy.find("&apos;"); at != std::string::npos; at = policy.find("&apos;"))
+            policy.replace(at, 6, "'");
+        EXPECT_EQ(policy.find_first_of("&<"), std::string::npos) << policy;
         EXPECT_TRUE(policy.starts_with("default-src 'none'; ")) << policy;
         EXPECT_TRUE(policy.ends_with(c.images)) << policy;
         EXPECT_EQ(html.find("\"tiles\":null") != std::string::npos, !c.tiles);

@@ -3,6 +3,7 @@
 // failing output, and the figures written as floating-point numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "request/Arguments.h"
 #include "formats/Json.h"
+#include "formats/Provenance.h"
 #include "formats/Reports.h"
 
 namespace kestravo {
@@ -41,14 +43,37 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// The first two cells and the last of each CSV row after the header.
+std::vector<std::string> cellsOf(const std::string& row) {
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    for (std::size_t comma = row.find(','); comma != std::string::npos; comma = row.find(',', from)) {
+        cells.push_back(row.substr(from, comma - from));
+        from = comma + 1;
+    }
+    cells.push_back(row.substr(from));
+    return cells;
+}
+
+// The cells of the CSV column `name` in each row after the header.
+std::vector<std::string> column(const std::string& csv, std::string_view name) {
+    const std::vector<std::string> lines = linesOf(csv);
+    const std::vector<std::string> header = cellsOf(lines.front());
+    const auto at = std::size_t(std::find(header.begin(), header.end(), name) - header.begin());
+    std::vector<std::string> cells;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        cells.push_back(at < header.size() ? cellsOf(lines[i])[at] : "");
+    return cells;
+}
+
+// The first two cells and the fusion warning of each CSV row after the header.
 std::vector<std::string> rowKeys(const std::string& csv) {
     std::vector<std::string> keys;
-    for (const std::string& row : linesOf(csv)) {
-        const std::size_t second = row.find(',', row.find(',') + 1);
-        keys.push_back(row.substr(0, second) + "|" + row.substr(row.rfind(',') + 1));
+    const std::vector<std::string> warned = column(csv, "fusion_warning");
+    const std::vector<std::string> lines = linesOf(csv);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t second = lines[i].find(',', lines[i].find(',') + 1);
+        keys.push_back(lines[i].substr(0, second) + "|" + warned[i - 1]);
     }
-    keys.erase(keys.begin());
     return keys;
 }
 
@@ -60,7 +85,10 @@ TEST(Reports, TheGridIsEveryYieldWithEveryWindYieldsOuter) {
     EXPECT_EQ(rowKeys(w.output), (Lines{"1.0,10.0|false", "1.0,20.0|false", "300.0,10.0|true",
                                         "300.0,20.0|true", "2.0,10.0|false", "2.0,20.0|false"}));
     const std::string header = linesOf(w.output).front();
-    EXPECT_TRUE(header.ends_with(",tip_arrival_h_1,fusion_warning")) << header;
+    EXPECT_TRUE(
+        header.ends_with(",tip_arrival_h_1,fusion_warning,caveat_fusion_overestimate,caveat_one_psi_excess,"
+                         "caveat_idealized_pattern,caveat_complete_at_arrival,caveat_decay_past_its_range"))
+        << header;
 }
 
 TEST(Reports, JsonIsOneObjectOnlyForOneScenarioFromTheOptions) {
@@ -88,12 +116,17 @@ TEST(Reports, JsonIsOneObjectOnlyForOneScenarioFromTheOptions) {
         EXPECT_EQ(w.output.back(), '\n');
         EXPECT_EQ(w.output[w.output.size() - 2], c.first == '{' ? '}' : ']');
     }
-    // JSON Lines: one object to a line, whatever the number.
-    const Written lines = report({"-y", "1,2,3", "-f", "jsonl"});
+    // JSON Lines: one object to a line, whatever the number, with no blank
+    // between its members, the fallout's too.
+    const Written lines =
+        report({"-y", "1,2,3", "--stay", "1,48", "--shelter", "basement", "--point", "3,1", "-f", "jsonl"});
     ASSERT_EQ(linesOf(lines.output).size(), 3u);
     for (const std::string& line : linesOf(lines.output)) {
-        EXPECT_TRUE(line.starts_with("{\"yield_kt\":") && line.ends_with(",\"fusion_warning\":false}"))
+        EXPECT_TRUE(line.starts_with("{\"yield_kt\":") && line.ends_with("]}}")) << line;
+        EXPECT_NE(line.find(",\"fusion_warning\":false,\"kestravo\":{\"version\":\""), std::string::npos)
             << line;
+        const std::string figures = line.substr(0, line.find(",\"kestravo\":"));
+        EXPECT_EQ(figures.find_first_of(" \n"), std::string::npos) << "a blank in JSON Lines: " << figures;
     }
 }
 
@@ -144,13 +177,82 @@ TEST(Reports, ABadRecordEndsTheRunAfterTheRecordsBeforeIt) {
     const Written json = report({"-i", "-", "-f", "json"}, input);
     EXPECT_EQ(json.end, ReportEnd::BadRecord);
     EXPECT_TRUE(json.output.starts_with("[\n  {\n    \"yield_kt\": 20.0,")) << json.output.substr(0, 40);
-    EXPECT_TRUE(json.output.ends_with("\"fusion_warning\": false\n  }\n]\n"));
+    EXPECT_NE(json.output.find("\"fusion_warning\": false,\n    \"kestravo\": {\"version\": \""),
+              std::string::npos);
+    EXPECT_TRUE(json.output.ends_with("]}\n  }\n]\n"));
 
     // A header that cannot be read ends the run whatever --keep-going says.
     const Written header = report({"-i", "-", "--keep-going"}, "yield,windspeed_mph\n20,10\n");
     EXPECT_EQ(header.end, ReportEnd::BadRecord);
     EXPECT_EQ(header.output, "");
     EXPECT_EQ(report({"-i", "-"}, "yield_kt\n20\n").end, ReportEnd::Done);
+}
+
+// Each caveat is said where it applies and only there: as the CSV's flag
+// columns, and by its id in JSON Lines' "kestravo" member.
+TEST(Reports, CaveatsAreSaidWhereTheyApply) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> ids;  // besides one_psi_excess and idealized_pattern, said always
+    } cases[] = {
+        {{"-y", "20"}, {}},
+        {{"-y", "300"}, {"fusion_overestimate"}},
+        {{"-y", "20", "--time", "2"}, {"complete_at_arrival"}},
+        {{"-y", "20", "--stay", "1,48"}, {"complete_at_arrival"}},
+        {{"-y", "20", "--stay", "0,inf"}, {"complete_at_arrival", "decay_past_its_range"}},
+        {{"-y", "20", "--dose-limit", "20"}, {"complete_at_arrival"}},
+        // The 3 R/HR tip's latest exit lies past 5000 h.
+        {{"-y", "20", "--dose-limit", "8"}, {"complete_at_arrival", "decay_past_its_range"}},
+        {{"-y", "20", "--dose-limit", "8", "--shelter", "basement"},
+         {"complete_at_arrival", "decay_past_its_range"}},
+    };
+    const std::string all[] = {"fusion_overestimate", "one_psi_excess", "idealized_pattern",
+                               "complete_at_arrival", "decay_past_its_range"};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-q", "-f", "csv"});
+        const Written csv = report(args);
+        args.back() = "jsonl";
+        const Written jsonl = report(args);
+        for (const std::string& id : all) {
+            const bool applies = id == "one_psi_excess" || id == "idealized_pattern" ||
+                                 std::find(c.ids.begin(), c.ids.end(), id) != c.ids.end();
+            EXPECT_EQ(column(csv.output, "caveat_" + id), Lines{applies ? "true" : "false"})
+                << c.args[1] << " " << id;
+            EXPECT_EQ(jsonl.output.find("{\"id\":\"" + id + "\",\"text\":\"") != std::string::npos, applies)
+                << c.args[1] << " " << id;
+        }
+    }
+}
+
+// The maps and the drawing carry the same: GeoJSON as a foreign member of
+// the collection, KML as the Document's description and data (after its
+// styles, before its placemarks, as KML orders them), SVG in its <desc>.
+TEST(Reports, MapsAndDrawingsCarryTheProvenance) {
+    const std::string version = "\"version\":\"" + std::string(programVersion()) + "\"";
+    const Written geojson = report({"-q", "-y", "300", "--at", "10,20", "-f", "geojson"});
+    EXPECT_NE(geojson.output.find("\n],\"kestravo\":{" + version + ",\"sources\":[\""), std::string::npos);
+    EXPECT_NE(geojson.output.find("{\"id\":\"fusion_overestimate\""), std::string::npos);
+    EXPECT_TRUE(geojson.output.ends_with("]}}\n"));
+
+    const Written kml = report({"-q", "-y", "300", "--at", "10,20", "--stay", "0,inf", "-f", "kml"});
+    const std::size_t data = kml.output.find("<ExtendedData><Data name=\"kestravo_version\">");
+    ASSERT_NE(data, std::string::npos);
+    EXPECT_LT(kml.output.rfind("</Style>", kml.output.find("<Placemark>")), data);
+    EXPECT_LT(data, kml.output.find("<Placemark>"));
+    for (const char* id : {"fusion_overestimate", "decay_past_its_range"}) {
+        EXPECT_NE(kml.output.find("<Data name=\"caveat_" + std::string(id) + "\">"), std::string::npos) << id;
+        EXPECT_LT(kml.output.find("Caveat " + std::string(id) + ": "), data) << id;
+    }
+
+    const Written sweep = report({"-q", "-y", "20,300", "-f", "svg"});
+    const std::size_t desc = sweep.output.find("<desc id=\"kestravo-provenance\">KESTRAVO " +
+                                               std::string(programVersion()) + ".\n");
+    ASSERT_NE(desc, std::string::npos);
+    // One row's caveat is the drawing's.
+    const std::size_t fusion = sweep.output.find("Caveat fusion_overestimate: ");
+    EXPECT_TRUE(desc < fusion && fusion < sweep.output.find("</desc>", desc));
+    EXPECT_EQ(report({"-y", "20", "-f", "svg"}).output.find("Caveat fusion_overestimate"), std::string::npos);
 }
 
 // A sink that takes `room` bytes, then fails.

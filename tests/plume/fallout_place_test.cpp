@@ -83,10 +83,10 @@ TEST(FalloutPlace, APointOfTheMapIsPlacedByDistanceAndAngleFromTheAxis) {
         EXPECT_NEAR(back.crosswindMiles, k.point.crosswindMiles, 1e-6);
     }
     // Straight east of a ground zero on the equator, with the wind to the
-    // north: a quarter of the way round, all of it to the right.
+    // north: a quarter of the equator (a = 6378.137 km), all of it to the right.
     const PlumePoint east = plumePointOf({0, 0, 0}, {90, 0});
     EXPECT_NEAR(east.downwindMiles, 0, 1e-9);
-    EXPECT_NEAR(east.crosswindMiles, antipodeMiles() / 2, 1e-9);
+    EXPECT_NEAR(east.crosswindMiles, 6378.137 * std::numbers::pi / 2 / kKmPerMile, 1e-9);
 }
 
 TEST(FalloutPlace, IsochronesAreArcsOfTheCloudsEdgeInsideTheOuterContour) {

@@ -1,5 +1,5 @@
 // The plume's geometry: the outline of each contour, its place on the
-// sphere (antimeridian and poles included), and the drawing's layout, whose
+// ellipsoid (antimeridian and poles included), and the drawing's layout, whose
 // texts must stay apart at every yield and windspeed.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/Effects.h"
+#include "plume/Area.h"
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
 
@@ -21,17 +22,6 @@ constexpr double kDeg = kPi / 180;
 
 constexpr float kYields[] = {0.001f, 1.0f, 20.0f, 1000.0f, 100000.0f, 199999.0f};
 constexpr float kWinds[] = {8.0f, 15.0f, 45.0f};
-
-// Signed area of an outline in the plane (positive counter-clockwise).
-double planeArea(const std::vector<PlanePoint>& ring) {
-    double sum = 0;
-    for (std::size_t i = 0; i < ring.size(); ++i) {
-        const PlanePoint& a = ring[i];
-        const PlanePoint& b = ring[(i + 1) % ring.size()];
-        sum += a.x * b.y - b.x * a.y;
-    }
-    return sum / 2;
-}
 
 // How far a point is inside (negative) or outside (positive) the union, as
 // the smaller of the two shapes' implicit values.
@@ -73,7 +63,7 @@ TEST(PlumeOutline, FollowsTheUnionOfCircleAndEllipseWithTheTipAtTheDownwindDista
                 // The widest part: the ellipse's minor axis or the circle.
                 const double halfWidth = std::max(c.widthMiles, c.gzWidthMiles) / 2.0;
                 EXPECT_NEAR(maxY, halfWidth, 0.01 * halfWidth);
-                EXPECT_GT(planeArea(outline), 0);
+                EXPECT_GT(outlineAreaSquareMiles(outline), 0);
             }
         }
     }
@@ -86,55 +76,68 @@ TEST(PlumeOutline, ALimitCutsTheContourAlongACircle) {
     double farthest = 0;
     for (const PlanePoint& p : outline) farthest = std::max(farthest, std::hypot(p.x, p.y));
     EXPECT_NEAR(farthest, limit, 1e-9 * limit);
-    EXPECT_GT(planeArea(outline), 0);
+    EXPECT_GT(outlineAreaSquareMiles(outline), 0);
 }
 
-// The test's own great-circle figures (haversine distance, initial bearing).
-double distanceMiles(LonLat a, LonLat b) {
-    const double dLat = (b.lat - a.lat) * kDeg, dLon = (b.lon - a.lon) * kDeg;
-    const double h = std::pow(std::sin(dLat / 2), 2) +
-                     std::cos(a.lat * kDeg) * std::cos(b.lat * kDeg) * std::pow(std::sin(dLon / 2), 2);
-    return 2 * std::asin(std::min(1.0, std::sqrt(h))) * 6371.0088 / 1.609344;
-}
+// Distances and bearings on the ellipsoid by the inverse problem, which
+// GeographicLib solves apart from the direct one that places the map.
+double distanceMiles(LonLat a, LonLat b) { return geodesicBetween(a, b).miles; }
+double bearingDeg(LonLat a, LonLat b) { return std::fmod(geodesicBetween(a, b).bearingDeg + 360, 360); }
 
-double bearingDeg(LonLat a, LonLat b) {
-    const double dLon = (b.lon - a.lon) * kDeg;
-    const double y = std::sin(dLon) * std::cos(b.lat * kDeg);
-    const double x = std::cos(a.lat * kDeg) * std::sin(b.lat * kDeg) -
-                     std::sin(a.lat * kDeg) * std::cos(b.lat * kDeg) * std::cos(dLon);
-    return std::fmod(std::atan2(y, x) / kDeg + 360, 360);
-}
-
-TEST(PlumeMap, DestinationFollowsTheGreatCircle) {
-    const double quarter = 0.5 * antipodeMiles();
+TEST(PlumeMap, DestinationFollowsTheGeodesicOnTheEllipsoid) {
+    // A quarter of the equator (a = 6378.137 km) and a quarter meridian on
+    // WGS84, in miles.
+    const double equator = 6378.137 * kPi / 2 / kKmPerMile;
+    const double meridian = 6214.933369940002;
     struct Case {
         LonLat from;
         double bearing, miles;
         LonLat expected;
     };
     const Case cases[] = {
-        {{0, 0}, 90, quarter, {90, 0}},
-        {{0, 0}, 0, quarter, {0, 90}},
-        {{10, 0}, 270, 2 * quarter, {-170, 0}},
+        {{0, 0}, 90, equator, {90, 0}},
+        {{0, 0}, 0, meridian, {0, 90}},
+        {{10, 0}, 270, 2 * equator, {-170, 0}},
         {{-73.99, 40.75}, 180, 0, {-73.99, 40.75}},
         // At a pole the bearing counts from the meridian of the given longitude.
-        {{30, 90}, 0, quarter, {-150, 0}},
-        {{30, 90}, 90, quarter, {120, 0}},
-        {{30, -90}, 0, quarter, {30, 0}},
-        {{30, -90}, 90, quarter, {120, 0}},
+        {{30, 90}, 0, meridian, {-150, 0}},
+        {{30, 90}, 90, meridian, {120, 0}},
+        {{30, -90}, 0, meridian, {30, 0}},
+        {{30, -90}, 90, meridian, {120, 0}},
+        // Another implementation's direct problem (python3-geographiclib).
+        {{151.2, -33.9}, 300, 1234.5, {134.35055508318672, -23.76794224740575}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from.lat) + " " + std::to_string(c.bearing));
         const LonLat p = destination(c.from, c.bearing, c.miles);
         EXPECT_NEAR(p.lat, c.expected.lat, 1e-9);
         if (std::fabs(p.lat) < 89.999) {
             EXPECT_NEAR(std::remainder(p.lon - c.expected.lon, 360), 0, 1e-9);
         }
     }
-    // A random-looking case against the haversine figures.
+    // The inverse problem gives the way back: length and bearing.
     const LonLat gz{151.2, -33.9};
     const LonLat p = destination(gz, 300, 1234.5);
-    EXPECT_NEAR(distanceMiles(gz, p), 1234.5, 1e-6);
-    EXPECT_NEAR(bearingDeg(gz, p), 300, 1e-6);
+    EXPECT_NEAR(distanceMiles(gz, p), 1234.5, 1e-9);
+    EXPECT_NEAR(bearingDeg(gz, p), 300, 1e-9);
+}
+
+TEST(PlumeMap, TheMapStopsWhereAGeodesicStopsBeingTheShortestWay) {
+    // From the equator along it, the geodesic is the shortest way up to pi
+    // times the polar semi-axis (6356.752 km); the map's limit is just short
+    // of that, and every other ground zero and bearing reaches farther.
+    EXPECT_NEAR(mapLimitMiles(), 0.999 * kPi * 6356.752314245 / kKmPerMile, 1e-6);
+    EXPECT_NEAR(antipodeMiles(), 2 * 6214.933369940002, 1e-6);
+    for (const double lat : {0.0, 0.5, 30.0, -60.0, 89.9, 90.0})
+        for (double bearing = 0; bearing < 360; bearing += 7.5) {
+            const LonLat from{-20, lat};
+            EXPECT_NEAR(distanceMiles(from, destination(from, bearing, mapLimitMiles())), mapLimitMiles(),
+                        1e-6)
+                << lat << " " << bearing;
+        }
+    // Past it, along the equator, a shorter way leads over the other side.
+    const double travelled = 1.001 * mapLimitMiles() / 0.999;
+    EXPECT_LT(distanceMiles({0, 0}, destination({0, 0}, 90, travelled)), travelled - 1);
 }
 
 void expectValidRings(const std::vector<Ring>& rings) {
@@ -302,6 +305,24 @@ TEST(PlumeMap, APlumeNarrowerThanTheLastDigitOnTheAntimeridianStaysOnTheMap) {
     }
 }
 
+TEST(PlumeMap, AnEllipseThinnerThanADoubleResolvesFoldsFlatAndLeavesSoundRings) {
+    // The fuzz target's finding: the 3000 R/HR ellipse of 1.6e-13 kt,
+    // 2.6e-6 mi long and 1.2e-13 mi wide, lies along the antimeridian; in
+    // doubles its two sides are the same line. What is left on the map obeys
+    // every ring rule and reaches no farther than the contour.
+    const EffectsResult e = effectsOf({1.60667012e-13f, 31.65098f});
+    const FalloutContour& c = e.falloutContours[0];
+    ASSERT_LT(c.widthMiles, 1e-12);
+    ASSERT_GT(c.downwindMiles, 1e-6);
+    const GroundZero gz{25.132834896243381, 180, 359.99890574254073};
+    const auto rings = mapRings(contourOutline(c, mapLimitMiles()), gz);
+    ASSERT_FALSE(rings.empty());
+    expectValidRings(rings);
+    for (const Ring& r : rings)
+        for (const LonLat& p : r)
+            EXPECT_LE(distanceMiles({gz.longitudeDeg, gz.latitudeDeg}, p), c.downwindMiles);
+}
+
 TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
     // Ground zero a degree from the south pole, the fallout carried over the
     // north pole: the 1 R/HR contour reaches both.
@@ -428,17 +449,16 @@ TEST(PlumeLayout, ASweepDrawsEveryPlumeOnOneScaleWithGroundZeroAligned) {
     EXPECT_GT(one.pxPerMile, layOutPlumes(sweeps[1]).pxPerMile);
 }
 
-TEST(PlumeLayout, AContourPastHalfTheEarthIsSaidToBeCutOnTheMap) {
+TEST(PlumeLayout, AContourLongerThanTheMapCarriesIsSaidToBeCutOnTheMap) {
     const struct {
         float yield, wind;
         const char* note;
     } cases[] = {
         {150000, 30,
-         "1 R/HR past half the Earth's circumference (12437 miles): drawn whole here, cut at 12424 "
-         "miles on the map"},
+         "1 R/HR past the map's cut near the antipode (12397 miles): drawn whole here, cut on the map"},
         {199999, 45,
-         "1 R/HR, 3 R/HR past half the Earth's circumference (12437 miles): drawn whole here, cut at "
-         "12424 miles on the map"},
+         "1 R/HR, 3 R/HR past the map's cut near the antipode (12397 miles): drawn whole here, cut on "
+         "the map"},
         {150000, 15, ""},
         {20, 15, ""},
     };

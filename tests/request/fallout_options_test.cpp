@@ -94,7 +94,7 @@ TEST(FalloutOptions, ValuesGoToTheRequest) {
 
 TEST(FalloutOptions, APointOnTheMapIsPlacedAroundGroundZero) {
     // 1 degree of latitude north of a ground zero on the equator, the wind
-    // to the east: 69.1 miles to the left of the axis.
+    // to the east: 68.7 miles (110.574 km on WGS84) to the left of the axis.
     const CommandLineReading reading = readArgs({"-f", "json", "--at", "0,10", "--point-at", "1,10"});
     ASSERT_TRUE(reading.ok) << reading.errorLines.front();
     const FalloutRequest& r = reading.command.report.defaults.fallout;
@@ -102,13 +102,13 @@ TEST(FalloutOptions, APointOnTheMapIsPlacedAroundGroundZero) {
     EXPECT_EQ(r.point->at->lat, 1);
     EXPECT_EQ(r.point->at->lon, 10);
     EXPECT_NEAR(r.point->plume.downwindMiles, 0, 1e-9);
-    EXPECT_NEAR(r.point->plume.crosswindMiles, -69.09342, 1e-5);
+    EXPECT_NEAR(r.point->plume.crosswindMiles, -68.70774, 1e-5);
     // With the wind to the north it lies on the axis; the map's --bearing
     // counts for every format.
     const CommandLineReading north =
         readArgs({"-f", "svg", "--at", "0,10", "--bearing", "0", "--point-at", "1,10"});
     ASSERT_TRUE(north.ok);
-    EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.downwindMiles, 69.09342, 1e-5);
+    EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.downwindMiles, 68.70774, 1e-5);
     EXPECT_NEAR(north.command.report.defaults.fallout.point->plume.crosswindMiles, 0, 1e-9);
 }
 

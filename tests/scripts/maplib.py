@@ -1,5 +1,7 @@
 """What every contour of the program's maps must hold, judged with the GIS
-ecosystem's own reader (shapely) and this module's great-circle figures:
+ecosystem's own reader (shapely) and geodesics on the WGS84 ellipsoid solved
+by python3-geographiclib, an implementation apart from the C++ library that
+places the map:
 
 - each ring closed, counter-clockwise, its positions within -180..180 and
   -90..90, and the polygon valid (shapely's is_valid: no crossing, no
@@ -8,7 +10,8 @@ ecosystem's own reader (shapely) and this module's great-circle figures:
   or, for a contour longer than the map can hold, at the map's limit, within
   0.1 %; where the tip is not cut, in the direction of the fallout (0.5 deg).
 
-The Debian packages of shapely and GDAL install for Debian's own python3;
+The Debian packages of shapely, GDAL and geographiclib install for Debian's
+own python3;
 `use_debian_python` starts the script again under it when the interpreter
 that runs it lacks them.
 """
@@ -17,10 +20,16 @@ import math
 import os
 import sys
 
-EARTH_KM = 6371.0088
 KM_PER_MILE = 1.609344
-ANTIPODE_MILES = math.pi * EARTH_KM / KM_PER_MILE
-MAP_LIMIT_MILES = 0.999 * ANTIPODE_MILES
+METRES_PER_MILE = 1000 * KM_PER_MILE
+# WGS84: the equatorial radius and the flattening.
+WGS84_A = 6378137.0
+WGS84_F = 1 / 298.257223563
+# The map carries a contour 0.1 % short of pi times the polar semi-axis,
+# where a geodesic along the equator stops being the shortest way; the
+# antipode is half a meridian away.
+MAP_LIMIT_MILES = 0.999 * math.pi * WGS84_A * (1 - WGS84_F) / METRES_PER_MILE
+ANTIPODE_MILES = 2 * 10001965.729313 / METRES_PER_MILE
 DEBIAN_PYTHON = "/usr/bin/python3"
 
 
@@ -38,18 +47,20 @@ def use_debian_python(*modules):
         raise
 
 
+def geodesic(lat1, lon1, lat2, lon2):
+    """The shortest geodesic on WGS84: its length in miles and its azimuth at
+    the first point, 0 to 360."""
+    from geographiclib.geodesic import Geodesic
+    g = Geodesic.WGS84.Inverse(lat1, lon1, lat2, lon2)
+    return g["s12"] / METRES_PER_MILE, g["azi1"] % 360
+
+
 def distance_miles(lat1, lon1, lat2, lon2):
-    p1, p2 = math.radians(lat1), math.radians(lat2)
-    dp, dl = p2 - p1, math.radians(lon2 - lon1)
-    h = math.sin(dp / 2) ** 2 + math.cos(p1) * math.cos(p2) * math.sin(dl / 2) ** 2
-    return 2 * math.asin(min(1.0, math.sqrt(h))) * EARTH_KM / KM_PER_MILE
+    return geodesic(lat1, lon1, lat2, lon2)[0]
 
 
 def initial_bearing(lat1, lon1, lat2, lon2):
-    p1, p2, dl = math.radians(lat1), math.radians(lat2), math.radians(lon2 - lon1)
-    y = math.sin(dl) * math.cos(p2)
-    x = math.cos(p1) * math.sin(p2) - math.sin(p1) * math.cos(p2) * math.cos(dl)
-    return math.degrees(math.atan2(y, x)) % 360
+    return geodesic(lat1, lon1, lat2, lon2)[1]
 
 
 def ring_area(ring):
@@ -111,7 +122,7 @@ def contour_problems(geometry, lat, lon, bearing, figures, decimals=6):
     cut = downwind > MAP_LIMIT_MILES
     reach = MAP_LIMIT_MILES if cut else downwind
     d, tip = farthest
-    grid_miles = 10.0 ** -decimals * math.pi / 180 * EARTH_KM / KM_PER_MILE
+    grid_miles = 10.0 ** -decimals * math.pi / 180 * WGS84_A / (1 - WGS84_F) / METRES_PER_MILE
     if abs(d - reach) > 1e-3 * reach + 2 * grid_miles:
         problems.append("reaches %.2f mi, not %.2f%s" % (d, reach, " (the cut)" if cut else ""))
     elif not cut and downwind > 1e-6 and 89.999 > abs(lat):

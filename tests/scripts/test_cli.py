@@ -44,6 +44,9 @@ FUSION = "WEAPON MUST HAVE A FUSION COMPONENT FALLOUT WILL BE SEVERELY OVERESTIM
 def warning(yield_text):
     return "kestravo: warning: %s kilotons: %s\n" % (yield_text, FUSION)
 DOSES = ["%g" % dose for dose in make_fixtures.DOSES]  # as the reports name them: "18000" to "0.001"
+# Every caveat, in the order of the CSV's flag columns.
+CAVEATS = ["fusion_overestimate", "one_psi_excess", "idealized_pattern", "complete_at_arrival",
+           "decay_past_its_range"]
 SCALARS = [  # the report's name, the fixture script's figure
     ("fireball_radius_ft", "fireball"), ("casualty_radius_miles", "casualty"),
     ("no_local_fallout_height_ft", "noLocal"), ("breakaway_radius_air_ft", "air"),
@@ -93,7 +96,7 @@ def flatten_json(obj):
     keys = list(obj.keys())
     want = (["yield_kt", "windspeed_mph", "display_yield", "display_unit", "wind_factor",
              "fallout_contours", "prompt_dose"] + [name for name, _ in SCALARS] +
-            ["fission_fraction", "terrain_factor", "fusion_warning"])
+            ["fission_fraction", "terrain_factor", "fusion_warning", "kestravo"])
     check(keys == want, "JSON keys in order: %s" % keys)
     flat = {k: obj[k] for k in ("yield_kt", "windspeed_mph", "display_yield", "wind_factor")}
     contours = obj["fallout_contours"]
@@ -192,7 +195,7 @@ def test_csv(binary):
         header += ["downwind_miles_%d" % rate, "width_miles_%d" % rate, "gz_width_miles_%d" % rate]
     header += ["prompt_dose_miles_" + d.replace(".", "_") for d in DOSES] + [name for name, _ in SCALARS]
     header += ["fission_fraction", "terrain_factor"] + ["tip_arrival_h_%d" % rate for rate in CONTOUR_RATES]
-    header += ["fusion_warning"]
+    header += ["fusion_warning"] + ["caveat_" + c for c in CAVEATS]
     check(rows[0] == header, "csv header %s" % rows[0])
     check(len(rows) == 4, "csv: a header and one row per yield, %d rows" % len(rows))
     for row, yield_kt in zip(rows[1:], [20, 1000, 0.5]):
@@ -424,7 +427,7 @@ def test_fatal_error_line(binary):
         # A report on the terminal: plain text, the settings untouched.
         with tmuxlib.Session([binary, "-y", "20", "-f", "json"], height=60) as s:
             status = s.wait_exit()
-            check(status == 0 and '"yield_kt": 20.0,' in s.screen_text(), "json report on a terminal")
+            check(status == 0 and '"fusion_warning": false,' in s.screen_text(), "json report on a terminal")
             check(s.stty_after() == s.stty_before(), "a report changed the terminal's settings")
     finally:
         os.unlink(keys)

@@ -28,12 +28,10 @@ from failures import missing_tool, report  # noqa: E402
 
 FAILURES = []
 HELPERS = "/usr/share/bash-completion/bash_completion"
-# Options and formats being added to the program now: the completions offer
-# them already, and each may be missing from the program's --help (and its
-# list of formats) until it lands there. Nothing else may be offered that the
-# program does not take.
-PENDING_OPTIONS = {"--units", "--dose-unit", "--pass", "--stay-for", "--rate-below", "--tiles", "--burst-time"}
-PENDING_FORMATS = {"html"}
+# Options being added to the program now: the completions offer them
+# already, and each may be missing from the program's --help until it lands
+# there. Nothing else may be offered that the program does not take.
+PENDING_OPTIONS = {"--units", "--dose-unit", "--pass", "--stay-for", "--rate-below"}
 FILES = ("scenarios.csv", "scenes.jsonl", "other.txt")
 
 
@@ -88,9 +86,6 @@ def check_cases(shell, complete, options, formats, shelters):
     check_options(shell, complete("kestravo --"), options)
     for line, want in cases(options, formats, shelters):
         got = complete(line)
-        if line.endswith("--format "):
-            # The formats being added may be offered before the program has them.
-            got = got - (PENDING_FORMATS - formats)
         check(got == want, "%s: %r offers %s, expected %s" % (shell, line, sorted(got), sorted(want)))
 
 
@@ -223,7 +218,7 @@ def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
     options, formats, shelters = program_words(os.path.abspath(sys.argv[1]))
-    pending = sorted((PENDING_OPTIONS - options) | (PENDING_FORMATS - formats))
+    pending = sorted(PENDING_OPTIONS - options)
     if pending:
         print("offered before the program lists them:", " ".join(pending))
     with tempfile.TemporaryDirectory() as tmp:

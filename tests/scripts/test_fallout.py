@@ -30,9 +30,10 @@ sys.path.insert(0, HERE)
 import make_fixtures  # noqa: E402
 from failures import missing_tool, report  # noqa: E402
 from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
+import maplib  # noqa: E402
 
+maplib.use_debian_python("geographiclib")
 FAILURES = []
-EARTH_MILES = 6371.0088 / 1.609344
 
 
 def check(condition, message):
@@ -107,13 +108,9 @@ def axis_estimate(e, down, cross, factor):
 
 
 def plume_frame(gz_lat, gz_lon, bearing, lat, lon):
-    """Great-circle distance (haversine) and the angle from the downwind bearing."""
-    p1, p2, dl = math.radians(gz_lat), math.radians(lat), math.radians(lon - gz_lon)
-    h = math.sin((p2 - p1) / 2) ** 2 + math.cos(p1) * math.cos(p2) * math.sin(dl / 2) ** 2
-    miles = 2 * EARTH_MILES * math.asin(math.sqrt(h))
-    theta = math.atan2(math.sin(dl) * math.cos(p2),
-                       math.cos(p1) * math.sin(p2) - math.sin(p1) * math.cos(p2) * math.cos(dl))
-    right = theta - math.radians(bearing)
+    """The geodesic distance on WGS84 and the angle from the downwind bearing."""
+    miles, azimuth = maplib.geodesic(gz_lat, gz_lon, lat, lon)
+    right = math.radians(azimuth - bearing)
     return miles * math.cos(right), miles * math.sin(right), miles
 
 
@@ -305,7 +302,13 @@ def test_csv(binary):
             else:
                 check((got[k] == "" and v is None) or (got[k] != "" and float(got[k]) == v),
                       "csv %s %r, json %r" % (k, got[k], v))
-        extra = [k for k in rows[0][rows[0].index("fission_fraction"):] if k not in flat and k != "fusion_warning"]
+        # The caveats: a flag column each, true where the JSON names it.
+        ids = {c["id"] for c in obj["kestravo"]["caveats"]}
+        for k in rows[0]:
+            if k.startswith("caveat_"):
+                check(got[k] == ("true" if k[len("caveat_"):] in ids else "false"), "csv %s %r, json %s" % (k, got[k], ids))
+        extra = [k for k in rows[0][rows[0].index("fission_fraction"):]
+                 if k not in flat and k != "fusion_warning" and not k.startswith("caveat_")]
         check(not extra, "csv columns beyond the JSON's: %s" % extra)
     print("ok: csv flattens the same fallout figures")
 

@@ -3,13 +3,14 @@ headless and without network (browserlib.py), each check made on the DOM
 once the page's scripts have run:
 
 - pages of an ordinary place, across the antimeridian, near a pole, with
-  --fission 0.5 and opened at #t=6: one path per contour, outermost first,
+  --fission 0.5, opened at #t=6, and of contours past half the Earth: one path per contour, outermost first,
   in the drawing's colours, one per arrival isochrone, the legend's rates
   (scaled, with the pattern's beside them), the point's popup, the title;
 - the time control: the rates and the isochrones passed at the time of the
   address, the slider and the typed field writing the address back;
 - across the antimeridian, the plume drawn as one piece beside ground zero;
-  near a pole, the contours that pass Web Mercator's edge named on the page;
+  near a pole, the contours that pass Web Mercator's edge named on the page,
+  as are those that the map cuts short of the antipode;
 - with --tiles none no request beyond the page itself, and with the default
   tiles offline the plume still drawn whole and nothing said but the
   browser's own failed loads of the tiles;
@@ -37,6 +38,7 @@ from failures import report  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
 MERCATOR_LIMIT = 85.0511287798066
+ANTIPODE_MILES = 3.141592653589793 * 6371.0088 / 1.609344
 failures = []
 
 
@@ -51,8 +53,13 @@ def run(binary, *args, env=None):
 
 
 def figure(text):
-    """A figure as the page writes it: three significant digits."""
+    """The number of a figure the page wrote."""
     return float(text)
+
+
+def page_text(v):
+    """A figure as the page writes it: three significant digits, whole from 1000."""
+    return "%.0f" % v if abs(v) >= 1000 else "%.3g" % v
 
 
 def close(a, b, tolerance=0.006):
@@ -66,6 +73,11 @@ CASES = [
     ("near-pole", 1000, 15, 80, 40, 0, [], ""),
     ("fission", 20, 15, 40.75, -73.99, 60, ["--fission", "0.5", "--point", "10,1"], ""),
     ("time-6", 20, 15, 40.75, -73.99, 60, ["--point", "10,1"], "#t=6"),
+    ("half-earth", 150000, 45, 10, 20, 90, [], ""),
+    # Inside the innermost contour the band has no upper end: every figure
+    # made from it is a bound, never a missing figure that reads as safety.
+    ("inside-innermost", 1000, 20, 40.75, -73.99, 60,
+     ["--point", "1,0", "--time", "2", "--stay", "0,24", "--dose-limit", "50", "--shelter", "basement"], ""),
 ]
 
 
@@ -175,7 +187,7 @@ def check_time(name, state, figures, geojson, hours):
     contours = sorted(figures["fallout_contours"], key=lambda c: -c["dose_rate_r_per_hr"])
     for c, text in zip(contours, state["legendAtTime"]):
         if c["tip_arrival_h"] > hours:
-            check(text.startswith("not yet"), "%s: at %g h the %g R/HR contour's tip, reached at %g h, shows %r"
+            check(text == "not yet (tip at %.3g h)" % c["tip_arrival_h"], "%s: at %g h the %g R/HR contour's tip, reached at %g h, shows %r"
                   % (name, hours, c["dose_rate_r_per_hr"], c["tip_arrival_h"], text))
         else:
             m = re.fullmatch(r"([0-9.e+-]+) R/hr", text)
@@ -189,10 +201,20 @@ def check_time(name, state, figures, geojson, hours):
     check(state["timeShown"] == "H+%g h" % hours and state["field"] == "%g" % hours,
           "%s: the time shown %r, typed %r, wanted %g" % (name, state["timeShown"], state["field"], hours))
     if "point" in figures:
-        low, high = figures["point"]["band_low_r_per_hr"], figures["point"]["band_high_r_per_hr"]
-        m = re.search(r": ([0-9.e+]+)-([0-9.e+]+) R/hr", state["pointAtTime"])
-        check(m and close(figure(m.group(1)), low * hours ** -1.2) and close(figure(m.group(2)), high * hours ** -1.2),
-              "%s: the point at %g h reads %r" % (name, hours, state["pointAtTime"]))
+        p = figures["point"]
+        low, high = p["band_low_r_per_hr"], p["band_high_r_per_hr"]
+        if hours < p["arrival_h"]:
+            check("not yet arrived" in state["pointAtTime"], "%s: the point at %g h, before its arrival at %g h, "
+                  "reads %r" % (name, hours, p["arrival_h"], state["pointAtTime"]))
+        elif high is None:
+            m = re.search(r": above ([0-9.e+]+) R/hr", state["pointAtTime"])
+            check(m and close(figure(m.group(1)), low * hours ** -1.2),
+                  "%s: the point inside the innermost contour at %g h reads %r" % (name, hours, state["pointAtTime"]))
+        else:
+            m = re.search(r": ([0-9.e+]+)-([0-9.e+]+) R/hr", state["pointAtTime"])
+            check(m and close(figure(m.group(1)), low * hours ** -1.2)
+                  and close(figure(m.group(2)), high * hours ** -1.2),
+                  "%s: the point at %g h reads %r" % (name, hours, state["pointAtTime"]))
 
 
 def check_page(browser, binary, case, outdir):
@@ -215,7 +237,9 @@ def check_page(browser, binary, case, outdir):
           "%s: with --tiles none the page asked for %r" % (name, page.requests()[1:6]))
     check(page.messages() == [], "%s: the console says %r" % (name, page.messages()[:5]))
 
-    hours = float(suffix[3:]) if suffix.startswith("#t=") else 1.0
+    # The time of the address, else that of --time, else one hour.
+    hours = float(suffix[3:]) if suffix.startswith("#t=") else \
+        float(options[options.index("--time") + 1]) if "--time" in options else 1.0
     timed, _, _ = program_figures(binary, case, ["--time", "%g" % hours])
     check_time(name, state, timed, geojson, hours)
 
@@ -223,11 +247,17 @@ def check_page(browser, binary, case, outdir):
               if any(abs(p[1]) > MERCATOR_LIMIT for poly in ([f["geometry"]["coordinates"]]
                      if f["geometry"]["type"] == "Polygon" else f["geometry"]["coordinates"])
                      for ring in poly for p in ring)]
+    past_half = ["%d R/HR" % c["dose_rate_r_per_hr"] for c in figures["fallout_contours"]
+                 if c["downwind_miles"] > ANTIPODE_MILES]
     if beyond:
         check(all(n in state["beyond"] for n in beyond) and "85.05" in state["beyond"],
               "%s: the contours past Web Mercator's edge %r, the page says %r" % (name, beyond, state["beyond"]))
-    else:
-        check(state["beyond"] == "", "%s: the page says %r of Web Mercator's edge" % (name, state["beyond"]))
+    if past_half:
+        said = state["beyond"].split("half the Earth")[0].split(".")[-1]
+        check(all(n in said for n in past_half) and "half the Earth" in state["beyond"],
+              "%s: the contours past half the Earth %r, the page says %r" % (name, past_half, state["beyond"]))
+    if not beyond and not past_half:
+        check(state["beyond"] == "", "%s: the page says %r of the map's edges" % (name, state["beyond"]))
 
     if name == "antimeridian":
         # Beside ground zero, towards the east, in one piece far narrower than
@@ -244,12 +274,25 @@ def check_page(browser, binary, case, outdir):
         popup = open_popup(page, "path.point")
         p = figures["point"]
         low, high = p["band_low_r_per_hr"], p["band_high_r_per_hr"]
-        check("between %g R/hr and %g R/hr" % (low, high) in popup and "%.3g h after the burst" % p["arrival_h"] in popup
-              and "10 miles downwind and 1 mile right of the axis" in popup,
+        where = "%g mile%s downwind" % (p["downwind_miles"], "" if p["downwind_miles"] == 1 else "s")
+        check(where in popup and "%.3g h after the burst" % p["arrival_h"] in popup,
               "%s: the point's popup reads %r" % (name, popup))
+        if high is None:
+            # Every figure a bound: above the rate, over the dose, leave before the exit.
+            wanted = ["above %g R/hr: inside the innermost contour" % low,
+                      "at 2 h: above %s R/hr" % page_text(p["rate_at_time_r_per_hr"][0]),
+                      "dose over %.0f rad" % p["stay_dose_rad"][0],
+                      "latest exit within 50 rad: leave before %s h" % page_text(p["stay_limit_h"][0]),
+                      "sheltered (basement), latest exit within 50 rad: leave before %s h"
+                      % page_text(p["stay_limit_sheltered_h"][0])]
+            check(all(w in popup for w in wanted) and "not yet" not in popup and "no limit" not in popup,
+                  "%s: the point's popup %r lacks %r" % (name, popup, [w for w in wanted if w not in popup]))
+        else:
+            check("between %g R/hr and %g R/hr" % (low, high) in popup,
+                  "%s: the point's popup reads %r" % (name, popup))
         popup = open_popup(page, "path.contour-1")
         c = [c for c in figures["fallout_contours"] if c["dose_rate_r_per_hr"] == 1][0]
-        check("1 R/HR contour" in popup and "%.3g miles downwind" % c["downwind_miles"] in popup,
+        check("1 R/HR contour" in popup and "%s miles downwind" % page_text(c["downwind_miles"]) in popup,
               "%s: the 1 R/HR contour's popup reads %r" % (name, popup))
 
     if name == "ordinary":

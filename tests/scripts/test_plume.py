@@ -38,7 +38,7 @@ from failures import report  # noqa: E402
 from make_fixtures import CONTOUR_RATES  # noqa: E402
 import maplib  # noqa: E402
 
-maplib.use_debian_python("shapely", "osgeo")
+maplib.use_debian_python("shapely", "osgeo", "geographiclib")
 
 SVG = "{http://www.w3.org/2000/svg}"
 KM_PER_MILE = maplib.KM_PER_MILE
@@ -121,9 +121,9 @@ def check_svg(binary, yield_kt, wind, workdir):
     check("H+1 dose rates, idealized contours, drawn to the scale of this plume" in texts,
           "%s: the note is missing" % name)
     beyond = [t for t in root.iter(SVG + "text") if t.get("class") == "beyond-half-earth"]
-    past = [rate for rate, c in zip(CONTOUR_RATES, e["contours"]) if c[0] > maplib.ANTIPODE_MILES]
+    past = [rate for rate, c in zip(CONTOUR_RATES, e["contours"]) if c[0] > maplib.MAP_LIMIT_MILES]
     check(len(beyond) == (1 if past else 0) and all(("%d R/HR" % rate) in beyond[0].text for rate in past),
-          "%s: contours past half the Earth %r, noted %r" % (name, past, [t.text for t in beyond]))
+          "%s: contours longer than the map carries %r, noted %r" % (name, past, [t.text for t in beyond]))
     for rate in CONTOUR_RATES:
         labels = [t.text for t in root.iter(SVG + "text") if t.get("class") == "contour-label"]
         check(labels.count("%d R/HR" % rate) == 1, "%s: label of %d R/HR" % (name, rate))
@@ -600,6 +600,22 @@ def check_layers_by_kind(binary, workdir):
     print("ok: ogr2ogr -where kind into Shapefiles")
 
 
+def check_tip_on_the_ellipsoid(binary):
+    """The 1 R/HR tip of 20 kt at 15 mph, 154.001 miles on the table, measured
+    on WGS84 from ground zero at 51.5 N in several directions."""
+    name = "geojson 20 kt 1 R/HR tip on WGS84"
+    for bearing in (0, 90, 225):
+        r = run(binary, "-y", "20", "-w", "15", "-f", "geojson", "--at", "51.5,-0.12", "--bearing", str(bearing))
+        check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+        contour = [f for f in json.loads(r.stdout)["features"] if f["properties"].get("dose_rate_r_per_hr") == 1][0]
+        far, azimuth = max(maplib.geodesic(51.5, -0.12, y, x) for polygon in maplib.polygons_of(contour["geometry"])
+                           for x, y in polygon[0])
+        off = (azimuth - bearing + 180) % 360 - 180
+        check(abs(far - 154.001) < 0.0005 and abs(off) < 1e-3,
+              "%s: bearing %d: %.5f mi at %.4f deg" % (name, bearing, far, azimuth))
+    print("ok: %s: 154.001 mi in every direction" % name)
+
+
 # The maps checked, by regime: (regime, kt, mph, latitude, longitude,
 # bearing or None for the default, what the geometry must show[, decimals]).
 GEOJSON_CASES = [
@@ -641,6 +657,7 @@ def main():
         check_layers_by_kind(binary, workdir)
         check_kml_point_and_isochrones(binary, workdir)
         check_time_stamps(binary, workdir)
+    check_tip_on_the_ellipsoid(binary)
     check_precision(binary)
     return report("plume", failures)
 

@@ -1,0 +1,108 @@
+#include "formats/Provenance.h"
+
+#include <array>
+
+#include "formats/Json.h"
+
+namespace kestravo {
+
+namespace {
+
+constexpr std::array<CaveatText, kCaveatCount> kCaveats{{
+    {"fusion_overestimate",
+     "Above 200 kilotons the weapon must have a fusion component: its fallout is severely overestimated by "
+     "the contours, which are those of a yield that is all fission."},
+    {"one_psi_excess",
+     "The 1 psi distance is far larger than the manual's surface-burst curve gives: 3.3 times at 20 kt and "
+     "6.7 times at 1 Mt, the gap growing with the yield (it scales as W^0.51, not as the cube root)."},
+    {"idealized_pattern",
+     "The fallout contours are idealized patterns, for overall planning (§9.101): real patterns are "
+     "irregular, and only a dose-rate meter tells the rate at a place."},
+    {"complete_at_arrival",
+     "The decay laws hold once the fallout at a place is complete (§9.148); it is taken as complete at its "
+     "arrival, so the first hours' figures are less certain than the laws' 25 %."},
+    {"decay_past_its_range",
+     "A figure carries the t^-1.2 decay past 5000 h, the range it was fitted on (§9.146, §9.150): a stay "
+     "with no end, or a latest exit marked by its _extrapolated key."},
+}};
+
+constexpr std::array<std::string_view, 2> kSources{{
+    "The effects and the fallout contours: closed-form scaling laws of the yield and the windspeed, the "
+    "interactive program's figures (the model notes compare them with the manual's)",
+    "The fallout over time, place and shelter: The Effects of Nuclear Weapons (1977): arrival §9.91, decay "
+    "eq. 9.147.1, dose eq. 9.150.1, latest exit §9.152, from 0.5 to 5000 h (§9.146, §9.150), fission §9.94, "
+    "terrain §9.95, shelters Table 9.120",
+}};
+
+}  // namespace
+
+CaveatText caveatText(Caveat caveat) { return kCaveats[std::size_t(caveat)]; }
+
+std::string_view programVersion() { return KESTRAVO_VERSION; }
+
+std::span<const std::string_view> sources() { return kSources; }
+
+Caveats unionOf(const Caveats& a, const Caveats& b) {
+    Caveats c = a;
+    for (std::size_t i = 0; i < kCaveatCount; ++i) c.applies[i] = a.applies[i] || b.applies[i];
+    return c;
+}
+
+void appendProvenanceJson(std::string& out, const Caveats& caveats, JsonMarks marks) {
+    const auto key = [&](std::string_view name) {
+        out += '"';
+        out += name;
+        out += '"';
+        out += marks.colon;
+    };
+    out += '{';
+    key("version");
+    out += json::string(programVersion());
+    out += marks.comma;
+    key("sources");
+    out += '[';
+    for (std::size_t i = 0; i < kSources.size(); ++i) {
+        if (i > 0) out += marks.comma;
+        out += json::string(kSources[i]);
+    }
+    out += ']';
+    out += marks.comma;
+    key("caveats");
+    out += '[';
+    bool first = true;
+    for (std::size_t i = 0; i < kCaveatCount; ++i) {
+        if (!caveats.applies[i]) continue;
+        if (!first) out += marks.comma;
+        first = false;
+        out += '{';
+        key("id");
+        out += json::string(kCaveats[i].id);
+        out += marks.comma;
+        key("text");
+        out += json::string(kCaveats[i].text);
+        out += '}';
+    }
+    out += "]}";
+}
+
+std::string provenanceText(const Caveats& caveats) {
+    std::string out = "KESTRAVO " + std::string(programVersion()) + ".\n";
+    for (const std::string_view source : kSources) out += "Source: " + std::string(source) + ".\n";
+    for (std::size_t i = 0; i < kCaveatCount; ++i) {
+        if (caveats.applies[i])
+            out += "Caveat " + std::string(kCaveats[i].id) + ": " + std::string(kCaveats[i].text) + "\n";
+    }
+    return out;
+}
+
+std::string caveatCsvNames() {
+    std::string names;
+    for (const CaveatText& c : kCaveats) names += ",caveat_" + std::string(c.id);
+    return names;
+}
+
+void appendCaveatCsvCells(std::string& out, const Caveats& caveats) {
+    for (const bool applies : caveats.applies) out += applies ? ",true" : ",false";
+}
+
+}  // namespace kestravo

@@ -1,0 +1,75 @@
+#include "plume/Area.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/PolygonArea.hpp>
+
+namespace kestravo::plume {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kSquareMetresPerSquareMile = 1e6 * kSquareKmPerSquareMile;
+
+}  // namespace
+
+double contourAreaSquareMiles(const FalloutContour& contour) {
+    const double r = double(contour.gzWidthMiles) / 2;
+    const double a = double(contour.downwindMiles) / 2;  // the ellipse's semi-axis along the axis
+    const double b = double(contour.widthMiles) / 2;     // and across it
+    const double circle = kPi * r * r;
+    if (!(a > 0) || !(b > 0)) return circle;
+    // The ellipse as x = a + a cos u, y = b sin u, ground zero at u = pi. Its
+    // squared distance from ground zero less r * r, in c = cos u:
+    //   f(c) = (a^2 - b^2) c^2 + 2 a^2 c + a^2 + b^2 - r^2,  f(-1) = -r^2 <= 0,
+    // so the ellipse is outside the circle on one interval of c, from the
+    // root c1 (written so that nothing cancels) up to 1, or up to the other
+    // root when the ellipse is wider than long.
+    const double a2 = a * a, b2 = b * b, r2 = r * r;
+    const double d = b2 * b2 + r2 * (a2 - b2);
+    if (d < 0) return circle;  // wider than long, and never out of the circle
+    const double root = std::sqrt(d);
+    const double cLow = std::max(-1.0, (r2 - a2 - b2) / (a2 + root));
+    const double cHigh = a2 < b2 ? std::min(1.0, (a2 + root) / (b2 - a2)) : 1.0;
+    if (!(cLow < cHigh)) return circle;
+    const double uFrom = std::acos(cHigh), uTo = std::acos(cLow);
+    // The direction of the ellipse's point u seen from ground zero.
+    const auto direction = [&](double u) { return std::atan2(b * std::sin(u), a * (1 + std::cos(u))); };
+    // Swept from ground zero, the ellipse's arc from uFrom to uTo covers
+    // ab/2 (u + sin u) between them (x dy - y dx = ab (1 + cos u) du); on
+    // both sides of the axis, less the circle's sectors in the same
+    // directions.
+    const double arcs = a * b * ((uTo - uFrom) + (std::sin(uTo) - std::sin(uFrom)));
+    const double sectors = r2 * (direction(uTo) - direction(uFrom));
+    return circle + arcs - sectors;
+}
+
+double outlineAreaSquareMiles(const std::vector<PlanePoint>& outline) {
+    double sum = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const PlanePoint& p = outline[i];
+        const PlanePoint& q = outline[(i + 1) % outline.size()];
+        sum += p.x * q.y - q.x * p.y;
+    }
+    return sum / 2;
+}
+
+double mapAreaSquareMiles(const std::vector<Ring>& rings) {
+    double squareMetres = 0;
+    for (const Ring& ring : rings) {
+        GeographicLib::PolygonArea polygon(GeographicLib::Geodesic::WGS84());
+        for (std::size_t i = 0; i + 1 < ring.size(); ++i) polygon.AddPoint(ring[i].lat, ring[i].lon);
+        double perimeter = 0, area = 0;
+        // Counter-clockwise counts as positive; signed, so that a ring the
+        // wrong way round would show as negative rather than as the rest of
+        // the Earth.
+        polygon.Compute(false, true, perimeter, area);
+        squareMetres += area;
+    }
+    return squareMetres / kSquareMetresPerSquareMile;
+}
+
+}  // namespace kestravo::plume
