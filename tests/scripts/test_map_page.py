@@ -292,7 +292,10 @@ def check_page(browser, binary, case, outdir):
                   "%s: the point's popup reads %r" % (name, popup))
         popup = open_popup(page, "path.contour-1")
         c = [c for c in figures["fallout_contours"] if c["dose_rate_r_per_hr"] == 1][0]
-        check("1 R/HR contour" in popup and "%s miles downwind" % page_text(c["downwind_miles"]) in popup,
+        area = [f for f in features(geojson, "contour") if f["properties"]["dose_rate_r_per_hr"] == 1][0]
+        area = [v for k, v in area["properties"].items() if k.startswith("area_")][0]
+        check("1 R/HR contour" in popup and "%s miles downwind" % page_text(c["downwind_miles"]) in popup
+              and "covering %s square miles" % page_text(area) in popup,
               "%s: the 1 R/HR contour's popup reads %r" % (name, popup))
 
     if name == "ordinary":
