@@ -280,10 +280,10 @@ def check_page(browser, binary, case, outdir):
         if high is None:
             # Every figure a bound: above the rate, over the dose, leave before the exit.
             wanted = ["above %g R/hr: inside the innermost contour" % low,
-                      "at 2 h: above %s R/hr" % page_text(p["rate_at_time_r_per_hr"][0]),
+                      "At 2 h: above %s R/hr" % page_text(p["rate_at_time_r_per_hr"][0]),
                       "dose over %.0f rad" % p["stay_dose_rad"][0],
-                      "latest exit within 50 rad: leave before %s h" % page_text(p["stay_limit_h"][0]),
-                      "sheltered (basement), latest exit within 50 rad: leave before %s h"
+                      "Latest exit within 50 rad: leave before %s h" % page_text(p["stay_limit_h"][0]),
+                      "Sheltered (basement), latest exit within 50 rad: leave before %s h"
                       % page_text(p["stay_limit_sheltered_h"][0])]
             check(all(w in popup for w in wanted) and "not yet" not in popup and "no limit" not in popup,
                   "%s: the point's popup %r lacks %r" % (name, popup, [w for w in wanted if w not in popup]))
