@@ -146,13 +146,14 @@ std::string factorsText(const FalloutRequest& request) {
            plume::plainNumber(request.terrainFactor);
 }
 
-std::string contourPopup(int i, const FalloutContour& c, const TipAnswer& tip,
+std::string contourPopup(int i, const FalloutContour& c, double areaSquareMiles, const TipAnswer& tip,
                          const FalloutRequest& request) {
     std::string out = "<strong>" + html(plume::contourName(i)) + " contour</strong><br>H+1 rate " +
                       html(legendText(i, request.rateFactor()));
     if (request.rateFactor() != 1) out += ", " + html(factorsText(request));
     out += "<br>" + html(miles(c.downwindMiles)) + " downwind, " + html(miles(c.widthMiles)) + " wide, " +
-           html(miles(c.gzWidthMiles)) + " wide at ground zero";
+           html(miles(c.gzWidthMiles)) + " wide at ground zero, covering " +
+           html(falloutFigureText(areaSquareMiles)) + " square miles";
     return out + "<br>The fallout reaches its downwind tip " + html(hours(tip.arrivalH)) + " after the burst";
 }
 
@@ -367,7 +368,8 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                     ",\"fill\":" + json::string(plume::kContourFills[i]) +
                     ",\"legend\":" + json::string(legendRate(i, request.rateFactor())) +
                     ",\"pattern\":" + json::string(legendPattern(i, request.rateFactor())) + ",\"popup\":" +
-                    json::string(contourPopup(i, c, answer.fallout.tips[std::size_t(i)], request)) +
+                    json::string(contourPopup(i, c, contour.areaSquareMiles,
+                                              answer.fallout.tips[std::size_t(i)], request)) +
                     ",\"rings\":" + list(polygons) + ",\"outline\":" + list(outline) + "}";
     }
 
