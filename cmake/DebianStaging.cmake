@@ -1,11 +1,12 @@
 # Run by CPack (CPACK_PRE_BUILD_SCRIPTS) on its staging tree before the
-# package is made: what Debian's policy asks of a package beyond the plain
-# installation. Programs are stripped as Debian's own packages are; manual
-# pages and the changelog are compressed with "gzip -9n", which leaves the
-# time out of the compressed file.
-set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
-set(doc "${root}/${CPACK_KESTRAVO_DOCDIR}")
-
+# packages are made: what Debian's policy asks of a package beyond the plain
+# installation. CPack stages each component in a folder of its own
+# (program/, dev/, python/). Programs are stripped as Debian's own packages
+# are (dh_strip): whole for programs, their unneeded symbols for shared
+# objects, debugging information alone for static libraries. Each package
+# gets the copyright file and the changelog in its own documentation folder;
+# manual pages and the changelog are compressed with "gzip -9n", which
+# leaves the time out of the compressed file.
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -13,20 +14,38 @@ function(run)
   endif()
 endfunction()
 
-file(GLOB programs "${root}/${CPACK_KESTRAVO_BINDIR}/*")
-foreach(program IN LISTS programs)
-  run("${CPACK_KESTRAVO_STRIP}" --remove-section=.comment --remove-section=.note "${program}")
-endforeach()
+set(strip "${CPACK_KESTRAVO_STRIP}" --remove-section=.comment --remove-section=.note)
+foreach(component package IN ZIP_LISTS CPACK_KESTRAVO_COMPONENTS CPACK_KESTRAVO_PACKAGES)
+  set(root "${CPACK_TEMPORARY_DIRECTORY}/${component}${CPACK_PACKAGING_INSTALL_PREFIX}")
+  if(NOT IS_DIRECTORY "${root}")
+    continue()
+  endif()
+  file(GLOB programs "${root}/${CPACK_KESTRAVO_BINDIR}/*")
+  foreach(program IN LISTS programs)
+    run(${strip} "${program}")
+  endforeach()
+  file(GLOB_RECURSE modules "${root}/${CPACK_KESTRAVO_PYTHON_DIR}/*.so")
+  foreach(module IN LISTS modules)
+    run(${strip} --strip-unneeded "${module}")
+    file(CHMOD "${module}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endforeach()
+  file(GLOB archives "${root}/${CPACK_KESTRAVO_LIBDIR}/*.a")
+  foreach(archive IN LISTS archives)
+    run(${strip} --strip-debug --enable-deterministic-archives "${archive}")
+  endforeach()
 
-file(COPY "${CPACK_KESTRAVO_DEBIAN_FILES}/copyright" "${CPACK_KESTRAVO_DEBIAN_FILES}/changelog"
-  DESTINATION "${doc}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-# What lintian is told to pass over, each with its reason.
-file(COPY "${CPACK_KESTRAVO_LINTIAN_OVERRIDES}" DESTINATION "${root}/share/lintian/overrides"
-  FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(RENAME "${root}/share/lintian/overrides/lintian-overrides" "${root}/share/lintian/overrides/kestravo")
-file(GLOB_RECURSE pages "${root}/${CPACK_KESTRAVO_MANDIR}/man*/*.[1-9]")
-foreach(file IN LISTS pages ITEMS "${doc}/changelog")
-  run(gzip -9nf "${file}")
+  set(doc "${root}/${CPACK_KESTRAVO_DOCDIR}/${package}")
+  file(COPY "${CPACK_KESTRAVO_DEBIAN_FILES}/copyright" "${CPACK_KESTRAVO_DEBIAN_FILES}/changelog"
+    DESTINATION "${doc}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(GLOB_RECURSE pages "${root}/${CPACK_KESTRAVO_MANDIR}/man*/*.[1-9]")
+  foreach(file IN LISTS pages ITEMS "${doc}/changelog")
+    run(gzip -9nf "${file}")
+  endforeach()
+  if(package STREQUAL "kestravo")
+    file(COPY "${CPACK_KESTRAVO_LINTIAN_OVERRIDES}" DESTINATION "${root}/share/lintian/overrides"
+      FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+    file(RENAME "${root}/share/lintian/overrides/lintian-overrides" "${root}/share/lintian/overrides/kestravo")
+  endif()
 endforeach()
 
 # The directories were made with the caller's umask.

@@ -1,14 +1,19 @@
-# The documentation every installation gets, and the Debian package made by
-# CPack's DEB generator (scripts/package.sh builds it from a clean Release
-# build). The package's version is the project's, from project().
+# The documentation every installation gets, and the Debian packages made by
+# CPack's DEB generator from the install components (scripts/package.sh
+# builds them from a clean Release build):
+#   kestravo          the program (component program)
+#   libkestravo-dev   the static library, its headers, kestravo.pc and the
+#                     CMake package (component dev)
+#   python3-kestravo  the Python module, when it is built (component python)
+# The packages' version is the project's, from project().
 
 set(KESTRAVO_MAINTAINER "KESTRAVO developers <kestravo@users.noreply.invalid>")
 
 # The README with what it links to, in doc/ beside it as in the source tree.
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 install(FILES doc/model-notes.md doc/keys.md doc/maps.md doc/plume-20kt.svg doc/plume-20kt.png doc/plume-20kt-map.png
               doc/plume-sweep.svg doc/plume-sweep.png doc/plume-20kt.geojson
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc)
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT program)
 
 # The files only the package carries, made from the project's own at
 # configure time: the copyright file, in the machine-readable format, from
@@ -35,8 +40,20 @@ configure_file(cmake/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog @O
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kestravo)
 set(CPACK_PACKAGE_CONTACT "${KESTRAVO_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Calculator of idealized nuclear detonation effects, screens and command line")
-set(CPACK_PACKAGE_DESCRIPTION [[
+# Each package's description: its first line is the summary (CPack would put
+# CPACK_PACKAGE_DESCRIPTION_SUMMARY, when set, before every one of them).
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program dev)
+# CPack installs each component under DESTDIR with the prefix the packages
+# are for, so that what is written at install time (kestravo.pc) names it.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_INSTALL_PREFIX /usr)
+
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME kestravo)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "Calculator of idealized nuclear detonation effects, screens and command line
 KESTRAVO asks for a weapon yield in kilotons and an effective windspeed in
 miles per hour, and shows on fixed 80x25 terminal screens, drawn with box
 characters, the idealized early-fallout dose-rate contours, the distances at
@@ -53,14 +70,53 @@ report screens in text, as JSON, JSON Lines or CSV, as an SVG drawing of the
 fallout plume, or as a map of it in GeoJSON, KML or one self-contained HTML
 page drawn with the system's Leaflet library. It also gives the fallout
 over time, at a place and in a shelter, by the laws of chapter 9 of The
-Effects of Nuclear Weapons (1977).]])
+Effects of Nuclear Weapons (1977).")
+
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libkestravo-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# A program linking the static library links GeographicLib too.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libgeographiclib-dev (>= 2.1)")
+set(CPACK_DEBIAN_DEV_DESCRIPTION "Idealized nuclear detonation effects - C++ development files
+The laws of KESTRAVO as a C++20 library: the idealized early-fallout
+dose-rate contours, the prompt-dose distances and the fireball, blast,
+thermal, cloud and crater figures of a surface burst, by fixed scaling laws
+of the yield and the effective windspeed.
+
+This package holds the static library, its headers, the pkg-config file
+kestravo.pc and the CMake package for find_package(kestravo).")
+
+if(KESTRAVO_PYTHON_MODULE)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-kestravo)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
+  # What dh_python3 and dh_numpy3 give a compiled module: the one Python
+  # version it is built for, and numpy from the oldest version with the C
+  # interface it is built against, of that binary interface.
+  string(REGEX MATCH "^([0-9]+)\\.([0-9]+)" python_version "${KESTRAVO_PYTHON_VERSION}")
+  math(EXPR next_minor "${CMAKE_MATCH_2} + 1")
+  set(python_depends "python3 (<< ${CMAKE_MATCH_1}.${next_minor}), python3 (>= ${python_version}~)")
+  if(EXISTS /usr/share/numpy3/versions)
+    file(STRINGS /usr/share/numpy3/versions numpy_abi REGEX "^abi ")
+    file(STRINGS /usr/share/numpy3/versions numpy_min REGEX "^api-min-version ")
+    string(REGEX REPLACE "^abi +" "" numpy_abi "${numpy_abi}")
+    string(REGEX REPLACE "^api-min-version +" "" numpy_min "${numpy_min}")
+    string(APPEND python_depends ", python3-numpy (>= ${numpy_min}), python3-numpy-abi${numpy_abi}")
+  else()
+    string(APPEND python_depends ", python3-numpy")
+  endif()
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "${python_depends}")
+  set(CPACK_DEBIAN_PYTHON_DESCRIPTION "Idealized nuclear detonation effects - Python 3 module
+The laws of KESTRAVO as the Python module kestravo, over numpy arrays: the
+idealized early-fallout dose-rate contours, the prompt-dose distances and the
+fireball, blast, thermal, cloud and crater figures of a surface burst, by
+fixed scaling laws of the yield and the effective windspeed.")
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The map page (--format html) puts the system's Leaflet inline when it is
 # written: the package uses Debian's rather than carrying a copy.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libjs-leaflet (>= 1.7)")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libjs-leaflet (>= 1.7)")
 # After CPack has installed the files into its staging tree: strip the
 # programs, compress the manual pages, add the copyright file and the
 # compressed changelog, make every directory 0755.
@@ -69,6 +125,12 @@ set(CPACK_KESTRAVO_DEBIAN_FILES ${CMAKE_BINARY_DIR}/debian)
 set(CPACK_KESTRAVO_STRIP ${CMAKE_STRIP})
 set(CPACK_KESTRAVO_BINDIR ${CMAKE_INSTALL_BINDIR})
 set(CPACK_KESTRAVO_MANDIR ${CMAKE_INSTALL_MANDIR})
-set(CPACK_KESTRAVO_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_KESTRAVO_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc)
+set(CPACK_KESTRAVO_LIBDIR ${CMAKE_INSTALL_LIBDIR})
+set(CPACK_KESTRAVO_PYTHON_DIR ${KESTRAVO_PYTHON_DIR})
+# The component each staging folder holds, and its package's name.
+set(CPACK_KESTRAVO_COMPONENTS program dev python)
+set(CPACK_KESTRAVO_PACKAGES kestravo libkestravo-dev python3-kestravo)
+# What lintian is told to pass over in the program's package, each with its reason.
 set(CPACK_KESTRAVO_LINTIAN_OVERRIDES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian/lintian-overrides)
 include(CPack)

@@ -53,6 +53,7 @@ struct ReportRequest {
     std::optional<std::string> input;  // a file's name, "-" for standard input
     InputFormat inputFormat = InputFormat::Detect;
     bool keepGoing = false;                         // a bad record is reported and the run goes on
+    std::vector<std::string> passed;                // --pass: the input's columns carried to the output
     bool quiet = false;                             // no warnings
     int mapDecimals = kDefaultMapDecimals;          // of the map's coordinates
     UtcMilliseconds burstTime = kDefaultBurstTime;  // the maps' time stamps count from it

@@ -37,6 +37,14 @@ real_terminals() {
   need_command kitty kitty
 }
 
+# The Python module: pybind11 and numpy for Debian's own Python, and pytest
+# for its tests.
+python_module() {
+  need_file /usr/include/python3*/Python.h python3-dev
+  need_file /usr/include/pybind11/pybind11.h pybind11-dev
+  need_file /usr/lib/python3/dist-packages/numpy/__init__.py python3-numpy
+}
+
 build_tools() {
   need_command cmake cmake
   need_command ninja ninja-build
@@ -58,6 +66,11 @@ for group in "$@"; do
       # The install and package tests: packing, checking, the manual page.
       need_command dpkg-shlibdeps dpkg-dev
       need_command lintian lintian
+      need_command pkg-config pkgconf
+      # The packages installed into a root of their own, from Debian's registry.
+      need_command debootstrap debootstrap
+      python_module
+      need_file /usr/lib/python3/dist-packages/pytest/__init__.py python3-pytest
       need_command man man-db
       # The plume drawings: rendered to pixels and looked at.
       need_command rsvg-convert librsvg2-bin
@@ -104,6 +117,7 @@ for group in "$@"; do
     package)
       build_tools
       need_command dpkg-shlibdeps dpkg-dev
+      python_module
       need_file /usr/share/javascript/leaflet/leaflet.js libjs-leaflet
       ;;
     *)

@@ -257,6 +257,7 @@ TEST(CommandLine, InputOptions) {
          InputFormat::JsonLines,
          false,
          ReportFormat::Json},
+        {{"-i", "x", "--input-format", "json"}, "x", InputFormat::Json, false, ReportFormat::Text},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -272,6 +273,25 @@ TEST(CommandLine, InputOptions) {
     EXPECT_TRUE(readArgs({"-q", "-y", "1"}).command.report.quiet);
     EXPECT_TRUE(readArgs({"-y", "1", "--quiet"}).command.report.quiet);
     EXPECT_FALSE(readArgs({"-y", "1"}).command.report.quiet);
+}
+
+TEST(CommandLine, PassedColumnsAreListedInOrderAndNeverAnInput) {
+    const CommandLineReading reading = readArgs({"-i", "-", "--pass", "site,run", "--pass=note"});
+    ASSERT_TRUE(reading.ok);
+    EXPECT_EQ(reading.command.report.passed, (std::vector<std::string>{"site", "run", "note"}));
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } refused[] = {
+        {{"-i", "-", "--pass", "site,,run"}, "kestravo: --pass 'site,,run': an empty column name"},
+        {{"-i", "-", "--pass", ""}, "kestravo: --pass '': an empty column name"},
+        {{"-i", "-", "--pass", "site,yield_kt"},
+         "kestravo: --pass 'site,yield_kt': 'yield_kt' is an input of the scenario"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(joined(c.args));
+        EXPECT_EQ(readArgs(c.args).errorLines, std::vector<std::string>{c.line});
+    }
 }
 
 TEST(CommandLine, TheFirstOfHelpAndVersionWins) {
@@ -346,7 +366,8 @@ const std::vector<Refused> kUsageErrors = {
     {{"-i", "a.csv", "-y", "20"}, "--input gives the yields and windspeeds: not with --yield or --wind"},
     {{"-w", "20", "-i", "a.csv"}, "--input gives the yields and windspeeds: not with --yield or --wind"},
     {{"--input="}, "--input '': an empty file name"},
-    {{"-i", "a", "--input-format", "tsv"}, "unknown input format 'tsv' (csv or jsonl)"},
+    {{"-i", "a", "--input-format", "tsv"}, "unknown input format 'tsv' (csv, jsonl or json)"},
+    {{"-y", "1", "--pass", "site"}, "--pass is for --input"},
     {{"-y", "1", "--input-format", "csv"}, "--input-format is for --input"},
     {{"-y", "1", "--keep-going"}, "--keep-going is for --input"},
     {{"-i", "a", "-f", "svg"}, "--format svg draws the scenarios of --yield and --wind, not --input"},

@@ -3,11 +3,15 @@
     app -> interactive -> screens -> model,     screens -> console,
     app -> formats -> request -> assess -> plume -> model,
     formats -> screens,   request -> console,   terminal -> console,
-    app -> terminal
+    app -> terminal,      api -> formats,       python -> include/kestravo
 
 The laws (model/) include nothing of the project outside model/, the
 geometry (plume/) nothing but itself and the laws, and the answer (assess/)
-nothing but itself, the geometry and the laws. Every project include of
+nothing but itself, the geometry and the laws. The public headers
+(include/kestravo/) include only each other, so that an installed copy
+stands alone; the library's API (api/) implements them over the pure
+folders, and the Python module (python/) uses the public headers alone, as
+any program outside would. Every project include of
 every source file is checked against these rules; a new folder must be given
 its rule here.
 
@@ -26,6 +30,9 @@ ALLOWED = {
     "terminal": {"terminal", "console"},
     "model": {"model"},
     "plume": {"plume", "model"},
+    "include/kestravo": {"kestravo"},
+    "api": {"api", "kestravo", "formats", "request", "assess", "plume", "model"},
+    "python": {"kestravo"},
     "screens": {"screens", "model", "console"},
     "interactive": {"interactive", "screens", "model", "console"},
     "assess": {"assess", "plume", "model"},
