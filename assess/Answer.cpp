@@ -39,14 +39,12 @@ answer::ShelteredFigures shelteredFigures(const FalloutRequest& request, fallout
     return f;
 }
 
-TipAnswer tipAnswer(const Question& question, const EffectsResult& effects, int i) {
+void tipAnswer(const Question& question, const EffectsResult& effects, int i, TipAnswer& tip) {
     const FalloutRequest& request = question.fallout;
     const double r1 = kContourRates[i] * request.rateFactor();
-    TipAnswer tip;
     tip.arrivalH = fallout::arrivalHours(effects.falloutContours[std::size_t(i)].downwindMiles, effects,
                                          question.scenario.windMph);
     tip.figures = shelteredFigures(request, {r1}, tip.arrivalH);
-    return tip;
 }
 
 PointAnswer pointAnswer(const Question& question, const EffectsResult& effects) {
@@ -103,20 +101,25 @@ Caveats caveatsOf(const Answer& answer) {
     return c;
 }
 
+void assessFallout(const Question& question, const EffectsResult& effects, FalloutAnswer& into) {
+    for (int i = 0; i < kContourCount; ++i) tipAnswer(question, effects, i, into.tips[std::size_t(i)]);
+    into.point.reset();
+    if (question.fallout.point) into.point = pointAnswer(question, effects);
+}
+
 FalloutAnswer assessFallout(const Question& question, const EffectsResult& effects) {
     FalloutAnswer f;
-    for (int i = 0; i < kContourCount; ++i) f.tips[std::size_t(i)] = tipAnswer(question, effects, i);
-    if (question.fallout.point) f.point = pointAnswer(question, effects);
+    assessFallout(question, effects, f);
     return f;
 }
 
 EffectsFault assess(const Question& question, Answer& into) {
     EffectsOutcome computed = evaluateEffects(question.scenario);
     if (computed.fault != EffectsFault::None) return computed.fault;
-    into.question = question;
+    if (&into.question != &question) into.question = question;
     into.effects = std::move(computed.result);
     into.crater = craterFigures(question.scenario.yieldKt);
-    into.fallout = assessFallout(question, into.effects);
+    assessFallout(into.question, into.effects, into.fallout);
     for (int i = 0; i < kContourCount; ++i)
         into.areaSquareMiles[std::size_t(i)] =
             float(plume::contourAreaSquareMiles(into.effects.falloutContours[std::size_t(i)]));
