@@ -179,12 +179,9 @@ FigureTable::FigureTable(const Question& like) {
     for (Figure f : kPromptFigures)
         add(columnOf(f, FigureAxis::PromptDose, false, "prompt_" + key(f)), kEffects + int(f));
     for (Figure f : kScalars) add(columnOf(f, FigureAxis::None, false, key(f)), kEffects + int(f));
-    // The fallout options' own figures only when one was given, as in the JSON.
-    if (answer.question.fallout.given) {
-        for (std::size_t i = 0; i < fallout.top.size(); ++i) {
-            const auto& m = fallout.top[i];
-            add(columnOf(m.figure, FigureAxis::None, isPair(m), key(m.figure)), kTop + int(i));
-        }
+    for (std::size_t i = 0; i < fallout.top.size(); ++i) {
+        const auto& m = fallout.top[i];
+        add(columnOf(m.figure, FigureAxis::None, isPair(m), key(m.figure)), kTop + int(i));
     }
     for (std::size_t i = 0; i < fallout.shelter.size(); ++i) {
         const auto& m = fallout.shelter[i];
