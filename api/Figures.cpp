@@ -75,7 +75,8 @@ std::string_view unitName(const EffectsResult& r) {
 
 double effectsValue(Figure figure, int level, const kestravo::Answer& a) {
     const EffectsResult& r = a.effects;
-    const FalloutContour& c = r.falloutContours[level];
+    // Only a contour's figure runs over the contours (a prompt dose's runs over twelve levels).
+    auto contour = [&] { return r.falloutContours[std::size_t(level)]; };
     switch (figure) {
     case Figure::YieldKt:
         return a.question.scenario.yieldKt;
@@ -88,11 +89,11 @@ double effectsValue(Figure figure, int level, const kestravo::Answer& a) {
     case Figure::ContourDoseRate:
         return kContourRates[level];
     case Figure::ContourDownwind:
-        return c.downwindMiles;
+        return contour().downwindMiles;
     case Figure::ContourWidth:
-        return c.widthMiles;
+        return contour().widthMiles;
     case Figure::ContourGzWidth:
-        return c.gzWidthMiles;
+        return contour().gzWidthMiles;
     case Figure::PromptDose:
         return kPromptDoseRad[level];
     case Figure::PromptDoseDistance:

@@ -256,3 +256,21 @@ def test_meanings_name_every_figure_and_what_a_null_means():
     meaning, null = meanings["tip_stay_limit_h"]
     assert meaning and "not a safe stay" in null
     assert meanings["yield_kt"][1] == ""
+
+
+def test_the_documented_sweep_runs(tmp_path, monkeypatch):
+    # doc/python.md's sweep, as scripts/docs.sh runs it for its picture.
+    pytest.importorskip("matplotlib")
+    source = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("doc_block", os.path.join(source, "scripts", "doc_block.py"))
+    doc_block = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(doc_block)
+    monkeypatch.chdir(tmp_path)
+    scope = {"__name__": "__main__"}
+    exec(doc_block.block(os.path.join(source, "doc", "python.md"), "python"), scope)
+    with open(tmp_path / "python-sweep.png", "rb") as f:
+        assert f.read(8) == b"\x89PNG\r\n\x1a\n"
+    # What it plots is the 1 R/hr contour's reach at each yield and wind.
+    assert scope["reach"].shape == (4, 200)
+    assert scope["reach"][1, 0] == kestravo.assess(0.1, 15)["downwind_miles"][7]
