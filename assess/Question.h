@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plume/FalloutPlace.h"
 #include "plume/Sphere.h"
@@ -40,10 +41,20 @@ struct FalloutRequest {
     double rateFactor() const { return fissionFraction * terrainFactor; }
 };
 
+// A value a scenario file gives that is no input of the laws (an id, a
+// name, a label, or a column given to --pass): carried unchanged to the
+// front of its record's output.
+struct CarriedValue {
+    std::string name;
+    std::string text;    // a text's characters, or the JSON number or word as written
+    bool isText = true;  // false: a JSON number, true, false or null, written as it came
+};
+
 struct Question {
     Scenario scenario;
     GroundZero groundZero;  // where a map puts the plume, and around which a map's point lies
     FalloutRequest fallout;
+    std::vector<CarriedValue> carried;  // in the order the input gives them
 };
 
 }  // namespace kestravo

@@ -93,6 +93,7 @@ public:
             failure_ = port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage();
             return false;
         }
+        for (const CarriedValue& c : answer.question.carried) out_.put(c.name + ": " + c.text + "\n");
         for (const std::string& page : port.pages()) out_.put(page);
         const Question& q = answer.question;
         if (q.fallout.given) out_.put(falloutTextPage(q.fallout, q.scenario, answer.effects, fallout));
@@ -139,6 +140,11 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
     const Scenario& s = answer.question.scenario;
     const EffectsResult& r = answer.effects;
     out += layout.open;
+    for (const CarriedValue& c : answer.question.carried) {
+        putKey(out, c.name, layout);
+        out += c.isText ? json::string(c.text) : c.text;
+        out += layout.member;
+    }
     for (const LeadingFigure& l : leadingOf(s, r)) {
         putKey(out, l.name, layout);
         if (const auto* word = std::get_if<std::string_view>(&l.value)) {
@@ -233,6 +239,24 @@ private:
     JsonLayout layout_;
 };
 
+// A text as a CSV cell: quoted when a reader would otherwise take it
+// apart or trim it.
+void appendCsvText(std::string& out, std::string_view text) {
+    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+                        (!text.empty() && (text.front() == ' ' || text.front() == '\t' ||
+                                           text.back() == ' ' || text.back() == '\t'));
+    if (!quoted) {
+        out += text;
+        return;
+    }
+    out += '"';
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 // A header line, then one row per scenario; a contour's columns are named
 // after its dose rate, a prompt dose's after its dose.
 class CsvWriter : public ScenarioWriter {
@@ -241,8 +265,11 @@ public:
     // those of the command line's options), the same for every row.
     CsvWriter(BufferedWriter& out, const FalloutRequest& defaults)
         : out_(out),
-          defaultNames_(csvNames(falloutFigures(defaults, assessFallout({{}, {}, defaults}, {})))) {}
-    std::string refusal(const FalloutFigures& fallout) const override {
+          defaultNames_(csvNames(falloutFigures(defaults, assessFallout({{}, {}, defaults, {}}, {})))) {}
+    std::string refusal(const Question& question, const FalloutFigures& fallout) const override {
+        if (falloutNames_ && carriedNames(question) != carriedNames_)
+            return "its carried keys differ from the first record's: CSV's columns are the same for every "
+                   "row";
         if (!falloutNames_ || csvNames(fallout) == *falloutNames_) return {};
         return "its fallout keys differ from the first record's: CSV's columns are the same for every row";
     }
@@ -251,9 +278,16 @@ public:
     }
     bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
         const EffectsResult& r = answer.effects;
-        if (!falloutNames_) header(falloutNames_.emplace(csvNames(fallout)));
+        if (!falloutNames_) {
+            carriedNames_ = carriedNames(answer.question);
+            header(falloutNames_.emplace(csvNames(fallout)));
+        }
         const Scenario& s = answer.question.scenario;
         out_.with([&](std::string& out) {
+            for (const CarriedValue& c : answer.question.carried) {
+                if (c.isText || c.text != "null") appendCsvText(out, c.text);
+                out += ',';
+            }
             bool first = true;
             for (const LeadingFigure& l : leadingOf(s, r)) {
                 if (!first) out += ',';
@@ -281,9 +315,12 @@ private:
     void header(const std::string& falloutNames) {
         const Scenario none;
         const EffectsResult nothing{};
-        std::string header;
-        for (const LeadingFigure& l : leadingOf(none, nothing))
-            header += (header.empty() ? "" : ",") + std::string(l.name);
+        std::string header = carriedNames_;
+        bool first = true;
+        for (const LeadingFigure& l : leadingOf(none, nothing)) {
+            header += (first ? "" : ",") + std::string(l.name);
+            first = false;
+        }
         for (const int rate : kContourRates) {
             for (const NamedFigure& c : contourFigures(FalloutContour{}))
                 header += "," + std::string(c.name) + "_" + std::to_string(rate);
@@ -303,9 +340,20 @@ private:
                  "\n");
     }
 
+    // The carried columns' names, each followed by a comma.
+    static std::string carriedNames(const Question& question) {
+        std::string names;
+        for (const CarriedValue& c : question.carried) {
+            appendCsvText(names, c.name);
+            names += ',';
+        }
+        return names;
+    }
+
     BufferedWriter& out_;
     std::string defaultNames_;
     std::optional<std::string> falloutNames_;
+    std::string carriedNames_;
 };
 
 // The map of the one scenario, or the drawing of every scenario (one row
@@ -318,14 +366,15 @@ public:
         const Question& q = answer.question;
         const std::optional<PointMark> point = pointMark(q.fallout, fallout);
         const int decimals = maps_.decimals;
+        const UtcMilliseconds burst = maps_.burstTime.value_or(kDefaultBurstTime);
         if (format_ == ReportFormat::GeoJson)
-            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime,
+            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
                                   answer.caveats));
         else if (format_ == ReportFormat::Kml)
-            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime,
-                              answer.caveats));
+            out_.put(
+                plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst, answer.caveats));
         else if (format_ == ReportFormat::Html)
-            out_.put(plumeHtml(answer, point, decimals, maps_.page));
+            out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, maps_.page));
         else
             plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point),
                 caveats_ = unionOf(caveats_, answer.caveats);
@@ -386,14 +435,15 @@ public:
         question_.scenario = inputs.scenario;
         question_.groundZero = inputs.groundZero;
         question_.fallout = inputs.fallout;
+        question_.carried = inputs.carried;
         if (const EffectsFault fault = assess(question_, answer_); fault != EffectsFault::None)
             return fatal(faultMessage(fault));
         falloutFigures(answer_.question.fallout, answer_.fallout, fallout_);
         const FalloutFigures& fallout = fallout_;
         // Records may ask for other fallout figures than the command line.
-        sawFallout_ = sawFallout_ || inputs.falloutGiven;
+        sawFallout_ = sawFallout_ || inputs.falloutGiven || !inputs.carried.empty();
         if (sawFallout_) {
-            if (const std::string refusal = writer_->refusal(fallout); !refusal.empty()) {
+            if (const std::string refusal = writer_->refusal(answer_.question, fallout); !refusal.empty()) {
                 refused_ = refusal;
                 return false;
             }
@@ -452,7 +502,7 @@ void writeGrid(const ReportRequest& request, Run& run) {
 }
 
 void writeRecords(const ReportRequest& request, Source& input, Run& run) {
-    RecordReader reader(input, *request.input, request.inputFormat, request.defaults);
+    RecordReader reader(input, *request.input, request.inputFormat, request.defaults, request.passed);
     bool passed = false;
     for (;;) {
         const RecordReading reading = reader.next();

@@ -20,9 +20,10 @@ class ScenarioWriter {
 public:
     virtual ~ScenarioWriter() = default;
     virtual void begin() {}
-    // Why the scenario's figures cannot be written with those before (CSV's
-    // columns are fixed by its header); "" when they can.
-    virtual std::string refusal(const FalloutFigures&) const { return {}; }
+    // Why the scenario's figures (or its carried values) cannot be written
+    // with those before (CSV's columns are fixed by its header); "" when they
+    // can.
+    virtual std::string refusal(const Question&, const FalloutFigures&) const { return {}; }
     // The figures of one scenario. False after a fatal error, whose message
     // failure() then gives.
     virtual bool scenario(const Answer& answer, const FalloutFigures& fallout) = 0;
@@ -37,7 +38,7 @@ protected:
 // coordinates, the burst's time on the clock, the page's parts.
 struct MapSettings {
     int decimals = kDefaultMapDecimals;
-    UtcMilliseconds burstTime = kDefaultBurstTime;
+    std::optional<UtcMilliseconds> burstTime;  // none: kDefaultBurstTime
     MapPageRequest page;
 };
 

@@ -75,6 +75,10 @@ COMMAND_LINES = [
      "# c\nyield_kt,windspeed_mph,time_h,shelter\n20,15,2,basement\n\"1 5\",,,\n300,99,1,\n"),
     (["--input", "-", "--input-format", "csv"], "yield_kt,stay_start_h,stay_end_h\n20,1,inf\n20,2\n"),
     (["-i", "-", "-f", "json"], '{"yield_kt": 5, "lat": 1, "lon": 2, "point_lat": 1.5, "point_lon": 2}\n'),
+    # the program's own outputs read back, with carried columns
+    (["-i", "-", "--pass", "site", "-f", "csv"], "id,site,yield_kt,display_yield,downwind_miles_3000\nA,x,20,20.0,3.6\n"),
+    (["-i", "-", "-f", "jsonl"], '[\n  {"id": 7, "yield_kt": 20.0, "fallout_contours": [{"downwind_miles": 1.0}],\n'
+                                 '   "shelter": {"name": "PF 40"}, "point": {"downwind_miles": 5}}\n]\n'),
 ]
 
 

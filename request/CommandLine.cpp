@@ -18,7 +18,8 @@ enum LongOnly : int {
     kKeepGoing,
     kPrecision,
     kTiles,
-    kBurstTime
+    kBurstTime,
+    kPass
 };
 
 constexpr char kShortOptions[] = ":y:w:f:i:qh";
@@ -34,6 +35,7 @@ constexpr option kLongOptions[] = {
     {"precision", required_argument, nullptr, kPrecision},
     {"tiles", required_argument, nullptr, kTiles},
     {"burst-time", required_argument, nullptr, kBurstTime},
+    {"pass", required_argument, nullptr, kPass},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
@@ -63,17 +65,22 @@ constexpr std::string_view kHelpBeforeKeys =
     "  -y, --yield LIST        yields in kilotons (0 < KT < 200000)\n"
     "  -w, --wind LIST         windspeeds, 8 to 45 mph (default 15; 0 means 15)\n"
     "  -i, --input FILE        one scenario per record of FILE (- for standard\n"
-    "                          input): CSV with a header line, or JSON Lines\n"
-    "      --input-format F    csv or jsonl (default: JSON Lines when the first\n"
-    "                          character is '{', CSV otherwise)\n"
+    "                          input): CSV with a header line, JSON Lines, or\n"
+    "                          JSON objects (an array of them, as -f json writes)\n"
+    "      --input-format F    csv, jsonl or json (default: JSON when the first\n"
+    "                          character is '[' or a '{' alone on its line, JSON\n"
+    "                          Lines for another '{', CSV otherwise)\n"
     "      --keep-going        report each bad record and go on; then status 1\n"
+    "      --pass COLUMN[,COLUMN...]  input columns carried unchanged to the front\n"
+    "                          of each record's output, as id, name and label are\n"
     "  -f, --format FORMAT     text (default), json, jsonl, csv, svg, geojson, kml,\n"
     "                          html\n"
     "      --at LAT,LON        ground zero on the map, in degrees north and east\n"
     "      --bearing DEG       fallout direction on the map, 0 to 360 (default 90)\n"
     "      --precision N       decimals of map coordinates, 0 to 15 (default 6)\n"
     "      --burst-time TIME   the burst's date and time in ISO 8601, for the maps'\n"
-    "                          arrival times (default 1970-01-01T00:00:00Z)\n"
+    "                          arrival times and the page's clock (default\n"
+    "                          1970-01-01T00:00:00Z)\n"
     "      --tiles URL|none    the html page's map tiles ({z}/{x}/{y}; default\n"
     "                          OpenStreetMap's); none: a graticule, no network\n"
     "\n"
@@ -112,7 +119,8 @@ constexpr std::string_view kHelpBeforeKeys =
 // Between them: "The columns of a CSV input and the keys of a JSON Lines one
 // are the report's input keys: yield_kt, ...;", each key the catalogue's.
 constexpr std::string_view kHelpAfterKeys =
-    "a value a record leaves out is the command line's, or the default.\n"
+    "a value a record leaves out is the command line's, or the default. The\n"
+    "program's own outputs can be read back: their figures are passed over.\n"
     "Numbers are read as the interactive program reads them (1e3, &H10 and \" 1 5 \",\n"
     "which is 15). Above 200 kilotons a warning goes to standard error.\n"
     "\n"
@@ -152,6 +160,7 @@ std::string_view untilEquals(std::string_view argument) { return argument.substr
 struct GivenOptions {
     std::vector<std::string> yields, winds;
     std::optional<std::string> format, at, bearing, input, inputFormat, precision, tiles, burstTime;
+    std::vector<std::string> passed;  // each --pass's value
     bool keepGoing = false;
     bool quiet = false;
     std::optional<CommandLine::Action> first;  // --help or --version, the first met
@@ -201,6 +210,9 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
             break;
         case kPrecision:
             given.precision = optarg;
+            break;
+        case kPass:
+            given.passed.emplace_back(optarg);
             break;
         case kTiles:
             given.tiles = optarg;
@@ -256,7 +268,8 @@ ReportFormat formatNamed(std::string_view name) {
 InputFormat inputFormatNamed(std::string_view name) {
     if (name == "csv") return InputFormat::Csv;
     if (name == "jsonl") return InputFormat::JsonLines;
-    throw UsageError{"unknown input format " + quoted(name) + " (csv or jsonl)"};
+    if (name == "json") return InputFormat::Json;
+    throw UsageError{"unknown input format " + quoted(name) + " (csv, jsonl or json)"};
 }
 
 // The decimals of --precision: a whole number from 0 to kMaxMapDecimals.
@@ -308,14 +321,27 @@ ReportRequest requestOf(const GivenOptions& given) {
         if (given.yields.empty()) throw UsageError{"no --yield or --input given"};
         if (given.inputFormat) throw UsageError{"--input-format is for --input"};
         if (given.keepGoing) throw UsageError{"--keep-going is for --input"};
+        if (!given.passed.empty()) throw UsageError{"--pass is for --input"};
+    }
+    for (const std::string& value : given.passed) {
+        for (std::string_view names = value;;) {
+            const std::size_t comma = names.find(',');
+            const std::string_view name = names.substr(0, comma);
+            if (name.empty()) throw Refusal{"--pass " + quoted(value) + ": an empty column name"};
+            if (fieldWithKey(name) != nullptr)
+                throw Refusal{"--pass " + quoted(value) + ": " + quoted(name) +
+                              " is an input of the scenario"};
+            request.passed.emplace_back(name);
+            if (comma == std::string_view::npos) break;
+            names.remove_prefix(comma + 1);
+        }
     }
     if (given.inputFormat) request.inputFormat = inputFormatNamed(*given.inputFormat);
     request.keepGoing = given.keepGoing;
     request.quiet = given.quiet;
 
     const bool page = request.format == ReportFormat::Html;
-    const bool timed = request.format == ReportFormat::GeoJson || request.format == ReportFormat::Kml;
-    const bool map = timed || page;
+    const bool map = request.format == ReportFormat::GeoJson || request.format == ReportFormat::Kml || page;
     const bool picture = map || request.format == ReportFormat::Svg;
     const std::string formatName = given.format.value_or("");
     if (map && request.input)
@@ -328,8 +354,7 @@ ReportRequest requestOf(const GivenOptions& given) {
             "--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"};
     if (!map && given.precision) throw UsageError{"--precision is for the maps (geojson, kml, html) only"};
     if (given.precision) request.mapDecimals = mapDecimals(*given.precision);
-    if (!timed && given.burstTime)
-        throw UsageError{"--burst-time is for the maps with times (geojson, kml) only"};
+    if (!map && given.burstTime) throw UsageError{"--burst-time is for the maps (geojson, kml, html) only"};
     if (given.burstTime) {
         const std::optional<UtcMilliseconds> burst = readIsoTime(*given.burstTime);
         if (!burst)

@@ -82,7 +82,10 @@ void readShelter(std::string_view text, FalloutRequest& request) {
         request.shelterName = std::string(named->name);
         return;
     }
-    const std::optional<double> pf = decimal(text);
+    // "PF 40", as the reports name such a shelter, is read back as 40.
+    std::string_view factor = withoutBlanks(text);
+    if (factor.starts_with("PF ") || factor.starts_with("pf ")) factor.remove_prefix(3);
+    const std::optional<double> pf = decimal(factor);
     if (!pf || !(*pf >= 1)) {
         std::string names;
         for (const fallout::Shelter& s : fallout::kShelters)
@@ -90,7 +93,7 @@ void readShelter(std::string_view text, FalloutRequest& request) {
         throw bad("--shelter", text, "a protection factor of 1 or more, or one of " + names + " wanted");
     }
     request.shelter = fallout::Shelter{"", 1 / *pf, 1 / *pf};
-    request.shelterName = "PF " + std::string(withoutBlanks(text));
+    request.shelterName = "PF " + std::string(withoutBlanks(factor));
 }
 
 plume::PlumePoint pointOf(std::string_view text) {

@@ -31,7 +31,8 @@ struct ScenarioInputs {
     // A record's halves of --stay START,END, --point DOWN,CROSS and
     // --point-at LAT,LON.
     std::optional<std::string> stayStart, stayEnd, pointDown, pointCross, pointLat, pointLon;
-    bool falloutGiven = false;  // a record gave a fallout key
+    bool falloutGiven = false;          // a record gave a fallout key
+    std::vector<CarriedValue> carried;  // a record's values carried to its output
 };
 
 // The fallout request of a record that gave fallout keys, read by the

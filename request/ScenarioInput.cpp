@@ -23,6 +23,93 @@ constexpr char knownKeys[] = "kestravo --help lists the keys";
 
 std::size_t fieldIndex(const ScenarioField* field) { return std::size_t(field - scenarioFields().data()); }
 
+// The columns and keys whose values are carried to the output whatever the
+// command line says.
+bool alwaysCarried(std::string_view name) { return name == "id" || name == "name" || name == "label"; }
+
+// Every unit system's keys, for the program's output in any of them.
+constexpr catalogue::Units kAllUnits[] = {
+    {catalogue::Units::System::Us, catalogue::Units::Dose::Rad},
+    {catalogue::Units::System::Us, catalogue::Units::Dose::Gray},
+    {catalogue::Units::System::Metric, catalogue::Units::Dose::Rad},
+    {catalogue::Units::System::Metric, catalogue::Units::Dose::Gray},
+};
+
+// The names the program's own outputs give to what no scenario file gives
+// (its figures): the members of a JSON record, with the lists and objects
+// that hold the contours, prompt doses, shelter and point, and the columns
+// of a CSV row, named as the writers name them (a contour's after its rate,
+// a prompt dose's after its dose, a pair's _low and _high). Built once.
+struct OutputNames {
+    std::vector<std::string> members, columns;
+
+    OutputNames() {
+        using catalogue::Place;
+        // "shelter" is an input key too; "kestravo" says what wrote the record.
+        members = {"fallout_contours", "prompt_dose", "point", "kestravo"};
+        for (const catalogue::Units units : kAllUnits) {
+            for (const catalogue::Row& row : catalogue::rows()) {
+                if (row.input) continue;
+                const std::string& key = catalogue::key(row.figure, units);
+                const auto column = [&](const std::string& name, std::string_view suffix) {
+                    if (row.pair) {
+                        columns.push_back(name + "_low" + std::string(suffix));
+                        columns.push_back(name + "_high" + std::string(suffix));
+                    } else {
+                        columns.push_back(name + std::string(suffix));
+                    }
+                };
+                switch (row.place) {
+                case Place::Scenario:
+                    members.push_back(key);
+                    column(key, "");
+                    break;
+                case Place::Contour:
+                    for (const int rate : kContourRates) column(key, "_" + std::to_string(rate));
+                    break;
+                case Place::Shelter:
+                    column("shelter_" + key, "");
+                    break;
+                case Place::Point:
+                    column(catalogue::inputKey(row.figure, units), "");
+                    break;
+                case Place::PromptDose:
+                case Place::Input:
+                    break;
+                }
+            }
+            const std::string prompt =
+                "prompt_dose_" + std::string(catalogue::unitSuffix(catalogue::Quantity::Length, units)) + "_";
+            for (const double dose : kPromptDoseRad) {
+                std::string label = shortestText(float(dose));
+                std::replace(label.begin(), label.end(), '.', '_');
+                columns.push_back(prompt + label);
+            }
+        }
+        for (auto* names : {&members, &columns}) {
+            std::sort(names->begin(), names->end());
+            names->erase(std::unique(names->begin(), names->end()), names->end());
+        }
+    }
+};
+
+const OutputNames& outputNames() {
+    static const OutputNames names;
+    return names;
+}
+
+bool isOutputMember(std::string_view key) {
+    const auto& members = outputNames().members;
+    return std::binary_search(members.begin(), members.end(), key);
+}
+
+// A caveat's column ("caveat_fusion_overestimate") marks where it applies.
+bool isOutputColumn(std::string_view name) {
+    const auto& columns = outputNames().columns;
+    return std::binary_search(columns.begin(), columns.end(), name) ||
+           (name.starts_with("caveat_") && name.size() > 7);
+}
+
 // A small reader of one flat JSON object, member by member.
 class JsonLine {
 public:
@@ -151,6 +238,33 @@ public:
         return i == t.size();
     }
 
+    // Passes over one value of any kind (a figure of the program's own
+    // output: numbers, words, texts, lists and objects within each other).
+    void skipValue(int depth = 0) {
+        if (depth > kDeepest) fail("values nested too deeply");
+        const char c = peek();
+        if (c == '"') {
+            string(skipped_);
+        } else if (c == '{' || c == '[') {
+            const char close = c == '{' ? '}' : ']';
+            ++at_;
+            if (take(close)) return;
+            do {
+                if (c == '{') {
+                    string(skipped_);
+                    expect(':', "':' expected");
+                }
+                skipValue(depth + 1);
+            } while (take(','));
+            expect(close, close == '}' ? "',' or '}' expected" : "',' or ']' expected");
+        } else if (!word("true") && !word("false") && !word("null")) {
+            bool valid = false;
+            std::size_t column = 0;
+            const std::string_view token = number(valid, column);
+            if (!valid || token.empty()) fail("a value expected");
+        }
+    }
+
     // A literal word (true, false, null); false when another is there.
     bool word(std::string_view w) {
         blanks();
@@ -179,8 +293,10 @@ private:
         return cp;
     }
 
+    static constexpr int kDeepest = 32;
     std::string_view text_;
     std::size_t at_ = 0;
+    std::string skipped_;
 };
 
 }  // namespace
@@ -193,12 +309,17 @@ std::size_t StringSource::read(char* into, std::size_t size) {
 }
 
 RecordReader::RecordReader(Source& source, std::string_view name, InputFormat format,
-                           const ScenarioInputs& defaults)
+                           const ScenarioInputs& defaults, std::span<const std::string> passed)
     : source_(source),
       name_(name == "-" ? "<stdin>" : escapedText(name)),
       format_(format),
-      defaults_(defaults) {
+      defaults_(defaults),
+      passed_(passed.begin(), passed.end()) {
     block_.resize(kBlock + kLongestLine);
+}
+
+bool RecordReader::carries(std::string_view name) const {
+    return alwaysCarried(name) || std::find(passed_.begin(), passed_.end(), name) != passed_.end();
 }
 
 std::string RecordReader::where() const { return name_ + ":" + std::to_string(lineNumber_) + ": "; }
@@ -287,7 +408,14 @@ RecordReader::LineRead RecordReader::nextLine(std::string_view& line) {
 InputFormat RecordReader::detect() {
     for (;;) {
         for (std::size_t i = from_; i < to_; ++i) {
-            if (!isBlank(block_[i])) return block_[i] == '{' ? InputFormat::JsonLines : InputFormat::Csv;
+            if (isBlank(block_[i])) continue;
+            if (block_[i] == '[') return InputFormat::Json;
+            if (block_[i] != '{') return InputFormat::Csv;
+            // An object that goes on past its first line is JSON over lines.
+            const std::size_t lineEnd = std::string_view(block_.data(), to_).find('\n', i);
+            if (lineEnd == std::string_view::npos && to_ - from_ <= kLongestLine && fill()) return detect();
+            const std::string_view rest = std::string_view(block_.data(), to_).substr(i + 1, lineEnd - i - 1);
+            return trimmed(rest).empty() ? InputFormat::Json : InputFormat::JsonLines;
         }
         if (to_ - from_ > kLongestLine || !fill()) return InputFormat::Csv;
     }
@@ -301,6 +429,7 @@ RecordReading RecordReader::next() {
         if (std::string_view(block_.data() + from_, to_ - from_).starts_with("\xEF\xBB\xBF")) from_ += 3;
         if (format_ == InputFormat::Detect) format_ = detect();
     }
+    if (format_ == InputFormat::Json) return nextJsonObject();
     for (;;) {
         std::string_view line;
         const LineRead read = nextLine(line);
@@ -328,6 +457,96 @@ RecordReading RecordReader::next() {
             return csvRecord(line);
         }
         return jsonRecord(content);
+    }
+}
+
+// The next object of a JSON text: the array's items, or objects one after
+// another. An object is found by its braces (outside its texts), over any
+// number of lines, and is a record of at most kLongestLine bytes; a record
+// is named by the line it starts on.
+RecordReading RecordReader::nextJsonObject() {
+    for (;;) {
+        // Blanks, the array's brackets and commas, up to the next object.
+        while (from_ < to_ && isBlank(block_[from_])) {
+            if (block_[from_] == '\n') ++jsonLine_;
+            ++from_;
+        }
+        lineNumber_ = jsonLine_;
+        if (from_ == to_) {
+            if (fill()) continue;
+            RecordReading end;
+            if (const std::string failure = source_.failure(); !failure.empty()) {
+                end.kind = RecordReading::Kind::Failed;
+                end.error = name_ + ": " + failure;
+            } else if (jsonPlace_ == JsonPlace::ArrayStart || jsonPlace_ == JsonPlace::InArray ||
+                       jsonPlace_ == JsonPlace::AfterItem) {
+                return broken("not a JSON array: its ']' is missing");
+            }
+            return end;
+        }
+        const char c = block_[from_];
+        switch (jsonPlace_) {
+        case JsonPlace::Start:
+            jsonPlace_ = c == '[' ? JsonPlace::ArrayStart : JsonPlace::Bare;
+            if (c == '[') ++from_;
+            continue;
+        case JsonPlace::ArrayStart:
+        case JsonPlace::AfterItem:
+            if (c == ']') {
+                ++from_;
+                jsonPlace_ = JsonPlace::Done;
+                continue;
+            }
+            if (jsonPlace_ == JsonPlace::AfterItem) {
+                if (c != ',') return broken("not a JSON array: ',' or ']' expected");
+                ++from_;
+                jsonPlace_ = JsonPlace::InArray;
+                continue;
+            }
+            break;
+        case JsonPlace::Done:
+            return broken("more after the JSON array");
+        case JsonPlace::InArray:
+        case JsonPlace::Bare:
+            break;
+        }
+        if (c != '{') return broken("not a JSON object: '{' expected");
+        // The object's extent: its closing brace outside its texts.
+        std::size_t at = from_, depth = 0;
+        bool inText = false, escaped = false;
+        for (;;) {
+            if (at == to_) {
+                if (to_ - from_ > kLongestLine)
+                    return broken("a record longer than " + std::to_string(kLongestLine) + " bytes");
+                const std::size_t scanned = at - from_;
+                if (!fill()) return broken("not a JSON object: it is not closed");
+                at = from_ + scanned;
+                continue;
+            }
+            const char b = block_[at++];
+            if (inText) {
+                if (escaped)
+                    escaped = false;
+                else if (b == '\\')
+                    escaped = true;
+                else if (b == '"')
+                    inText = false;
+            } else if (b == '"') {
+                inText = true;
+            } else if (b == '{' || b == '[') {
+                ++depth;
+            } else if ((b == '}' || b == ']') && --depth == 0) {
+                break;
+            }
+        }
+        if (at - from_ > kLongestLine)
+            return broken("a record longer than " + std::to_string(kLongestLine) + " bytes");
+        const std::string_view object(block_.data() + from_, at - from_);
+        from_ = at;
+        jsonLine_ += std::uint64_t(std::count(object.begin(), object.end(), '\n'));
+        if (jsonPlace_ == JsonPlace::InArray || jsonPlace_ == JsonPlace::ArrayStart)
+            jsonPlace_ = JsonPlace::AfterItem;
+        return jsonRecord(object);
     }
 }
 
@@ -383,12 +602,23 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
         std::bitset<64> seen;
         for (std::size_t i = 0; i < cellCount_; ++i) {
             const std::string name(trimmed(cells_[i]));
-            const ScenarioField* field = fieldWithKey(name);
-            if (field == nullptr)
+            Column column;
+            // The program's own name of a shelter is one its option reads.
+            column.field =
+                fieldWithKey(name == "shelter_name" ? std::string_view("shelter") : std::string_view(name));
+            if (column.field != nullptr) {
+                if (seen.test(fieldIndex(column.field)))
+                    return broken("column " + quotedValue(name) + " twice");
+                seen.set(fieldIndex(column.field));
+            } else if (carries(name)) {
+                for (const Column& before : columns_) {
+                    if (before.carried == name) return broken("column " + quotedValue(name) + " twice");
+                }
+                column.carried = name;
+            } else if (!isOutputColumn(name)) {
                 return broken("unknown column " + quotedValue(name) + " (" + knownKeys + ")");
-            if (seen.test(fieldIndex(field))) return broken("column " + quotedValue(name) + " twice");
-            seen.set(fieldIndex(field));
-            columns_.push_back(field);
+            }
+            columns_.push_back(std::move(column));
         }
         if (!seen.test(fieldIndex(fieldWithKey("yield_kt")))) return broken("no yield_kt column");
         headerRead_ = true;
@@ -401,11 +631,16 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
     reading.kind = RecordReading::Kind::Record;
     reading.inputs = defaults_;
     for (std::size_t i = 0; i < cellCount_; ++i) {
-        if (trimmed(cells_[i]).empty()) continue;
+        const Column& column = columns_[i];
+        if (!column.carried.empty()) {
+            reading.inputs.carried.push_back({column.carried, cells_[i], true});
+            continue;
+        }
+        if (column.field == nullptr || trimmed(cells_[i]).empty()) continue;
         try {
-            columns_[i]->read(cells_[i], reading.inputs);
+            column.field->read(cells_[i], reading.inputs);
         } catch (const ValueRefusal& refusal) {
-            return bad(refusalLine(columns_[i]->key(), cells_[i], refusal, columns_[i]->range));
+            return bad(refusalLine(column.field->key(), cells_[i], refusal, column.field->range));
         }
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
@@ -426,12 +661,81 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
             do {
                 json.string(key);
                 const ScenarioField* field = fieldWithKey(key);
-                if (field == nullptr) return bad("unknown key " + quotedValue(key) + " (" + knownKeys + ")");
-                if (seen.test(fieldIndex(field))) return bad("key " + quotedValue(key) + " twice");
-                seen.set(fieldIndex(field));
+                std::vector<CarriedValue>& carried = reading.inputs.carried;
+                if (field != nullptr) {
+                    if (seen.test(fieldIndex(field))) return bad("key " + quotedValue(key) + " twice");
+                    seen.set(fieldIndex(field));
+                } else if (carries(key)) {
+                    for (const CarriedValue& before : carried) {
+                        if (before.name == key) return bad("key " + quotedValue(key) + " twice");
+                    }
+                } else if (!isOutputMember(key)) {
+                    return bad("unknown key " + quotedValue(key) + " (" + knownKeys + ")");
+                }
                 json.expect(':', "':' expected");
                 std::string_view value;
                 const char c = json.peek();
+                // The program's own shelter and point, as objects: the
+                // shelter's name, and the point's distances downwind and
+                // across, are their inputs; the rest are figures.
+                if ((key == "shelter" || key == "point") && c == '{') {
+                    json.expect('{', "'{' expected");
+                    if (json.take('}')) continue;
+                    do {
+                        json.string(member_);
+                        json.expect(':', "':' expected");
+                        const ScenarioField* input =
+                            key == "shelter" ? (member_ == "name" ? field : nullptr)
+                                             : (member_ == "downwind_miles" || member_ == "crosswind_miles"
+                                                    ? fieldWithKey("point_" + member_)
+                                                    : nullptr);
+                        const char v = json.peek();
+                        const bool readable =
+                            input != nullptr &&
+                            (key == "shelter" ? v == '"' : v == '-' || (v >= '0' && v <= '9'));
+                        if (!readable) {
+                            json.skipValue();
+                            continue;
+                        }
+                        bool valid = true;
+                        std::size_t column = 0;
+                        if (v == '"') {
+                            json.string(text_);
+                        } else {
+                            text_ = std::string(json.number(valid, column));
+                        }
+                        if (!valid) json.fail(std::string(key) + ": a value expected");
+                        try {
+                            input->read(text_, reading.inputs);
+                        } catch (const ValueRefusal& refusal) {
+                            return bad(refusalLine(key + "." + member_, text_, refusal, input->range));
+                        }
+                    } while (json.take(','));
+                    json.expect('}', "',' or '}' expected");
+                    continue;
+                }
+                // The program's own figures are passed over.
+                if (field == nullptr && !carries(key)) {
+                    json.skipValue();
+                    continue;
+                }
+                if (field == nullptr) {
+                    // Carried as it came: a text's characters, or a number or
+                    // a word as written.
+                    if (c == '"') {
+                        json.string(text_);
+                        carried.push_back({key, text_, true});
+                        continue;
+                    }
+                    if (c == '{' || c == '[') return bad(std::string(key) + ": a number or a text wanted");
+                    for (const std::string_view word : {"true", "false", "null"}) {
+                        if (json.word(word)) {
+                            carried.push_back({key, std::string(word), false});
+                            break;
+                        }
+                    }
+                    if (!carried.empty() && carried.back().name == key) continue;
+                }
                 if (c == '"') {
                     json.string(text_);
                     value = text_;
@@ -449,6 +753,10 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                                    " is not a JSON number, at column " + std::to_string(column));
                 } else {
                     json.fail(std::string(key) + ": a value expected");
+                }
+                if (field == nullptr) {
+                    carried.push_back({key, std::string(value), false});
+                    continue;
                 }
                 if (trimmed(value).empty()) continue;
                 try {

@@ -20,6 +20,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,10 @@
 
 namespace kestravo {
 
-enum class InputFormat { Detect, Csv, JsonLines };
+// Json: a JSON text of objects, an array of them (the shape of -f json's
+// output for several scenarios) or objects one after another, each over any
+// number of lines.
+enum class InputFormat { Detect, Csv, JsonLines, Json };
 
 class Source {
 public:
@@ -70,8 +74,10 @@ public:
     static constexpr std::size_t kLongestSkip = 16 * 1024 * 1024;
 
     // `name` is how the messages call the input ("-" is "<stdin>");
-    // `defaults` what a record takes for a value it does not give.
-    RecordReader(Source& source, std::string_view name, InputFormat format, const ScenarioInputs& defaults);
+    // `defaults` what a record takes for a value it does not give; `passed`
+    // the columns carried to the output besides id, name and label.
+    RecordReader(Source& source, std::string_view name, InputFormat format, const ScenarioInputs& defaults,
+                 std::span<const std::string> passed = {});
 
     RecordReading next();
     // "NAME:LINE: " of the last line read.
@@ -84,6 +90,8 @@ private:
     InputFormat detect();
     RecordReading csvRecord(std::string_view line);
     RecordReading jsonRecord(std::string_view line);
+    RecordReading nextJsonObject();
+    bool carries(std::string_view name) const;
     bool splitCsv(std::string_view line, std::string& problem);
     RecordReading bad(std::string_view what) const;
     RecordReading broken(std::string_view what) const;
@@ -98,12 +106,24 @@ private:
     bool skipping_ = false;    // in the rest of a line too long to hold
     std::size_t skipped_ = 0;  // of that line so far
     std::uint64_t lineNumber_ = 0;
-    // CSV: the header's fields, and the cells of the line being read.
+    std::vector<std::string> passed_;
+    // JSON: where the reader stands in the text of objects, and the line of
+    // the byte at from_.
+    enum class JsonPlace { Start, ArrayStart, InArray, AfterItem, Bare, Done } jsonPlace_ = JsonPlace::Start;
+    std::uint64_t jsonLine_ = 1;
+    // CSV: the header's fields (none for a column passed over, one whose
+    // values are carried, or one of the program's output), and the cells of
+    // the line being read.
     bool headerRead_ = false;
-    std::vector<const ScenarioField*> columns_;
+    struct Column {
+        const ScenarioField* field = nullptr;
+        std::string carried;  // the name of a column carried to the output
+    };
+    std::vector<Column> columns_;
     std::vector<std::string> cells_;
     std::size_t cellCount_ = 0;
-    std::string text_;  // a JSON string's value
+    std::string text_;    // a JSON string's value
+    std::string member_;  // the key of a member of an object within a record
 };
 
 }  // namespace kestravo

@@ -152,22 +152,20 @@ TEST(CommandLine, ReadsEveryOptionListAndRange) {
 }
 
 TEST(CommandLine, ReadsTheMapPageTilesAndTheBurstTime) {
+    const std::string osm(kDefaultTilesUrl);
     const struct {
         std::vector<std::string> args;
         std::optional<std::string> tiles;
-        UtcMilliseconds burst;
+        std::optional<UtcMilliseconds> burst;
     } cases[] = {
-        {{"-f", "html"}, std::string(kDefaultTilesUrl), 0},
-        {{"-f", "html", "--tiles", "none"}, std::nullopt, 0},
+        {{"-f", "html"}, osm, std::nullopt},
+        {{"-f", "html", "--tiles", "none"}, std::nullopt, std::nullopt},
         {{"-f", "html", "--tiles=https://{s}.example.org/{z}/{x}/{y}.png"},
          "https://{s}.example.org/{z}/{x}/{y}.png",
-         0},
-        {{"-f", "kml", "--burst-time", "2027-01-04T06:30:00Z"},
-         std::string(kDefaultTilesUrl),
-         1'799'044'200'000},
-        {{"-f", "geojson", "--burst-time", "2027-01-04T07:30+01:00"},
-         std::string(kDefaultTilesUrl),
-         1'799'044'200'000},
+         std::nullopt},
+        {{"-f", "kml", "--burst-time", "2027-01-04T06:30:00Z"}, osm, 1'799'044'200'000},
+        {{"-f", "geojson", "--burst-time", "2027-01-04T07:30+01:00"}, osm, 1'799'044'200'000},
+        {{"-f", "html", "--burst-time", "1970-01-01T00:00Z"}, osm, 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"-y", "20", "--at", "1,2"};
@@ -257,6 +255,7 @@ TEST(CommandLine, InputOptions) {
          InputFormat::JsonLines,
          false,
          ReportFormat::Json},
+        {{"-i", "x", "--input-format", "json"}, "x", InputFormat::Json, false, ReportFormat::Text},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(joined(c.args));
@@ -272,6 +271,25 @@ TEST(CommandLine, InputOptions) {
     EXPECT_TRUE(readArgs({"-q", "-y", "1"}).command.report.quiet);
     EXPECT_TRUE(readArgs({"-y", "1", "--quiet"}).command.report.quiet);
     EXPECT_FALSE(readArgs({"-y", "1"}).command.report.quiet);
+}
+
+TEST(CommandLine, PassedColumnsAreListedInOrderAndNeverAnInput) {
+    const CommandLineReading reading = readArgs({"-i", "-", "--pass", "site,run", "--pass=note"});
+    ASSERT_TRUE(reading.ok);
+    EXPECT_EQ(reading.command.report.passed, (std::vector<std::string>{"site", "run", "note"}));
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } refused[] = {
+        {{"-i", "-", "--pass", "site,,run"}, "kestravo: --pass 'site,,run': an empty column name"},
+        {{"-i", "-", "--pass", ""}, "kestravo: --pass '': an empty column name"},
+        {{"-i", "-", "--pass", "site,yield_kt"},
+         "kestravo: --pass 'site,yield_kt': 'yield_kt' is an input of the scenario"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(joined(c.args));
+        EXPECT_EQ(readArgs(c.args).errorLines, std::vector<std::string>{c.line});
+    }
 }
 
 TEST(CommandLine, TheFirstOfHelpAndVersionWins) {
@@ -346,7 +364,8 @@ const std::vector<Refused> kUsageErrors = {
     {{"-i", "a.csv", "-y", "20"}, "--input gives the yields and windspeeds: not with --yield or --wind"},
     {{"-w", "20", "-i", "a.csv"}, "--input gives the yields and windspeeds: not with --yield or --wind"},
     {{"--input="}, "--input '': an empty file name"},
-    {{"-i", "a", "--input-format", "tsv"}, "unknown input format 'tsv' (csv or jsonl)"},
+    {{"-i", "a", "--input-format", "tsv"}, "unknown input format 'tsv' (csv, jsonl or json)"},
+    {{"-y", "1", "--pass", "site"}, "--pass is for --input"},
     {{"-y", "1", "--input-format", "csv"}, "--input-format is for --input"},
     {{"-y", "1", "--keep-going"}, "--keep-going is for --input"},
     {{"-i", "a", "-f", "svg"}, "--format svg draws the scenarios of --yield and --wind, not --input"},
@@ -358,13 +377,13 @@ const std::vector<Refused> kUsageErrors = {
     {{"-y", "1:11:1", "-w", "8:17:1", "-f", "svg"}, "--format svg draws at most 100 scenarios, not 110"},
     {{"-y", "1,2", "-f", "html", "--at", "0,0"}, "--format html is for one scenario, not 2"},
     {{"-i", "a", "-f", "html", "--at", "0,0"}, "--format html is for one scenario, not --input"},
-    // the page's tiles, and the burst's time on the maps that have times
+    // the page's tiles, and the burst's time on the maps
     {{"-y", "1", "-f", "html"}, "--format html needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--at", "0,0", "--tiles", "none"}, "--tiles is for the map page (html) only"},
     {{"-y", "1", "-f", "html", "--at", "0,0", "--tiles="}, "--tiles '': no URL (none for no tiles)"},
-    {{"-y", "1", "-f", "html", "--at", "0,0", "--burst-time", "2027-01-04T00:00Z"},
-     "--burst-time is for the maps with times (geojson, kml) only"},
-    {{"-y", "1", "--burst-time", "2027-01-04T00:00Z"}, "--burst-time is for the maps with times (geojson, kml) only"},
+    {{"-y", "1", "-f", "svg", "--burst-time", "2027-01-04T00:00Z"},
+     "--burst-time is for the maps (geojson, kml, html) only"},
+    {{"-y", "1", "--burst-time", "2027-01-04T00:00Z"}, "--burst-time is for the maps (geojson, kml, html) only"},
     // the map's place and direction
     {{"-y", "1", "-f", "geojson"}, "--format geojson needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--bearing", "10"}, "--format geojson needs --at LAT,LON"},

@@ -151,6 +151,100 @@ TEST(ScenarioInput, MessagesEscapeC1Controls) {
               Lines{"a\\x9bb.jsonl:1: yield_kt 'x': not a number" + kYieldRange});
 }
 
+// Each record as "Y@W" and its carried values ("id=A" for a text, "id:7"
+// for a JSON number or word), or its error; the end of reading as readAll.
+std::vector<std::string> readCarried(std::string_view text, std::vector<std::string> passed = {}) {
+    StringSource source(text);
+    RecordReader reader(source, "in", InputFormat::Detect, ScenarioInputs{}, passed);
+    std::vector<std::string> out;
+    for (;;) {
+        const RecordReading r = reader.next();
+        if (r.kind == RecordReading::Kind::End) return out;
+        if (r.kind != RecordReading::Kind::Record) {
+            out.push_back((r.kind == RecordReading::Kind::Bad ? "" : "end: ") + r.error);
+            if (r.kind != RecordReading::Kind::Bad) return out;
+            continue;
+        }
+        std::string record =
+            shortestText(r.inputs.scenario.yieldKt) + "@" + shortestText(r.inputs.scenario.windMph);
+        for (const CarriedValue& c : r.inputs.carried)
+            record += " " + c.name + (c.isText ? "=" : ":") + c.text;
+        out.push_back(record);
+    }
+}
+
+TEST(ScenarioInput, IdNameLabelAndPassedColumnsAreCarriedUnchanged) {
+    EXPECT_EQ(readCarried("label,yield_kt,id,name\n\" a, \"\"b\"\" \",20, 7 ,\n"),
+              Lines{"20@15 label= a, \"b\"  id= 7  name="});
+    EXPECT_EQ(readCarried("{\"id\": 7, \"yield_kt\": 20, \"name\": \"x\\u00e9\", \"label\": null}\n"
+                          "{\"yield_kt\": 5, \"id\": -1.5e3}\n{\"id\": true, \"yield_kt\": 6}\n"),
+              (Lines{"20@15 id:7 name=x\xc3\xa9 label:null", "5@15 id:-1.5e3", "6@15 id:true"}));
+    EXPECT_EQ(readCarried("site,yield_kt,run\nA,20,3\n", {"site", "run"}), Lines{"20@15 site=A run=3"});
+    EXPECT_EQ(readCarried("site,yield_kt\nA,20\n"),
+              Lines{"end: in:1: unknown column 'site' (kestravo --help lists the keys)"});
+    EXPECT_EQ(readCarried("id,yield_kt,id\n"), Lines{"end: in:1: column 'id' twice"});
+    EXPECT_EQ(readCarried("{\"id\": 1, \"id\": 2, \"yield_kt\": 1}\n{\"id\": [1], \"yield_kt\": 1}\n"
+                          "{\"id\": 01, \"yield_kt\": 1}\n"),
+              (Lines{"in:1: key 'id' twice", "in:2: id: a number or a text wanted",
+                     "in:3: not a JSON object: id: '01' is not a JSON number, at column 8"}));
+}
+
+// The program's own outputs read back: their figures (in any unit system)
+// are passed over, lists and objects within each other included; a key or
+// column that is neither an input nor one of them is still refused.
+TEST(ScenarioInput, TheProgramsOwnFiguresArePassedOver) {
+    EXPECT_EQ(
+        readCarried(
+            "{\"yield_kt\": 20.0, \"display_unit\": \"KILOTONS\", \"fallout_contours\": "
+            "[{\"dose_rate_r_per_hr\": "
+            "3000.0, \"x\": [[1, {\"y\": null}], \"]}\"]}], \"prompt_dose\": [], \"casualty_radius_km\": 1, "
+            "\"fusion_warning\": false, \"point\": {\"downwind_miles\": 5.0, \"crosswind_miles\": 1.0, "
+            "\"stay_dose_rad\": [1.0, null]}, \"shelter\": {\"name\": \"PF 40\", \"transmission\": "
+            "[0.025, 0.025]}, \"kestravo\": {\"version\": \"1\", \"caveats\": [{\"id\": \"a\"}]}}\n"),
+        Lines{"20@15"});
+    EXPECT_EQ(readCarried(
+                  "{\"yield_kt\": 20, \"displayunit\": 1}\n{\"yield_kt\": 20, \"fallout_contours\": [1,}\n"),
+              (Lines{"in:1: unknown key 'displayunit' (kestravo --help lists the keys)",
+                     "in:2: not a JSON object: a value expected at column 41"}));
+    EXPECT_EQ(
+        readCarried("yield_kt,display_yield,downwind_miles_3000,tip_stay_dose_sheltered_rad_low_30,"
+                    "prompt_dose_miles_0_001,point_stay_limit_h_high,shelter_transmission_low,fusion_warning,"
+                    "caveat_fusion_overestimate\n"
+                    "20,20.0,3.6,,2.4,,0.05,false,true\n"),
+        Lines{"20@15"});
+    EXPECT_EQ(readCarried("yield_kt,downwind_miles_3001\n"),
+              Lines{"end: in:1: unknown column 'downwind_miles_3001' (kestravo --help lists the keys)"});
+}
+
+// JSON objects over lines: an array of them, or one after another; each
+// record named by the line it starts on, a bad one passed over.
+TEST(ScenarioInput, JsonObjectsOverLines) {
+    EXPECT_EQ(readCarried("[\n  {\n    \"id\": \"a\",\n    \"yield_kt\": 20\n  },\n  {\"yield_kt\": 0},\n"
+                          "  {\"yield_kt\": 30, \"note\": \"}\"}\n,{\"yield_kt\": 40}]\n"),
+              (Lines{"20@15 id=a", "in:6: yield_kt '0': not above 0" + kYieldRange,
+                     "in:7: unknown key 'note' (kestravo --help lists the keys)", "40@15"}));
+    EXPECT_EQ(readCarried("{\n  \"yield_kt\": 1\n}\n{\n  \"yield_kt\": 2\n}\n"), (Lines{"1@15", "2@15"}));
+    EXPECT_EQ(readCarried("[]"), Lines{});
+    const struct {
+        std::string text;
+        std::string end;
+    } broken[] = {
+        {"[{\"yield_kt\": 1}", "not a JSON array: its ']' is missing"},
+        {"[{\"yield_kt\": 1} {\"yield_kt\": 2}]", "not a JSON array: ',' or ']' expected"},
+        {"[{\"yield_kt\": 1}] x", "more after the JSON array"},
+        {"[1]", "not a JSON object: '{' expected"},
+        {"[{\"yield_kt\": \"1}]", "not a JSON object: it is not closed"},
+        {"[{\"yield_kt\": 1, \"id\": \"" + std::string(RecordReader::kLongestLine, 'x') + "\"}]",
+         "a record longer than 65536 bytes"},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        const Lines got = readCarried(c.text);
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back(), "end: in:1: " + c.end);
+    }
+}
+
 TEST(ScenarioInput, AHeaderItCannotReadEndsTheInput) {
     const struct {
         std::string text;

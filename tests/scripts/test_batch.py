@@ -8,6 +8,8 @@ read back with Python's own json and csv readers:
 - a bad record at a known line ends the run after the records before it, or
   with --keep-going is reported and passed over; a line without an end is
   said at once and ends the run;
+- the program's own JSON Lines, CSV and JSON read back with --input give
+  the same figures, id, name, label and --pass's columns carried in front;
 - warnings once per yield, --quiet, and every figure a float.
 
     python3 test_batch.py PATH_TO_BUILT_kestravo
@@ -221,6 +223,49 @@ def test_endless_lines(binary):
     print("ok: a line without an end is said at once and ends the run")
 
 
+def test_round_trips(binary):
+    """The program's own outputs read back with --input give the same
+    figures, the carried columns (id, name, label, --pass) kept at the
+    front, whatever fallout options the records hold."""
+    scenarios = "id,name,yield_kt,windspeed_mph,site\nA,\"first, of two\",20,15,north\nB,,1000,30,\n"
+    options = [[], ["--time", "2", "--stay", "1,10", "--shelter", "basement", "--dose-limit", "100",
+                    "--point", "5,1", "--fission", "0.5", "--terrain", "0.7"], ["--shelter", "40", "--time", "1"]]
+    for extra in options:
+        for fmt in ("jsonl", "csv", "json"):
+            first = subprocess.run([binary, "-i", "-", "--pass", "site", "-f", fmt, "-q"] + extra,
+                                   input=scenarios.encode(), capture_output=True, timeout=60)
+            again = subprocess.run([binary, "-i", "-", "--pass", "site", "-f", fmt, "-q"],
+                                   input=first.stdout, capture_output=True, timeout=60)
+            what = "-f %s %s | kestravo -i -" % (fmt, " ".join(extra))
+            check(first.returncode == 0 and again.returncode == 0 and again.stdout == first.stdout,
+                  "%s: status %d, %r" % (what, again.returncode, again.stderr[-300:]))
+            if fmt == "csv":
+                rows = csv_rows(first.stdout)
+                check(list(rows[0])[:3] == ["id", "name", "site"] and
+                      [(r["id"], r["name"], r["site"]) for r in rows] == [("A", "first, of two", "north"), ("B", "", "")],
+                      "%s: carried columns %r" % (what, rows[:1]))
+            else:
+                records = jsonl(first.stdout) if fmt == "jsonl" else json.loads(first.stdout)
+                check([list(r)[:3] for r in records] == [["id", "name", "site"]] * 2 and
+                      [(r["id"], r["name"], r["site"]) for r in records] == [("A", "first, of two", "north"), ("B", "", "")],
+                      "%s: carried members %r" % (what, [list(r)[:4] for r in records]))
+    # The text pages: the carried values one to a line before each record's pages.
+    text = subprocess.run([binary, "-i", "-", "--pass", "site", "-q"], input=scenarios.encode(),
+                          capture_output=True, timeout=60).stdout.decode()
+    single = run(binary, "-y", "1000", "-w", "30").stdout.decode()
+    check(text.startswith("id: A\nname: first, of two\nsite: north\n") and
+          text.endswith("id: B\nname: \nsite: \n" + single), "text: the carried lines %r" % text[:80])
+    # The outputs of the options alone read back too, into every other format.
+    for fmt in ("jsonl", "csv", "json"):
+        for into in ("jsonl", "csv", "json"):
+            out = run(binary, "-y", "20,300", "-w", "10", "-f", fmt, "-q").stdout
+            back = subprocess.run([binary, "-i", "-", "-f", into, "-q"], input=out, capture_output=True, timeout=60)
+            want = run(binary, "-y", "20,300", "-w", "10", "-f", into, "-q").stdout
+            check(back.returncode == 0 and back.stdout == want,
+                  "-f %s | kestravo -i - -f %s: status %d, %r" % (fmt, into, back.returncode, back.stderr[-300:]))
+    print("ok: JSON Lines, CSV and JSON outputs read back give the same figures, the carried columns kept")
+
+
 def test_warnings_and_quiet(binary):
     r = run(binary, "-y", "300,20,300,1e5", "-w", "10,20", "-f", "csv")
     check(r.returncode == 0 and r.stderr.decode() == warning("300") + warning("100000"),
@@ -270,6 +315,7 @@ def main():
     test_fallout_keys(binary)
     test_bad_records(binary)
     test_endless_lines(binary)
+    test_round_trips(binary)
     test_warnings_and_quiet(binary)
     test_every_figure_is_a_float(binary)
     return report("batch", test_cli.FAILURES)
