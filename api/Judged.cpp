@@ -88,14 +88,17 @@ ScenarioInputs judgedInputs(const Question& question) {
 }
 
 kestravo::Question judged(const Question& question) {
+    kestravo::Question judged;
     if (!asksMore(question)) {
-        return kestravo::Question{{judgedValue(Figure::YieldKt, question.yieldKt, judgedYield),
-                                   judgedValue(Figure::Windspeed, question.windspeedMph, judgedWind)},
-                                  {},
-                                  {}};
+        judged.scenario = {judgedValue(Figure::YieldKt, question.yieldKt, judgedYield),
+                           judgedValue(Figure::Windspeed, question.windspeedMph, judgedWind)};
+        return judged;
     }
     ScenarioInputs inputs = judgedInputs(question);
-    return kestravo::Question{inputs.scenario, inputs.groundZero, std::move(inputs.fallout)};
+    judged.scenario = inputs.scenario;
+    judged.groundZero = inputs.groundZero;
+    judged.fallout = std::move(inputs.fallout);
+    return judged;
 }
 
 }  // namespace kestravo::api
