@@ -115,7 +115,7 @@ void appendJsonValue(std::string& out, const Member& m, JsonMarks marks) {
         out += *mark ? "true" : "false";
         return;
     }
-    out += json::string(std::get<std::string_view>(m.value));
+    json::appendString(out, std::get<std::string_view>(m.value));
 }
 
 void appendJsonMembers(std::string& out, const std::vector<Member>& members, std::string_view separator,
@@ -124,10 +124,7 @@ void appendJsonMembers(std::string& out, const std::vector<Member>& members, std
     for (const Member& m : members) {
         if (!first) out += separator;
         first = false;
-        out += '"';
-        out += catalogue::key(m.figure);  // the keys are plain words
-        out += '"';
-        out += marks.colon;
+        out += jsonKey(m.figure, marks);
         appendJsonValue(out, m, marks);
     }
 }
@@ -274,6 +271,30 @@ std::string aligned(const std::vector<std::vector<std::string>>& rows) {
 
 }  // namespace
 
+namespace {
+
+// Every figure's key quoted, with the colon after it.
+std::vector<std::string> jsonKeys(std::string_view colon) {
+    std::vector<std::string> keys;
+    for (const catalogue::Row& r : catalogue::rows())
+        keys.push_back("\"" + catalogue::key(r.figure) + "\"" +
+                       std::string(colon));  // the keys are plain words
+    return keys;
+}
+
+}  // namespace
+
+const std::string& jsonKey(Figure figure, JsonMarks marks) {
+    // Written once for each layout, when first used: every record of a
+    // stream names them.
+    if (marks.colon == ":") {
+        static const std::vector<std::string> line = jsonKeys(":");
+        return line[std::size_t(figure)];
+    }
+    static const std::vector<std::string> pretty = jsonKeys(": ");
+    return pretty[std::size_t(figure)];
+}
+
 void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& f) {
     f.top.clear();
     f.shelter.clear();
@@ -343,13 +364,15 @@ std::string csvNames(const FalloutFigures& figures) {
 void appendCsvCells(std::string& out, const FalloutFigures& figures) { csvAll(figures, nullptr, &out); }
 
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects, const FalloutFigures& figures) {
+                            const EffectsResult& effects, const FalloutFigures& figures,
+                            const std::array<float, kContourCount>& areaSquareMiles) {
     const std::string time = request.timeHours ? hoursText(*request.timeHours) : "";
     // The columns, those asked for: heading, unit, the tips' member, the
     // point's member, and what a figure's absence means.
     std::vector<Column> columns{
         {"H+1 rate", "R/HR", {}, {}, "-"},
         {"Distance", "mi", {}, Figure::PointDistance, ""},
+        {"Area", "mi2", {}, {}, ""},
         {"Arrival", "h", Figure::TipArrival, Figure::PointArrival, ""},
     };
     if (request.timeHours)
@@ -388,6 +411,8 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
                 row.push_back(figureText(kContourRates[i] * request.rateFactor()));
             } else if (c.heading == "Distance") {
                 row.push_back(figureText(effects.falloutContours[std::size_t(i)].downwindMiles));
+            } else if (c.heading == "Area") {
+                row.push_back(figureText(areaSquareMiles[std::size_t(i)]));
             } else {
                 row.push_back(cellText(c.tip ? find(tip, c.tip) : nullptr, c.none, extrapolated));
             }
@@ -416,7 +441,9 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
     out += "H+1 rates of the early fallout table times the fission fraction " +
            givenText(request.fissionFraction) + " and the terrain factor " +
            givenText(request.terrainFactor) + ".\n";
-    out += "Each contour at its downwind tip, the place on it that fallout reaches last.\n";
+    out +=
+        "Each contour at its downwind tip, the place on it that fallout reaches last, and the ground it\n"
+        "covers (times a population density, the people in it).\n";
     std::vector<std::string> asked;
     if (request.timeHours) asked.push_back("dose rate at " + time + " after the burst");
     if (request.stay)

@@ -53,6 +53,10 @@ struct JsonMarks {
     std::string_view comma = ", ", colon = ": ";
 };
 
+// A figure's key as its JSON member starts: "\"downwind_miles\":", with
+// the layout's colon.
+const std::string& jsonKey(catalogue::Figure figure, JsonMarks marks);
+
 // The members after the contour's own figures: ", \"tip_arrival_h\": 0.1, ...".
 void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour, JsonMarks marks = {});
 // The members after the scenario's other figures, each preceded by
@@ -85,8 +89,10 @@ std::string falloutFigureText(double v);
 std::string falloutRangeText(const fallout_figures::Number& low, const fallout_figures::Number& high,
                              std::string_view none);
 
-// The plain-text page "Fallout over time" of one scenario.
+// The plain-text page "Fallout over time" of one scenario, with the ground
+// each contour covers (square miles, in the effects' order).
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects, const FalloutFigures& figures);
+                            const EffectsResult& effects, const FalloutFigures& figures,
+                            const std::array<float, kContourCount>& areaSquareMiles);
 
 }  // namespace kestravo

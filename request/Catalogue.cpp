@@ -35,6 +35,14 @@ constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
      ""},
     {Figure::ContourGzWidth, Contour, "gz_width", Length, S, kOne, kOut,
      "the contour's width at ground zero (the upwind part)", ""},
+    {Figure::ContourArea, Contour, "area", Area, S, kOne, kOut,
+     "the ground the contour covers on the plane, the union of its circle and its ellipse: what a planner "
+     "multiplies by a population density",
+     ""},
+    {Figure::ContourMapArea, Contour, "map_area", Area, S, kOne, kOut,
+     "the ground its polygon covers on the WGS84 map, by geodesic polygons (the maps only)",
+     "too small for the map to measure (under 10 square metres), or no polygon: a flat map has none for a "
+     "contour holding both poles"},
     {Figure::TipArrival, Contour, "tip_arrival", Time, D, kOne, kOut,
      "when the fallout arrives at the contour's downwind tip", ""},
     {Figure::TipRateAtTime, Contour, "tip_rate_at_time", Rate, D, kOne, kOut,
@@ -147,8 +155,6 @@ constexpr bool inOrder() {
 }
 static_assert(inOrder(), "the rows stand in the order of Figure");
 
-constexpr std::size_t kUnitSystems = 4;
-
 std::size_t unitsIndex(Units units) {
     return (units.system == Units::System::Metric ? 2 : 0) + (units.dose == Units::Dose::Gray ? 1 : 0);
 }
@@ -157,23 +163,37 @@ struct Keys {
     std::array<std::string, kRows.size()> key, input;
 };
 
+Keys keysIn(Units units) {
+    Keys made;
+    for (const Row& r : kRows) {
+        const std::string_view suffix = unitSuffix(r.quantity, units);
+        std::string k(r.stem);
+        if (!suffix.empty()) k += "_" + std::string(suffix);
+        made.input[std::size_t(r.figure)] = r.place == Point ? "point_" + k : k;
+        made.key[std::size_t(r.figure)] = std::move(k);
+    }
+    return made;
+}
+
+// Each unit system's keys, written when first asked for.
+template <std::size_t kIndex>
+const Keys& keysOf() {
+    static const Keys keys = keysIn({kIndex >= 2 ? Units::System::Metric : Units::System::Us,
+                                     kIndex % 2 ? Units::Dose::Gray : Units::Dose::Rad});
+    return keys;
+}
+
 const Keys& keysOf(Units units) {
-    static const std::array<Keys, kUnitSystems> all = [] {
-        std::array<Keys, kUnitSystems> made;
-        for (std::size_t u = 0; u < kUnitSystems; ++u) {
-            const Units units{u >= 2 ? Units::System::Metric : Units::System::Us,
-                              u % 2 ? Units::Dose::Gray : Units::Dose::Rad};
-            for (const Row& r : kRows) {
-                const std::string_view suffix = unitSuffix(r.quantity, units);
-                std::string k(r.stem);
-                if (!suffix.empty()) k += "_" + std::string(suffix);
-                made[u].input[std::size_t(r.figure)] = r.place == Point ? "point_" + k : k;
-                made[u].key[std::size_t(r.figure)] = std::move(k);
-            }
-        }
-        return made;
-    }();
-    return all[unitsIndex(units)];
+    switch (unitsIndex(units)) {
+    case 0:
+        return keysOf<0>();
+    case 1:
+        return keysOf<1>();
+    case 2:
+        return keysOf<2>();
+    default:
+        return keysOf<3>();
+    }
 }
 
 }  // namespace
@@ -192,6 +212,8 @@ std::string_view unitSuffix(Quantity quantity, Units units) {
         return metric ? "km" : "miles";
     case Height:
         return metric ? "m" : "ft";
+    case Area:
+        return metric ? "km2" : "mi2";
     case Speed:
         return metric ? "kmh" : "mph";
     case Time:
