@@ -36,6 +36,7 @@ Answer assess(const Question& question) {
     const FalloutRequest& request = inner.question.fallout;
     out.fissionFraction = request.fissionFraction;
     out.terrainFactor = request.terrainFactor;
+    for (int i = 0; i < kContourCount; ++i) out.contourAreaSquareMiles[i] = inner.areaSquareMiles[i];
     for (int i = 0; i < kContourCount; ++i) {
         const TipAnswer& tip = inner.fallout.tips[i];
         out.tips[i] = {tip.arrivalH, placeOf(tip.bare), placeOf(tip.sheltered)};

@@ -35,7 +35,7 @@ enum Source : int {
 constexpr Figure kLeading[] = {Figure::YieldKt, Figure::Windspeed, Figure::DisplayYield, Figure::DisplayUnit,
                                Figure::WindFactor};
 constexpr Figure kContourFigures[] = {Figure::ContourDoseRate, Figure::ContourDownwind, Figure::ContourWidth,
-                                      Figure::ContourGzWidth};
+                                      Figure::ContourGzWidth, Figure::ContourArea};
 constexpr Figure kPromptFigures[] = {Figure::PromptDose, Figure::PromptDoseDistance};
 constexpr Figure kScalars[] = {Figure::FireballRadius,
                                Figure::CasualtyRadius,
@@ -94,6 +94,8 @@ double effectsValue(Figure figure, int level, const kestravo::Answer& a) {
         return contour().widthMiles;
     case Figure::ContourGzWidth:
         return contour().gzWidthMiles;
+    case Figure::ContourArea:
+        return a.areaSquareMiles[std::size_t(level)];
     case Figure::PromptDose:
         return kPromptDoseRad[level];
     case Figure::PromptDoseDistance:

@@ -62,6 +62,9 @@ struct Answer {
     Question question;  // as asked
     Effects effects;
     double fissionFraction = 1, terrainFactor = 1;
+    // The ground each contour covers on the plane, square miles (the
+    // outline's own area, kept to the contours' single precision).
+    std::array<double, kContourCount> contourAreaSquareMiles{};
     std::array<Tip, kContourCount> tips;  // 3000 R/HR first
     std::optional<Shelter> shelter;
     std::optional<Point> point;

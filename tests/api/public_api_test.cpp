@@ -80,12 +80,15 @@ TEST(PublicAnswer, TheTableHoldsTheAnswersFigures) {
     const api::Answer a = api::assess(q);
     const std::vector<double> downwind = columnValues(table, q, "downwind_miles");
     const std::vector<double> arrival = columnValues(table, q, "tip_arrival_h");
+    const std::vector<double> area = columnValues(table, q, "area_mi2");
     const std::vector<double> sheltered = columnValues(table, q, "tip_stay_dose_sheltered_rad");
     ASSERT_EQ(downwind.size(), 8u);
     ASSERT_EQ(sheltered.size(), 16u);
     for (int i = 0; i < kContourCount; ++i) {
         EXPECT_EQ(downwind[i], a.effects.contours[i].downwindMiles);
         EXPECT_EQ(arrival[i], a.tips[i].arrivalH);
+        EXPECT_EQ(area[i], a.contourAreaSquareMiles[i]);
+        EXPECT_GT(area[i], 0);
         EXPECT_EQ(sheltered[2 * i], a.tips[i].sheltered.stayDoseRad[0].value_or(NAN));
         EXPECT_EQ(sheltered[2 * i + 1], a.tips[i].sheltered.stayDoseRad[1].value_or(NAN));
     }
