@@ -169,7 +169,7 @@ FigureTable::FigureTable(const Question& like) {
     using catalogue::key;
     auto add = [&](FigureColumn column, int source) {
         size_ += std::size_t(column.size());
-        if (column.kind == FigureKind::Word) ++words_;
+        if (column.kind == FigureKind::Word) words_ += std::size_t(column.size());  // a word a level
         columns_.push_back(std::move(column));
         sources_.push_back(source);
     };
