@@ -383,7 +383,7 @@ std::vector<FlatField> flatFields(const std::vector<Member>& members) {
         if (const auto* p = std::get_if<Pair>(&m.value)) {
             for (std::size_t i = 0; i < 2; ++i) {
                 FlatField& f = fields.emplace_back(FlatField{key + (i == 0 ? "_low" : "_high"), {}});
-                appendNumber(f.value, (*p)[i], precise(m));
+                appendNumber(f.value, (*p)[i], m.figure, {});
             }
         } else {
             appendJsonValue(fields.emplace_back(FlatField{key, {}}).value, m, {});
