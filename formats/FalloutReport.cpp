@@ -452,6 +452,5 @@ std::string falloutRangeText(const fallout_figures::Number& low, const fallout_f
                              std::string_view none) {
     return rangeText(low, high, none);
 }
-std::string_view falloutSources() { return kSourcesLine; }
 
 }  // namespace kestravo

@@ -84,8 +84,6 @@ std::string falloutFigureText(double v);
 // figure that is null.
 std::string falloutRangeText(const fallout_figures::Number& low, const fallout_figures::Number& high,
                              std::string_view none);
-// The sources and caveats of the fallout figures, one line.
-std::string_view falloutSources();
 
 // The plain-text page "Fallout over time" of one scenario.
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,

@@ -15,6 +15,7 @@
 #include "formats/Figures.h"
 #include "formats/Json.h"
 #include "formats/PlumeMap.h"
+#include "formats/Provenance.h"
 #include "formats/Xml.h"
 
 namespace kestravo {
@@ -245,7 +246,8 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
 // The time steps
 
 std::string stepJson(double t, const std::vector<int>& contourOrder,
-                     const std::vector<MapIsochrone>& isochrones, const Answer& answer) {
+                     const std::vector<MapIsochrone>& isochrones, const Answer& answer,
+                     std::optional<UtcMilliseconds> burstTime) {
     Question at = answer.question;
     at.fallout.timeHours = t;
     at.fallout.stay.reset();
@@ -277,7 +279,8 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     }
     return "{\"t\":" + json::string(plume::plainNumber(t)) + ",\"hours\":" + json::number(t) +
            ",\"label\":" + json::string(label) + ",\"rates\":" + list(rates) + ",\"passed\":" + list(passed) +
-           ",\"isochrones\":" + list(states) + ",\"point\":" + point + "}";
+           ",\"isochrones\":" + list(states) + ",\"point\":" + point +
+           ",\"clock\":" + json::string(burstTime ? isoTime(hoursAfter(*burstTime, t)) : "") + "}";
 }
 
 // ---------------------------------------------------------------------------
@@ -386,7 +389,7 @@ std::vector<double> mapPageHours(std::optional<double> asked) {
 }
 
 std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& point, int decimals,
-                      const MapPageRequest& parts) {
+                      std::optional<UtcMilliseconds> burstTime, const MapPageRequest& parts) {
     const Scenario& scenario = answer.question.scenario;
     const GroundZero& groundZero = answer.question.groundZero;
     const FalloutRequest& request = answer.question.fallout;
@@ -452,11 +455,21 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                   plume::plainNumber(plume::mapLimitMiles(), 0) + " miles from ground zero.";
 
     std::vector<std::string> isochrones;
+    const std::vector<plume::Isochrone> arcs = plume::arrivalIsochrones(effects, scenario.windMph);
     for (const MapIsochrone& iso : map.isochrones) {
         std::vector<std::string> lines;
         for (const MapLine& line : iso.lines) lines.push_back(positions.line(degreesOf(line)));
+        // Labelled at the arc's upper end (left of the wind), as the drawing labels it.
+        std::string labelAt = positions.at(degreesOf(iso.lines.front()).front());
+        for (const plume::Isochrone& arc : arcs) {
+            if (arc.hours != iso.hours || arc.points.empty()) continue;
+            const plume::LonLat end = plume::mapPoint(arc.points.back(), groundZero);
+            const Degrees at{end.lon, end.lat};
+            labelAt = positions.at(at, positions.turn({at}));
+        }
         const std::string h = plume::plainNumber(iso.hours);
-        isochrones.push_back("{\"label\":" + json::string(h + " h") + ",\"popup\":" +
+        isochrones.push_back("{\"label\":" + json::string(h + " h") + ",\"labelAt\":" + labelAt +
+                             ",\"popup\":" +
                              json::string("The fallout arrives here " + html(h) + " h after the burst, " +
                                           html(miles(iso.radiusMiles)) + " from ground zero") +
                              ",\"lines\":" + list(lines) + "}");
@@ -467,7 +480,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
     std::size_t start = 0;
     const double startHours = request.timeHours.value_or(1);
     for (std::size_t k = 0; k < steps.size(); ++k) {
-        stepTexts.push_back(stepJson(steps[k], order, map.isochrones, answer));
+        stepTexts.push_back(stepJson(steps[k], order, map.isochrones, answer, burstTime));
         if (steps[k] <= startHours) start = k;
     }
 
@@ -481,12 +494,8 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                           " degrees (clockwise from north). H+1 dose rates, idealized contours";
     if (request.rateFactor() != 1) summary += ", times the " + factorsText(request);
     summary += ".";
-    std::string caveats(falloutSources());
-    if (answer.fusionWarned) {
-        std::string_view warning = kFusionWarning;
-        while (warning.ends_with(' ')) warning.remove_suffix(1);
-        caveats = std::string(warning) + ". " + caveats;
-    }
+    // The version, the sources and the caveats that apply, a line each.
+    const std::string caveats = provenanceText(answer.caveats);
 
     std::string data = "{\"title\":" + json::string(title) + ",\"heading\":" + json::string(heading) +
                        ",\"summary\":" + json::string(summary) + ",\"caveats\":" + json::string(caveats) +

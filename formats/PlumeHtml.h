@@ -28,7 +28,8 @@ std::vector<double> mapPageHours(std::optional<double> asked);
 inline constexpr double kWebMercatorLimitDeg = 85.0511287798066;
 
 // The page of one answer, its point marked when one is given.
+// With a burst time, each time after the burst is also given on the clock.
 std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& point, int decimals,
-                      const MapPageRequest& page);
+                      std::optional<UtcMilliseconds> burstTime, const MapPageRequest& page);
 
 }  // namespace kestravo

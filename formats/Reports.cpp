@@ -368,14 +368,15 @@ public:
         const Question& q = answer.question;
         const std::optional<PointMark> point = pointMark(q.fallout, fallout);
         const int decimals = maps_.decimals;
+        const UtcMilliseconds burst = maps_.burstTime.value_or(kDefaultBurstTime);
         if (format_ == ReportFormat::GeoJson)
-            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime,
+            out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
                                   answer.caveats));
         else if (format_ == ReportFormat::Kml)
-            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, maps_.burstTime,
-                              answer.caveats));
+            out_.put(
+                plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst, answer.caveats));
         else if (format_ == ReportFormat::Html)
-            out_.put(plumeHtml(answer, point, decimals, maps_.page));
+            out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, maps_.page));
         else
             plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point),
                 caveats_ = unionOf(caveats_, answer.caveats);

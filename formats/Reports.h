@@ -38,7 +38,7 @@ protected:
 // coordinates, the burst's time on the clock, the page's parts.
 struct MapSettings {
     int decimals = kDefaultMapDecimals;
-    UtcMilliseconds burstTime = kDefaultBurstTime;
+    std::optional<UtcMilliseconds> burstTime;  // none: kDefaultBurstTime
     MapPageRequest page;
 };
 

@@ -80,7 +80,8 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --bearing DEG       fallout direction on the map, 0 to 360 (default 90)\n"
     "      --precision N       decimals of map coordinates, 0 to 15 (default 6)\n"
     "      --burst-time TIME   the burst's date and time in ISO 8601, for the maps'\n"
-    "                          arrival times (default 1970-01-01T00:00:00Z)\n"
+    "                          arrival times and the page's clock (default\n"
+    "                          1970-01-01T00:00:00Z)\n"
     "      --tiles URL|none    the html page's map tiles ({z}/{x}/{y}; default\n"
     "                          OpenStreetMap's); none: a graticule, no network\n"
     "\n"
@@ -341,8 +342,7 @@ ReportRequest requestOf(const GivenOptions& given) {
     request.quiet = given.quiet;
 
     const bool page = request.format == ReportFormat::Html;
-    const bool timed = request.format == ReportFormat::GeoJson || request.format == ReportFormat::Kml;
-    const bool map = timed || page;
+    const bool map = request.format == ReportFormat::GeoJson || request.format == ReportFormat::Kml || page;
     const bool picture = map || request.format == ReportFormat::Svg;
     const std::string formatName = given.format.value_or("");
     if (map && request.input)
@@ -355,8 +355,7 @@ ReportRequest requestOf(const GivenOptions& given) {
             "--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"};
     if (!map && given.precision) throw UsageError{"--precision is for the maps (geojson, kml, html) only"};
     if (given.precision) request.mapDecimals = mapDecimals(*given.precision);
-    if (!timed && given.burstTime)
-        throw UsageError{"--burst-time is for the maps with times (geojson, kml) only"};
+    if (!map && given.burstTime) throw UsageError{"--burst-time is for the maps (geojson, kml, html) only"};
     if (given.burstTime) {
         const std::optional<UtcMilliseconds> burst = readIsoTime(*given.burstTime);
         if (!burst)

@@ -52,11 +52,13 @@ struct ReportRequest {
     ScenarioInputs defaults;
     std::optional<std::string> input;  // a file's name, "-" for standard input
     InputFormat inputFormat = InputFormat::Detect;
-    bool keepGoing = false;                         // a bad record is reported and the run goes on
-    std::vector<std::string> passed;                // --pass: the input's columns carried to the output
-    bool quiet = false;                             // no warnings
-    int mapDecimals = kDefaultMapDecimals;          // of the map's coordinates
-    UtcMilliseconds burstTime = kDefaultBurstTime;  // the maps' time stamps count from it
+    bool keepGoing = false;                 // a bad record is reported and the run goes on
+    std::vector<std::string> passed;        // --pass: the input's columns carried to the output
+    bool quiet = false;                     // no warnings
+    int mapDecimals = kDefaultMapDecimals;  // of the map's coordinates
+    // The burst's time, from which the maps count their time stamps; none:
+    // kDefaultBurstTime, and the map page shows hours after the burst alone.
+    std::optional<UtcMilliseconds> burstTime;
     // The map page's tiles; its Leaflet files are read by the program before
     // the report is written.
     MapPageRequest mapPage;

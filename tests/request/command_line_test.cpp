@@ -152,22 +152,20 @@ TEST(CommandLine, ReadsEveryOptionListAndRange) {
 }
 
 TEST(CommandLine, ReadsTheMapPageTilesAndTheBurstTime) {
+    const std::string osm(kDefaultTilesUrl);
     const struct {
         std::vector<std::string> args;
         std::optional<std::string> tiles;
-        UtcMilliseconds burst;
+        std::optional<UtcMilliseconds> burst;
     } cases[] = {
-        {{"-f", "html"}, std::string(kDefaultTilesUrl), 0},
-        {{"-f", "html", "--tiles", "none"}, std::nullopt, 0},
+        {{"-f", "html"}, osm, std::nullopt},
+        {{"-f", "html", "--tiles", "none"}, std::nullopt, std::nullopt},
         {{"-f", "html", "--tiles=https://{s}.example.org/{z}/{x}/{y}.png"},
          "https://{s}.example.org/{z}/{x}/{y}.png",
-         0},
-        {{"-f", "kml", "--burst-time", "2027-01-04T06:30:00Z"},
-         std::string(kDefaultTilesUrl),
-         1'799'044'200'000},
-        {{"-f", "geojson", "--burst-time", "2027-01-04T07:30+01:00"},
-         std::string(kDefaultTilesUrl),
-         1'799'044'200'000},
+         std::nullopt},
+        {{"-f", "kml", "--burst-time", "2027-01-04T06:30:00Z"}, osm, 1'799'044'200'000},
+        {{"-f", "geojson", "--burst-time", "2027-01-04T07:30+01:00"}, osm, 1'799'044'200'000},
+        {{"-f", "html", "--burst-time", "1970-01-01T00:00Z"}, osm, 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"-y", "20", "--at", "1,2"};
@@ -393,13 +391,13 @@ const std::vector<Refused> kUsageErrors = {
     {{"-y", "1:11:1", "-w", "8:17:1", "-f", "svg"}, "--format svg draws at most 100 scenarios, not 110"},
     {{"-y", "1,2", "-f", "html", "--at", "0,0"}, "--format html is for one scenario, not 2"},
     {{"-i", "a", "-f", "html", "--at", "0,0"}, "--format html is for one scenario, not --input"},
-    // the page's tiles, and the burst's time on the maps that have times
+    // the page's tiles, and the burst's time on the maps
     {{"-y", "1", "-f", "html"}, "--format html needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--at", "0,0", "--tiles", "none"}, "--tiles is for the map page (html) only"},
     {{"-y", "1", "-f", "html", "--at", "0,0", "--tiles="}, "--tiles '': no URL (none for no tiles)"},
-    {{"-y", "1", "-f", "html", "--at", "0,0", "--burst-time", "2027-01-04T00:00Z"},
-     "--burst-time is for the maps with times (geojson, kml) only"},
-    {{"-y", "1", "--burst-time", "2027-01-04T00:00Z"}, "--burst-time is for the maps with times (geojson, kml) only"},
+    {{"-y", "1", "-f", "svg", "--burst-time", "2027-01-04T00:00Z"},
+     "--burst-time is for the maps (geojson, kml, html) only"},
+    {{"-y", "1", "--burst-time", "2027-01-04T00:00Z"}, "--burst-time is for the maps (geojson, kml, html) only"},
     // the map's place and direction
     {{"-y", "1", "-f", "geojson"}, "--format geojson needs --at LAT,LON"},
     {{"-y", "1", "-f", "geojson", "--bearing", "10"}, "--format geojson needs --at LAT,LON"},

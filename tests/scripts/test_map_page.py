@@ -326,6 +326,23 @@ def check_time_control(page, figures, geojson, binary, case):
     check_time("typed", state, timed, geojson, 7)
 
 
+def check_clock(browser, binary, outdir):
+    """With --burst-time the time control also gives each time on the clock,
+    in UTC; without it, hours after the burst alone."""
+    path = os.path.join(outdir, "clock.html")
+    r = run(binary, "-y", "20", "-f", "html", "--at", "1,2", "--tiles", "none", "--burst-time", "2027-01-04T07:30+01:00")
+    with open(path, "wb") as f:
+        f.write(r.stdout)
+    page = browser.open(path + "#t=6")
+    clock = page.evaluate("document.getElementById('time-clock').textContent")
+    check(clock == "2027-01-04T12:30:00Z", "the clock at H+6 after a burst at 06:30Z reads %r" % clock)
+    page.close()
+    page = browser.open(os.path.join(outdir, "ordinary.html"))
+    clock = page.evaluate("document.getElementById('time-clock').textContent")
+    check(clock == "", "without --burst-time the clock reads %r" % clock)
+    page.close()
+
+
 def check_offline_tiles(browser, binary, outdir):
     """The default tiles with no network: the plume whole, no error shown,
     and nothing on the console but the browser's failed loads of tiles."""
@@ -421,6 +438,7 @@ def main():
         for case in CASES:
             check_page(browser, binary, case, outdir)
         check_offline_tiles(browser, binary, outdir)
+        check_clock(browser, binary, outdir)
         check_svg_accessible_name(browser, binary, outdir)
     check_refusals(binary)
     check_without_leaflet(binary)
