@@ -18,7 +18,6 @@ namespace kestravo::plume {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kDeg = kPi / 180;
 
 constexpr float kYields[] = {0.001f, 1.0f, 20.0f, 1000.0f, 100000.0f, 199999.0f};
 constexpr float kWinds[] = {8.0f, 15.0f, 45.0f};

@@ -31,7 +31,7 @@ HELPERS = "/usr/share/bash-completion/bash_completion"
 # Options being added to the program now: the completions offer them
 # already, and each may be missing from the program's --help until it lands
 # there. Nothing else may be offered that the program does not take.
-PENDING_OPTIONS = {"--units", "--dose-unit", "--pass", "--stay-for", "--rate-below"}
+PENDING_OPTIONS = {"--units", "--dose-unit", "--stay-for", "--rate-below"}
 FILES = ("scenarios.csv", "scenes.jsonl", "other.txt")
 
 
