@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "plume/Area.h"
 #include "plume/FalloutPlace.h"
 #include "model/Fallout.h"
 
@@ -136,6 +137,9 @@ EffectsFault assess(const Question& question, Answer& into) {
     into.effects = std::move(computed.result);
     into.crater = craterFigures(question.scenario.yieldKt);
     into.fallout = assessFallout(question, into.effects);
+    for (int i = 0; i < kContourCount; ++i)
+        into.areaSquareMiles[std::size_t(i)] =
+            float(plume::contourAreaSquareMiles(into.effects.falloutContours[std::size_t(i)]));
     into.fusionWarned = judgeYield(question.scenario.yieldKt) == YieldVerdict::Warned;
     into.caveats = caveatsOf(into);
     return EffectsFault::None;

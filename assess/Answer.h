@@ -87,6 +87,10 @@ struct Answer {
     EffectsResult effects;
     CraterFigures crater;
     FalloutAnswer fallout;
+    // The ground each contour covers on the plane, in square miles, in the
+    // effects' order: worked out in double from the contour's single
+    // figures, and kept to their precision.
+    std::array<float, kContourCount> areaSquareMiles{};
     bool fusionWarned = false;  // above 200 kilotons: the fallout is overestimated
     Caveats caveats;
 };

@@ -343,13 +343,15 @@ std::string csvNames(const FalloutFigures& figures) {
 void appendCsvCells(std::string& out, const FalloutFigures& figures) { csvAll(figures, nullptr, &out); }
 
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects, const FalloutFigures& figures) {
+                            const EffectsResult& effects, const FalloutFigures& figures,
+                            const std::array<float, kContourCount>& areaSquareMiles) {
     const std::string time = request.timeHours ? hoursText(*request.timeHours) : "";
     // The columns, those asked for: heading, unit, the tips' member, the
     // point's member, and what a figure's absence means.
     std::vector<Column> columns{
         {"H+1 rate", "R/HR", {}, {}, "-"},
         {"Distance", "mi", {}, Figure::PointDistance, ""},
+        {"Area", "mi2", {}, {}, ""},
         {"Arrival", "h", Figure::TipArrival, Figure::PointArrival, ""},
     };
     if (request.timeHours)
@@ -388,6 +390,8 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
                 row.push_back(figureText(kContourRates[i] * request.rateFactor()));
             } else if (c.heading == "Distance") {
                 row.push_back(figureText(effects.falloutContours[std::size_t(i)].downwindMiles));
+            } else if (c.heading == "Area") {
+                row.push_back(figureText(areaSquareMiles[std::size_t(i)]));
             } else {
                 row.push_back(cellText(c.tip ? find(tip, c.tip) : nullptr, c.none, extrapolated));
             }
@@ -416,7 +420,9 @@ std::string falloutTextPage(const FalloutRequest& request, const Scenario& scena
     out += "H+1 rates of the early fallout table times the fission fraction " +
            givenText(request.fissionFraction) + " and the terrain factor " +
            givenText(request.terrainFactor) + ".\n";
-    out += "Each contour at its downwind tip, the place on it that fallout reaches last.\n";
+    out +=
+        "Each contour at its downwind tip, the place on it that fallout reaches last, and the ground it\n"
+        "covers (times a population density, the people in it).\n";
     std::vector<std::string> asked;
     if (request.timeHours) asked.push_back("dose rate at " + time + " after the burst");
     if (request.stay)

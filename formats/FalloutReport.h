@@ -85,8 +85,10 @@ std::string falloutFigureText(double v);
 std::string falloutRangeText(const fallout_figures::Number& low, const fallout_figures::Number& high,
                              std::string_view none);
 
-// The plain-text page "Fallout over time" of one scenario.
+// The plain-text page "Fallout over time" of one scenario, with the ground
+// each contour covers (square miles, in the effects' order).
 std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects, const FalloutFigures& figures);
+                            const EffectsResult& effects, const FalloutFigures& figures,
+                            const std::array<float, kContourCount>& areaSquareMiles);
 
 }  // namespace kestravo

@@ -17,6 +17,8 @@ std::string_view quantityName(Quantity q) {
         return "length";
     case Quantity::Height:
         return "height";
+    case Quantity::Area:
+        return "area";
     case Quantity::Speed:
         return "speed";
     case Quantity::Time:

@@ -78,6 +78,10 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
                ",\"dose_rate_r_per_hr\":" + std::to_string(kContourRates[i]);
         for (const NamedFigure& f : contourFigures(effects.falloutContours[std::size_t(i)]))
             out += "," + json::string(f.name) + ":" + json::number(f.value);
+        out += "," + json::string(catalogue::key(catalogue::Figure::ContourArea)) + ":" +
+               json::number(float(contour.areaSquareMiles)) + "," +
+               json::string(catalogue::key(catalogue::Figure::ContourMapArea)) + ":" +
+               (contour.mapAreaSquareMiles ? json::number(float(*contour.mapAreaSquareMiles)) : "null");
         out += ",\"fill\":" + json::string(plume::kContourFills[i]) +
                ",\"fill-opacity\":" + json::number(kContourFillOpacity) +
                ",\"stroke\":" + json::string(kContourStroke) +

@@ -129,6 +129,11 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
             {"kind", "contour"}, {"dose_rate_r_per_hr", std::to_string(kContourRates[i])}};
         for (const NamedFigure& f : contourFigures(c))
             data.emplace_back(std::string(f.name), json::number(f.value));
+        // No value for a map area the map cannot measure.
+        data.emplace_back(catalogue::key(catalogue::Figure::ContourArea),
+                          json::number(float(contour.areaSquareMiles)));
+        data.emplace_back(catalogue::key(catalogue::Figure::ContourMapArea),
+                          contour.mapAreaSquareMiles ? json::number(float(*contour.mapAreaSquareMiles)) : "");
         out += "<Placemark>" + element("name", plume::contourName(i)) +
                element("description", contourDescription(c)) + "<styleUrl>#" + styleId(i) + "</styleUrl>" +
                extendedData(data) + geometry(contour.rings) + "</Placemark>\n";

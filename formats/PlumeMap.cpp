@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "plume/Area.h"
 #include "plume/FalloutPlace.h"
 #include "plume/Outline.h"
 
@@ -135,8 +136,12 @@ PlumeMap plumeMap(const Scenario& scenario, const EffectsResult& effects, const 
         MapContour contour;
         contour.index = i;
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
-        for (const plume::Ring& ring :
-             plume::mapRings(plume::contourOutline(c, plume::mapLimitMiles()), groundZero)) {
+        const std::vector<plume::Ring> rings =
+            plume::mapRings(plume::contourOutline(c, plume::mapLimitMiles()), groundZero);
+        contour.areaSquareMiles = plume::contourAreaSquareMiles(c);
+        if (!rings.empty() && contour.areaSquareMiles >= plume::kLeastMapAreaSquareMiles)
+            contour.mapAreaSquareMiles = plume::mapAreaSquareMiles(rings);
+        for (const plume::Ring& ring : rings) {
             for (const std::vector<GridPoint>& points : gridRings(ring, scale)) {
                 MapRing& written = contour.rings.emplace_back();
                 for (const GridPoint& p : points) written.push_back(position(p, decimals));

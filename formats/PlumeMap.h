@@ -33,6 +33,10 @@ inline constexpr const char* kIsochroneStroke = "#08519c";
 struct MapContour {
     int index = 0;               // into kContourRates and the effects' contours
     std::vector<MapRing> rings;  // none when the flat map cannot hold it
+    double areaSquareMiles = 0;  // the ground it covers on the plane
+    // The ground its rings cover on WGS84, before the rounding; none when
+    // too small for the map to measure, or when it has no ring.
+    std::optional<double> mapAreaSquareMiles;
 };
 
 // An arrival isochrone: its arc inside the 1 R/HR contour, cut at the

@@ -98,7 +98,8 @@ public:
             out_.put(escapedText(c.name) + ": " + escapedText(c.text) + "\n");
         for (const std::string& page : port.pages()) out_.put(page);
         const Question& q = answer.question;
-        if (q.fallout.given) out_.put(falloutTextPage(q.fallout, q.scenario, answer.effects, fallout));
+        if (q.fallout.given)
+            out_.put(falloutTextPage(q.fallout, q.scenario, answer.effects, fallout, answer.areaSquareMiles));
         return true;
     }
 
@@ -176,6 +177,9 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
             putKey(out, c.name, layout);
             json::appendNumber(out, c.value);
         }
+        out += layout.comma;
+        putKey(out, catalogue::key(Figure::ContourArea), layout);
+        json::appendNumber(out, answer.areaSquareMiles[i]);
         appendJsonTipMembers(out, f, int(i), {layout.comma, layout.colon});
     });
     out += layout.member;
@@ -300,8 +304,10 @@ public:
                     json::appendNumber(out, std::get<float>(l.value));
                 }
             }
-            for (const FalloutContour& contour : r.falloutContours) {
-                for (const NamedFigure& c : contourFigures(contour)) json::appendNumber(out += ',', c.value);
+            for (std::size_t i = 0; i < kContourCount; ++i) {
+                for (const NamedFigure& c : contourFigures(r.falloutContours[i]))
+                    json::appendNumber(out += ',', c.value);
+                json::appendNumber(out += ',', answer.areaSquareMiles[i]);
             }
             for (const float miles : r.promptDoseMiles) json::appendNumber(out += ',', miles);
             for (const NamedFigure& f : scalarsOf(r, answer.crater)) json::appendNumber(out += ',', f.value);
@@ -326,6 +332,7 @@ private:
         for (const int rate : kContourRates) {
             for (const NamedFigure& c : contourFigures(FalloutContour{}))
                 header += "," + std::string(c.name) + "_" + std::to_string(rate);
+            header += "," + catalogue::key(Figure::ContourArea) + "_" + std::to_string(rate);
         }
         // A prompt dose's distance is named after its dose, with no dot in it
         // (prompt_dose_miles_0_001).

@@ -35,5 +35,7 @@ double outlineAreaSquareMiles(const std::vector<PlanePoint>& outline);
 // from ground zero, covers less ground than on the plane (8 % less at 5000
 // miles, as a sphere's R^2 (1 - cos(rho / R)) per direction says).
 double mapAreaSquareMiles(const std::vector<Ring>& rings);
+// The least map area given as a figure: 10 m2, a hundred times its error.
+inline constexpr double kLeastMapAreaSquareMiles = 10e-6 / kSquareKmPerSquareMile;
 
 }  // namespace kestravo::plume

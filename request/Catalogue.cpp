@@ -35,6 +35,14 @@ constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
      ""},
     {Figure::ContourGzWidth, Contour, "gz_width", Length, S, kOne, kOut,
      "the contour's width at ground zero (the upwind part)", ""},
+    {Figure::ContourArea, Contour, "area", Area, S, kOne, kOut,
+     "the ground the contour covers on the plane, the union of its circle and its ellipse: what a planner "
+     "multiplies by a population density",
+     ""},
+    {Figure::ContourMapArea, Contour, "map_area", Area, S, kOne, kOut,
+     "the ground its polygon covers on the WGS84 map, by geodesic polygons (the maps only)",
+     "too small for the map to measure (under 10 square metres), or no polygon: a flat map has none for a "
+     "contour holding both poles"},
     {Figure::TipArrival, Contour, "tip_arrival", Time, D, kOne, kOut,
      "when the fallout arrives at the contour's downwind tip", ""},
     {Figure::TipRateAtTime, Contour, "tip_rate_at_time", Rate, D, kOne, kOut,
@@ -192,6 +200,8 @@ std::string_view unitSuffix(Quantity quantity, Units units) {
         return metric ? "km" : "miles";
     case Height:
         return metric ? "m" : "ft";
+    case Area:
+        return metric ? "km2" : "mi2";
     case Speed:
         return metric ? "kmh" : "mph";
     case Time:

@@ -21,6 +21,7 @@ enum class Quantity : std::uint8_t {
     Yield,   // kilotons
     Length,  // along the ground
     Height,  // heights, radii and depths given in feet
+    Area,    // ground covered
     Speed,
     Time,  // hours after the burst
     Rate,  // the dose rate of the fallout's gamma rays
@@ -57,6 +58,8 @@ enum class Figure : std::uint8_t {
     ContourDownwind,
     ContourWidth,
     ContourGzWidth,
+    ContourArea,
+    ContourMapArea,
     TipArrival,
     TipRateAtTime,
     TipStayStart,

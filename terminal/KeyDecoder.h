@@ -4,7 +4,9 @@
 // it the bytes it reads together with the time they arrived, and asks for the
 // next key at a given time. Escape sequences of xterm, VTE-based terminals,
 // st, tmux, GNU screen, rxvt/urxvt and the Linux console become PC extended
-// keys; typed characters become code page 437 bytes.
+// keys; typed characters become code page 437 bytes. What the terminal says
+// of its own (the answers to the port's questions, control strings) is
+// taken out and never becomes a key.
 #pragma once
 
 #include <chrono>
@@ -86,10 +88,11 @@ public:
     // An answer the terminal still owes (not a repeat that may come).
     bool cursorReportOwed() const { return cursorReportOwed_ && !owedUntil_; }
 
-    // A control string (DCS: ESC P, or the 8-bit 0x90, up to ST or BEL) is
+    // A control string (DCS: ESC P, or the 8-bit 0x90 where that byte is no
+    // character of the charset, and U+0090 in UTF-8, up to ST or BEL) is
     // never a key: it is the terminal speaking (the answer to the cursor
     // shape request, perhaps late, twice, or in pieces). Its bytes are
-    // dropped as they come, up to its end: ST (ESC \ or 0x9C) or BEL, CAN
+    // dropped as they come, up to its end: ST (ESC \, 0x9C, U+009C) or BEL, CAN
     // or SUB (which cancel it), an ESC that starts anything else (read
     // afresh), or a pause of kAnswerPieceGap with no byte of it, so that a
     // lone ESC P (Alt+Shift+P) takes at most the keys typed within that

@@ -63,6 +63,24 @@ def initial_bearing(lat1, lon1, lat2, lon2):
     return geodesic(lat1, lon1, lat2, lon2)[1]
 
 
+def plane_area(figures, points=20000):
+    """The contour's area on the plane in square miles, by shapely: the union
+    of its GZ circle and its downwind ellipse (downwind, width and GZ width in
+    miles), each a polygon of many points, whose chords leave it short by
+    about 1e-8 of the area at the default."""
+    from shapely.geometry import Polygon
+    downwind, width, gz_width = figures
+    a, b, r = downwind / 2, width / 2, gz_width / 2
+    turn = [2 * math.pi * k / points for k in range(points)]
+    shapes = [Polygon([(r * math.cos(t), r * math.sin(t)) for t in turn])] if r > 0 else []
+    if a > 0 and b > 0:
+        shapes.append(Polygon([(a + a * math.cos(t), b * math.sin(t)) for t in turn]))
+    if not shapes:
+        return 0.0
+    union = shapes[0] if len(shapes) == 1 else shapes[0].union(shapes[1])
+    return union.area
+
+
 def ring_area(ring):
     x0, y0 = ring[0]
     return sum((a[0] - x0) * (b[1] - y0) - (b[0] - x0) * (a[1] - y0) for a, b in zip(ring[1:], ring[2:])) / 2

@@ -103,10 +103,10 @@ def flatten_json(obj):
     check([c.get("dose_rate_r_per_hr") for c in contours] == CONTOUR_RATES, "contour rates %s" % contours)
     for c in contours:
         check(list(c.keys()) == ["dose_rate_r_per_hr", "downwind_miles", "width_miles", "gz_width_miles",
-                                 "tip_arrival_h"],
+                                 "area_mi2", "tip_arrival_h"],
               "contour keys %s" % list(c.keys()))
         rate = c["dose_rate_r_per_hr"]
-        for k in ("downwind_miles", "width_miles", "gz_width_miles", "tip_arrival_h"):
+        for k in ("downwind_miles", "width_miles", "gz_width_miles", "area_mi2", "tip_arrival_h"):
             flat["%s_%g" % (k, rate)] = c[k]
     doses = obj["prompt_dose"]
     check([d.get("dose_rad") for d in doses] == [float(d) for d in DOSES], "prompt dose levels %s" % doses)
@@ -192,7 +192,8 @@ def test_csv(binary):
     rows = list(csv.reader(io.StringIO(r.stdout.decode())))
     header = ["yield_kt", "windspeed_mph", "display_yield", "display_unit", "wind_factor"]
     for rate in CONTOUR_RATES:
-        header += ["downwind_miles_%d" % rate, "width_miles_%d" % rate, "gz_width_miles_%d" % rate]
+        header += ["downwind_miles_%d" % rate, "width_miles_%d" % rate, "gz_width_miles_%d" % rate,
+                   "area_mi2_%d" % rate]
     header += ["prompt_dose_miles_" + d.replace(".", "_") for d in DOSES] + [name for name, _ in SCALARS]
     header += ["fission_fraction", "terrain_factor"] + ["tip_arrival_h_%d" % rate for rate in CONTOUR_RATES]
     header += ["fusion_warning"] + ["caveat_" + c for c in CAVEATS]
@@ -425,7 +426,7 @@ def test_fatal_error_line(binary):
         finally:
             os.unlink(out)
         # A report on the terminal: plain text, the settings untouched.
-        with tmuxlib.Session([binary, "-y", "20", "-f", "json"], height=60) as s:
+        with tmuxlib.Session([binary, "-y", "20", "-f", "json"], height=90) as s:
             status = s.wait_exit()
             check(status == 0 and '"fusion_warning": false,' in s.screen_text(), "json report on a terminal")
             check(s.stty_after() == s.stty_before(), "a report changed the terminal's settings")

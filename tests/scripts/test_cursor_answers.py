@@ -80,11 +80,12 @@ def answer_case(binary, what, pieces):
 
 
 def lone_string_start(binary):
-    """ESC P and nothing more: the key typed after a pause still works."""
+    """ESC P and nothing more: no key (the title screen stays), and the key
+    typed after a pause still works."""
     with PtyProgram(binary) as p:
         p.read_until(TITLE_END)
         p.send(b"\x1bP")
-        time.sleep(0.8)
+        check(YIELD_PROMPT not in p.read(0.8), "a lone ESC P was taken as a key: the title screen ended")
         p.send(b"x")
         p.read_until(YIELD_PROMPT)
         p.send(b"7")

@@ -32,7 +32,7 @@ from failures import missing_tool, report  # noqa: E402
 from make_fixtures import CONTOUR_RATES, f32  # noqa: E402
 import maplib  # noqa: E402
 
-maplib.use_debian_python("geographiclib")
+maplib.use_debian_python("geographiclib", "shapely")
 FAILURES = []
 
 
@@ -149,7 +149,7 @@ def test_tips(binary):
             arrived = arrival(down, e)
             want = expected_place([r1, r1], arrived)
             sheltered = expected_place([r1 * LOW, r1 * HIGH], arrived)
-            check(list(c)[4:] == ["tip_arrival_h", "tip_rate_at_time_r_per_hr", "tip_stay_start_h", "tip_stay_dose_rad",
+            check(list(c)[5:] == ["tip_arrival_h", "tip_rate_at_time_r_per_hr", "tip_stay_start_h", "tip_stay_dose_rad",
                                   "tip_stay_limit_h", "tip_stay_limit_extrapolated", "tip_stay_dose_sheltered_rad",
                                   "tip_stay_limit_sheltered_h", "tip_stay_limit_sheltered_extrapolated"],
                   "%s: keys %s" % (where, list(c)))
@@ -359,10 +359,11 @@ def test_text_page(binary):
     check(lines[0] == "Fallout over time: 20 kilotons, windspeed 15 mph", "title %r" % lines[0])
     head = lines.index(next(l for l in lines if l.startswith("Place")))
     header, units = lines[head], lines[head + 1]
-    names = ["Place", "H+1 rate", "Distance", "Arrival", "Rate at 12 h", "Stay from", "Stay dose", "Latest exit",
+    names = ["Place", "H+1 rate", "Distance", "Area", "Arrival", "Rate at 12 h", "Stay from", "Stay dose", "Latest exit",
              "Sheltered rate", "Sheltered dose", "Sheltered exit"]
-    check([c for c in header.split("  ") if c.strip()] == names, "columns %r" % header)
-    check(units.split() == ["R/HR", "mi", "h", "R/HR", "h", "rad", "h", "R/HR", "rad", "h"], "units %r" % units)
+    check([c.strip() for c in header.split("  ") if c.strip()] == names, "columns %r" % header)
+    check(units.split() == ["R/HR", "mi", "mi2", "h", "R/HR", "h", "rad", "h", "R/HR", "rad", "h"],
+          "units %r" % units)
     body = lines[head + 2:head + 2 + len(CONTOUR_RATES) + 1]
     check([l.split("  ")[0].strip() for l in body] == ["%d R/HR tip" % r for r in CONTOUR_RATES] + ["Point 30,1"],
           "one line per contour and one for the point: %r" % body)
@@ -379,15 +380,19 @@ def test_text_page(binary):
             check((end == len(line) or line[end] == " ") and (cell == "" or line[end - 1] != " "),
                   "column ending at %d in %r" % (end, line))
     e = make_fixtures.effects(20, 15)
-    for line, rate, (down, _, _) in zip(body, CONTOUR_RATES, e["contours"]):
+    for line, rate, figures in zip(body, CONTOUR_RATES, e["contours"]):
+        down = figures[0]
         r1 = rate * FACTOR
         arrived = arrival(down, e)
         want, sheltered = expected_place([r1, r1], arrived), expected_place([r1 * LOW, r1 * HIGH], arrived)
         exits = ["never" if x is None else g3(x) for x in sheltered["exit"]]
-        check(cells(line) == [g3(r1), g3(down), g3(arrived), g3(want["rate"][0]), g3(want["start"]),
-                                  g3(want["dose"][0]), "never" if want["exit"][0] is None else g3(want["exit"][0]),
-                                  "", "-".join(g3(d) for d in sheltered["dose"]),
-                                  exits[0] if exits[0] == exits[1] else "-".join(exits)],
+        # The ground covered, to the page's three digits.
+        area = cells(line)[2]
+        check(abs(float(area) - maplib.plane_area(figures)) <= 0.005 * float(area), "%d R/HR area %r" % (rate, area))
+        check(cells(line)[:2] + cells(line)[3:] ==
+              [g3(r1), g3(down), g3(arrived), g3(want["rate"][0]), g3(want["start"]), g3(want["dose"][0]),
+               "never" if want["exit"][0] is None else g3(want["exit"][0]), "",
+               "-".join(g3(d) for d in sheltered["dose"]), exits[0] if exits[0] == exits[1] else "-".join(exits)],
               "%d R/HR line %r" % (rate, cells(line)))
     sources = [l for l in lines if l.strip()][-1]
     for part in ("§9.91", "9.147.1", "9.150.1", "§9.152", "Table 9.120", "overall planning (§9.101)",

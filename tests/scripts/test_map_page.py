@@ -297,7 +297,21 @@ def check_page(browser, binary, case, outdir):
 
     if name == "ordinary":
         check_time_control(page, figures, geojson, binary, case)
+        check_leaflet_inline(binary, r.stdout)
     page.close()
+
+
+def check_leaflet_inline(binary, html):
+    """The system's Leaflet put inline whole, its licence notice (the
+    library's opening comment) kept as it is."""
+    folder = leaflet_dir(binary)
+    with open(os.path.join(folder, "leaflet.js"), "rb") as f:
+        library = f.read()
+    notice = library[:library.index(b"*/") + 2]
+    check(notice.startswith(b"/*") and b"Leaflet" in notice and notice in html,
+          "the page lacks Leaflet's notice %r" % notice[:80])
+    body = [line for line in library.splitlines() if line.strip() and b"sourceMappingURL" not in line]
+    check(all(line in html for line in body[::500]), "the page lacks lines of %s/leaflet.js" % folder)
 
 
 def check_time_control(page, figures, geojson, binary, case):

@@ -19,6 +19,8 @@ golden screens (tests/screens/fixtures/make_fixtures.py).
     python3 test_plume.py PATH_TO_BUILT_kestravo
 """
 
+import csv
+import io
 import json
 import math
 import os
@@ -616,6 +618,89 @@ def check_tip_on_the_ellipsoid(binary):
     print("ok: %s: 154.001 mi in every direction" % name)
 
 
+def gdal_equal_area(path, lat, lon):
+    """Each contour's area in square miles as GDAL measures the file: its
+    polygons projected onto the Lambert azimuthal equal-area plane of WGS84
+    centred on ground zero, by name (None for an empty geometry)."""
+    from osgeo import ogr, osr
+    ogr.UseExceptions()
+    wgs84, plane = osr.SpatialReference(), osr.SpatialReference()
+    wgs84.ImportFromEPSG(4326)
+    wgs84.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    plane.ImportFromProj4("+proj=laea +lat_0=%r +lon_0=%r +ellps=WGS84 +units=m +no_defs" % (lat, lon))
+    transform = osr.CoordinateTransformation(wgs84, plane)
+    areas = {}
+    for layer in ogr.Open(path):
+        for feature in layer:
+            if feature.GetField("kind") != "contour":
+                continue
+            geometry = feature.GetGeometryRef()
+            if geometry is None or geometry.IsEmpty():
+                areas[feature.GetField("name")] = None
+                continue
+            projected = geometry.Clone()
+            projected.Transform(transform)
+            areas[feature.GetField("name")] = projected.GetArea() / maplib.METRES_PER_MILE ** 2
+    return areas
+
+
+# (kt, mph, latitude, longitude, bearing, decimals): the map areas recomputed
+# by GDAL; contours tens of metres across take more decimals than the grid
+# of 0.1 m, which would change their area by a few per cent.
+AREA_CASES = [(20, 15, 40.75, -73.99, 60, 6), (2000, 45, 10, 179.5, 90, 6), (1000, 15, -89.5, -170, 170, 6),
+              (1000, 15, 85, 40, 0, 6), (0.01, 8, -33.9, 151.2, 200, 9), (199999, 45, -89, 0, 0, 6)]
+
+
+def check_areas(binary, workdir):
+    """Each contour's areas: on the plane against shapely's union of its circle
+    and its ellipse, on the map against GDAL's equal-area measure of the
+    polygons written, the same in the KML, and the two within 0.5 % of each
+    other for contours up to 1000 miles away from the poles."""
+    for kt, mph, lat, lon, bearing, decimals in AREA_CASES:
+        name = "areas %g kt %g mph at %g,%g" % (kt, mph, lat, lon)
+        args = ["-y", "%g" % kt, "-w", "%g" % mph, "--at", "%g,%g" % (lat, lon), "--bearing", "%g" % bearing,
+                "--precision", str(decimals)]
+        r = run(binary, *args, "-f", "geojson")
+        check(r.returncode == 0, "%s: status %d, %r" % (name, r.returncode, r.stderr))
+        path = write(workdir, "areas.geojson", r.stdout)
+        measured = gdal_equal_area(path, lat, lon)
+        kml = ElementTree.fromstring(run(binary, *args, "-f", "kml").stdout)
+        kml_data = {}
+        for placemark in kml.iter(KML + "Placemark"):
+            data = {d.get("name"): d.findtext(KML + "value") for d in placemark.iter(KML + "Data")}
+            if data.get("kind") == "contour":
+                kml_data[placemark.findtext(KML + "name")] = data
+        # The report's own figures, in JSON and in CSV, are the map's.
+        report_json = json.loads(run(binary, *args[:4], "-f", "json").stdout)
+        in_json = {c["dose_rate_r_per_hr"]: c["area_mi2"] for c in report_json["fallout_contours"]}
+        row = dict(zip(*csv.reader(io.StringIO(run(binary, *args[:4], "-f", "csv").stdout.decode()))))
+        for f in json.loads(r.stdout)["features"]:
+            p = f["properties"]
+            if p["kind"] != "contour":
+                continue
+            what = "%s, %s" % (name, p["name"])
+            rate = p["dose_rate_r_per_hr"]
+            check(in_json[rate] == p["area_mi2"] and float(row["area_mi2_%d" % rate]) == p["area_mi2"],
+                  "%s: the JSON's %r and the CSV's %r" % (what, in_json[rate], row.get("area_mi2_%d" % rate)))
+            figures = (p["downwind_miles"], p["width_miles"], p["gz_width_miles"])
+            plane, on_map = p["area_mi2"], p["map_area_mi2"]
+            check(abs(plane - maplib.plane_area(figures)) <= 1e-6 * plane, "%s: plane area %r" % (what, plane))
+            gdal = measured[p["name"]]
+            if gdal is None:
+                check(on_map is None, "%s: map area %r of no polygon" % (what, on_map))
+            else:
+                check(on_map is not None and abs(on_map - gdal) <= 1e-3 * gdal,
+                      "%s: map area %r, GDAL's %r" % (what, on_map, gdal))
+            if on_map is not None and p["downwind_miles"] <= 1000 and abs(lat) <= 80:
+                check(abs(on_map - plane) <= 0.005 * plane, "%s: map %r against plane %r" % (what, on_map, plane))
+            data = kml_data.get(p["name"], {})
+            check(data.get("area_mi2") is not None and float(data["area_mi2"]) == plane
+                  and (data.get("map_area_mi2") or None) == (None if on_map is None else data["map_area_mi2"])
+                  and (on_map is None or float(data["map_area_mi2"]) == on_map),
+                  "%s: the KML's areas %r" % (what, data))
+    print("ok: areas on the plane (shapely), on the map (GDAL's equal-area measure) and in the KML")
+
+
 # The maps checked, by regime: (regime, kt, mph, latitude, longitude,
 # bearing or None for the default, what the geometry must show[, decimals]).
 GEOJSON_CASES = [
@@ -657,6 +742,7 @@ def main():
         check_layers_by_kind(binary, workdir)
         check_kml_point_and_isochrones(binary, workdir)
         check_time_stamps(binary, workdir)
+        check_areas(binary, workdir)
     check_tip_on_the_ellipsoid(binary)
     check_precision(binary)
     return report("plume", failures)
