@@ -65,14 +65,12 @@ void placeAnswers(const FalloutRequest& request, std::array<Number, 2> r1, doubl
         sheltered = placeFigures(request, scaled(r1, request.shelter->low, request.shelter->high), arrivalH);
 }
 
-TipAnswer tipAnswer(const Question& question, const EffectsResult& effects, int i) {
+void tipAnswer(const Question& question, const EffectsResult& effects, int i, TipAnswer& tip) {
     const FalloutRequest& request = question.fallout;
     const double r1 = kContourRates[i] * request.rateFactor();
-    TipAnswer tip;
     tip.arrivalH = fallout::arrivalHours(effects.falloutContours[std::size_t(i)].downwindMiles, effects,
                                          question.scenario.windMph);
     placeAnswers(request, {r1, r1}, tip.arrivalH, tip.bare, tip.sheltered);
-    return tip;
 }
 
 PointAnswer pointAnswer(const Question& question, const EffectsResult& effects) {
@@ -123,20 +121,25 @@ Caveats caveatsOf(const Answer& answer) {
     return c;
 }
 
+void assessFallout(const Question& question, const EffectsResult& effects, FalloutAnswer& into) {
+    for (int i = 0; i < kContourCount; ++i) tipAnswer(question, effects, i, into.tips[std::size_t(i)]);
+    into.point.reset();
+    if (question.fallout.point) into.point = pointAnswer(question, effects);
+}
+
 FalloutAnswer assessFallout(const Question& question, const EffectsResult& effects) {
     FalloutAnswer f;
-    for (int i = 0; i < kContourCount; ++i) f.tips[std::size_t(i)] = tipAnswer(question, effects, i);
-    if (question.fallout.point) f.point = pointAnswer(question, effects);
+    assessFallout(question, effects, f);
     return f;
 }
 
 EffectsFault assess(const Question& question, Answer& into) {
     EffectsOutcome computed = evaluateEffects(question.scenario);
     if (computed.fault != EffectsFault::None) return computed.fault;
-    into.question = question;
+    if (&into.question != &question) into.question = question;
     into.effects = std::move(computed.result);
     into.crater = craterFigures(question.scenario.yieldKt);
-    into.fallout = assessFallout(question, into.effects);
+    assessFallout(into.question, into.effects, into.fallout);
     for (int i = 0; i < kContourCount; ++i)
         into.areaSquareMiles[std::size_t(i)] =
             float(plume::contourAreaSquareMiles(into.effects.falloutContours[std::size_t(i)]));

@@ -98,12 +98,14 @@ struct Answer {
 // The caveats that apply to an answer whose other figures are computed.
 Caveats caveatsOf(const Answer& answer);
 
-// The fallout figures of a question whose effects are computed.
+// The fallout figures of a question whose effects are computed; the second
+// writes them into `into`.
 FalloutAnswer assessFallout(const Question& question, const EffectsResult& effects);
+void assessFallout(const Question& question, const EffectsResult& effects, FalloutAnswer& into);
 
 // Every figure of the question, or the first fault the laws met (the
 // answer is then left as it was). `into` is reused, so that a stream of
-// questions allocates nothing each.
+// questions allocates nothing each; the question may be into.question.
 EffectsFault assess(const Question& question, Answer& into);
 
 }  // namespace kestravo

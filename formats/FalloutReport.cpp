@@ -115,7 +115,7 @@ void appendJsonValue(std::string& out, const Member& m, JsonMarks marks) {
         out += *mark ? "true" : "false";
         return;
     }
-    out += json::string(std::get<std::string_view>(m.value));
+    json::appendString(out, std::get<std::string_view>(m.value));
 }
 
 void appendJsonMembers(std::string& out, const std::vector<Member>& members, std::string_view separator,
@@ -124,10 +124,7 @@ void appendJsonMembers(std::string& out, const std::vector<Member>& members, std
     for (const Member& m : members) {
         if (!first) out += separator;
         first = false;
-        out += '"';
-        out += catalogue::key(m.figure);  // the keys are plain words
-        out += '"';
-        out += marks.colon;
+        out += jsonKey(m.figure, marks);
         appendJsonValue(out, m, marks);
     }
 }
@@ -273,6 +270,30 @@ std::string aligned(const std::vector<std::vector<std::string>>& rows) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every figure's key quoted, with the colon after it.
+std::vector<std::string> jsonKeys(std::string_view colon) {
+    std::vector<std::string> keys;
+    for (const catalogue::Row& r : catalogue::rows())
+        keys.push_back("\"" + catalogue::key(r.figure) + "\"" +
+                       std::string(colon));  // the keys are plain words
+    return keys;
+}
+
+}  // namespace
+
+const std::string& jsonKey(Figure figure, JsonMarks marks) {
+    // Written once for each layout, when first used: every record of a
+    // stream names them.
+    if (marks.colon == ":") {
+        static const std::vector<std::string> line = jsonKeys(":");
+        return line[std::size_t(figure)];
+    }
+    static const std::vector<std::string> pretty = jsonKeys(": ");
+    return pretty[std::size_t(figure)];
+}
 
 void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& f) {
     f.top.clear();

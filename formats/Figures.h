@@ -17,9 +17,12 @@ namespace kestravo {
 struct NamedFigure {
     std::string_view name;
     float value = 0;
+    catalogue::Figure figure{};
 };
 
-inline NamedFigure named(catalogue::Figure figure, float value) { return {catalogue::key(figure), value}; }
+inline NamedFigure named(catalogue::Figure figure, float value) {
+    return {catalogue::key(figure), value, figure};
+}
 
 // The figures of one contour, in the order every report writes them.
 inline std::array<NamedFigure, 3> contourFigures(const FalloutContour& c) {

@@ -54,10 +54,15 @@ std::string number(double value) {
     return std::string(text, shortest(value, text));
 }
 
-std::string string(std::string_view text) {
-    std::string out = "\"";
+void appendString(std::string& out, std::string_view text) {
+    out += '"';
     appendEscaped(out, text, "\\u00", '"', false);
     out += '"';
+}
+
+std::string string(std::string_view text) {
+    std::string out;
+    appendString(out, text);
     return out;
 }
 

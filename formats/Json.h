@@ -21,5 +21,6 @@ void appendNumber(std::string& out, double value);
 std::string number(double value);
 // A JSON string literal, quotes included.
 std::string string(std::string_view text);
+void appendString(std::string& out, std::string_view text);
 
 }  // namespace kestravo::json

@@ -1,6 +1,7 @@
 #include "formats/PlumeHtml.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -147,13 +148,14 @@ std::string factorsText(const FalloutRequest& request) {
            plume::plainNumber(request.terrainFactor);
 }
 
-std::string contourPopup(int i, const FalloutContour& c, const TipAnswer& tip,
+std::string contourPopup(int i, const FalloutContour& c, double areaSquareMiles, const TipAnswer& tip,
                          const FalloutRequest& request) {
     std::string out = "<strong>" + html(plume::contourName(i)) + " contour</strong><br>H+1 rate " +
                       html(legendText(i, request.rateFactor()));
     if (request.rateFactor() != 1) out += ", " + html(factorsText(request));
     out += "<br>" + html(miles(c.downwindMiles)) + " downwind, " + html(miles(c.widthMiles)) + " wide, " +
-           html(miles(c.gzWidthMiles)) + " wide at ground zero";
+           html(miles(c.gzWidthMiles)) + " wide at ground zero, covering " +
+           html(falloutFigureText(areaSquareMiles)) + " square miles";
     return out + "<br>The fallout reaches its downwind tip " + html(hours(tip.arrivalH)) + " after the burst";
 }
 
@@ -223,22 +225,25 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
     BandText band;
     band.openHigh = !p.bandHighRPerHr;
     band.arrived = !request.timeHours || *request.timeHours >= p.arrivalH;
+    // Each figure on a line of its own, "Sheltered (basement), " before those in the shelter.
     const auto place = [&](const answer::PlaceFigures& f, const std::string& which) {
+        const auto line = [&](const std::string& text) {
+            out += "<br>" + (which.empty() ? std::string(1, char(std::toupper(text[0]))) + text.substr(1)
+                                           : which + text);
+        };
         if (request.timeHours)
-            out += "<br>" + which + "at " + html(hours(*request.timeHours)) + ": " +
-                   html(band.rate(f.rateAtTime));
+            line("at " + html(hours(*request.timeHours)) + ": " + html(band.rate(f.rateAtTime)));
         if (request.stay)
-            out += "<br>" + which + "stay from " + html(hours(f.stayStartH.value_or(0))) + ": dose " +
-                   html(band.dose(f.stayDose));
+            line("stay from " + html(hours(f.stayStartH.value_or(0))) + ": dose " +
+                 html(band.dose(f.stayDose)));
         if (request.doseLimitR)
-            out +=
-                "<br>" + which + "latest exit within " + html(plume::plainNumber(*request.doseLimitR)) +
-                " rad: " + html(band.exit(f.stayLimit)) +
-                (answer::extrapolated(f.stayLimit) ? " (past 5000 h: the decay law carried beyond its range)"
-                                                   : "");
+            line("latest exit within " + html(plume::plainNumber(*request.doseLimitR)) +
+                 " rad: " + html(band.exit(f.stayLimit)) +
+                 (answer::extrapolated(f.stayLimit) ? " (past 5000 h: the decay law carried beyond its range)"
+                                                    : ""));
     };
     place(p.bare, "");
-    if (request.shelter) place(p.sheltered, "sheltered (" + html(request.shelterName) + "), ");
+    if (request.shelter) place(p.sheltered, "Sheltered (" + html(request.shelterName) + "), ");
     return out;
 }
 
@@ -424,7 +429,8 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                     ",\"fill\":" + json::string(plume::kContourFills[i]) +
                     ",\"legend\":" + json::string(legendRate(i, request.rateFactor())) +
                     ",\"pattern\":" + json::string(legendPattern(i, request.rateFactor())) + ",\"popup\":" +
-                    json::string(contourPopup(i, c, answer.fallout.tips[std::size_t(i)], request)) +
+                    json::string(contourPopup(i, c, contour.areaSquareMiles,
+                                              answer.fallout.tips[std::size_t(i)], request)) +
                     ",\"rings\":" + list(polygons) + ",\"outline\":" + list(outline) + "}";
     }
 

@@ -34,6 +34,28 @@ constexpr std::array<std::string_view, 2> kSources{{
     "terrain §9.95, shelters Table 9.120",
 }};
 
+// A text JSON writes as it is, between quotes: no quote, backslash or
+// control character in it.
+constexpr bool plainText(std::string_view text) {
+    for (const char c : text)
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+constexpr bool allPlain() {
+    for (const CaveatText& c : kCaveats)
+        if (!plainText(c.id) || !plainText(c.text)) return false;
+    for (const std::string_view source : kSources)
+        if (!plainText(source)) return false;
+    return plainText(KESTRAVO_VERSION);
+}
+static_assert(allPlain(), "the provenance's texts are written without escapes");
+
+void appendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    out += text;
+    out += '"';
+}
+
 }  // namespace
 
 CaveatText caveatText(Caveat caveat) { return kCaveats[std::size_t(caveat)]; }
@@ -48,39 +70,79 @@ Caveats unionOf(const Caveats& a, const Caveats& b) {
     return c;
 }
 
-void appendProvenanceJson(std::string& out, const Caveats& caveats, JsonMarks marks) {
-    const auto key = [&](std::string_view name) {
+namespace {
+
+// The member's texts for one layout, written once: its start (the version
+// and the sources, up to the caveats' "["), and each caveat's object.
+struct ProvenanceJson {
+    std::string start;
+    std::array<std::string, kCaveatCount> caveats;
+};
+
+ProvenanceJson provenanceJson(JsonMarks marks) {
+    ProvenanceJson p;
+    const auto quoted = [](std::string_view text) {
+        std::string q;
+        appendQuoted(q, text);
+        return q;
+    };
+    const auto key = [&](std::string& out, std::string_view name) {
         out += '"';
         out += name;
         out += '"';
         out += marks.colon;
     };
+    std::string& out = p.start;
     out += '{';
-    key("version");
-    out += json::string(programVersion());
+    key(out, "version");
+    out += quoted(programVersion());
     out += marks.comma;
-    key("sources");
+    key(out, "sources");
     out += '[';
     for (std::size_t i = 0; i < kSources.size(); ++i) {
         if (i > 0) out += marks.comma;
-        out += json::string(kSources[i]);
+        out += quoted(kSources[i]);
     }
     out += ']';
     out += marks.comma;
-    key("caveats");
+    key(out, "caveats");
     out += '[';
+    for (std::size_t i = 0; i < kCaveatCount; ++i) {
+        std::string& c = p.caveats[i];
+        c += '{';
+        key(c, "id");
+        c += quoted(kCaveats[i].id);
+        c += marks.comma;
+        key(c, "text");
+        c += quoted(kCaveats[i].text);
+        c += '}';
+    }
+    return p;
+}
+
+const ProvenanceJson& lineProvenance() {
+    static const ProvenanceJson p = provenanceJson({",", ":"});
+    return p;
+}
+
+const ProvenanceJson& prettyProvenance() {
+    static const ProvenanceJson p = provenanceJson({", ", ": "});
+    return p;
+}
+
+}  // namespace
+
+void appendProvenanceJson(std::string& out, const Caveats& caveats, JsonMarks marks) {
+    // Every record of a stream carries the member: its texts are escaped
+    // once for each of the two layouts (one line, or pretty), when first used.
+    const ProvenanceJson& p = marks.comma == "," ? lineProvenance() : prettyProvenance();
+    out += p.start;
     bool first = true;
     for (std::size_t i = 0; i < kCaveatCount; ++i) {
         if (!caveats.applies[i]) continue;
         if (!first) out += marks.comma;
         first = false;
-        out += '{';
-        key("id");
-        out += json::string(kCaveats[i].id);
-        out += marks.comma;
-        key("text");
-        out += json::string(kCaveats[i].text);
-        out += '}';
+        out += p.caveats[i];
     }
     out += "]}";
 }

@@ -41,18 +41,17 @@ std::string_view trimmedRight(std::string_view text) {
 // The figures before the contours, in the reports' order: numbers, and the
 // unit's name, a word.
 struct LeadingFigure {
-    std::string_view name;
+    Figure figure;
     std::variant<float, std::string_view> value;
 };
 
 std::array<LeadingFigure, 5> leadingOf(const Scenario& s, const EffectsResult& r) {
-    using catalogue::key;
     return {{
-        {key(Figure::YieldKt), s.yieldKt},
-        {key(Figure::Windspeed), s.windMph},
-        {key(Figure::DisplayYield), r.displayYield},
-        {key(Figure::DisplayUnit), unitName(r)},
-        {key(Figure::WindFactor), r.windFactor},
+        {Figure::YieldKt, s.yieldKt},
+        {Figure::Windspeed, s.windMph},
+        {Figure::DisplayYield, r.displayYield},
+        {Figure::DisplayUnit, unitName(r)},
+        {Figure::WindFactor, r.windFactor},
     }};
 }
 
@@ -126,6 +125,10 @@ struct JsonLayout {
     static JsonLayout line() { return {"{", ",", "}", "[", ",", "]", ":", ","}; }
 };
 
+void putKey(std::string& out, Figure figure, const JsonLayout& layout) {
+    out += jsonKey(figure, {layout.comma, layout.colon});
+}
+
 void putKey(std::string& out, std::string_view name, const JsonLayout& layout) {
     out += '"';
     out += name;
@@ -149,9 +152,9 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
         out += layout.member;
     }
     for (const LeadingFigure& l : leadingOf(s, r)) {
-        putKey(out, l.name, layout);
+        putKey(out, l.figure, layout);
         if (const auto* word = std::get_if<std::string_view>(&l.value)) {
-            out += json::string(*word);
+            json::appendString(out, *word);
         } else {
             json::appendNumber(out, std::get<float>(l.value));
         }
@@ -170,11 +173,11 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
         out += layout.listClose;
     };
     list("fallout_contours", kContourCount, [&](std::size_t i) {
-        putKey(out, catalogue::key(Figure::ContourDoseRate), layout);
+        putKey(out, Figure::ContourDoseRate, layout);
         json::appendNumber(out, float(kContourRates[i]));
         for (const NamedFigure& c : contourFigures(r.falloutContours[i])) {
             out += layout.comma;
-            putKey(out, c.name, layout);
+            putKey(out, c.figure, layout);
             json::appendNumber(out, c.value);
         }
         out += layout.comma;
@@ -184,20 +187,20 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
     });
     out += layout.member;
     list("prompt_dose", kPromptDoseLevels, [&](std::size_t i) {
-        putKey(out, catalogue::key(Figure::PromptDose), layout);
+        putKey(out, Figure::PromptDose, layout);
         json::appendNumber(out, float(kPromptDoseRad[i]));
         out += layout.comma;
-        putKey(out, catalogue::key(Figure::PromptDoseDistance), layout);
+        putKey(out, Figure::PromptDoseDistance, layout);
         json::appendNumber(out, r.promptDoseMiles[i]);
     });
     for (const NamedFigure& n : scalarsOf(r, answer.crater)) {
         out += layout.member;
-        putKey(out, n.name, layout);
+        putKey(out, n.figure, layout);
         json::appendNumber(out, n.value);
     }
     putTopMembers(out, f, layout);
     out += layout.member;
-    putKey(out, catalogue::key(Figure::FusionWarning), layout);
+    putKey(out, Figure::FusionWarning, layout);
     out += answer.fusionWarned ? "true" : "false";
     out += layout.member;
     putKey(out, "kestravo", layout);
@@ -326,7 +329,7 @@ private:
         std::string header = carriedNames_;
         bool first = true;
         for (const LeadingFigure& l : leadingOf(none, nothing)) {
-            header += (first ? "" : ",") + std::string(l.name);
+            header += (first ? "" : ",") + catalogue::key(l.figure);
             first = false;
         }
         for (const int rate : kContourRates) {
@@ -441,11 +444,12 @@ public:
     void begin() { writer_->begin(); }
     // False when the run must end (end() then says how).
     bool scenario(const ScenarioInputs& inputs) {
-        question_.scenario = inputs.scenario;
-        question_.groundZero = inputs.groundZero;
-        question_.fallout = inputs.fallout;
-        question_.carried = inputs.carried;
-        if (const EffectsFault fault = assess(question_, answer_); fault != EffectsFault::None)
+        Question& q = answer_.question;
+        q.scenario = inputs.scenario;
+        q.groundZero = inputs.groundZero;
+        q.fallout = inputs.fallout;
+        q.carried = inputs.carried;
+        if (const EffectsFault fault = assess(q, answer_); fault != EffectsFault::None)
             return fatal(faultMessage(fault));
         falloutFigures(answer_.question.fallout, answer_.fallout, fallout_);
         const FalloutFigures& fallout = fallout_;
@@ -490,8 +494,7 @@ private:
     ReportEnd end_ = ReportEnd::Done;
     std::string refused_;
     bool sawFallout_ = false;
-    Question question_;
-    Answer answer_;
+    Answer answer_;           // its question filled in place, then assessed
     FalloutFigures fallout_;  // its lists reused from one scenario to the next
 };
 

@@ -155,8 +155,6 @@ constexpr bool inOrder() {
 }
 static_assert(inOrder(), "the rows stand in the order of Figure");
 
-constexpr std::size_t kUnitSystems = 4;
-
 std::size_t unitsIndex(Units units) {
     return (units.system == Units::System::Metric ? 2 : 0) + (units.dose == Units::Dose::Gray ? 1 : 0);
 }
@@ -165,23 +163,37 @@ struct Keys {
     std::array<std::string, kRows.size()> key, input;
 };
 
+Keys keysIn(Units units) {
+    Keys made;
+    for (const Row& r : kRows) {
+        const std::string_view suffix = unitSuffix(r.quantity, units);
+        std::string k(r.stem);
+        if (!suffix.empty()) k += "_" + std::string(suffix);
+        made.input[std::size_t(r.figure)] = r.place == Point ? "point_" + k : k;
+        made.key[std::size_t(r.figure)] = std::move(k);
+    }
+    return made;
+}
+
+// Each unit system's keys, written when first asked for.
+template <std::size_t kIndex>
+const Keys& keysOf() {
+    static const Keys keys = keysIn({kIndex >= 2 ? Units::System::Metric : Units::System::Us,
+                                     kIndex % 2 ? Units::Dose::Gray : Units::Dose::Rad});
+    return keys;
+}
+
 const Keys& keysOf(Units units) {
-    static const std::array<Keys, kUnitSystems> all = [] {
-        std::array<Keys, kUnitSystems> made;
-        for (std::size_t u = 0; u < kUnitSystems; ++u) {
-            const Units units{u >= 2 ? Units::System::Metric : Units::System::Us,
-                              u % 2 ? Units::Dose::Gray : Units::Dose::Rad};
-            for (const Row& r : kRows) {
-                const std::string_view suffix = unitSuffix(r.quantity, units);
-                std::string k(r.stem);
-                if (!suffix.empty()) k += "_" + std::string(suffix);
-                made[u].input[std::size_t(r.figure)] = r.place == Point ? "point_" + k : k;
-                made[u].key[std::size_t(r.figure)] = std::move(k);
-            }
-        }
-        return made;
-    }();
-    return all[unitsIndex(units)];
+    switch (unitsIndex(units)) {
+    case 0:
+        return keysOf<0>();
+    case 1:
+        return keysOf<1>();
+    case 2:
+        return keysOf<2>();
+    default:
+        return keysOf<3>();
+    }
 }
 
 }  // namespace

@@ -280,10 +280,10 @@ def check_page(browser, binary, case, outdir):
         if high is None:
             # Every figure a bound: above the rate, over the dose, leave before the exit.
             wanted = ["above %g R/hr: inside the innermost contour" % low,
-                      "at 2 h: above %s R/hr" % page_text(p["rate_at_time_r_per_hr"][0]),
+                      "At 2 h: above %s R/hr" % page_text(p["rate_at_time_r_per_hr"][0]),
                       "dose over %.0f rad" % p["stay_dose_rad"][0],
-                      "latest exit within 50 rad: leave before %s h" % page_text(p["stay_limit_h"][0]),
-                      "sheltered (basement), latest exit within 50 rad: leave before %s h"
+                      "Latest exit within 50 rad: leave before %s h" % page_text(p["stay_limit_h"][0]),
+                      "Sheltered (basement), latest exit within 50 rad: leave before %s h"
                       % page_text(p["stay_limit_sheltered_h"][0])]
             check(all(w in popup for w in wanted) and "not yet" not in popup and "no limit" not in popup,
                   "%s: the point's popup %r lacks %r" % (name, popup, [w for w in wanted if w not in popup]))
@@ -292,7 +292,10 @@ def check_page(browser, binary, case, outdir):
                   "%s: the point's popup reads %r" % (name, popup))
         popup = open_popup(page, "path.contour-1")
         c = [c for c in figures["fallout_contours"] if c["dose_rate_r_per_hr"] == 1][0]
-        check("1 R/HR contour" in popup and "%s miles downwind" % page_text(c["downwind_miles"]) in popup,
+        area = [f for f in features(geojson, "contour") if f["properties"]["dose_rate_r_per_hr"] == 1][0]
+        area = [v for k, v in area["properties"].items() if k.startswith("area_")][0]
+        check("1 R/HR contour" in popup and "%s miles downwind" % page_text(c["downwind_miles"]) in popup
+              and "covering %s square miles" % page_text(area) in popup,
               "%s: the 1 R/HR contour's popup reads %r" % (name, popup))
 
     if name == "ordinary":
