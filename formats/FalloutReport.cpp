@@ -348,11 +348,27 @@ void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::
     object("point", figures.point);
 }
 
+std::vector<FlatField> flatFields(const std::vector<Member>& members) {
+    std::vector<FlatField> fields;
+    for (const Member& m : members) {
+        const std::string& key = catalogue::key(m.figure);
+        if (const auto* p = std::get_if<Pair>(&m.value)) {
+            for (std::size_t i = 0; i < 2; ++i) {
+                FlatField& f = fields.emplace_back(FlatField{key + (i == 0 ? "_low" : "_high"), {}});
+                appendNumber(f.value, (*p)[i], precise(m));
+            }
+        } else {
+            appendJsonValue(fields.emplace_back(FlatField{key, {}}).value, m, {});
+        }
+    }
+    return fields;
+}
+
 std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures) {
     if (!request.point) return std::nullopt;
     std::string members = "{";
     appendJsonMembers(members, figures.point, ", ", {});
-    return PointMark{request.point->plume, request.point->at, members + "}"};
+    return PointMark{request.point->plume, request.point->at, members + "}", flatFields(figures.point)};
 }
 
 std::string csvNames(const FalloutFigures& figures) {

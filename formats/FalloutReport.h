@@ -67,12 +67,22 @@ void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::
 std::string csvNames(const FalloutFigures& figures);
 void appendCsvCells(std::string& out, const FalloutFigures& figures);
 
+// One property of a map feature, flat for GIS: its key and its value as
+// JSON writes it ("null" for none).
+struct FlatField {
+    std::string key, value;
+};
+// The members flat: each a scalar, a pair as two fields named `_low` and
+// `_high`, as the CSV names its columns.
+std::vector<FlatField> flatFields(const std::vector<fallout_figures::Member>& members);
+
 // The point of the fallout options on the drawing and the map: its place
-// and its figures, the JSON object of the report's "point".
+// and its figures, the JSON object of the report's "point" and flat.
 struct PointMark {
     plume::PlumePoint place;
     std::optional<plume::LonLat> at;  // given on the map
     std::string properties;           // "{...}"
+    std::vector<FlatField> fields;
 };
 std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures);
 // Where a point lies in the plume's frame, for the drawing to take it in.
