@@ -92,7 +92,9 @@ public:
             failure_ = port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage();
             return false;
         }
-        for (const CarriedValue& c : answer.question.carried) out_.put(c.name + ": " + c.text + "\n");
+        // One line each, as a message would show them: no control character.
+        for (const CarriedValue& c : answer.question.carried)
+            out_.put(escapedText(c.name) + ": " + escapedText(c.text) + "\n");
         for (const std::string& page : port.pages()) out_.put(page);
         const Question& q = answer.question;
         if (q.fallout.given)

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <limits>
 
 #include <variant>
 
@@ -409,6 +410,9 @@ std::uint64_t ReportRequest::gridSize() const {
     if (input) return 0;
     const std::uint64_t y = yields.size();
     const std::uint64_t w = winds.empty() ? 1 : winds.size();
+    // Lists of many long ranges may hold more than 2^64 pairs: as many as can be said.
+    if (w != 0 && y > std::numeric_limits<std::uint64_t>::max() / w)
+        return std::numeric_limits<std::uint64_t>::max();
     return y * w;
 }
 
