@@ -4,51 +4,20 @@
 
 #include <string>
 
+#include "api/Convert.h"
+#include "api/Judged.h"
 #include "kestravo/Version.h"
-#include "model/Effects.h"
-#include "plume/Layout.h"
 
 namespace kestravo::api {
+
+static_assert(kContourCount == kestravo::kContourCount && kPromptDoseCount == kestravo::kPromptDoseLevels);
 
 const char* version() noexcept { return KESTRAVO_VERSION_STRING; }
 
 Error::Error(const std::string& message) : std::invalid_argument(message) {}
 Error::~Error() = default;
 
-namespace {
-
-[[noreturn]] void refuse(const char* name, float value, const char* problem) {
-    throw Error(std::string(name) + " " + plume::plainNumber(value) + ": " + problem);
-}
-
-Scenario judged(double yieldKt, double windMph) {
-    const Scenario scenario{float(yieldKt), windWithDefault(float(windMph))};
-    switch (judgeYield(scenario.yieldKt)) {
-    case YieldVerdict::NotPositive:
-        refuse("yield_kt", scenario.yieldKt, "not above 0");
-    case YieldVerdict::Refused:
-        refuse("yield_kt", scenario.yieldKt, "too large");
-    case YieldVerdict::Accepted:
-    case YieldVerdict::Warned:
-        break;
-    }
-    switch (judgeWind(scenario.windMph)) {
-    case WindVerdict::TooHigh:
-        refuse("windspeed_mph", scenario.windMph, "too high");
-    case WindVerdict::TooLow:
-        refuse("windspeed_mph", scenario.windMph, "too low");
-    case WindVerdict::Accepted:
-        break;
-    }
-    return scenario;
-}
-
-}  // namespace
-
-Effects effects(double yieldKt, double windMph) {
-    const Scenario scenario = judged(yieldKt, windMph);
-    const EffectsResult r = effectsOf(scenario);
-    const CraterFigures crater = craterFigures(scenario.yieldKt);
+Effects effectsOf(const Scenario& scenario, const EffectsResult& r, const CraterFigures& crater) {
     Effects e;
     e.yieldKt = scenario.yieldKt;
     e.windMph = scenario.windMph;
@@ -73,6 +42,14 @@ Effects effects(double yieldKt, double windMph) {
     e.craterDepthFt = crater.depthFt;
     e.containmentDepthFt = crater.containmentDepthFt;
     return e;
+}
+
+Effects effects(double yieldKt, double windMph) {
+    Question question;
+    question.yieldKt = yieldKt;
+    question.windspeedMph = windMph;
+    const Scenario scenario = judged(question).scenario;
+    return effectsOf(scenario, kestravo::effectsOf(scenario), craterFigures(scenario.yieldKt));
 }
 
 }  // namespace kestravo::api

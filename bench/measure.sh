@@ -6,7 +6,8 @@
 # echo (<= 1.5), private memory peak (<= 256 KB), resident peak (reported),
 # the start against a do-nothing program (<= 1.25 typical run, <= 1.10 for a
 # one-scenario JSON report), the command line's streams (writing <= 2x
-# computing; memory < 8 MB and within 1 MB of a short run);
+# computing; memory < 8 MB and within 1 MB of a short run), the Python
+# module against the library computing alone (<= 1.5x, bench/python_bench.py);
 # also CPU while waiting and the time to the title screen.
 #
 #   bench/measure.sh            (build directory: build-bench, or $KESTRAVO_BENCH_BUILD_DIR;
@@ -28,3 +29,9 @@ echo "== benchmarks (in-memory console) =="
 echo
 echo "== the program in a terminal =="
 python3 "$here/measure.py" "$build"
+if [ -f "$build/CMakeCache.txt" ] && grep -q '^KESTRAVO_PYTHON_DIR:' "$build/CMakeCache.txt"; then
+  ninja -C "$build" kestravo_library_bench kestravo_python >/dev/null
+  echo
+  echo "== the Python module against the library alone =="
+  /usr/bin/python3 "$here/python_bench.py" "$build"
+fi

@@ -49,8 +49,10 @@ FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer
 
 // How a JSON object's members are separated: ", " and ": " in the pretty
 // layout, "," and ":" on one line.
+// And the units the figures are written in.
 struct JsonMarks {
     std::string_view comma = ", ", colon = ": ";
+    catalogue::Units units{};
 };
 
 // A figure's key as its JSON member starts: "\"downwind_miles\":", with
@@ -64,15 +66,25 @@ void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int c
 void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view separator,
                           JsonMarks marks = {});
 // The CSV columns' names, and one row's cells, each preceded by a comma.
-std::string csvNames(const FalloutFigures& figures);
-void appendCsvCells(std::string& out, const FalloutFigures& figures);
+std::string csvNames(const FalloutFigures& figures, catalogue::Units units = {});
+void appendCsvCells(std::string& out, const FalloutFigures& figures, catalogue::Units units = {});
+
+// One property of a map feature, flat for GIS: its key and its value as
+// JSON writes it ("null" for none).
+struct FlatField {
+    std::string key, value;
+};
+// The members flat: each a scalar, a pair as two fields named `_low` and
+// `_high`, as the CSV names its columns.
+std::vector<FlatField> flatFields(const std::vector<fallout_figures::Member>& members);
 
 // The point of the fallout options on the drawing and the map: its place
-// and its figures, the JSON object of the report's "point".
+// and its figures, the JSON object of the report's "point" and flat.
 struct PointMark {
     plume::PlumePoint place;
     std::optional<plume::LonLat> at;  // given on the map
     std::string properties;           // "{...}"
+    std::vector<FlatField> fields;
 };
 std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures);
 // Where a point lies in the plume's frame, for the drawing to take it in.

@@ -13,6 +13,14 @@ namespace {
 
 std::string position(const MapPosition& p) { return "[" + p.lon + "," + p.lat + "]"; }
 
+// A figure that GIS readers take for a real number in every run: a whole
+// number with ".0", so that a field's type does not hang on its value.
+std::string real(double value) {
+    std::string out;
+    json::appendNumber(out, value);
+    return out;
+}
+
 std::string ringText(const std::vector<MapPosition>& ring) {
     std::string out = "[";
     for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -41,20 +49,18 @@ std::string isochroneFeature(const MapIsochrone& iso, UtcMilliseconds burstTime)
     for (const MapLine& line : iso.lines) coordinates += (coordinates.empty() ? "" : ",") + ringText(line);
     const bool one = iso.lines.size() == 1;
     return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"isochrone\",\"name\":" +
-           json::string("arrival " + json::number(iso.hours) + " h") +
-           ",\"arrival_h\":" + json::number(iso.hours) +
+           json::string("arrival " + json::number(iso.hours) + " h") + ",\"arrival_h\":" + real(iso.hours) +
            ",\"arrival_time\":" + json::string(isoTime(hoursAfter(burstTime, iso.hours))) +
-           ",\"radius_miles\":" + json::number(iso.radiusMiles) +
-           ",\"stroke\":" + json::string(kIsochroneStroke) +
+           ",\"radius_miles\":" + real(iso.radiusMiles) + ",\"stroke\":" + json::string(kIsochroneStroke) +
            ",\"stroke-width\":1},\"geometry\":{\"type\":\"" + (one ? "LineString" : "MultiLineString") +
            "\",\"coordinates\":" + (one ? coordinates : "[" + coordinates + "]") + "}}";
 }
 
-// The point with its figures, "kind" first.
+// The point with its figures, "kind" first, each a scalar.
 std::string pointFeature(const MapPoint& point) {
-    const std::string rest = point.properties.size() > 2 ? "," + point.properties.substr(1) : "}";
-    return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"point\"" + rest +
-           ",\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(point.at) + "}}";
+    std::string out = ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"point\"";
+    for (const FlatField& f : point.fields) out += "," + json::string(f.key) + ":" + f.value;
+    return out + "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(point.at) + "}}";
 }
 
 }  // namespace
@@ -68,7 +74,7 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
         "{\"type\":\"Feature\",\"properties\":{\"kind\":\"ground_zero\",\"name\":\"ground "
         "zero\",\"yield_kt\":" +
         json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
-        ",\"bearing_deg\":" + json::number(groundZero.bearingDeg) +
+        ",\"bearing_deg\":" + real(groundZero.bearingDeg) +
         ",\"burst_time\":" + json::string(isoTime(burstTime)) +
         "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(map.groundZero) + "}}";
     for (const MapContour& contour : map.contours) {

@@ -178,16 +178,19 @@ std::string sortedRange(const Number& a, const Number& b) {
 // figure made from it is then a bound, said as one, never a missing figure.
 struct BandText {
     bool openHigh = false;  // inside the innermost contour
+    bool belowAll = false;  // outside the outermost contour: the band runs from 0
     bool arrived = true;    // the fallout has come at the time asked
 
     std::string rate(const Pair& r) const {
         if (!arrived) return "not yet arrived";
         if (openHigh) return "above " + falloutFigureText(r[0].value_or(0)) + " R/hr";
+        if (belowAll) return "below " + falloutFigureText(r[1].value_or(0)) + " R/hr";
         return sortedRange(r[0], r[1]) + " R/hr";
     }
     std::string dose(const Pair& d) const {
         if (!d[0] && !d[1]) return "not covered by the laws";
         if (openHigh) return "over " + falloutFigureText(d[0].value_or(0)) + " rad";
+        if (belowAll) return "below " + falloutFigureText(d[1].value_or(0)) + " rad";
         return sortedRange(d[0], d[1]) + " rad";
     }
     // exits[k] is the latest exit at end k of the band: the high end's is the
@@ -224,6 +227,7 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
     out += "<br>The fallout arrives " + html(hours(p.arrivalH)) + " after the burst";
     BandText band;
     band.openHigh = !p.bandHighRPerHr;
+    band.belowAll = p.bandLowRPerHr && *p.bandLowRPerHr == 0;
     band.arrived = !request.timeHours || *request.timeHours >= p.arrivalH;
     // Each figure on a line of its own, "Sheltered (basement), " before those in the shelter.
     const auto place = [&](const answer::PlaceFigures& f, const std::string& which) {
@@ -275,6 +279,7 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     if (fallout.point) {
         BandText band;
         band.openHigh = !fallout.point->bandHighRPerHr;
+        band.belowAll = fallout.point->bandLowRPerHr && *fallout.point->bandLowRPerHr == 0;
         band.arrived = t >= fallout.point->arrivalH;
         std::string text = "At the point, " + label + ": " + band.rate(fallout.point->bare.rateAtTime);
         if (at.fallout.shelter && band.arrived)

@@ -161,10 +161,15 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
         }
         out += "</Folder>\n";
     }
-    if (map.point)
+    if (map.point) {
+        // Its figures as the GeoJSON's properties, a null as no value.
+        std::vector<std::pair<std::string, std::string>> data{{"kind", "point"}};
+        for (const FlatField& f : map.point->fields)
+            data.emplace_back(f.key, f.value == "null" ? std::string() : f.value);
         out += "<Placemark>" + element("name", "point") + element("description", map.point->properties) +
-               extendedData({{"kind", "point"}}) + "<Point><coordinates>" + map.point->at.lon + "," +
-               map.point->at.lat + "</coordinates></Point></Placemark>\n";
+               extendedData(data) + "<Point><coordinates>" + map.point->at.lon + "," + map.point->at.lat +
+               "</coordinates></Point></Placemark>\n";
+    }
     out += "</Document>\n</kml>\n";
     return out;
 }

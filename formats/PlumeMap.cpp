@@ -164,8 +164,9 @@ PlumeMap plumeMap(const Scenario& scenario, const EffectsResult& effects, const 
     }
     if (point) {
         const plume::LonLat at = point->at ? *point->at : plume::mapPoint(point->place.plane(), groundZero);
-        map.point =
-            MapPoint{{mapCoordinate(at.lon, decimals), mapCoordinate(at.lat, decimals)}, point->properties};
+        map.point = MapPoint{{mapCoordinate(at.lon, decimals), mapCoordinate(at.lat, decimals)},
+                             point->properties,
+                             point->fields};
     }
     return map;
 }

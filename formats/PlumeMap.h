@@ -49,7 +49,8 @@ struct MapIsochrone {
 
 struct MapPoint {
     MapPosition at;
-    std::string properties;  // its figures, the JSON object of the report's "point"
+    std::string properties;         // its figures, the JSON object of the report's "point"
+    std::vector<FlatField> fields;  // the same, flat
 };
 
 struct PlumeMap {

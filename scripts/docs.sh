@@ -30,8 +30,14 @@ else
   build=${KESTRAVO_BUILD_DIR:-build}
   [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DKESTRAVO_TESTS=OFF >/dev/null
   cmake --build "$build" --target kestravo >/dev/null
+  # The Python module too, where the build has it (doc/python.md's picture).
+  if grep -q '^KESTRAVO_PYTHON_DIR:' "$build/CMakeCache.txt"; then
+    cmake --build "$build" --target kestravo_python >/dev/null
+  fi
   kestravo=$(realpath "$build/kestravo")
 fi
+# The Python package built beside the program, or $KESTRAVO_PYTHONPATH.
+python_path=${KESTRAVO_PYTHONPATH:-$(dirname "$kestravo")/python}
 # The examples call the program by its name, as the README shows it.
 bin=$(mktemp -d)
 out=$(mktemp -d)
@@ -59,7 +65,13 @@ step_plume_20kt_map_png() {
   python3 tests/scripts/browserlib.py "$out/plume-20kt.html" "$out/doc/plume-20kt-map.png" 1200 700
   rm "$out/plume-20kt.html"
 }
-PICTURE_STEPS=(plume_20kt_png plume_sweep_png plume_20kt_map_png)
+# doc/python.md's sweep, its python block run by Debian's Python with the
+# module, in doc/ where it saves its picture.
+step_python_sweep_png() {
+  (cd "$out/doc" && PYTHONPATH="$python_path" /usr/bin/python3 "$source_dir/scripts/doc_block.py" \
+    "$source_dir/doc/python.md" python)
+}
+PICTURE_STEPS=(plume_20kt_png plume_sweep_png plume_20kt_map_png python_sweep_png)
 
 for step in "${TEXT_STEPS[@]}"; do "step_$step"; done
 if $check; then

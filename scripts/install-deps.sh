@@ -37,8 +37,7 @@ real_terminals() {
   need_command kitty kitty
 }
 
-# The Python module: pybind11 and numpy for Debian's own Python, and pytest
-# for its tests.
+# The Python module: pybind11 and numpy for Debian's own Python.
 python_module() {
   need_file /usr/include/python3*/Python.h python3-dev
   need_file /usr/include/pybind11/pybind11.h pybind11-dev
@@ -71,6 +70,8 @@ for group in "$@"; do
       need_command debootstrap debootstrap
       python_module
       need_file /usr/lib/python3/dist-packages/pytest/__init__.py python3-pytest
+      # The Python module's documented sweep, plotted.
+      need_file /usr/lib/python3/dist-packages/matplotlib/__init__.py python3-matplotlib
       need_command man man-db
       # The plume drawings: rendered to pixels and looked at.
       need_command rsvg-convert librsvg2-bin
@@ -113,6 +114,8 @@ for group in "$@"; do
       need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
       # The shortest float texts of the fmt library, against std::to_chars.
       need_file /usr/include/fmt/format.h libfmt-dev
+      # The Python module against the library alone (bench/python_bench.py).
+      python_module
       ;;
     package)
       build_tools

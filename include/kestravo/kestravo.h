@@ -4,7 +4,11 @@
 // between calls, and each answer is a value the caller owns.
 #pragma once
 
+#include "kestravo/Answer.h"
 #include "kestravo/Error.h"
 #include "kestravo/Export.h"
+#include "kestravo/Figures.h"
 #include "kestravo/Laws.h"
+#include "kestravo/Map.h"
+#include "kestravo/Question.h"
 #include "kestravo/Version.h"

@@ -500,7 +500,11 @@ def test_geojson(binary):
                       "%s: pieces not cut at the antimeridian" % where)
         check(kinds == ({"MultiLineString"} if lon > 179 else {"LineString"}), "%s: %r" % (where, kinds))
         marks = [f for f in doc["features"] if f["geometry"]["type"] == "Point" and f["properties"].get("name") != "ground zero"]
-        check(len(marks) == 1 and marks[0]["properties"] == {"kind": "point", **report_point},
+        # The report's point, each pair as two properties as the CSV names them.
+        flat = {}
+        for k, v in report_point.items():
+            flat.update({k + "_low": v[0], k + "_high": v[1]} if isinstance(v, list) else {k: v})
+        check(len(marks) == 1 and marks[0]["properties"] == {"kind": "point", **flat},
               "%s: the point feature %r" % (where, marks))
         if marks:
             x, y = marks[0]["geometry"]["coordinates"]

@@ -14,6 +14,7 @@ program's figures.
 """
 import fcntl
 import gzip
+import json
 import os
 import re
 import shutil
@@ -57,6 +58,7 @@ DEV_FILES = {
     **{LIB + f"cmake/kestravo/{n}.cmake": "-rw-r--r--"
        for n in ("kestravoConfig", "kestravoConfigVersion", "kestravoTargets", "kestravoTargets-release")},
     "./usr/share/doc/libkestravo-dev/copyright": "-rw-r--r--",
+    "./usr/share/doc/libkestravo-dev/library.md": "-rw-r--r--",
     "./usr/share/doc/libkestravo-dev/changelog.gz": "-rw-r--r--",
 }
 PYTHON_FILES = {
@@ -65,6 +67,8 @@ PYTHON_FILES = {
     PY + "py.typed": "-rw-r--r--",
     PY + f"_kestravo{EXT}": "-rw-r--r--",
     "./usr/share/doc/python3-kestravo/copyright": "-rw-r--r--",
+    "./usr/share/doc/python3-kestravo/python.md": "-rw-r--r--",
+    "./usr/share/doc/python3-kestravo/python-sweep.png": "-rw-r--r--",
     "./usr/share/doc/python3-kestravo/changelog.gz": "-rw-r--r--",
 }
 # Each package: its files, its section, and the dependencies it must have
@@ -81,7 +85,9 @@ VERBATIM = {DOC + "README.md": "README.md",
             "./usr/share/zsh/vendor-completions/_kestravo": "completions/_kestravo",
             "./usr/share/fish/vendor_completions.d/kestravo.fish": "completions/kestravo.fish",
             **{f"./usr/include/kestravo/{h}": f"include/kestravo/{h}" for h in HEADERS if h != "Version.h"},
-            PY + "__init__.py": "python/kestravo/__init__.py", PY + "__init__.pyi": "python/kestravo/__init__.pyi"}
+            PY + "__init__.py": "python/kestravo/__init__.py", PY + "__init__.pyi": "python/kestravo/__init__.pyi",
+            "./usr/share/doc/libkestravo-dev/library.md": "doc/library.md",
+            "./usr/share/doc/python3-kestravo/python.md": "doc/python.md"}
 VERBATIM.update({DOC + path: path for path in DOC_FILES})
 SPLIT_WARNING = re.compile(rb'warnin([^g]|$)|"kestravo: warning: " as one$')
 
@@ -349,6 +355,14 @@ def check_clean_root(debs, version, tmp, failures):
     if imported.returncode != 0 or imported.stdout.strip() != version:
         failures.append(f"python3 -c 'import kestravo' in the root: {imported.stdout!r} {imported.stderr[-400:]!r}")
     program_json = inside("kestravo", "--yield", "20", "--wind", "15", "--format", "json").stdout
+    # The module's figures there are the program's.
+    reach = inside("python3", "-c", "import kestravo; print(repr(float(kestravo.assess(20)['downwind_miles'][7])))")
+    try:
+        wanted = json.loads(program_json)["fallout_contours"][7]["downwind_miles"]
+        if library_example.single(float(reach.stdout)) != library_example.single(wanted):
+            failures.append(f"the module in the root: {reach.stdout.strip()}, the program: {wanted}")
+    except (ValueError, KeyError, IndexError):
+        failures.append(f"the module or the program in the root: {reach.stdout!r} {reach.stderr[-300:]!r}")
     command = library_example.write_project(os.path.join(root, "tmp", "example"))
     built = inside("sh", "-c", f"cd /tmp/example && {command} && ./example")
     if built.returncode != 0:

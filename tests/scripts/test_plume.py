@@ -582,24 +582,91 @@ def check_time_stamps(binary, workdir):
     print("ok: %s" % name)
 
 
-def check_layers_by_kind(binary, workdir):
-    """The README's recipe for formats of one geometry type per layer: a
-    Shapefile of each kind (the contours, ground zero, and with the fallout
-    options the isochrones and the point), taken apart by kind."""
+README = os.path.join(os.path.dirname(os.path.dirname(HERE)), "README.md")
+
+
+def readme_gis_recipe():
+    """The README's GIS recipe: the indented lines after its marker."""
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    block = text[text.index("<!-- gis recipe:"):].split("\n\n", 2)[1]
+    return "\n".join(line[4:] for line in block.split("\n"))
+
+
+def check_gis_recipe(binary, workdir):
+    """The README's Shapefile and GeoPackage recipe, run as it stands: no GDAL
+    error line, a layer per kind with that kind's fields alone, every figure
+    of the point a field of its Shapefile with its value, a number field
+    where the figure is null too."""
     from osgeo import ogr
-    path = write(workdir, "layers.geojson", run(binary, "-y", "20", "-f", "geojson", "--at", "30,-140",
-                                                "--point", "30,1", "--time", "2").stdout)
-    for kind, geometry, count in (("contour", ogr.wkbPolygon, 8), ("ground_zero", ogr.wkbPoint, 1),
-                                  ("isochrone", ogr.wkbLineString, 4), ("point", ogr.wkbPoint, 1)):
-        out = os.path.join(workdir, kind + ".shp")
-        r = subprocess.run(["ogr2ogr", "-f", "ESRI Shapefile", out, path, "-where", "kind = '%s'" % kind],
-                           capture_output=True, timeout=60)
-        check(r.returncode == 0, "ogr2ogr of the %s features: %r" % (kind, r.stderr[-300:]))
-        source = ogr.Open(out)  # kept: its layer lives only as long as it does
+    ogr.UseExceptions()
+    where = os.path.join(workdir, "recipe")
+    os.mkdir(where)
+    env = dict(os.environ, PATH=os.path.dirname(os.path.abspath(binary)) + os.pathsep + os.environ["PATH"])
+    r = subprocess.run(["bash", "-e", "-c", readme_gis_recipe()], cwd=where, env=env, capture_output=True,
+                       timeout=120)
+    said = (r.stdout + r.stderr).decode(errors="replace")
+    errors = [line for line in said.splitlines() if "ERROR" in line]
+    check(r.returncode == 0 and not errors, "the GIS recipe: status %d, %r" % (r.returncode, errors or said[-300:]))
+    with open(os.path.join(where, "plume.geojson"), encoding="utf-8") as f:
+        features = json.load(f)["features"]
+    point = [f["properties"] for f in features if f["properties"]["kind"] == "point"][0]
+    figures = [(k, v) for k, v in point.items() if k != "kind"]
+    check(any(v is None for _, v in figures), "the recipe's point has no null figure to keep a number")
+    numbers = (ogr.OFTReal, ogr.OFTInteger, ogr.OFTInteger64)
+    for kind, layer_name, geometry, count in (("contour", "contours", ogr.wkbPolygon, 8),
+                                             ("ground_zero", "ground_zero", ogr.wkbPoint, 1),
+                                             ("isochrone", "isochrones", ogr.wkbLineString, 4),
+                                             ("point", "point", ogr.wkbPoint, 1)):
+        own = [k for k in next(f["properties"] for f in features if f["properties"]["kind"] == kind)
+               if k not in ("kind", "fill", "fill-opacity", "stroke", "stroke-width")]
+        source = ogr.Open(os.path.join(where, layer_name + ".shp"))
         layer = source.GetLayer(0)
-        check(layer.GetFeatureCount() == count and layer.GetGeomType() == geometry,
-              "the %s Shapefile holds %d features of type %d" % (kind, layer.GetFeatureCount(), layer.GetGeomType()))
-    print("ok: ogr2ogr -where kind into Shapefiles")
+        fields = [layer.GetLayerDefn().GetFieldDefn(i) for i in range(layer.GetLayerDefn().GetFieldCount())]
+        check(layer.GetFeatureCount() == count and layer.GetGeomType() == geometry and len(fields) == len(own),
+              "the %s Shapefile: %d features of type %d, %d fields for %r" % (
+                  kind, layer.GetFeatureCount(), layer.GetGeomType(), len(fields), own))
+        package = ogr.Open(os.path.join(where, "plume.gpkg"))
+        gpkg = package.GetLayerByName(layer_name)
+        names = [gpkg.GetLayerDefn().GetFieldDefn(i).GetName() for i in range(gpkg.GetLayerDefn().GetFieldCount())]
+        check(gpkg.GetFeatureCount() == count and names == own,
+              "the GeoPackage's %s layer: %d features, fields %r for %r" % (layer_name, gpkg.GetFeatureCount(),
+                                                                          names, own))
+        if kind != "point":
+            continue
+        # Every figure of the point, in the recipe's order, by value.
+        feature = layer.GetNextFeature()
+        for i, ((key, value), field) in enumerate(zip(figures, fields)):
+            check(field.GetType() in numbers, "point.shp: %s (%s) is not a number field" % (key, field.GetName()))
+            got = feature.GetField(i) if feature.IsFieldSetAndNotNull(i) else None
+            check(got == value if value is None else got is not None and abs(got - value) <= 1e-12 * abs(value),
+                  "point.shp: %s is %r, the GeoJSON's %r" % (key, got, value))
+    print("ok: the README's GIS recipe: no GDAL error, a layer per kind with its own fields, every point figure")
+
+
+def check_flat_properties(binary):
+    """Every property of every feature a single value, in GeoJSON and in KML,
+    and the features of one kind with the same properties whatever their
+    values: a point on the axis and one off it, before the fallout and after."""
+    options = ["--time", "2", "--stay", "1,4", "--dose-limit", "50", "--shelter", "basement"]
+    keys = {}
+    for point in ("30,1", "30,0", "300,2", "0.1,0"):
+        args = ["-y", "20", "--at", "30,-140", "--point", point, *options]
+        doc = json.loads(run(binary, *args, "-f", "geojson").stdout)
+        for f in doc["features"]:
+            p = f["properties"]
+            nested = [k for k, v in p.items() if isinstance(v, (list, dict))]
+            check(not nested, "%s: %s properties not single values: %r" % (point, p["kind"], nested))
+            keys.setdefault(p["kind"], set()).add(tuple(p))
+        kml = ElementTree.fromstring(run(binary, *args, "-f", "kml").stdout)
+        point_data = [[d.get("name") for d in pm.iter(KML + "Data")] for pm in kml.iter(KML + "Placemark")
+                      if pm.findtext(KML + "name") == "point"]
+        geojson_point = [list(f["properties"]) for f in doc["features"] if f["properties"]["kind"] == "point"]
+        check(point_data == geojson_point, "%s: the KML point's data %r, the GeoJSON's %r" % (
+            point, point_data, geojson_point))
+    for kind, sets in keys.items():
+        check(len(sets) == 1, "the %s features' properties vary with their values: %r" % (kind, sets))
+    print("ok: every map property a single value, the same ones for each kind whatever the values")
 
 
 def check_tip_on_the_ellipsoid(binary):
@@ -739,11 +806,12 @@ def main():
         for case in GEOJSON_CASES:
             if case[0] != "ordinary" or case[1] == 20:
                 check_kml(binary, case, workdir)
-        check_layers_by_kind(binary, workdir)
+        check_gis_recipe(binary, workdir)
         check_kml_point_and_isochrones(binary, workdir)
         check_time_stamps(binary, workdir)
         check_areas(binary, workdir)
     check_tip_on_the_ellipsoid(binary)
+    check_flat_properties(binary)
     check_precision(binary)
     return report("plume", failures)
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "kestravo/kestravo.h"
@@ -38,9 +39,14 @@ TEST(PublicLaws, RefusalsNameTheValueAndTheProblem) {
         double yieldKt, windMph;
         const char* message;
     } cases[] = {
-        {0, 15, "yield_kt 0: not above 0"},         {-3, 15, "yield_kt -3: not above 0"},
-        {200000, 15, "yield_kt 200000: too large"}, {20, 45.5, "windspeed_mph 45.5: too high"},
-        {20, 7.9, "windspeed_mph 7.9: too low"},
+        {0, 15, "yield_kt '0': not above 0; the yield must be above 0 and below 200000 kilotons"},
+        {-3, 15, "yield_kt '-3': not above 0; the yield must be above 0 and below 200000 kilotons"},
+        {200000, 15, "yield_kt '200000': too large; the yield must be above 0 and below 200000 kilotons"},
+        {std::nan(""), 15,
+         "yield_kt 'nan': not a number; the yield must be above 0 and below 200000 kilotons"},
+        {20, 45.5,
+         "windspeed_mph '45.5': too high; the windspeed must be 8 to 45 mph, or 0 for the default 15"},
+        {20, 7.9, "windspeed_mph '7.9': too low; the windspeed must be 8 to 45 mph, or 0 for the default 15"},
     };
     for (const auto& c : cases) {
         try {
