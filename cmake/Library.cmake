@@ -54,6 +54,8 @@ install(DIRECTORY include/kestravo DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPO
         FILES_MATCHING PATTERN "*.h")
 install(FILES ${CMAKE_BINARY_DIR}/generated/include/kestravo/Version.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestravo COMPONENT dev)
+# The library's guide, in its package's documentation folder.
+install(FILES doc/library.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/libkestravo-dev COMPONENT dev)
 install(EXPORT kestravoTargets NAMESPACE kestravo:: DESTINATION ${KESTRAVO_CMAKE_DIR} COMPONENT dev)
 include(CMakePackageConfigHelpers)
 configure_package_config_file(cmake/library/kestravoConfig.cmake.in

@@ -271,25 +271,29 @@ void pointMembers(const FalloutRequest& request, const PointAnswer& a, std::vect
 // ---------------------------------------------------------------------------
 // Writing
 
-bool precise(const Member& m) { return catalogue::row(m.figure).precision == catalogue::Precision::Double; }
-
-void appendNumber(std::string& out, const Number& n, bool precise) {
+// A figure's value in the units asked for, converted once from the value
+// computed, written as the shortest text of its precision.
+void appendNumber(std::string& out, const Number& n, Figure figure, catalogue::Units units) {
     if (!n) {
         out += "null";
-    } else if (precise) {
-        json::appendNumber(out, *n);
+        return;
+    }
+    const catalogue::Row& r = catalogue::row(figure);
+    const double value = *n * catalogue::factor(r.quantity, units);
+    if (r.precision == catalogue::Precision::Double) {
+        json::appendNumber(out, value);
     } else {
-        json::appendNumber(out, float(*n));
+        json::appendNumber(out, float(value));
     }
 }
 
 void appendJsonValue(std::string& out, const Member& m, JsonMarks marks) {
-    if (const auto* n = std::get_if<Number>(&m.value)) return appendNumber(out, *n, precise(m));
+    if (const auto* n = std::get_if<Number>(&m.value)) return appendNumber(out, *n, m.figure, marks.units);
     if (const auto* p = std::get_if<Pair>(&m.value)) {
         out += '[';
-        appendNumber(out, (*p)[0], precise(m));
+        appendNumber(out, (*p)[0], m.figure, marks.units);
         out += marks.comma;
-        appendNumber(out, (*p)[1], precise(m));
+        appendNumber(out, (*p)[1], m.figure, marks.units);
         out += ']';
         return;
     }
@@ -312,19 +316,19 @@ void appendJsonMembers(std::string& out, const std::vector<Member>& members, std
 }
 
 // A CSV cell: a number, or empty for none; a word as it is.
-void appendCsvCell(std::string& out, const Number& n, bool precise) {
-    if (n && std::isfinite(*n)) appendNumber(out, n, precise);
+void appendCsvCell(std::string& out, const Number& n, Figure figure, catalogue::Units units) {
+    if (n && std::isfinite(*n)) appendNumber(out, n, figure, units);
 }
 
 // Each member's columns: a pair as two, `_low` and `_high`, before the
 // suffix. Their names to `names` when given, their cells to `cells`.
 void csvColumns(const std::vector<Member>& members, std::string_view prefix, std::string_view suffix,
-                std::string* names, std::string* cells) {
+                catalogue::Units units, std::string* names, std::string* cells) {
     const auto name = [&](const Member& m, std::string_view half) {
         if (names) {
             *names += ',';
             *names += prefix;
-            *names += catalogue::key(m.figure);
+            *names += catalogue::key(m.figure, units);
             *names += half;
             *names += suffix;
         }
@@ -332,12 +336,12 @@ void csvColumns(const std::vector<Member>& members, std::string_view prefix, std
     for (const Member& m : members) {
         if (const auto* n = std::get_if<Number>(&m.value)) {
             name(m, "");
-            if (cells) appendCsvCell(*cells += ',', *n, precise(m));
+            if (cells) appendCsvCell(*cells += ',', *n, m.figure, units);
         } else if (const auto* p = std::get_if<Pair>(&m.value)) {
             name(m, "_low");
             name(m, "_high");
-            if (cells) appendCsvCell(*cells += ',', (*p)[0], precise(m));
-            if (cells) appendCsvCell(*cells += ',', (*p)[1], precise(m));
+            if (cells) appendCsvCell(*cells += ',', (*p)[0], m.figure, units);
+            if (cells) appendCsvCell(*cells += ',', (*p)[1], m.figure, units);
         } else if (const auto* mark = std::get_if<bool>(&m.value)) {
             name(m, "");
             if (cells) *cells += *mark ? ",true" : ",false";
@@ -348,18 +352,18 @@ void csvColumns(const std::vector<Member>& members, std::string_view prefix, std
     }
 }
 
-void csvAll(const FalloutFigures& f, std::string* names, std::string* cells) {
+void csvAll(const FalloutFigures& f, catalogue::Units units, std::string* names, std::string* cells) {
     static const std::array<std::string, kContourCount> kTipSuffixes = [] {
         std::array<std::string, kContourCount> suffixes;
         for (int i = 0; i < kContourCount; ++i)
             suffixes[std::size_t(i)] = "_" + std::to_string(kContourRates[i]);
         return suffixes;
     }();
-    csvColumns(f.top, "", "", names, cells);
-    csvColumns(f.shelter, "shelter_", "", names, cells);
+    csvColumns(f.top, "", "", units, names, cells);
+    csvColumns(f.shelter, "shelter_", "", units, names, cells);
     for (std::size_t i = 0; i < kTipSuffixes.size(); ++i)
-        csvColumns(f.tips[i], "", kTipSuffixes[i], names, cells);
-    csvColumns(f.point, "point_", "", names, cells);
+        csvColumns(f.tips[i], "", kTipSuffixes[i], units, names, cells);
+    csvColumns(f.point, "point_", "", units, names, cells);
 }
 
 }  // namespace
@@ -367,25 +371,49 @@ void csvAll(const FalloutFigures& f, std::string* names, std::string* cells) {
 namespace {
 
 // Every figure's key quoted, with the colon after it.
-std::vector<std::string> jsonKeys(std::string_view colon) {
+std::vector<std::string> jsonKeys(std::string_view colon, catalogue::Units units) {
     std::vector<std::string> keys;
     for (const catalogue::Row& r : catalogue::rows())
-        keys.push_back("\"" + catalogue::key(r.figure) + "\"" +
-                       std::string(colon));  // the keys are plain words
+        keys.push_back("\"" + catalogue::key(r.figure, units) + "\"" + std::string(colon));  // plain words
+    return keys;
+}
+
+// Those of one layout (on one line, or pretty) and units, written when first
+// used: every record of a stream names them.
+template <std::size_t kIndex>
+const std::vector<std::string>& jsonKeysOf() {
+    using catalogue::Units;
+    static const std::vector<std::string> keys =
+        jsonKeys(kIndex % 2 ? ": " : ":", {kIndex / 2 >= 2 ? Units::System::Metric : Units::System::Us,
+                                           (kIndex / 2) % 2 ? Units::Dose::Gray : Units::Dose::Rad});
     return keys;
 }
 
 }  // namespace
 
 const std::string& jsonKey(Figure figure, JsonMarks marks) {
-    // Written once for each layout, when first used: every record of a
-    // stream names them.
-    if (marks.colon == ":") {
-        static const std::vector<std::string> line = jsonKeys(":");
-        return line[std::size_t(figure)];
+    using catalogue::Units;
+    const std::size_t index = (marks.units.system == Units::System::Metric ? 4 : 0) +
+                              (marks.units.dose == Units::Dose::Gray ? 2 : 0) + (marks.colon == ":" ? 0 : 1);
+    const std::size_t f = std::size_t(figure);
+    switch (index) {
+    case 0:
+        return jsonKeysOf<0>()[f];
+    case 1:
+        return jsonKeysOf<1>()[f];
+    case 2:
+        return jsonKeysOf<2>()[f];
+    case 3:
+        return jsonKeysOf<3>()[f];
+    case 4:
+        return jsonKeysOf<4>()[f];
+    case 5:
+        return jsonKeysOf<5>()[f];
+    case 6:
+        return jsonKeysOf<6>()[f];
+    default:
+        return jsonKeysOf<7>()[f];
     }
-    static const std::vector<std::string> pretty = jsonKeys(": ");
-    return pretty[std::size_t(figure)];
 }
 
 void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& f) {
@@ -450,7 +478,7 @@ std::vector<FlatField> flatFields(const std::vector<Member>& members) {
         if (const auto* p = std::get_if<Pair>(&m.value)) {
             for (std::size_t i = 0; i < 2; ++i) {
                 FlatField& f = fields.emplace_back(FlatField{key + (i == 0 ? "_low" : "_high"), {}});
-                appendNumber(f.value, (*p)[i], precise(m));
+                appendNumber(f.value, (*p)[i], m.figure, {});
             }
         } else {
             appendJsonValue(fields.emplace_back(FlatField{key, {}}).value, m, {});
@@ -466,12 +494,14 @@ std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutF
     return PointMark{request.point->plume, request.point->at, members + "}", flatFields(figures.point)};
 }
 
-std::string csvNames(const FalloutFigures& figures) {
+std::string csvNames(const FalloutFigures& figures, catalogue::Units units) {
     std::string names;
-    csvAll(figures, &names, nullptr);
+    csvAll(figures, units, &names, nullptr);
     return names;
 }
 
-void appendCsvCells(std::string& out, const FalloutFigures& figures) { csvAll(figures, nullptr, &out); }
+void appendCsvCells(std::string& out, const FalloutFigures& figures, catalogue::Units units) {
+    csvAll(figures, units, nullptr, &out);
+}
 
 }  // namespace kestravo

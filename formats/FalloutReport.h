@@ -49,8 +49,10 @@ FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer
 
 // How a JSON object's members are separated: ", " and ": " in the pretty
 // layout, "," and ":" on one line.
+// And the units the figures are written in.
 struct JsonMarks {
     std::string_view comma = ", ", colon = ": ";
+    catalogue::Units units{};
 };
 
 // A figure's key as its JSON member starts: "\"downwind_miles\":", with
@@ -64,8 +66,8 @@ void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int c
 void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::string_view separator,
                           JsonMarks marks = {});
 // The CSV columns' names, and one row's cells, each preceded by a comma.
-std::string csvNames(const FalloutFigures& figures);
-void appendCsvCells(std::string& out, const FalloutFigures& figures);
+std::string csvNames(const FalloutFigures& figures, catalogue::Units units = {});
+void appendCsvCells(std::string& out, const FalloutFigures& figures, catalogue::Units units = {});
 
 // One property of a map feature, flat for GIS: its key and its value as
 // JSON writes it ("null" for none).

@@ -1,5 +1,7 @@
 #include "formats/ManPage.h"
 
+#include <cstdio>
+
 #include "formats/Provenance.h"
 #include "request/Catalogue.h"
 
@@ -90,6 +92,21 @@ std::string figuresManSection() {
         "A pair is [low, high] in JSON and two CSV columns,\n"
         ".BR _low \" and \" _high .\n"
         "Keys marked \\(lqinput\\(rq are also read from a scenario file.\n";
+    // The units of each quantity in both systems, from the catalogue.
+    out +=
+        ".PP\nThe units, as the keys end (US; with\n.B \\-\\-units metric\nor\n.BR \"\\-\\-dose\\-unit gy\" "
+        ";\n"
+        "the factor from the one to the other):\n";
+    const Units metric{Units::System::Metric, Units::Dose::Gray};
+    for (const Quantity q : {Quantity::Length, Quantity::Height, Quantity::Area, Quantity::Speed,
+                             Quantity::Rate, Quantity::Dose}) {
+        char f[32];
+        std::snprintf(f, sizeof f, "%.12g", factor(q, metric));
+        out += ".br\n" +
+               roff(std::string(quantityName(q)) + ": _" + std::string(unitSuffix(q)) + "; _" +
+                    std::string(unitSuffix(q, metric)) + "; " + f) +
+               "\n";
+    }
     for (const Group& g : kGroups) {
         out += ".SS \"" + std::string(g.title) + "\"\n";
         out += roff(g.where) + ".\n";

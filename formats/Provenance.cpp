@@ -26,6 +26,11 @@ constexpr std::array<CaveatText, kCaveatCount> kCaveats{{
      "with no end, or a latest exit marked by its _extrapolated key."},
 }};
 
+// Said with the sources when rates and doses are written in grays.
+constexpr std::string_view kGrays =
+    "Rates and doses in grays: 1 R is taken as 1 rad = 0.01 Gy, the manual's approximation for gamma rays "
+    "in tissue";
+
 constexpr std::array<std::string_view, 2> kSources{{
     "The effects and the fallout contours: closed-form scaling laws of the yield and the windspeed, the "
     "interactive program's figures (the model notes compare them with the manual's)",
@@ -46,6 +51,7 @@ constexpr bool allPlain() {
         if (!plainText(c.id) || !plainText(c.text)) return false;
     for (const std::string_view source : kSources)
         if (!plainText(source)) return false;
+    if (!plainText(kGrays)) return false;
     return plainText(KESTRAVO_VERSION);
 }
 static_assert(allPlain(), "the provenance's texts are written without escapes");
@@ -103,6 +109,10 @@ ProvenanceJson provenanceJson(JsonMarks marks) {
         if (i > 0) out += marks.comma;
         out += quoted(kSources[i]);
     }
+    if (marks.units.dose == catalogue::Units::Dose::Gray) {
+        out += marks.comma;
+        out += quoted(kGrays);
+    }
     out += ']';
     out += marks.comma;
     key(out, "caveats");
@@ -120,13 +130,14 @@ ProvenanceJson provenanceJson(JsonMarks marks) {
     return p;
 }
 
-const ProvenanceJson& lineProvenance() {
-    static const ProvenanceJson p = provenanceJson({",", ":"});
-    return p;
-}
-
-const ProvenanceJson& prettyProvenance() {
-    static const ProvenanceJson p = provenanceJson({", ", ": "});
+// Each layout's, in rad or in grays.
+template <bool kLine, bool kGrays>
+const ProvenanceJson& provenanceOf() {
+    using catalogue::Units;
+    static const ProvenanceJson p =
+        provenanceJson({kLine ? "," : ", ",
+                        kLine ? ":" : ": ",
+                        {Units::System::Us, kGrays ? Units::Dose::Gray : Units::Dose::Rad}});
     return p;
 }
 
@@ -135,7 +146,9 @@ const ProvenanceJson& prettyProvenance() {
 void appendProvenanceJson(std::string& out, const Caveats& caveats, JsonMarks marks) {
     // Every record of a stream carries the member: its texts are escaped
     // once for each of the two layouts (one line, or pretty), when first used.
-    const ProvenanceJson& p = marks.comma == "," ? lineProvenance() : prettyProvenance();
+    const bool line = marks.comma == ",", grays = marks.units.dose == catalogue::Units::Dose::Gray;
+    const ProvenanceJson& p = line ? (grays ? provenanceOf<true, true>() : provenanceOf<true, false>())
+                                   : (grays ? provenanceOf<false, true>() : provenanceOf<false, false>());
     out += p.start;
     bool first = true;
     for (std::size_t i = 0; i < kCaveatCount; ++i) {

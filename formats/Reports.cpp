@@ -94,7 +94,9 @@ public:
             failure_ = port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage();
             return false;
         }
-        for (const CarriedValue& c : answer.question.carried) out_.put(c.name + ": " + c.text + "\n");
+        // One line each, as a message would show them: no control character.
+        for (const CarriedValue& c : answer.question.carried)
+            out_.put(escapedText(c.name) + ": " + escapedText(c.text) + "\n");
         for (const std::string& page : port.pages()) out_.put(page);
         const Question& q = answer.question;
         if (q.fallout.given)
@@ -111,6 +113,8 @@ private:
 // each list's items one to a line, or on one line.
 struct JsonLayout {
     std::string open, member, close, listOpen, item, listClose, colon, comma;
+    catalogue::Units units{};
+    JsonMarks marks() const { return {comma, colon, units}; }
 
     static JsonLayout pretty(std::string_view indent) {
         const std::string in = std::string(indent) + "  ";
@@ -126,8 +130,15 @@ struct JsonLayout {
     static JsonLayout line() { return {"{", ",", "}", "[", ",", "]", ":", ","}; }
 };
 
+// A single-precision figure in the units asked for: converted once, from
+// the value computed, and kept a single.
+float inUnits(Figure figure, float value, catalogue::Units units) {
+    const double f = catalogue::factor(catalogue::row(figure).quantity, units);
+    return f == 1 ? value : float(double(value) * f);
+}
+
 void putKey(std::string& out, Figure figure, const JsonLayout& layout) {
-    out += jsonKey(figure, {layout.comma, layout.colon});
+    out += jsonKey(figure, layout.marks());
 }
 
 void putKey(std::string& out, std::string_view name, const JsonLayout& layout) {
@@ -139,7 +150,7 @@ void putKey(std::string& out, std::string_view name, const JsonLayout& layout) {
 
 // The fallout members after the others, on the layout's lines.
 void putTopMembers(std::string& out, const FalloutFigures& f, const JsonLayout& layout) {
-    appendJsonTopMembers(out, f, layout.member, {layout.comma, layout.colon});
+    appendJsonTopMembers(out, f, layout.member, layout.marks());
 }
 
 void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures& f,
@@ -157,7 +168,7 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
         if (const auto* word = std::get_if<std::string_view>(&l.value)) {
             json::appendString(out, *word);
         } else {
-            json::appendNumber(out, std::get<float>(l.value));
+            json::appendNumber(out, inUnits(l.figure, std::get<float>(l.value), layout.units));
         }
         out += layout.member;
     }
@@ -175,29 +186,29 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
     };
     list("fallout_contours", kContourCount, [&](std::size_t i) {
         putKey(out, Figure::ContourDoseRate, layout);
-        json::appendNumber(out, float(kContourRates[i]));
+        json::appendNumber(out, inUnits(Figure::ContourDoseRate, float(kContourRates[i]), layout.units));
         for (const NamedFigure& c : contourFigures(r.falloutContours[i])) {
             out += layout.comma;
             putKey(out, c.figure, layout);
-            json::appendNumber(out, c.value);
+            json::appendNumber(out, inUnits(c.figure, c.value, layout.units));
         }
         out += layout.comma;
-        putKey(out, catalogue::key(Figure::ContourArea), layout);
-        json::appendNumber(out, answer.areaSquareMiles[i]);
-        appendJsonTipMembers(out, f, int(i), {layout.comma, layout.colon});
+        putKey(out, Figure::ContourArea, layout);
+        json::appendNumber(out, inUnits(Figure::ContourArea, answer.areaSquareMiles[i], layout.units));
+        appendJsonTipMembers(out, f, int(i), layout.marks());
     });
     out += layout.member;
     list("prompt_dose", kPromptDoseLevels, [&](std::size_t i) {
         putKey(out, Figure::PromptDose, layout);
-        json::appendNumber(out, float(kPromptDoseRad[i]));
+        json::appendNumber(out, inUnits(Figure::PromptDose, float(kPromptDoseRad[i]), layout.units));
         out += layout.comma;
         putKey(out, Figure::PromptDoseDistance, layout);
-        json::appendNumber(out, r.promptDoseMiles[i]);
+        json::appendNumber(out, inUnits(Figure::PromptDoseDistance, r.promptDoseMiles[i], layout.units));
     });
     for (const NamedFigure& n : scalarsOf(r, answer.crater)) {
         out += layout.member;
         putKey(out, n.figure, layout);
-        json::appendNumber(out, n.value);
+        json::appendNumber(out, inUnits(n.figure, n.value, layout.units));
     }
     putTopMembers(out, f, layout);
     out += layout.member;
@@ -205,7 +216,7 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
     out += answer.fusionWarned ? "true" : "false";
     out += layout.member;
     putKey(out, "kestravo", layout);
-    appendProvenanceJson(out, answer.caveats, {layout.comma, layout.colon});
+    appendProvenanceJson(out, answer.caveats, layout.marks());
     out += layout.close;
 }
 
@@ -213,8 +224,10 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
 // any other run.
 class JsonWriter : public ScenarioWriter {
 public:
-    JsonWriter(BufferedWriter& out, bool oneObject)
-        : out_(out), oneObject_(oneObject), layout_(JsonLayout::pretty(oneObject ? "" : "  ")) {}
+    JsonWriter(BufferedWriter& out, bool oneObject, catalogue::Units units)
+        : out_(out), oneObject_(oneObject), layout_(JsonLayout::pretty(oneObject ? "" : "  ")) {
+        layout_.units = units;
+    }
     void begin() override {
         if (!oneObject_) out_.put('[');
     }
@@ -235,7 +248,9 @@ private:
 // One object per line.
 class JsonLinesWriter : public ScenarioWriter {
 public:
-    explicit JsonLinesWriter(BufferedWriter& out) : out_(out), layout_(JsonLayout::line()) {}
+    JsonLinesWriter(BufferedWriter& out, catalogue::Units units) : out_(out), layout_(JsonLayout::line()) {
+        layout_.units = units;
+    }
     bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
         out_.with([&](std::string& out) {
             putJsonObject(out, answer, fallout, layout_);
@@ -273,14 +288,16 @@ class CsvWriter : public ScenarioWriter {
 public:
     // The fallout columns are those of the first scenario (with no scenario,
     // those of the command line's options), the same for every row.
-    CsvWriter(BufferedWriter& out, const FalloutRequest& defaults)
+    CsvWriter(BufferedWriter& out, const FalloutRequest& defaults, catalogue::Units units)
         : out_(out),
-          defaultNames_(csvNames(falloutFigures(defaults, assessFallout({{}, {}, defaults, {}}, {})))) {}
+          units_(units),
+          defaultNames_(
+              csvNames(falloutFigures(defaults, assessFallout({{}, {}, defaults, {}}, {})), units)) {}
     std::string refusal(const Question& question, const FalloutFigures& fallout) const override {
         if (falloutNames_ && carriedNames(question) != carriedNames_)
             return "its carried keys differ from the first record's: CSV's columns are the same for every "
                    "row";
-        if (!falloutNames_ || csvNames(fallout) == *falloutNames_) return {};
+        if (!falloutNames_ || csvNames(fallout, units_) == *falloutNames_) return {};
         return "its fallout keys differ from the first record's: CSV's columns are the same for every row";
     }
     void end() override {
@@ -290,7 +307,7 @@ public:
         const EffectsResult& r = answer.effects;
         if (!falloutNames_) {
             carriedNames_ = carriedNames(answer.question);
-            header(falloutNames_.emplace(csvNames(fallout)));
+            header(falloutNames_.emplace(csvNames(fallout, units_)));
         }
         const Scenario& s = answer.question.scenario;
         out_.with([&](std::string& out) {
@@ -305,17 +322,20 @@ public:
                 if (const auto* word = std::get_if<std::string_view>(&l.value)) {
                     out += *word;
                 } else {
-                    json::appendNumber(out, std::get<float>(l.value));
+                    json::appendNumber(out, inUnits(l.figure, std::get<float>(l.value), units_));
                 }
             }
             for (std::size_t i = 0; i < kContourCount; ++i) {
                 for (const NamedFigure& c : contourFigures(r.falloutContours[i]))
-                    json::appendNumber(out += ',', c.value);
-                json::appendNumber(out += ',', answer.areaSquareMiles[i]);
+                    json::appendNumber(out += ',', inUnits(c.figure, c.value, units_));
+                json::appendNumber(out += ',',
+                                   inUnits(Figure::ContourArea, answer.areaSquareMiles[i], units_));
             }
-            for (const float miles : r.promptDoseMiles) json::appendNumber(out += ',', miles);
-            for (const NamedFigure& f : scalarsOf(r, answer.crater)) json::appendNumber(out += ',', f.value);
-            appendCsvCells(out, fallout);
+            for (const float miles : r.promptDoseMiles)
+                json::appendNumber(out += ',', inUnits(Figure::PromptDoseDistance, miles, units_));
+            for (const NamedFigure& f : scalarsOf(r, answer.crater))
+                json::appendNumber(out += ',', inUnits(f.figure, f.value, units_));
+            appendCsvCells(out, fallout, units_);
             out += answer.fusionWarned ? ",true" : ",false";
             appendCaveatCsvCells(out, answer.caveats);
             out += '\n';
@@ -330,25 +350,27 @@ private:
         std::string header = carriedNames_;
         bool first = true;
         for (const LeadingFigure& l : leadingOf(none, nothing)) {
-            header += (first ? "" : ",") + catalogue::key(l.figure);
+            header += (first ? "" : ",") + catalogue::key(l.figure, units_);
             first = false;
         }
         for (const int rate : kContourRates) {
             for (const NamedFigure& c : contourFigures(FalloutContour{}))
-                header += "," + std::string(c.name) + "_" + std::to_string(rate);
-            header += "," + catalogue::key(Figure::ContourArea) + "_" + std::to_string(rate);
+                header += "," + catalogue::key(c.figure, units_) + "_" + std::to_string(rate);
+            header += "," + catalogue::key(Figure::ContourArea, units_) + "_" + std::to_string(rate);
         }
         // A prompt dose's distance is named after its dose, with no dot in it
         // (prompt_dose_miles_0_001).
         const std::string prompt =
             ",prompt_dose_" +
-            std::string(catalogue::unitSuffix(catalogue::row(Figure::PromptDoseDistance).quantity)) + "_";
+            std::string(catalogue::unitSuffix(catalogue::row(Figure::PromptDoseDistance).quantity, units_)) +
+            "_";
         for (const double dose : kPromptDoseRad) {
             std::string label = shortestText(float(dose));
             std::replace(label.begin(), label.end(), '.', '_');
             header += prompt + label;
         }
-        for (const NamedFigure& s : scalarsOf(nothing, CraterFigures{})) header += "," + std::string(s.name);
+        for (const NamedFigure& s : scalarsOf(nothing, CraterFigures{}))
+            header += "," + catalogue::key(s.figure, units_);
         out_.put(header + falloutNames + "," + catalogue::key(Figure::FusionWarning) + caveatCsvNames() +
                  "\n");
     }
@@ -364,6 +386,7 @@ private:
     }
 
     BufferedWriter& out_;
+    catalogue::Units units_;
     std::string defaultNames_;
     std::optional<std::string> falloutNames_;
     std::string carriedNames_;
@@ -439,7 +462,7 @@ public:
           messages_(messages),
           maps_{request.mapDecimals, request.burstTime, request.mapPage},
           writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1,
-                                     request.defaults.fallout, maps_)),
+                                     request.defaults.fallout, maps_, request.units)),
           warnings_(messages, request.quiet) {}
 
     void begin() { writer_->begin(); }
@@ -550,16 +573,17 @@ void writeRecords(const ReportRequest& request, Source& input, Run& run) {
 }  // namespace
 
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const FalloutRequest& defaults, const MapSettings& maps) {
+                                                   const FalloutRequest& defaults, const MapSettings& maps,
+                                                   catalogue::Units units) {
     switch (format) {
     case ReportFormat::Text:
         return std::make_unique<TextWriter>(out);
     case ReportFormat::Json:
-        return std::make_unique<JsonWriter>(out, oneObject);
+        return std::make_unique<JsonWriter>(out, oneObject, units);
     case ReportFormat::JsonLines:
-        return std::make_unique<JsonLinesWriter>(out);
+        return std::make_unique<JsonLinesWriter>(out, units);
     case ReportFormat::Csv:
-        return std::make_unique<CsvWriter>(out, defaults);
+        return std::make_unique<CsvWriter>(out, defaults, units);
     case ReportFormat::Svg:
     case ReportFormat::GeoJson:
     case ReportFormat::Kml:

@@ -45,9 +45,10 @@ struct MapSettings {
 // The writer of a format onto `out`. `oneObject`: json writes one object
 // (one scenario from the options) rather than an array. `defaults`: the
 // command line's fallout options, which fix CSV's columns. `maps`: kept by
-// the writer by reference.
+// the writer by reference. `units`: those of json, jsonl and csv.
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const FalloutRequest& defaults, const MapSettings& maps);
+                                                   const FalloutRequest& defaults, const MapSettings& maps,
+                                                   catalogue::Units units = {});
 
 enum class ReportEnd {
     Done,

@@ -472,6 +472,25 @@ std::span<const Row> rows() { return kRows; }
 
 const Row& row(Figure figure) { return kRows[std::size_t(figure)]; }
 
+double factor(Quantity quantity, Units units) {
+    const bool metric = units.system == Units::System::Metric;
+    const bool gray = units.dose == Units::Dose::Gray;
+    switch (quantity) {
+    case Length:
+    case Speed:
+        return metric ? 1.609344 : 1;
+    case Height:
+        return metric ? 0.3048 : 1;
+    case Area:
+        return metric ? 1.609344 * 1.609344 : 1;
+    case Rate:
+    case Dose:
+        return gray ? 0.01 : 1;
+    default:
+        return 1;
+    }
+}
+
 std::string_view unitSuffix(Quantity quantity, Units units) {
     const bool metric = units.system == Units::System::Metric;
     const bool gray = units.dose == Units::Dose::Gray;

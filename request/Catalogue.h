@@ -214,6 +214,12 @@ struct Units {
     bool operator==(const Units&) const = default;
 };
 
+// What a value in the laws' units (miles, feet, mph, R/hr, rad) is
+// multiplied by in the units asked for: exact factors (1 mi = 1.609344 km,
+// 1 ft = 0.3048 m, 1 mi2 = 1.609344^2 km2), and 1 R taken as 1 rad = 0.01 Gy, the manual's
+// approximation for gamma rays in tissue. 1 for every other quantity.
+double factor(Quantity quantity, Units units);
+
 // The unit word a key ends with ("miles", "r_per_hr"); "" for none.
 std::string_view unitSuffix(Quantity quantity, Units units = {});
 // The figure's key in its place: "downwind_miles", "tip_arrival_h".

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <limits>
 
 #include <variant>
 
@@ -19,7 +20,9 @@ enum LongOnly : int {
     kPrecision,
     kTiles,
     kBurstTime,
-    kPass
+    kPass,
+    kUnits,
+    kDoseUnit
 };
 
 constexpr char kShortOptions[] = ":y:w:f:i:qh";
@@ -36,6 +39,8 @@ constexpr option kLongOptions[] = {
     {"tiles", required_argument, nullptr, kTiles},
     {"burst-time", required_argument, nullptr, kBurstTime},
     {"pass", required_argument, nullptr, kPass},
+    {"units", required_argument, nullptr, kUnits},
+    {"dose-unit", required_argument, nullptr, kDoseUnit},
     {"quiet", no_argument, nullptr, 'q'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kVersion},
@@ -98,6 +103,10 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --point DOWN[,CROSS]  a place, miles downwind and right of the axis\n"
     "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
     "\n"
+    "      --units U           us (default: miles, feet, mph) or metric (km, m,\n"
+    "                          km/h) for json, jsonl and csv, and for --point\n"
+    "      --dose-unit D       rad (default: R/hr and rad) or gy (Gy/h and Gy, 1 R\n"
+    "                          taken as 0.01 Gy), also for --dose-limit\n"
     "  -q, --quiet             no warnings (errors are still written)\n"
     "  -h, --help              show this text\n"
     "      --version           show the program's version and licence\n"
@@ -163,7 +172,8 @@ std::string_view untilEquals(std::string_view argument) { return argument.substr
 // every value given; the others take their last.
 struct GivenOptions {
     std::vector<std::string> yields, winds;
-    std::optional<std::string> format, at, bearing, input, inputFormat, precision, tiles, burstTime;
+    std::optional<std::string> format, at, bearing, input, inputFormat, precision, tiles, burstTime, units,
+        doseUnit;
     std::vector<std::string> passed;  // each --pass's value
     bool keepGoing = false;
     bool quiet = false;
@@ -214,6 +224,12 @@ GivenOptions scanOptions(int argc, const char* const argv[]) {
             break;
         case kPrecision:
             given.precision = optarg;
+            break;
+        case kUnits:
+            given.units = optarg;
+            break;
+        case kDoseUnit:
+            given.doseUnit = optarg;
             break;
         case kPass:
             given.passed.emplace_back(optarg);
@@ -312,6 +328,44 @@ void addList(ValueList& list, std::string_view option, const std::vector<std::st
     }
 }
 
+// --units and --dose-unit, and the values given in them: --point in km,
+// --dose-limit in grays, each converted once into the laws' units.
+void readUnits(const GivenOptions& given, ReportRequest& request) {
+    using catalogue::Units;
+    if (given.units) {
+        if (*given.units == "metric") {
+            request.units.system = Units::System::Metric;
+        } else if (*given.units != "us") {
+            throw UsageError{"--units " + quoted(*given.units) + ": us or metric"};
+        }
+    }
+    if (given.doseUnit) {
+        if (*given.doseUnit == "gy") {
+            request.units.dose = Units::Dose::Gray;
+        } else if (*given.doseUnit != "rad") {
+            throw UsageError{"--dose-unit " + quoted(*given.doseUnit) + ": rad or gy"};
+        }
+    }
+    if (request.units == Units{}) return;
+    const ReportFormat f = request.format;
+    if (f != ReportFormat::Json && f != ReportFormat::JsonLines && f != ReportFormat::Csv)
+        throw UsageError{"--units and --dose-unit are for json, jsonl and csv only"};
+    if (request.input)
+        throw UsageError{
+            "--units and --dose-unit are not for --input, whose columns are in mph, miles and rad"};
+    const bool metric = request.units.system == Units::System::Metric;
+    if (metric && !given.winds.empty())
+        throw UsageError{"--wind takes mph, not km/h: not with --units metric"};
+    FalloutRequest& fallout = request.defaults.fallout;
+    if (metric && fallout.point && !fallout.point->at) {
+        const double perMile = catalogue::factor(catalogue::Quantity::Length, request.units);
+        fallout.point->plume.downwindMiles /= perMile;
+        fallout.point->plume.crosswindMiles /= perMile;
+    }
+    if (fallout.doseLimitR)
+        *fallout.doseLimitR /= catalogue::factor(catalogue::Quantity::Dose, request.units);
+}
+
 ReportRequest requestOf(const GivenOptions& given) {
     if (!given.operands.empty()) throw UsageError{"unexpected argument " + quoted(given.operands.front())};
     ReportRequest request;
@@ -398,6 +452,7 @@ ReportRequest requestOf(const GivenOptions& given) {
         readFalloutOptions(given.fallout, given.at ? std::optional(defaults.groundZero) : std::nullopt);
     if (auto* line = std::get_if<std::string>(&fallout)) throw Refusal{*line};
     defaults.fallout = std::get<FalloutRequest>(std::move(fallout));
+    readUnits(given, request);
     return request;
 }
 
@@ -413,6 +468,9 @@ std::uint64_t ReportRequest::gridSize() const {
     if (input) return 0;
     const std::uint64_t y = yields.size();
     const std::uint64_t w = winds.empty() ? 1 : winds.size();
+    // Lists of many long ranges may hold more than 2^64 pairs: as many as can be said.
+    if (w != 0 && y > std::numeric_limits<std::uint64_t>::max() / w)
+        return std::numeric_limits<std::uint64_t>::max();
     return y * w;
 }
 

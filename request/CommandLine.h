@@ -62,6 +62,8 @@ struct ReportRequest {
     // The map page's tiles; its Leaflet files are read by the program before
     // the report is written.
     MapPageRequest mapPage;
+    // The units of json, jsonl and csv, and of --point and --dose-limit.
+    catalogue::Units units;
 
     // The number of scenarios of the grid (none with an input).
     std::uint64_t gridSize() const;

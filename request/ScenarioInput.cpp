@@ -621,6 +621,19 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
             columns_.push_back(std::move(column));
         }
         if (!seen.test(fieldIndex(fieldWithKey("yield_kt")))) return broken("no yield_kt column");
+        // In the program's own output (its point's distance from ground zero
+        // is only ever written), the point's place on the map is a figure:
+        // the point is read by its distances along the wind, as ground zero
+        // is not written.
+        const std::string& distance = catalogue::inputKey(catalogue::Figure::PointDistance);
+        const bool written = std::any_of(cells_.begin(), cells_.begin() + std::ptrdiff_t(cellCount_),
+                                         [&](const std::string& cell) { return trimmed(cell) == distance; });
+        for (Column& column : columns_) {
+            if (written && column.field != nullptr &&
+                (column.field->key() == catalogue::inputKey(catalogue::Figure::PointLat) ||
+                 column.field->key() == catalogue::inputKey(catalogue::Figure::PointLon)))
+                column.field = nullptr;
+        }
         headerRead_ = true;
         return next();
     }

@@ -52,7 +52,7 @@ _NUMBER_KEYS = ("lat", "lon", "bearing_deg", "time_h", "stay_start_h", "stay_end
                 "point_lat", "point_lon")
 
 
-def _fields(yield_kt, windspeed_mph, options):
+def _given(yield_kt, windspeed_mph, options):
     """The given fields broadcast together: (shape, {key: flat float64 array}, shelter)."""
     unknown = sorted(set(options) - set(_NUMBER_KEYS) - {"shelter"})
     if unknown:
@@ -101,13 +101,13 @@ def assess(yield_kt, windspeed_mph=15, **options):
     Raises ValueError for a value the command line refuses, with its line.
     The computation runs without the GIL, so threads compute at once.
     """
-    shape, flat, shelter = _fields(yield_kt, windspeed_mph, options)
+    shape, flat, shelter = _given(yield_kt, windspeed_mph, options)
     columns = _kestravo.assess_columns(flat, shelter)
     return {key: values.reshape(shape + values.shape[1:]) for key, values in columns.items()}
 
 
 def _scalar(yield_kt, windspeed_mph, options):
-    shape, flat, shelter = _fields(yield_kt, windspeed_mph, options)
+    shape, flat, shelter = _given(yield_kt, windspeed_mph, options)
     if shape != ():
         raise ValueError("a map or a drawing is of one scenario: give scalars")
     return flat, shelter
@@ -131,6 +131,6 @@ def svg(yield_kt, windspeed_mph=15, **options):
 def meanings(yield_kt=20, windspeed_mph=15, **options):
     """{key: (meaning, what a missing value means)} for the figures assess
     gives for such options (the second is "" for a figure never missing)."""
-    shape, flat, shelter = _fields(yield_kt, windspeed_mph, options)
+    shape, flat, shelter = _given(yield_kt, windspeed_mph, options)
     first = {k: v[:1] for k, v in flat.items()}
     return _kestravo.figure_meanings(first, shelter)

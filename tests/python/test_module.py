@@ -274,3 +274,9 @@ def test_the_documented_sweep_runs(tmp_path, monkeypatch):
     # What it plots is the 1 R/hr contour's reach at each yield and wind.
     assert scope["reach"].shape == (4, 200)
     assert scope["reach"][1, 0] == kestravo.assess(0.1, 15)["downwind_miles"][7]
+
+
+def test_the_help_examples_give_what_they_show():
+    import doctest
+    failed, tried = doctest.testmod(kestravo, optionflags=doctest.ELLIPSIS)
+    assert tried and not failed

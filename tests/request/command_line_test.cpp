@@ -239,6 +239,20 @@ TEST(CommandLine, RangesAreJudgedAsEveryItemWould) {
     }
 }
 
+// A grid of more pairs than 2^64 is counted as the most there can be, never
+// wrapped round to a small number a drawing would take.
+TEST(CommandLine, AGridTooLargeToCountIsNotWrappedRound) {
+    std::vector<std::string> args;
+    for (int i = 0; i < 100; ++i) {
+        args.insert(args.end(), {"-y", "1e-30:199999:x1.0000002", "-w", "8:45:0.000004"});
+    }
+    args.insert(args.end(), {"-f", "svg"});
+    const CommandLineReading reading = readArgs(args);
+    ASSERT_FALSE(reading.ok);
+    EXPECT_EQ(reading.errorLines.front(),
+              "kestravo: --format svg draws at most 100 scenarios, not 18446744073709551615");
+}
+
 TEST(CommandLine, InputOptions) {
     const struct {
         std::vector<std::string> args;

@@ -213,6 +213,13 @@ TEST(ScenarioInput, TheProgramsOwnFiguresArePassedOver) {
             "caveat_fusion_overestimate\n"
             "20,20.0,3.6,,2.4,,0.05,false,true\n"),
         Lines{"20@15"});
+    // The program's own point, placed on the map: read by its distances.
+    EXPECT_EQ(
+        readCarried("yield_kt,point_downwind_miles,point_crosswind_miles,point_distance_miles,point_lat,"
+                    "point_lon\n20,5,1,5.1,1.01,2.1\n"),
+        Lines{"20@15"});
+    EXPECT_EQ(readCarried("yield_kt,point_downwind_miles,point_lat,point_lon\n20,5,1.01,2.1\n"),
+              Lines{"in:2: --point and --point-at both place the point: give one"});
     EXPECT_EQ(readCarried("yield_kt,downwind_miles_3001\n"),
               Lines{"end: in:1: unknown column 'downwind_miles_3001' (kestravo --help lists the keys)"});
 }

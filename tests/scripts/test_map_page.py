@@ -78,6 +78,8 @@ CASES = [
     # made from it is a bound, never a missing figure that reads as safety.
     ("inside-innermost", 1000, 20, 40.75, -73.99, 60,
      ["--point", "1,0", "--time", "2", "--stay", "0,24", "--dose-limit", "50", "--shelter", "basement"], ""),
+    # Outside the outermost contour the band runs from 0: its figures are upper bounds.
+    ("outside-outermost", 20, 15, 40.75, -73.99, 60, ["--point", "200,30", "--time", "20"], ""),
 ]
 
 
@@ -206,6 +208,10 @@ def check_time(name, state, figures, geojson, hours):
         if hours < p["arrival_h"]:
             check("not yet arrived" in state["pointAtTime"], "%s: the point at %g h, before its arrival at %g h, "
                   "reads %r" % (name, hours, p["arrival_h"], state["pointAtTime"]))
+        elif p["estimate_bound"] == "at_most":
+            m = re.search(r": below ([0-9.e+-]+) R/HR", state["pointAtTime"])
+            check(m and close(figure(m.group(1)), best * hours ** -1.2),
+                  "%s: the point outside the outermost contour at %g h reads %r" % (name, hours, state["pointAtTime"]))
         elif p["estimate_bound"] == "at_least":
             m = re.search(r": above ([0-9.e+]+) R/HR", state["pointAtTime"])
             check(m and close(figure(m.group(1)), best * hours ** -1.2),
@@ -288,6 +294,10 @@ def check_page(browser, binary, case, outdir):
                                                             page_text(p["stay_limit_sheltered_best_h"]))]
             check(all(w in popup for w in wanted) and "not yet" not in popup and "no limit" not in popup,
                   "%s: the point's popup %r lacks %r" % (name, popup, [w for w in wanted if w not in popup]))
+        elif p["estimate_bound"] == "at_most":
+            check("H+1 rate: below %g R/HR" % high in popup and "Beyond the outermost contour" in popup
+                  and "Rate at 20 h: below %s R/HR" % page_text(p["rate_at_time_r_per_hr"]) in popup,
+                  "%s: the point's popup reads %r" % (name, popup))
         else:
             check("H+1 rate: %s R/HR (band %s-%s R/HR)" % (page_text(p["estimate_r_per_hr"]), page_text(low),
                                                           page_text(high)) in popup,

@@ -14,6 +14,7 @@ program's figures.
 """
 import fcntl
 import gzip
+import json
 import os
 import re
 import shutil
@@ -57,6 +58,7 @@ DEV_FILES = {
     **{LIB + f"cmake/kestravo/{n}.cmake": "-rw-r--r--"
        for n in ("kestravoConfig", "kestravoConfigVersion", "kestravoTargets", "kestravoTargets-release")},
     "./usr/share/doc/libkestravo-dev/copyright": "-rw-r--r--",
+    "./usr/share/doc/libkestravo-dev/library.md": "-rw-r--r--",
     "./usr/share/doc/libkestravo-dev/changelog.gz": "-rw-r--r--",
 }
 PYTHON_FILES = {
@@ -65,6 +67,8 @@ PYTHON_FILES = {
     PY + "py.typed": "-rw-r--r--",
     PY + f"_kestravo{EXT}": "-rw-r--r--",
     "./usr/share/doc/python3-kestravo/copyright": "-rw-r--r--",
+    "./usr/share/doc/python3-kestravo/python.md": "-rw-r--r--",
+    "./usr/share/doc/python3-kestravo/python-sweep.png": "-rw-r--r--",
     "./usr/share/doc/python3-kestravo/changelog.gz": "-rw-r--r--",
 }
 # Each package: its files, its section, and the dependencies it must have
@@ -81,8 +85,25 @@ VERBATIM = {DOC + "README.md": "README.md",
             "./usr/share/zsh/vendor-completions/_kestravo": "completions/_kestravo",
             "./usr/share/fish/vendor_completions.d/kestravo.fish": "completions/kestravo.fish",
             **{f"./usr/include/kestravo/{h}": f"include/kestravo/{h}" for h in HEADERS if h != "Version.h"},
-            PY + "__init__.py": "python/kestravo/__init__.py", PY + "__init__.pyi": "python/kestravo/__init__.pyi"}
+            PY + "__init__.py": "python/kestravo/__init__.py", PY + "__init__.pyi": "python/kestravo/__init__.pyi",
+            "./usr/share/doc/libkestravo-dev/library.md": "doc/library.md",
+            "./usr/share/doc/python3-kestravo/python.md": "doc/python.md"}
 VERBATIM.update({DOC + path: path for path in DOC_FILES})
+SPLIT_WARNING = re.compile(rb'warnin([^g]|$)|"kestravo: warning: " as one$')
+
+
+def shipped_forms(packed, source, root):
+    """What a file shipped as it is in the source tree may be: the source's
+    bytes; for the lintian overrides also without the override of the word
+    "warnin" (and its comment) when the program holds no such word, which
+    depends on how the compiler stored "kestravo: warning: "."""
+    text = read(os.path.join(SOURCE, source), "rb")
+    if not packed.endswith("/lintian/overrides/kestravo"):
+        return [text]
+    kept = [l for l in text.splitlines() if not SPLIT_WARNING.search(l)]
+    return [text, b"\n".join(kept) + b"\n"]
+
+
 # A whole run through redirected input: the typical run, the fallout screen
 # once more from the menu, then quit.
 with open(os.path.join(SOURCE, "tests", "scripts", "fixtures", "typical_run.keys"), "rb") as f:
@@ -334,6 +355,14 @@ def check_clean_root(debs, version, tmp, failures):
     if imported.returncode != 0 or imported.stdout.strip() != version:
         failures.append(f"python3 -c 'import kestravo' in the root: {imported.stdout!r} {imported.stderr[-400:]!r}")
     program_json = inside("kestravo", "--yield", "20", "--wind", "15", "--format", "json").stdout
+    # The module's figures there are the program's.
+    reach = inside("python3", "-c", "import kestravo; print(repr(float(kestravo.assess(20)['downwind_miles'][7])))")
+    try:
+        wanted = json.loads(program_json)["fallout_contours"][7]["downwind_miles"]
+        if library_example.single(float(reach.stdout)) != library_example.single(wanted):
+            failures.append(f"the module in the root: {reach.stdout.strip()}, the program: {wanted}")
+    except (ValueError, KeyError, IndexError):
+        failures.append(f"the module or the program in the root: {reach.stdout!r} {reach.stderr[-300:]!r}")
     command = library_example.write_project(os.path.join(root, "tmp", "example"))
     built = inside("sh", "-c", f"cd /tmp/example && {command} && ./example")
     if built.returncode != 0:
@@ -383,7 +412,7 @@ def main():
         unpacked = lambda path: os.path.join(root, path[2:])
         there = lambda path: os.path.isfile(unpacked(path))
         for packed, source in VERBATIM.items():
-            if there(packed) and read(unpacked(packed), "rb") != read(os.path.join(SOURCE, source), "rb"):
+            if there(packed) and read(unpacked(packed), "rb") not in shipped_forms(packed, source, root):
                 failures.append(f"{packed} differs from {source}")
         for name in PACKAGES:
             doc = f"./usr/share/doc/{name}/"
