@@ -44,7 +44,19 @@ foreach(component package IN ZIP_LISTS CPACK_KESTRAVO_COMPONENTS CPACK_KESTRAVO_
   if(package STREQUAL "kestravo")
     file(COPY "${CPACK_KESTRAVO_LINTIAN_OVERRIDES}" DESTINATION "${root}/share/lintian/overrides"
       FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-    file(RENAME "${root}/share/lintian/overrides/lintian-overrides" "${root}/share/lintian/overrides/kestravo")
+    set(overrides "${root}/share/lintian/overrides/kestravo")
+    file(RENAME "${root}/share/lintian/overrides/lintian-overrides" "${overrides}")
+    # An override is for what the program holds: the word "warnin" is there
+    # only where the compiler stored the first bytes of "kestravo: warning: "
+    # on their own (g++ does, clang does not), and lintian calls an override
+    # it finds no use for a mismatch. So it goes where the program has none.
+    file(STRINGS "${root}/${CPACK_KESTRAVO_BINDIR}/kestravo" split REGEX "(^|[^A-Za-z])warnin$")
+    if(NOT split)
+      file(STRINGS "${overrides}" lines)
+      list(FILTER lines EXCLUDE REGEX "warnin([^g]|$)|\"kestravo: warning: \" as one$")
+      list(JOIN lines "\n" kept)
+      file(WRITE "${overrides}" "${kept}\n")
+    endif()
   endif()
 endforeach()
 

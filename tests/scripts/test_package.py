@@ -89,6 +89,21 @@ VERBATIM = {DOC + "README.md": "README.md",
             "./usr/share/doc/libkestravo-dev/library.md": "doc/library.md",
             "./usr/share/doc/python3-kestravo/python.md": "doc/python.md"}
 VERBATIM.update({DOC + path: path for path in DOC_FILES})
+SPLIT_WARNING = re.compile(rb'warnin([^g]|$)|"kestravo: warning: " as one$')
+
+
+def shipped_forms(packed, source, root):
+    """What a file shipped as it is in the source tree may be: the source's
+    bytes; for the lintian overrides also without the override of the word
+    "warnin" (and its comment) when the program holds no such word, which
+    depends on how the compiler stored "kestravo: warning: "."""
+    text = read(os.path.join(SOURCE, source), "rb")
+    if not packed.endswith("/lintian/overrides/kestravo"):
+        return [text]
+    kept = [l for l in text.splitlines() if not SPLIT_WARNING.search(l)]
+    return [text, b"\n".join(kept) + b"\n"]
+
+
 # A whole run through redirected input: the typical run, the fallout screen
 # once more from the menu, then quit.
 with open(os.path.join(SOURCE, "tests", "scripts", "fixtures", "typical_run.keys"), "rb") as f:
@@ -397,7 +412,7 @@ def main():
         unpacked = lambda path: os.path.join(root, path[2:])
         there = lambda path: os.path.isfile(unpacked(path))
         for packed, source in VERBATIM.items():
-            if there(packed) and read(unpacked(packed), "rb") != read(os.path.join(SOURCE, source), "rb"):
+            if there(packed) and read(unpacked(packed), "rb") not in shipped_forms(packed, source, root):
                 failures.append(f"{packed} differs from {source}")
         for name in PACKAGES:
             doc = f"./usr/share/doc/{name}/"
