@@ -33,26 +33,26 @@ Written report(const std::vector<std::string>& args, std::string_view input = {}
     return {end, output.text, messages.text};
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
+// The pieces of the text between the separators.
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
     std::size_t from = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', from)) {
-        lines.push_back(text.substr(from, end - from));
-        from = end + 1;
+    for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, from)) {
+        pieces.push_back(text.substr(from, at - from));
+        from = at + 1;
     }
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
+
+// The lines of the text, each ended by a line feed.
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines = split(text, '\n');
+    lines.pop_back();
     return lines;
 }
 
-std::vector<std::string> cellsOf(const std::string& row) {
-    std::vector<std::string> cells;
-    std::size_t from = 0;
-    for (std::size_t comma = row.find(','); comma != std::string::npos; comma = row.find(',', from)) {
-        cells.push_back(row.substr(from, comma - from));
-        from = comma + 1;
-    }
-    cells.push_back(row.substr(from));
-    return cells;
-}
+std::vector<std::string> cellsOf(const std::string& row) { return split(row, ','); }
 
 // The cells of the CSV column `name` in each row after the header.
 std::vector<std::string> column(const std::string& csv, std::string_view name) {
