@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plume/Layout.h"
+#include "request/Catalogue.h"
 
 namespace kestravo {
 
@@ -344,42 +345,66 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // The rows of a place's figures asked for: the figure in words, and, for a
 // point within the band, the band's range beside it.
+// The units of rates and doses on the page: the words and the factors from
+// R/HR and rad.
+struct RateUnits {
+    std::string_view rate = "R/HR", dose = "rad";
+    double rateFactor = 1, doseFactor = 1;
+};
+RateUnits rateUnits(catalogue::Units units) {
+    if (units.dose != catalogue::Units::Dose::Gray) return {};
+    return {"Gy/h", "Gy", catalogue::factor(catalogue::Quantity::Rate, units),
+            catalogue::factor(catalogue::Quantity::Dose, units)};
+}
+
+// A rate or a dose in the units of the page.
+Shown inUnits(Shown s, double factor) {
+    if (!s.number || factor == 1) return s;
+    s.value *= factor;
+    s.text = figureText(s.value);
+    return s;
+}
+
 void figureRows(const FalloutRequest& request, const Asked& asked, const answer::RateFigures& f,
                 const answer::RateFigures* f2, const answer::RateFigures* low,
-                const answer::RateFigures* high, const std::string& indent, Rows& rows) {
+                const answer::RateFigures* high, const std::string& indent, const RateUnits& u, Rows& rows) {
     const auto row = [&](const std::string& label, auto shown, auto get, Kind kind, std::string_view unit) {
-        const auto of = [&](const answer::RateFigures* x) { return shown(*(x->*get)); };
+        const double factor = kind == Kind::Rate ? u.rateFactor : kind == Kind::Dose ? u.doseFactor : 1;
+        const auto of = [&](const answer::RateFigures* x) { return inUnits(shown(*(x->*get)), factor); };
         std::vector<std::string> r{
             indent + label, wordsOf(of(&f), f2 ? std::optional<Shown>(of(f2)) : std::nullopt, kind, unit)};
         if (low && high) r.push_back(wordsOf(of(low), of(high), kind, unit));
         rows.push_back(std::move(r));
     };
     using RF = answer::RateFigures;
-    if (request.timeHours) row(asked.rate, shownRate, &RF::atTime, Kind::Rate, "R/HR");
-    if (request.stay) row(asked.dose, shownDose, &RF::stay, Kind::Dose, "rad");
+    if (request.timeHours) row(asked.rate, shownRate, &RF::atTime, Kind::Rate, u.rate);
+    if (request.stay) row(asked.dose, shownDose, &RF::stay, Kind::Dose, u.dose);
     if (request.doseLimitR) row(asked.exit, shownTime, &RF::exit, Kind::Exit, "h");
     if (request.stayForHours) row(asked.entry, shownTime, &RF::entry, Kind::Entry, "h");
     if (request.rateBelowRPerHr) row(asked.below, shownTime, &RF::rateBelow, Kind::Entry, "h");
 }
 
-std::vector<FalloutRow> rowsOfPoint(const FalloutRequest& request, const PointAnswer& a) {
+std::vector<FalloutRow> rowsOfPoint(const FalloutRequest& request, const PointAnswer& a,
+                                    catalogue::Units units = {}) {
     const Asked asked = labels(request);
+    const RateUnits u = rateUnits(units);
     const bool banded = a.holding && *a.holding > 0;
-    const Shown estimate{figureText(a.estimate.outdoors.r1.value), 0, true, a.estimate.outdoors.r1.bound};
+    const auto rate = [&](double r) { return figureText(r * u.rateFactor); };
+    const Shown estimate{rate(a.estimate.outdoors.r1.value), 0, true, a.estimate.outdoors.r1.bound};
     Rows rows;
-    std::vector<std::string> h1{"  H+1 rate", wordsOf(estimate, std::nullopt, Kind::Rate, "R/HR")};
+    std::vector<std::string> h1{"  H+1 rate", wordsOf(estimate, std::nullopt, Kind::Rate, u.rate)};
     if (banded)
-        h1.push_back(figureText(a.bandLow.outdoors.r1.value) + "-" +
-                     figureText(a.bandHigh.outdoors.r1.value) + " R/HR");
+        h1.push_back(rate(a.bandLow.outdoors.r1.value) + "-" + rate(a.bandHigh.outdoors.r1.value) + " " +
+                     std::string(u.rate));
     rows.push_back(std::move(h1));
     rows.push_back(
         {"  Arrival", a.arrivalH == 0 ? "0 h, within the cloud's radius" : figureText(a.arrivalH) + " h"});
     figureRows(request, asked, a.estimate.outdoors, nullptr, banded ? &a.bandLow.outdoors : nullptr,
-               banded ? &a.bandHigh.outdoors : nullptr, "  ", rows);
+               banded ? &a.bandHigh.outdoors : nullptr, "  ", u, rows);
     if (request.shelter && a.estimate.best) {
         rows.push_back({"  In " + request.shelterName});
         figureRows(request, asked, *a.estimate.best, &*a.estimate.worst, banded ? &*a.bandLow.best : nullptr,
-                   banded ? &*a.bandHigh.worst : nullptr, "    ", rows);
+                   banded ? &*a.bandHigh.worst : nullptr, "    ", u, rows);
     }
     std::vector<FalloutRow> out;
     for (auto& r : rows) {
@@ -585,8 +610,9 @@ std::string tipTables(const FalloutRequest& request, const EffectsResult& effect
 
 }  // namespace
 
-std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnswer& point) {
-    return rowsOfPoint(request, point);
+std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnswer& point,
+                                  catalogue::Units units) {
+    return rowsOfPoint(request, point, units);
 }
 
 std::string falloutFigureText(double v) { return figureText(v); }

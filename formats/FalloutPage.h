@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "assess/Answer.h"
+#include "request/Catalogue.h"
 
 namespace kestravo {
 
@@ -31,7 +32,9 @@ std::string falloutPage(const FalloutRequest& request, const Scenario& scenario,
 struct FalloutRow {
     std::string label, estimate, band;
 };
-std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnswer& point);
+// Rates and doses in the dose unit of `units` (R/HR and rad, or Gy/h and Gy).
+std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnswer& point,
+                                  catalogue::Units units = {});
 
 // A figure as the fallout texts write it: three significant digits, whole
 // numbers from 1000 on, an exponent only below 0.001.

@@ -198,7 +198,7 @@ std::string pointPlace(const plume::PlumePoint& p, const PageUnits& u) {
 std::string pointPopup(const FalloutRequest& request, const PointAnswer& p, const PageUnits& u) {
     std::string out = "<strong>The point</strong>, " + html(pointPlace(p.place, u)) + ", " +
                       html(u.length(p.distanceMiles)) + " from ground zero";
-    for (const FalloutRow& row : pointRows(request, p)) {
+    for (const FalloutRow& row : pointRows(request, p, u.units)) {
         const std::size_t from = row.label.find_first_not_of(' ');
         out += "<br>" + std::string(from > 2 ? "&#160;&#160;" : "") + html(row.label.substr(from));
         if (!row.estimate.empty()) out += ": " + html(row.estimate);
@@ -240,7 +240,7 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     if (fallout.point) {
         // The rows of the page at H+t: the H+1 rate, the arrival, the rate at
         // t, and in the shelter its rate at t.
-        const std::vector<FalloutRow> rows = pointRows(at.fallout, *fallout.point);
+        const std::vector<FalloutRow> rows = pointRows(at.fallout, *fallout.point, u.units);
         std::string text = "At the point, " + label + ": " + rows[2].estimate;
         if (!rows[2].band.empty()) text += " (band " + rows[2].band + ")";
         if (at.fallout.shelter && rows.size() > 4) text += ", sheltered " + rows[4].estimate;
@@ -425,8 +425,9 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
             plume::mapLimitMiles())
             pastCut.push_back(plume::contourName(contour.index));
     if (!pastCut.empty())
-        beyond += (beyond.empty() ? "" : " ") + names(pastCut) + " past the map's cut near the antipode: " +
-                  "the map cuts " + (pastCut.size() == 1 ? "it" : "them") + " at " +
+        beyond += (beyond.empty() ? "" : " ") + names(pastCut) +
+                  " past the map's cut near the antipode: " + "the map cuts " +
+                  (pastCut.size() == 1 ? "it" : "them") + " at " +
                   plume::plainNumber(plume::mapLimitMiles(), 0) +
                   " miles from ground zero, short of half a meridian (" +
                   plume::plainNumber(plume::antipodeMiles(), 0) + " miles), as far as any place can be.";

@@ -398,9 +398,13 @@ def check_units(browser, binary, outdir):
     popup = open_popup(page, "path.point")
     p = figures["point"]
     wanted = ["16 km downwind and 1.6 km right of the axis",
-              "between %g Gy/h and %g Gy/h" % (p["band_low_gy_per_h"], p["band_high_gy_per_h"]),
-              "At 6 h: %s-%s Gy/h" % tuple(page_text(v) for v in p["rate_at_time_gy_per_h"]),
-              "dose %s-%s Gy" % tuple(page_text(v) for v in p["stay_dose_gy"])]
+              "H+1 rate: %s Gy/h (band %s-%s Gy/h)" % (page_text(p["estimate_gy_per_h"]), page_text(p["band_low_gy_per_h"]),
+                                                      page_text(p["band_high_gy_per_h"])),
+              "Rate at 6 h: %s Gy/h (band %s-%s Gy/h)" % (page_text(p["rate_at_time_gy_per_h"]),
+                                                         page_text(p["rate_at_time_band_low_gy_per_h"]),
+                                                         page_text(p["rate_at_time_band_high_gy_per_h"])),
+              "Dose 1-48 h: %s Gy (band %s-%s Gy)" % (page_text(p["stay_dose_gy"]), page_text(p["stay_dose_band_low_gy"]),
+                                                     page_text(p["stay_dose_band_high_gy"]))]
     check(all(w in popup for w in wanted), "metric: the point's popup %r lacks %r"
           % (popup, [w for w in wanted if w not in popup]))
     popup = open_popup(page, "path.contour-1")
