@@ -226,8 +226,8 @@ namespace {
 // km/h into mph, the windspeeds' own unit, from the decimal given (so that
 // 32.18688 km/h is 20 mph exactly); 0 stays the default.
 float windMphOf(float windKmh) {
-    return float(decimalOf(windKmh) / catalogue::factor(catalogue::Quantity::Speed,
-                                                     {catalogue::Units::System::Metric, {}}));
+    return float(decimalOf(windKmh) /
+                 catalogue::factor(catalogue::Quantity::Speed, {catalogue::Units::System::Metric, {}}));
 }
 }  // namespace
 

@@ -655,7 +655,8 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
         try {
             column.field->read(cells_[i], reading.inputs);
         } catch (const ValueRefusal& refusal) {
-            return bad(refusalLine(column.field->key(units), cells_[i], refusal, rangeIn(*column.field, units)));
+            return bad(
+                refusalLine(column.field->key(units), cells_[i], refusal, rangeIn(*column.field, units)));
         }
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
@@ -701,11 +702,12 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                         json.string(member_);
                         json.expect(':', "':' expected");
                         const ScenarioField* input =
-                            key == "shelter" ? (member_ == "name" ? field : nullptr)
-                                             : (member_ == catalogue::key(catalogue::Figure::PointDownwind, units) ||
-                                                        member_ == catalogue::key(catalogue::Figure::PointCrosswind, units)
-                                                    ? fieldWithKey("point_" + member_, units)
-                                                    : nullptr);
+                            key == "shelter"
+                                ? (member_ == "name" ? field : nullptr)
+                                : (member_ == catalogue::key(catalogue::Figure::PointDownwind, units) ||
+                                           member_ == catalogue::key(catalogue::Figure::PointCrosswind, units)
+                                       ? fieldWithKey("point_" + member_, units)
+                                       : nullptr);
                         const char v = json.peek();
                         const bool readable =
                             input != nullptr &&
@@ -725,7 +727,8 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                         try {
                             input->read(text_, reading.inputs);
                         } catch (const ValueRefusal& refusal) {
-                            return bad(refusalLine(key + "." + member_, text_, refusal, rangeIn(*input, units)));
+                            return bad(
+                                refusalLine(key + "." + member_, text_, refusal, rangeIn(*input, units)));
                         }
                     } while (json.take(','));
                     json.expect('}', "',' or '}' expected");
