@@ -494,17 +494,19 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                   ", where this map (Web Mercator) ends: the part of " + (side->size() == 1 ? "it" : "them") +
                   " beyond that latitude is not drawn.";
     }
-    std::vector<std::string> pastHalf;
+    // The map carries a contour no farther than its cut, a little short of
+    // half a meridian (beyond it geodesics from ground zero cross).
+    std::vector<std::string> pastCut;
     for (const MapContour& contour : map.contours)
         if (double(effects.falloutContours[std::size_t(contour.index)].downwindMiles) >
-            plume::antipodeMiles())
-            pastHalf.push_back(plume::contourName(contour.index));
-    if (!pastHalf.empty())
-        beyond += (beyond.empty() ? "" : " ") + names(pastHalf) + " past half the Earth's circumference (" +
-                  plume::plainNumber(plume::antipodeMiles(), 0) +
-                  " miles), farther than any place can be: the map cuts " +
-                  (pastHalf.size() == 1 ? "it" : "them") + " at " +
-                  plume::plainNumber(plume::mapLimitMiles(), 0) + " miles from ground zero.";
+            plume::mapLimitMiles())
+            pastCut.push_back(plume::contourName(contour.index));
+    if (!pastCut.empty())
+        beyond += (beyond.empty() ? "" : " ") + names(pastCut) + " past the map's cut near the antipode: " +
+                  "the map cuts " + (pastCut.size() == 1 ? "it" : "them") + " at " +
+                  plume::plainNumber(plume::mapLimitMiles(), 0) +
+                  " miles from ground zero, short of half a meridian (" +
+                  plume::plainNumber(plume::antipodeMiles(), 0) + " miles), as far as any place can be.";
 
     std::vector<std::string> isochrones;
     const std::vector<plume::Isochrone> arcs = plume::arrivalIsochrones(effects, scenario.windMph);

@@ -35,11 +35,11 @@ import xml.etree.ElementTree as ElementTree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import browserlib  # noqa: E402
+import maplib  # noqa: E402
 from failures import report  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
 MERCATOR_LIMIT = 85.0511287798066
-ANTIPODE_MILES = 3.141592653589793 * 6371.0088 / 1.609344
 failures = []
 
 
@@ -255,14 +255,14 @@ def check_page(browser, binary, case, outdir):
                      if f["geometry"]["type"] == "Polygon" else f["geometry"]["coordinates"])
                      for ring in poly for p in ring)]
     past_half = ["%d R/HR" % c["dose_rate_r_per_hr"] for c in figures["fallout_contours"]
-                 if c["downwind_miles"] > ANTIPODE_MILES]
+                 if c["downwind_miles"] > maplib.MAP_LIMIT_MILES]
     if beyond:
         check(all(n in state["beyond"] for n in beyond) and "85.05" in state["beyond"],
               "%s: the contours past Web Mercator's edge %r, the page says %r" % (name, beyond, state["beyond"]))
     if past_half:
-        said = state["beyond"].split("half the Earth")[0].split(".")[-1]
-        check(all(n in said for n in past_half) and "half the Earth" in state["beyond"],
-              "%s: the contours past half the Earth %r, the page says %r" % (name, past_half, state["beyond"]))
+        said = state["beyond"].split("the map's cut")[0].split(".")[-1]
+        check(all(n in said for n in past_half) and "the map's cut" in state["beyond"],
+              "%s: the contours past the map's cut %r, the page says %r" % (name, past_half, state["beyond"]))
     if not beyond and not past_half:
         check(state["beyond"] == "", "%s: the page says %r of the map's edges" % (name, state["beyond"]))
 
