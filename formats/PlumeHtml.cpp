@@ -502,8 +502,9 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
             plume::mapLimitMiles())
             pastCut.push_back(plume::contourName(contour.index));
     if (!pastCut.empty())
-        beyond += (beyond.empty() ? "" : " ") + names(pastCut) + " past the map's cut near the antipode: " +
-                  "the map cuts " + (pastCut.size() == 1 ? "it" : "them") + " at " +
+        beyond += (beyond.empty() ? "" : " ") + names(pastCut) +
+                  " past the map's cut near the antipode: " + "the map cuts " +
+                  (pastCut.size() == 1 ? "it" : "them") + " at " +
                   plume::plainNumber(plume::mapLimitMiles(), 0) +
                   " miles from ground zero, short of half a meridian (" +
                   plume::plainNumber(plume::antipodeMiles(), 0) + " miles), as far as any place can be.";
