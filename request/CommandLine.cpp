@@ -52,6 +52,8 @@ constexpr option kLongOptions[] = {
     {"shelter", required_argument, nullptr, kShelterOption},
     {"point", required_argument, nullptr, kPointOption},
     {"point-at", required_argument, nullptr, kPointAtOption},
+    {"stay-for", required_argument, nullptr, kStayForOption},
+    {"rate-below", required_argument, nullptr, kRateBelowOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -93,6 +95,8 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --time H            dose rates at H hours after the burst (0.5 to 5000)\n"
     "      --stay START,END    dose over a stay, in hours (END up to 5000, or inf)\n"
     "      --dose-limit RAD    latest exit of a stay that may receive RAD\n"
+    "      --stay-for H        earliest entry for H hours within --dose-limit\n"
+    "      --rate-below R      when the dose rate falls below R R/HR\n"
     "      --fission F         fission fraction of the yield, 0 < F <= 1 (default 1)\n"
     "      --terrain T         terrain factor, 0 < T <= 1 (default 1: smooth ground)\n"
     "      --shelter NAME|PF   a shelter named in the manual's table, or its PF\n"
