@@ -162,12 +162,23 @@ bool isPair(const FalloutFigures::Member& m) {
 
 }  // namespace
 
-FigureTable::FigureTable(const Question& like) {
+FigureTable::FigureTable(const Question& like, Units units) {
+    const catalogue::Units in{units.metric ? catalogue::Units::System::Metric : catalogue::Units::System::Us,
+                              units.grays ? catalogue::Units::Dose::Gray : catalogue::Units::Dose::Rad};
     kestravo::Answer answer;
     assessJudged(judged(like), answer);
     const FalloutFigures fallout = falloutFigures(answer.question.fallout, answer.fallout);
-    using catalogue::key;
+    auto key = [&](Figure figure) { return catalogue::key(figure, in); };
     auto add = [&](FigureColumn column, int source) {
+        const Figure figure =
+            source < kTop             ? Figure(source - kEffects)
+            : source < kShelterMember ? fallout.top[std::size_t(source - kTop)].figure
+            : source < kTipMember     ? fallout.shelter[std::size_t(source - kShelterMember)].figure
+            : source < kPointMember   ? fallout.tips[0][std::size_t(source - kTipMember)].figure
+                                      : fallout.point[std::size_t(source - kPointMember)].figure;
+        const catalogue::Row& row = catalogue::row(figure);
+        factors_.push_back(catalogue::factor(row.quantity, in));
+        singles_.push_back(row.precision == catalogue::Precision::Single);
         size_ += std::size_t(column.size());
         if (column.kind == FigureKind::Word) ++words_;
         columns_.push_back(std::move(column));
@@ -210,6 +221,7 @@ void FigureTable::fill(const Question& question, double* values, std::string* wo
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const int source = sources_[c];
         const FigureColumn& column = columns_[c];
+        double* const from = values;
         if (source < kTop) {
             const Figure figure = Figure(source - kEffects);
             for (int level = 0; level < column.levels(); ++level)
@@ -225,6 +237,11 @@ void FigureTable::fill(const Question& question, double* values, std::string* wo
                     memberValues(fallout.tips[level].at(std::size_t(source - kTipMember)), values, words);
         } else {
             values = memberValues(fallout.point.at(std::size_t(source - kPointMember)), values, words);
+        }
+        // In the units asked for: converted once, and a single kept a single.
+        if (factors_[c] != 1) {
+            for (double* v = from; v != values; ++v)
+                *v = singles_[c] ? double(float(*v * factors_[c])) : *v * factors_[c];
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "formats/PlumeMap.h"
 #include "formats/Provenance.h"
 #include "formats/Xml.h"
+#include "request/Catalogue.h"
 
 namespace kestravo {
 
@@ -125,22 +126,55 @@ std::string list(const std::vector<std::string>& items) {
 // Texts
 
 std::string hours(double h) { return falloutFigureText(h) + " h"; }
-std::string rate(double r) { return falloutFigureText(r) + " R/hr"; }
-std::string miles(double m) { return falloutFigureText(m) + (m == 1 ? " mile" : " miles"); }
+
+// Figures in the units asked for (--units, --dose-unit), each converted once
+// from the value in the laws' units by the catalogue's factors.
+struct PageUnits {
+    catalogue::Units units;
+
+    bool metric() const { return units.system == catalogue::Units::System::Metric; }
+    bool grays() const { return units.dose == catalogue::Units::Dose::Gray; }
+    double in(catalogue::Quantity q, double value) const { return value * catalogue::factor(q, units); }
+    std::string rateWord() const { return grays() ? " Gy/h" : " R/hr"; }
+    std::string doseWord() const { return grays() ? " Gy" : " rad"; }
+    std::string rate(double r) const {
+        return falloutFigureText(in(catalogue::Quantity::Rate, r)) + rateWord();
+    }
+    std::string dose(double d) const {
+        return falloutFigureText(in(catalogue::Quantity::Dose, d)) + doseWord();
+    }
+    std::string length(double miles) const {
+        if (metric()) return falloutFigureText(in(catalogue::Quantity::Length, miles)) + " km";
+        return falloutFigureText(miles) + (miles == 1 ? " mile" : " miles");
+    }
+    std::string area(double squareMiles) const {
+        if (metric())
+            return falloutFigureText(in(catalogue::Quantity::Area, squareMiles)) + " square kilometres";
+        return falloutFigureText(squareMiles) + " square miles";
+    }
+    // A pair of rates or doses, converted.
+    Pair inPair(catalogue::Quantity q, const Pair& p) const {
+        Pair out = p;
+        for (Number& n : out)
+            if (n) n = in(q, *n);
+        return out;
+    }
+};
 
 std::string html(std::string_view text) { return xml::escaped(text); }
 
 // The H+1 rate of contour i with the factors taken off, and the pattern's
 // own beside it when they change it ("" when they do not).
-std::string legendRate(int i, double factor) {
-    return factor == 1 ? std::to_string(kContourRates[i]) + " R/hr" : rate(kContourRates[i] * factor);
+std::string legendRate(int i, double factor, const PageUnits& u) {
+    if (factor == 1 && !u.grays()) return std::to_string(kContourRates[i]) + " R/hr";
+    return u.rate(kContourRates[i] * factor);
 }
-std::string legendPattern(int i, double factor) {
-    return factor == 1 ? "" : "pattern " + std::to_string(kContourRates[i]) + " R/hr";
+std::string legendPattern(int i, double factor, const PageUnits& u) {
+    return factor == 1 && !u.grays() ? "" : "pattern " + std::to_string(kContourRates[i]) + " R/hr";
 }
-std::string legendText(int i, double factor) {
-    const std::string pattern = legendPattern(i, factor);
-    return legendRate(i, factor) + (pattern.empty() ? "" : " (" + pattern + ")");
+std::string legendText(int i, double factor, const PageUnits& u) {
+    const std::string pattern = legendPattern(i, factor, u);
+    return legendRate(i, factor, u) + (pattern.empty() ? "" : " (" + pattern + ")");
 }
 
 std::string factorsText(const FalloutRequest& request) {
@@ -149,21 +183,21 @@ std::string factorsText(const FalloutRequest& request) {
 }
 
 std::string contourPopup(int i, const FalloutContour& c, double areaSquareMiles, const TipAnswer& tip,
-                         const FalloutRequest& request) {
+                         const FalloutRequest& request, const PageUnits& u) {
     std::string out = "<strong>" + html(plume::contourName(i)) + " contour</strong><br>H+1 rate " +
-                      html(legendText(i, request.rateFactor()));
+                      html(legendText(i, request.rateFactor(), u));
     if (request.rateFactor() != 1) out += ", " + html(factorsText(request));
-    out += "<br>" + html(miles(c.downwindMiles)) + " downwind, " + html(miles(c.widthMiles)) + " wide, " +
-           html(miles(c.gzWidthMiles)) + " wide at ground zero, covering " +
-           html(falloutFigureText(areaSquareMiles)) + " square miles";
+    out += "<br>" + html(u.length(c.downwindMiles)) + " downwind, " + html(u.length(c.widthMiles)) +
+           " wide, " + html(u.length(c.gzWidthMiles)) + " wide at ground zero, covering " +
+           html(u.area(areaSquareMiles));
     return out + "<br>The fallout reaches its downwind tip " + html(hours(tip.arrivalH)) + " after the burst";
 }
 
-std::string pointPlace(const plume::PlumePoint& p) {
+std::string pointPlace(const plume::PlumePoint& p, const PageUnits& u) {
     const std::string along =
-        miles(std::fabs(p.downwindMiles)) + (p.downwindMiles < 0 ? " upwind" : " downwind");
+        u.length(std::fabs(p.downwindMiles)) + (p.downwindMiles < 0 ? " upwind" : " downwind");
     if (p.crosswindMiles == 0) return along + " on the axis";
-    return along + " and " + miles(std::fabs(p.crosswindMiles)) +
+    return along + " and " + u.length(std::fabs(p.crosswindMiles)) +
            (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
 }
 
@@ -180,18 +214,21 @@ struct BandText {
     bool openHigh = false;  // inside the innermost contour
     bool belowAll = false;  // outside the outermost contour: the band runs from 0
     bool arrived = true;    // the fallout has come at the time asked
+    const PageUnits& u;
 
     std::string rate(const Pair& r) const {
         if (!arrived) return "not yet arrived";
-        if (openHigh) return "above " + falloutFigureText(r[0].value_or(0)) + " R/hr";
-        if (belowAll) return "below " + falloutFigureText(r[1].value_or(0)) + " R/hr";
-        return sortedRange(r[0], r[1]) + " R/hr";
+        if (openHigh) return "above " + u.rate(r[0].value_or(0));
+        if (belowAll) return "below " + u.rate(r[1].value_or(0));
+        const Pair in = u.inPair(catalogue::Quantity::Rate, r);
+        return sortedRange(in[0], in[1]) + u.rateWord();
     }
     std::string dose(const Pair& d) const {
         if (!d[0] && !d[1]) return "not covered by the laws";
-        if (openHigh) return "over " + falloutFigureText(d[0].value_or(0)) + " rad";
-        if (belowAll) return "below " + falloutFigureText(d[1].value_or(0)) + " rad";
-        return sortedRange(d[0], d[1]) + " rad";
+        if (openHigh) return "over " + u.dose(d[0].value_or(0));
+        if (belowAll) return "below " + u.dose(d[1].value_or(0));
+        const Pair in = u.inPair(catalogue::Quantity::Dose, d);
+        return sortedRange(in[0], in[1]) + u.doseWord();
     }
     // exits[k] is the latest exit at end k of the band: the high end's is the
     // earlier one.
@@ -212,20 +249,21 @@ struct BandText {
 
 // The point's answer: where it is, the band of H+1 rates it lies in, when
 // the fallout arrives, and what the fallout options asked for.
-std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
-    std::string out = "<strong>The point</strong>, " + html(pointPlace(p.place)) + ", " +
-                      html(miles(p.distanceMiles)) + " from ground zero<br>H+1 rate ";
+std::string pointPopup(const FalloutRequest& request, const PointAnswer& p, const PageUnits& u) {
+    std::string out = "<strong>The point</strong>, " + html(pointPlace(p.place, u)) + ", " +
+                      html(u.length(p.distanceMiles)) + " from ground zero<br>H+1 rate ";
     if (p.bandLowRPerHr && *p.bandLowRPerHr == 0)
-        out += "below " + html(rate(p.bandHighRPerHr.value_or(0))) + ": outside the outermost contour";
+        out += "below " + html(u.rate(p.bandHighRPerHr.value_or(0))) + ": outside the outermost contour";
     else if (!p.bandHighRPerHr)
-        out += "above " + html(rate(p.bandLowRPerHr.value_or(0))) + ": inside the innermost contour";
+        out += "above " + html(u.rate(p.bandLowRPerHr.value_or(0))) + ": inside the innermost contour";
     else
-        out += "between " + html(rate(p.bandLowRPerHr.value_or(0))) + " and " + html(rate(*p.bandHighRPerHr));
+        out += "between " + html(u.rate(p.bandLowRPerHr.value_or(0))) + " and " +
+               html(u.rate(*p.bandHighRPerHr));
     if (p.axisEstimateRPerHr)
-        out += "<br>On the axis, interpolated between the tips: " + html(rate(*p.axisEstimateRPerHr)) +
+        out += "<br>On the axis, interpolated between the tips: " + html(u.rate(*p.axisEstimateRPerHr)) +
                " at H+1";
     out += "<br>The fallout arrives " + html(hours(p.arrivalH)) + " after the burst";
-    BandText band;
+    BandText band{.u = u};
     band.openHigh = !p.bandHighRPerHr;
     band.belowAll = p.bandLowRPerHr && *p.bandLowRPerHr == 0;
     band.arrived = !request.timeHours || *request.timeHours >= p.arrivalH;
@@ -241,8 +279,8 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
             line("stay from " + html(hours(f.stayStartH.value_or(0))) + ": dose " +
                  html(band.dose(f.stayDose)));
         if (request.doseLimitR)
-            line("latest exit within " + html(plume::plainNumber(*request.doseLimitR)) +
-                 " rad: " + html(band.exit(f.stayLimit)) +
+            line("latest exit within " + html(u.dose(*request.doseLimitR)) + ": " +
+                 html(band.exit(f.stayLimit)) +
                  (answer::extrapolated(f.stayLimit) ? " (past 5000 h: the decay law carried beyond its range)"
                                                     : ""));
     };
@@ -256,7 +294,7 @@ std::string pointPopup(const FalloutRequest& request, const PointAnswer& p) {
 
 std::string stepJson(double t, const std::vector<int>& contourOrder,
                      const std::vector<MapIsochrone>& isochrones, const Answer& answer,
-                     std::optional<UtcMilliseconds> burstTime) {
+                     std::optional<UtcMilliseconds> burstTime, const PageUnits& u) {
     Question at = answer.question;
     at.fallout.timeHours = t;
     at.fallout.stay.reset();
@@ -267,7 +305,7 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     for (const int i : contourOrder) {
         const TipAnswer& tip = fallout.tips[std::size_t(i)];
         const Number r = tip.bare.rateAtTime[0];
-        rates.push_back(json::string(r ? rate(*r) : "not yet (tip at " + hours(tip.arrivalH) + ")"));
+        rates.push_back(json::string(r ? u.rate(*r) : "not yet (tip at " + hours(tip.arrivalH) + ")"));
     }
     for (const MapIsochrone& iso : isochrones) {
         const bool past = iso.hours <= t;
@@ -277,7 +315,7 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     }
     std::string point = "null";
     if (fallout.point) {
-        BandText band;
+        BandText band{.u = u};
         band.openHigh = !fallout.point->bandHighRPerHr;
         band.belowAll = fallout.point->bandLowRPerHr && *fallout.point->bandLowRPerHr == 0;
         band.arrived = t >= fallout.point->arrivalH;
@@ -399,7 +437,9 @@ std::vector<double> mapPageHours(std::optional<double> asked) {
 }
 
 std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& point, int decimals,
-                      std::optional<UtcMilliseconds> burstTime, const MapPageRequest& parts) {
+                      std::optional<UtcMilliseconds> burstTime, catalogue::Units units,
+                      const MapPageRequest& parts) {
+    const PageUnits u{units};
     const Scenario& scenario = answer.question.scenario;
     const GroundZero& groundZero = answer.question.groundZero;
     const FalloutRequest& request = answer.question.fallout;
@@ -432,10 +472,11 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         contours += std::string(contours.empty() ? "" : ",") + "{\"id\":" + std::to_string(kContourRates[i]) +
                     ",\"fill\":" + json::string(plume::kContourFills[i]) +
-                    ",\"legend\":" + json::string(legendRate(i, request.rateFactor())) +
-                    ",\"pattern\":" + json::string(legendPattern(i, request.rateFactor())) + ",\"popup\":" +
+                    ",\"legend\":" + json::string(legendRate(i, request.rateFactor(), u)) +
+                    ",\"pattern\":" + json::string(legendPattern(i, request.rateFactor(), u)) +
+                    ",\"popup\":" +
                     json::string(contourPopup(i, c, contour.areaSquareMiles,
-                                              answer.fallout.tips[std::size_t(i)], request)) +
+                                              answer.fallout.tips[std::size_t(i)], request, u)) +
                     ",\"rings\":" + list(polygons) + ",\"outline\":" + list(outline) + "}";
     }
 
@@ -453,17 +494,19 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                   ", where this map (Web Mercator) ends: the part of " + (side->size() == 1 ? "it" : "them") +
                   " beyond that latitude is not drawn.";
     }
-    std::vector<std::string> pastHalf;
+    // The map carries a contour no farther than its cut, a little short of
+    // half a meridian (beyond it geodesics from ground zero cross).
+    std::vector<std::string> pastCut;
     for (const MapContour& contour : map.contours)
         if (double(effects.falloutContours[std::size_t(contour.index)].downwindMiles) >
-            plume::antipodeMiles())
-            pastHalf.push_back(plume::contourName(contour.index));
-    if (!pastHalf.empty())
-        beyond += (beyond.empty() ? "" : " ") + names(pastHalf) + " past half the Earth's circumference (" +
-                  plume::plainNumber(plume::antipodeMiles(), 0) +
-                  " miles), farther than any place can be: the map cuts " +
-                  (pastHalf.size() == 1 ? "it" : "them") + " at " +
-                  plume::plainNumber(plume::mapLimitMiles(), 0) + " miles from ground zero.";
+            plume::mapLimitMiles())
+            pastCut.push_back(plume::contourName(contour.index));
+    if (!pastCut.empty())
+        beyond += (beyond.empty() ? "" : " ") + names(pastCut) + " past the map's cut near the antipode: " +
+                  "the map cuts " + (pastCut.size() == 1 ? "it" : "them") + " at " +
+                  plume::plainNumber(plume::mapLimitMiles(), 0) +
+                  " miles from ground zero, short of half a meridian (" +
+                  plume::plainNumber(plume::antipodeMiles(), 0) + " miles), as far as any place can be.";
 
     std::vector<std::string> isochrones;
     const std::vector<plume::Isochrone> arcs = plume::arrivalIsochrones(effects, scenario.windMph);
@@ -482,7 +525,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
         isochrones.push_back("{\"label\":" + json::string(h + " h") + ",\"labelAt\":" + labelAt +
                              ",\"popup\":" +
                              json::string("The fallout arrives here " + html(h) + " h after the burst, " +
-                                          html(miles(iso.radiusMiles)) + " from ground zero") +
+                                          html(u.length(iso.radiusMiles)) + " from ground zero") +
                              ",\"lines\":" + list(lines) + "}");
     }
 
@@ -491,7 +534,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
     std::size_t start = 0;
     const double startHours = request.timeHours.value_or(1);
     for (std::size_t k = 0; k < steps.size(); ++k) {
-        stepTexts.push_back(stepJson(steps[k], order, map.isochrones, answer, burstTime));
+        stepTexts.push_back(stepJson(steps[k], order, map.isochrones, answer, burstTime, u));
         if (steps[k] <= startHours) start = k;
     }
 
@@ -532,7 +575,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
         const Degrees at{degreesOf(map.point->at.lon), degreesOf(map.point->at.lat)};
         data += ",\"point\":{\"lat\":" + mapCoordinate(at.lat, decimals) +
                 ",\"lon\":" + mapCoordinate(at.lon + turnTowards({at}, groundZero.longitudeDeg), decimals) +
-                ",\"popup\":" + json::string(pointPopup(request, *answer.fallout.point)) + "}";
+                ",\"popup\":" + json::string(pointPopup(request, *answer.fallout.point, u)) + "}";
     } else {
         data += ",\"point\":null";
     }

@@ -29,7 +29,9 @@ inline constexpr double kWebMercatorLimitDeg = 85.0511287798066;
 
 // The page of one answer, its point marked when one is given.
 // With a burst time, each time after the burst is also given on the clock.
+// Its figures in `units`.
 std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& point, int decimals,
-                      std::optional<UtcMilliseconds> burstTime, const MapPageRequest& page);
+                      std::optional<UtcMilliseconds> burstTime, catalogue::Units units,
+                      const MapPageRequest& page);
 
 }  // namespace kestravo

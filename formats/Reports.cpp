@@ -393,8 +393,8 @@ private:
 // each, written at the end: the rows share the scale of the widest).
 class PictureWriter : public ScenarioWriter {
 public:
-    PictureWriter(BufferedWriter& out, ReportFormat format, const MapSettings& maps)
-        : out_(out), format_(format), maps_(maps) {}
+    PictureWriter(BufferedWriter& out, ReportFormat format, const MapSettings& maps, catalogue::Units units)
+        : out_(out), format_(format), maps_(maps), units_(units) {}
     bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
         const Question& q = answer.question;
         const std::optional<PointMark> point = pointMark(q.fallout, fallout);
@@ -407,7 +407,7 @@ public:
             out_.put(
                 plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst, answer.caveats));
         else if (format_ == ReportFormat::Html)
-            out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, maps_.page));
+            out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, units_, maps_.page));
         else
             plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point),
                 caveats_ = unionOf(caveats_, answer.caveats);
@@ -421,6 +421,7 @@ private:
     BufferedWriter& out_;
     ReportFormat format_;
     const MapSettings& maps_;
+    catalogue::Units units_;  // the map page's
     std::vector<plume::PlumeScenario> plumes_;
     std::vector<std::optional<PointMark>> points_;
     Caveats caveats_;  // any that applies to one of the drawing's rows
@@ -587,7 +588,7 @@ std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, Buffered
     case ReportFormat::Html:
         break;
     }
-    return std::make_unique<PictureWriter>(out, format, maps);
+    return std::make_unique<PictureWriter>(out, format, maps, units);
 }
 
 ReportEnd writeReport(const ReportRequest& request, Source* input, Sink& output, Sink& messages) {

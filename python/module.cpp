@@ -122,13 +122,21 @@ py::array numberArray(py::ssize_t count, const api::FigureColumn& c, bool flag) 
 
 // Every figure of every scenario: {key: array}, each array's first axis the
 // scenarios, then the contours or the prompt-dose levels, then [low, high].
-py::dict assessColumns(const py::dict& columns, const py::object& shelter) {
+// The units of --units and --dose-unit, refused in the command line's words.
+api::Units unitsOf(const std::string& system, const std::string& dose) {
+    if (system != "us" && system != "metric") throw py::value_error("--units '" + system + "': us or metric");
+    if (dose != "rad" && dose != "gy") throw py::value_error("--dose-unit '" + dose + "': rad or gy");
+    return {system == "metric", dose == "gy"};
+}
+
+py::dict assessColumns(const py::dict& columns, const py::object& shelter, const std::string& system,
+                       const std::string& dose) {
     const Fields fields = fieldsOf(columns, shelter);
     const Reader reader(fields);
     const py::ssize_t count = fields.count;
     std::optional<api::FigureTable> made;
     try {
-        made.emplace(firstQuestion(fields));
+        made.emplace(firstQuestion(fields), unitsOf(system, dose));
     } catch (const api::Error& error) {
         throw py::value_error(error.what());
     }
@@ -202,10 +210,12 @@ py::dict assessColumns(const py::dict& columns, const py::object& shelter) {
 }
 
 // The figures' meanings: {key: (meaning, what a missing value means)}.
-py::dict figureMeanings(const py::dict& columns, const py::object& shelter) {
+py::dict figureMeanings(const py::dict& columns, const py::object& shelter, const std::string& system,
+                        const std::string& dose) {
     const Fields fields = fieldsOf(columns, shelter);
+    const api::Units units = unitsOf(system, dose);
     try {
-        const api::FigureTable table(firstQuestion(fields));
+        const api::FigureTable table(firstQuestion(fields), units);
         py::dict out;
         for (const api::FigureColumn& c : table.columns())
             out[py::str(c.key)] = py::make_tuple(c.meaning, c.null);
@@ -238,10 +248,10 @@ std::string written(const py::dict& columns, const py::object& shelter) {
 PYBIND11_MODULE(_kestravo, m) {
     m.doc() = "The compiled functions of the kestravo package; use them from kestravo.";
     m.attr("__version__") = api::version();
-    m.def("assess_columns", &assessColumns, "columns"_a, "shelter"_a = py::none(),
-          "Every figure of the scenarios of flat columns: {key: array}.");
-    m.def("figure_meanings", &figureMeanings, "columns"_a, "shelter"_a = py::none(),
-          "{key: (meaning, what a missing value means)} for such scenarios.");
+    m.def("assess_columns", &assessColumns, "columns"_a, "shelter"_a = py::none(), "units"_a = "us",
+          "dose_unit"_a = "rad", "Every figure of the scenarios of flat columns: {key: array}.");
+    m.def("figure_meanings", &figureMeanings, "columns"_a, "shelter"_a = py::none(), "units"_a = "us",
+          "dose_unit"_a = "rad", "{key: (meaning, what a missing value means)} for such scenarios.");
     m.def("geojson_text", &written<api::geojson>, "columns"_a, "shelter"_a = py::none(),
           "The command line's GeoJSON for one scenario.");
     m.def("svg_text", &written<api::svg>, "columns"_a, "shelter"_a = py::none(),

@@ -100,7 +100,7 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
     "\n"
     "      --units U           us (default: miles, feet, mph) or metric (km, m,\n"
-    "                          km/h) for json, jsonl and csv, and for --point\n"
+    "                          km/h) for json, jsonl, csv and html, and --point\n"
     "      --dose-unit D       rad (default: R/hr and rad) or gy (Gy/h and Gy, 1 R\n"
     "                          taken as 0.01 Gy), also for --dose-limit\n"
     "  -q, --quiet             no warnings (errors are still written)\n"
@@ -344,8 +344,9 @@ void readUnits(const GivenOptions& given, ReportRequest& request) {
     }
     if (request.units == Units{}) return;
     const ReportFormat f = request.format;
-    if (f != ReportFormat::Json && f != ReportFormat::JsonLines && f != ReportFormat::Csv)
-        throw UsageError{"--units and --dose-unit are for json, jsonl and csv only"};
+    if (f != ReportFormat::Json && f != ReportFormat::JsonLines && f != ReportFormat::Csv &&
+        f != ReportFormat::Html)
+        throw UsageError{"--units and --dose-unit are for json, jsonl, csv and html only"};
     if (request.input)
         throw UsageError{
             "--units and --dose-unit are not for --input, whose columns are in mph, miles and rad"};

@@ -26,6 +26,16 @@ enum class FigureAxis {
     PromptDose,  // the twelve prompt-dose levels, 18000 rad first
 };
 
+// The units the columns are in: the laws' own (miles, feet, mph, R/hr and
+// rad), or metric (km, m, km/h) and grays, as the command line's --units
+// and --dose-unit: each value converted once from the computed one by an
+// exact factor (1 mi = 1.609344 km), 1 R taken as 1 rad = 0.01 Gy, and the
+// key saying its unit ("downwind_km", "dose_rate_gy_per_h").
+struct Units {
+    bool metric = false;
+    bool grays = false;
+};
+
 struct FigureColumn {
     // The JSON key; a figure of the JSON's "point", "shelter" and
     // "prompt_dose" objects has the object's name before it, as the CSV
@@ -47,7 +57,7 @@ struct FigureColumn {
 class KESTRAVO_API FigureTable {
 public:
     // Throws Error when `like` is refused.
-    explicit FigureTable(const Question& like);
+    explicit FigureTable(const Question& like, Units units = {});
 
     const std::vector<FigureColumn>& columns() const { return columns_; }
     // The values of one answer in every column: the sum of the columns' sizes.
@@ -63,7 +73,9 @@ public:
 
 private:
     std::vector<FigureColumn> columns_;
-    std::vector<int> sources_;  // where each column's values come from
+    std::vector<int> sources_;     // where each column's values come from
+    std::vector<double> factors_;  // what each column's values are multiplied by
+    std::vector<bool> singles_;    // whether a column's figures are kept in single precision
     std::size_t size_ = 0;
     std::size_t words_ = 0;
 };

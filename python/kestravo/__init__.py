@@ -18,6 +18,7 @@ library, figure by figure.
 
 Functions:
     assess(yield_kt, windspeed_mph=15, **options)   every figure, as numpy arrays
+                                                     (units="metric", dose_unit="gy" as on the command line)
     geojson(yield_kt, windspeed_mph=15, **options)  the plume on the map, a GeoJSON dict
     svg(yield_kt, windspeed_mph=15, **options)      the plume drawn to scale, SVG text
     meanings(**like)                                 what each figure means
@@ -79,7 +80,7 @@ def _number_text(value):
     return repr(int(number)) if number.is_integer() and abs(number) < 1e16 else repr(number)
 
 
-def assess(yield_kt, windspeed_mph=15, **options):
+def assess(yield_kt, windspeed_mph=15, *, units="us", dose_unit="rad", **options):
     """Every figure of the scenarios, as a dict of numpy arrays.
 
     yield_kt       the yield, kilotons: 0 < yield_kt < 200000
@@ -98,11 +99,17 @@ def assess(yield_kt, windspeed_mph=15, **options):
     the JSON has null), marks bool, words str. The arrays hold the same
     figures as the JSON, exactly: a single-precision law's figure widened.
 
+    units="metric" gives lengths, heights and speeds in km, m and km/h, and
+    dose_unit="gy" rates and doses in Gy/h and Gy (1 R taken as 1 rad =
+    0.01 Gy), as the command line's --units and --dose-unit, with the keys
+    saying so ("downwind_km"); the options stay in the scenario files'
+    units (mph, miles, rad), as the command line's scenario files do.
+
     Raises ValueError for a value the command line refuses, with its line.
     The computation runs without the GIL, so threads compute at once.
     """
     shape, flat, shelter = _given(yield_kt, windspeed_mph, options)
-    columns = _kestravo.assess_columns(flat, shelter)
+    columns = _kestravo.assess_columns(flat, shelter, units, dose_unit)
     return {key: values.reshape(shape + values.shape[1:]) for key, values in columns.items()}
 
 
@@ -128,9 +135,10 @@ def svg(yield_kt, windspeed_mph=15, **options):
     return _kestravo.svg_text(*_scalar(yield_kt, windspeed_mph, options))
 
 
-def meanings(yield_kt=20, windspeed_mph=15, **options):
+def meanings(yield_kt=20, windspeed_mph=15, *, units="us", dose_unit="rad", **options):
     """{key: (meaning, what a missing value means)} for the figures assess
-    gives for such options (the second is "" for a figure never missing)."""
+    gives for such options and units (the second is "" for a figure never
+    missing)."""
     shape, flat, shelter = _given(yield_kt, windspeed_mph, options)
     first = {k: v[:1] for k, v in flat.items()}
-    return _kestravo.figure_meanings(first, shelter)
+    return _kestravo.figure_meanings(first, shelter, units, dose_unit)

@@ -26,6 +26,8 @@ def assess(
     point_crosswind_miles: Optional[_Number] = ...,
     point_lat: Optional[_Number] = ...,
     point_lon: Optional[_Number] = ...,
+    units: str = ...,
+    dose_unit: str = ...,
 ) -> Dict[str, np.ndarray]: ...
 
 def geojson(
@@ -68,4 +70,6 @@ def svg(
     point_lon: Optional[float] = ...,
 ) -> str: ...
 
-def meanings(yield_kt: float = ..., windspeed_mph: float = ..., **options: Any) -> Dict[str, Tuple[str, str]]: ...
+def meanings(
+    yield_kt: float = ..., windspeed_mph: float = ..., *, units: str = ..., dose_unit: str = ..., **options: Any
+) -> Dict[str, Tuple[str, str]]: ...

@@ -34,7 +34,7 @@ TEST(MapPage, TheLibraryIsInlineAndCannotEndItsElementOrAskForItsSourceMap) {
     MapPageRequest page;
     page.leafletJs = "var a = '</script><b>';\n//# sourceMappingURL=leaflet-src.js.map\nvar after = 1;";
     page.leafletCss = ".x{}\n/*# sourceMappingURL=leaflet.css.map */\n.y{}";
-    const std::string html = plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, page);
+    const std::string html = plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, {}, page);
     EXPECT_NE(html.find("var a = '<\\/script><b>';"), std::string::npos);
     EXPECT_NE(html.find("var after = 1;"), std::string::npos);
     EXPECT_NE(html.find(".y{}"), std::string::npos);
@@ -44,13 +44,14 @@ TEST(MapPage, TheLibraryIsInlineAndCannotEndItsElementOrAskForItsSourceMap) {
          {"@TITLE@", "@DATA@", "@LEAFLET_JS@", "@LEAFLET_CSS@", "@CONTENT_SECURITY_POLICY@"})
         EXPECT_EQ(html.find(marker), std::string::npos) << marker;
     page.leafletJs = "/* @DATA@ */";
-    const std::string kept = plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, page);
+    const std::string kept = plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, {}, page);
     EXPECT_NE(kept.find("/* @DATA@ */"), std::string::npos);
 }
 
 TEST(MapPage, TheDataHoldsNoAngleBracketThatCouldEndItsScript) {
     // The popups are HTML: their tags reach the page as JSON escapes.
-    const std::string html = plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, MapPageRequest{});
+    const std::string html =
+        plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, {}, MapPageRequest{});
     const std::string data =
         between(html, "<script type=\"application/json\" id=\"plume-data\">", "</script>");
     ASSERT_FALSE(data.empty());
@@ -76,7 +77,7 @@ TEST(MapPage, ThePolicyLetsInOnlyTheTilesHost) {
     for (const auto& c : cases) {
         MapPageRequest page;
         page.tilesUrl = c.tiles;
-        const std::string html = plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, page);
+        const std::string html = plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, {}, page);
         // The attribute's entities read back, as a browser reads them.
         std::string policy = between(html, "http-equiv=\"Content-Security-Policy\" content=\"", ">");
         for (std::size_t at = policy.find("&apos;"); at != std::string::npos; at = policy.find("&apos;"))
@@ -110,9 +111,9 @@ TEST(MapPage, ItStartsAtTheTimeAskedOrAtOneHour) {
         const std::vector<double> hours = mapPageHours(h == 1 ? std::nullopt : std::optional<double>(h));
         return std::to_string(std::find(hours.begin(), hours.end(), h) - hours.begin());
     };
-    EXPECT_EQ(start(plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, MapPageRequest{})),
+    EXPECT_EQ(start(plumeHtml(answerAt(1, 2, 90), std::nullopt, 6, std::nullopt, {}, MapPageRequest{})),
               stepAt(1));
-    EXPECT_EQ(start(plumeHtml(answerAt(1, 2, 90, 7.25), std::nullopt, 6, std::nullopt, MapPageRequest{})),
+    EXPECT_EQ(start(plumeHtml(answerAt(1, 2, 90, 7.25), std::nullopt, 6, std::nullopt, {}, MapPageRequest{})),
               stepAt(7.25));
 }
 

@@ -280,3 +280,50 @@ def test_the_help_examples_give_what_they_show():
     import doctest
     failed, tried = doctest.testmod(kestravo, optionflags=doctest.ELLIPSIS)
     assert tried and not failed
+
+
+def option_run(fields, *extra):
+    """The command line's JSON for the fields given as its options (those
+    whose option takes the scenario files' units whatever --units says)."""
+    args = [BINARY, "--yield", text(fields["yield_kt"]), "--format", "json", "--quiet", *extra]
+    names = {"windspeed_mph": "--wind", "time_h": "--time", "shelter": "--shelter", "fission_fraction": "--fission",
+             "terrain_factor": "--terrain"}
+    for key, option in names.items():
+        if key in fields:
+            args += [option, text(fields[key])]
+    if "stay_start_h" in fields:
+        args += ["--stay", f"{text(fields['stay_start_h'])},{text(fields['stay_end_h'])}"]
+    shown = subprocess.run(args, capture_output=True, text=True, timeout=60)
+    assert shown.returncode == 0, shown.stderr
+    return json.loads(shown.stdout)
+
+
+@pytest.mark.parametrize("units, dose_unit", [("metric", "rad"), ("us", "gy"), ("metric", "gy")])
+@pytest.mark.parametrize("fields", [
+    dict(yield_kt=20),
+    dict(yield_kt=350, time_h=2, stay_start_h=1, stay_end_h=48, shelter="basement",
+         fission_fraction=0.5),
+], ids=["plain", "fallout"])
+def test_units_are_the_command_lines(fields, units, dose_unit):
+    expected = flattened(option_run(fields, "--units", units, "--dose-unit", dose_unit))
+    answer = kestravo.assess(**fields, units=units, dose_unit=dose_unit)
+    assert sorted(answer) == sorted(expected)
+    for key, want in expected.items():
+        values = answer[key].reshape(-1).tolist()
+        wanted = np.array(want, dtype=object).reshape(-1)
+        for got_value, want_value in zip(values, wanted):
+            assert same_figure(got_value, want_value), f"{key}: module {got_value!r}, JSON {want_value!r}"
+    assert set(kestravo.meanings(**fields, units=units, dose_unit=dose_unit)) == set(answer)
+
+
+@pytest.mark.parametrize("option, value, line", [
+    ("units", "imperial", "--units 'imperial': us or metric"),
+    ("dose_unit", "sv", "--dose-unit 'sv': rad or gy"),
+])
+def test_an_unknown_unit_is_the_command_lines_refusal(option, value, line):
+    shown = subprocess.run([BINARY, "--yield", "20", "--" + option.replace("_", "-"), value], capture_output=True,
+                           text=True, timeout=60)
+    assert shown.returncode == 2 and shown.stderr.splitlines()[0] == "kestravo: " + line
+    with pytest.raises(ValueError) as raised:
+        kestravo.assess(20, **{option: value})
+    assert str(raised.value) == line

@@ -176,6 +176,12 @@ TEST(CommandLine, ReadsTheMapPageTilesAndTheBurstTime) {
         EXPECT_EQ(reading.command.report.mapPage.tilesUrl, c.tiles);
         EXPECT_EQ(reading.command.report.burstTime, c.burst);
     }
+    // The page follows --units and --dose-unit.
+    const CommandLineReading metric =
+        readArgs({"-y", "20", "-f", "html", "--at", "1,2", "--units", "metric", "--dose-unit", "gy"});
+    ASSERT_TRUE(metric.ok) << (metric.errorLines.empty() ? "" : metric.errorLines.front());
+    EXPECT_EQ(metric.command.report.units,
+              (catalogue::Units{catalogue::Units::System::Metric, catalogue::Units::Dose::Gray}));
 }
 
 TEST(CommandLine, RangesAreCountedNotSummed) {

@@ -31,8 +31,10 @@ HELPERS = "/usr/share/bash-completion/bash_completion"
 # Options being added to the program now: the completions offer them
 # already, and each may be missing from the program's --help until it lands
 # there. Nothing else may be offered that the program does not take.
-PENDING_OPTIONS = {"--units", "--dose-unit", "--stay-for", "--rate-below"}
+PENDING_OPTIONS = {"--stay-for", "--rate-below"}
 FILES = ("scenarios.csv", "scenes.jsonl", "other.txt")
+# The values of the unit options.
+UNITS = {"--units": {"us", "metric"}, "--dose-unit": {"rad", "gy"}}
 
 
 def check(condition, message):
@@ -51,6 +53,18 @@ def program_words(binary):
     return options, formats, shelters
 
 
+def check_unit_words(binary, options):
+    """The units the completions offer are those the program's refusals name."""
+    for option, words in UNITS.items():
+        if option not in options:
+            continue
+        refusal = subprocess.run([binary, "-y", "1", option, "nowhere"], capture_output=True, text=True).stderr
+        named = re.search(r"'nowhere': (.*)\n", refusal)
+        taken = set(re.split(r", | or ", named.group(1))) if named else set()
+        check(taken == words, "%s: the program takes %s (%r), the completions offer %s" %
+              (option, sorted(taken), refusal.split("\n")[0], sorted(words)))
+
+
 def cases(options, formats, shelters):
     """Lines typed so far, each with the words Tab must offer, for every shell."""
     return [
@@ -59,9 +73,9 @@ def cases(options, formats, shelters):
         ("kestravo --format ", formats),
         ("kestravo -y 20 --format=g", {"geojson"}),
         ("kestravo --input-format ", {"csv", "jsonl"}),
-        ("kestravo --units ", {"us", "metric"}),
+        ("kestravo --units ", UNITS["--units"]),
         ("kestravo -y 20 --units=m", {"metric"}),
-        ("kestravo --dose-unit ", {"rad", "gy"}),
+        ("kestravo --dose-unit ", UNITS["--dose-unit"]),
         ("kestravo --tiles ", {"none"}),
         ("kestravo --shelter ", shelters),
         ("kestravo --shelter b", {s for s in shelters if s.startswith("b")}),
@@ -217,7 +231,9 @@ def have(shell):
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
-    options, formats, shelters = program_words(os.path.abspath(sys.argv[1]))
+    binary = os.path.abspath(sys.argv[1])
+    options, formats, shelters = program_words(binary)
+    check_unit_words(binary, options)
     pending = sorted(PENDING_OPTIONS - options)
     if pending:
         print("offered before the program lists them:", " ".join(pending))

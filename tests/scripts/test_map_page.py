@@ -16,6 +16,7 @@ once the page's scripts have run:
   browser's own failed loads of the tiles;
 - no message on the console; a screenshot of each page in the test's
   output folder (test-output/map_page beside the program), for a person;
+- --units metric --dose-unit gy: the page's figures in km, km2, Gy/h and Gy;
 - without Leaflet, -f html refused in one line naming the package;
 - the SVG drawing's accessible name in Chromium's accessibility tree: its
   title and its desc, joined by aria-labelledby.
@@ -34,11 +35,11 @@ import xml.etree.ElementTree as ElementTree
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import browserlib  # noqa: E402
+import maplib  # noqa: E402
 from failures import report  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
 MERCATOR_LIMIT = 85.0511287798066
-ANTIPODE_MILES = 3.141592653589793 * 6371.0088 / 1.609344
 failures = []
 
 
@@ -254,14 +255,14 @@ def check_page(browser, binary, case, outdir):
                      if f["geometry"]["type"] == "Polygon" else f["geometry"]["coordinates"])
                      for ring in poly for p in ring)]
     past_half = ["%d R/HR" % c["dose_rate_r_per_hr"] for c in figures["fallout_contours"]
-                 if c["downwind_miles"] > ANTIPODE_MILES]
+                 if c["downwind_miles"] > maplib.MAP_LIMIT_MILES]
     if beyond:
         check(all(n in state["beyond"] for n in beyond) and "85.05" in state["beyond"],
               "%s: the contours past Web Mercator's edge %r, the page says %r" % (name, beyond, state["beyond"]))
     if past_half:
-        said = state["beyond"].split("half the Earth")[0].split(".")[-1]
-        check(all(n in said for n in past_half) and "half the Earth" in state["beyond"],
-              "%s: the contours past half the Earth %r, the page says %r" % (name, past_half, state["beyond"]))
+        said = state["beyond"].split("the map's cut")[0].split(".")[-1]
+        check(all(n in said for n in past_half) and "the map's cut" in state["beyond"],
+              "%s: the contours past the map's cut %r, the page says %r" % (name, past_half, state["beyond"]))
     if not beyond and not past_half:
         check(state["beyond"] == "", "%s: the page says %r of the map's edges" % (name, state["beyond"]))
 
@@ -370,6 +371,45 @@ def check_clock(browser, binary, outdir):
     page.close()
 
 
+def check_units(browser, binary, outdir):
+    """--units metric --dose-unit gy: the page's lengths in km, its areas in
+    square kilometres, its rates in Gy/h and its doses in Gy, each the JSON's
+    figure in the same units as the page writes it."""
+    scenario = ["-q", "-y", "20", "--point", "16,1.6", "--time", "6", "--stay", "1,48", "--units", "metric",
+                "--dose-unit", "gy"]
+    figures = json.loads(run(binary, *scenario, "-f", "json").stdout)
+    path = os.path.join(outdir, "metric.html")
+    r = run(binary, *scenario, "-f", "html", "--at", "40,-75", "--tiles", "none")
+    check(r.returncode == 0, "metric: -f html ended %d: %r" % (r.returncode, r.stderr))
+    with open(path, "wb") as f:
+        f.write(r.stdout)
+    page = browser.open(path)
+    state = page.evaluate(DOM_STATE)
+    page.screenshot(os.path.join(outdir, "metric.png"))
+    contours = sorted(figures["fallout_contours"], key=lambda c: -c["dose_rate_gy_per_h"])
+    for c, text, at_time in zip(contours, state["legendRates"], state["legendAtTime"]):
+        m = re.fullmatch(r"([0-9.e+-]+) Gy/h \(pattern (\d+) R/hr\)", text)
+        check(m and close(figure(m.group(1)), c["dose_rate_gy_per_h"]), "metric: the legend reads %r" % text)
+        if c["tip_rate_at_time_gy_per_h"] is not None:
+            check(at_time == "%s Gy/h" % page_text(c["tip_rate_at_time_gy_per_h"]),
+                  "metric: at 6 h %r, the JSON %r" % (at_time, c["tip_rate_at_time_gy_per_h"]))
+    popup = open_popup(page, "path.point")
+    p = figures["point"]
+    wanted = ["16 km downwind and 1.6 km right of the axis",
+              "between %g Gy/h and %g Gy/h" % (p["band_low_gy_per_h"], p["band_high_gy_per_h"]),
+              "At 6 h: %s-%s Gy/h" % tuple(page_text(v) for v in p["rate_at_time_gy_per_h"]),
+              "dose %s-%s Gy" % tuple(page_text(v) for v in p["stay_dose_gy"])]
+    check(all(w in popup for w in wanted), "metric: the point's popup %r lacks %r"
+          % (popup, [w for w in wanted if w not in popup]))
+    popup = open_popup(page, "path.contour-1")
+    outer = [c for c in contours if c["dose_rate_gy_per_h"] == min(x["dose_rate_gy_per_h"] for x in contours)][0]
+    check("%s km downwind" % page_text(outer["downwind_km"]) in popup and "square kilometres" in popup,
+          "metric: the 1 R/HR contour's popup reads %r" % popup)
+    check(page.messages() == [], "metric: the console says %r" % page.messages()[:5])
+    page.close()
+    print("ok: the page in km and Gy")
+
+
 def check_offline_tiles(browser, binary, outdir):
     """The default tiles with no network: the plume whole, no error shown,
     and nothing on the console but the browser's failed loads of tiles."""
@@ -466,6 +506,7 @@ def main():
             check_page(browser, binary, case, outdir)
         check_offline_tiles(browser, binary, outdir)
         check_clock(browser, binary, outdir)
+        check_units(browser, binary, outdir)
         check_svg_accessible_name(browser, binary, outdir)
     check_refusals(binary)
     check_without_leaflet(binary)
