@@ -180,7 +180,7 @@ FigureTable::FigureTable(const Question& like, Units units) {
         factors_.push_back(catalogue::factor(row.quantity, in));
         singles_.push_back(row.precision == catalogue::Precision::Single);
         size_ += std::size_t(column.size());
-        if (column.kind == FigureKind::Word) ++words_;
+        if (column.kind == FigureKind::Word) words_ += std::size_t(column.size());  // a word a level
         columns_.push_back(std::move(column));
         sources_.push_back(source);
     };

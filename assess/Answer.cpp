@@ -10,59 +10,33 @@ namespace kestravo {
 
 namespace {
 
-using answer::Exit;
-using answer::Number;
-using answer::PlaceFigures;
-
-// A crosswind this small is on the axis: a point of the map placed there
-// keeps a rounding error of that order.
-constexpr double kOnAxisMiles = 1e-6;
-
-Number rateAtTime(double r1, double hours, double arrivalH) {
-    if (hours < arrivalH) return std::nullopt;  // not yet arrived
-    return fallout::rateAt(r1, hours).value;
-}
-
-// A latest exit: none when the budget is never reached.
-Exit exitFigure(double r1, double startH, double budgetR) {
-    const fallout::Exit exit = fallout::latestExit(r1, startH, budgetR);
-    if (!exit.ok() || exit.unlimited()) return {};
-    return {exit.hours, exit.extrapolated};
-}
-
-// The figures of one place for two H+1 rates r1 (the low and the high end of
-// a band, or one rate twice; none for an end that does not exist).
-PlaceFigures placeFigures(const FalloutRequest& request, std::array<Number, 2> r1, double arrivalH) {
-    PlaceFigures f;
-    for (std::size_t k = 0; k < 2; ++k) {
-        if (!r1[k]) continue;
-        if (request.timeHours) f.rateAtTime[k] = rateAtTime(*r1[k], *request.timeHours, arrivalH);
-        double limitStart = fallout::stayStart(0, arrivalH);
-        if (request.stay) {
-            const fallout::PlaceStay stay =
-                fallout::stayAt(*r1[k], arrivalH, request.stay->startHours, request.stay->endHours);
-            f.stayStartH = stay.startHours;
-            if (stay.dose.ok()) f.stayDose[k] = stay.dose.value;  // else past the laws' range: none
-            limitStart = stay.startHours;
-        }
-        if (request.doseLimitR) f.stayLimit[k] = exitFigure(*r1[k], limitStart, *request.doseLimitR);
+answer::RateFigures rateFigures(const FalloutRequest& request, fallout::Bounded r1, double arrivalH) {
+    answer::RateFigures f;
+    f.r1 = r1;
+    if (request.timeHours) f.atTime = fallout::rateAtPlace(r1, arrivalH, *request.timeHours);
+    if (request.stay)
+        f.stay = fallout::stayDoseAt(r1, arrivalH, request.stay->startHours, request.stay->endHours);
+    if (request.doseLimitR) {
+        f.exit =
+            fallout::exitAt(r1, arrivalH, request.stay ? request.stay->startHours : 0, *request.doseLimitR);
+        if (request.stayForHours)
+            f.entry = fallout::earliestEntry(r1, arrivalH, *request.stayForHours, *request.doseLimitR);
     }
+    if (request.rateBelowRPerHr)
+        f.rateBelow = fallout::rateFallsBelow(r1, arrivalH, *request.rateBelowRPerHr);
     return f;
 }
 
-std::array<Number, 2> scaled(std::array<Number, 2> r1, double low, double high) {
-    if (r1[0]) r1[0] = *r1[0] * low;
-    if (r1[1]) r1[1] = *r1[1] * high;
-    return r1;
-}
-
-// The place's figures bare and, when a shelter is given, inside it.
-void placeAnswers(const FalloutRequest& request, std::array<Number, 2> r1, double arrivalH,
-                  PlaceFigures& bare, PlaceFigures& sheltered) {
-    bare = placeFigures(request, r1, arrivalH);
-    sheltered = {};
-    if (request.shelter)
-        sheltered = placeFigures(request, scaled(r1, request.shelter->low, request.shelter->high), arrivalH);
+// r1 outdoors, with the factors applied, and in the shelter's class.
+answer::ShelteredFigures shelteredFigures(const FalloutRequest& request, fallout::Bounded r1,
+                                          double arrivalH) {
+    answer::ShelteredFigures f;
+    f.outdoors = rateFigures(request, r1, arrivalH);
+    if (request.shelter) {
+        f.best = rateFigures(request, fallout::scaledBy(r1, request.shelter->low), arrivalH);
+        f.worst = rateFigures(request, fallout::scaledBy(r1, request.shelter->high), arrivalH);
+    }
+    return f;
 }
 
 void tipAnswer(const Question& question, const EffectsResult& effects, int i, TipAnswer& tip) {
@@ -70,7 +44,7 @@ void tipAnswer(const Question& question, const EffectsResult& effects, int i, Ti
     const double r1 = kContourRates[i] * request.rateFactor();
     tip.arrivalH = fallout::arrivalHours(effects.falloutContours[std::size_t(i)].downwindMiles, effects,
                                          question.scenario.windMph);
-    placeAnswers(request, {r1, r1}, tip.arrivalH, tip.bare, tip.sheltered);
+    tip.figures = shelteredFigures(request, {r1}, tip.arrivalH);
 }
 
 PointAnswer pointAnswer(const Question& question, const EffectsResult& effects) {
@@ -83,25 +57,32 @@ PointAnswer pointAnswer(const Question& question, const EffectsResult& effects) 
     a.distanceMiles = p.distanceMiles();
     // On the map the contours stop short of the antipode, as the map draws them.
     const double limit = point.at ? plume::mapLimitMiles() : -1;
-    const std::optional<int> inner = plume::innermostHolding(effects.falloutContours, p.plane(), limit);
     const double factor = request.rateFactor();
-    std::array<Number, 2> band{0.0, kContourRates[kContourCount - 1] * factor};
-    if (inner) {
-        band[0] = kContourRates[*inner] * factor;
-        band[1] = *inner == 0 ? Number() : Number(kContourRates[*inner - 1] * factor);
-    }
-    a.bandLowRPerHr = band[0];
-    a.bandHighRPerHr = band[1];
-    if (std::fabs(p.crosswindMiles) <= kOnAxisMiles) {
-        if (const auto rate = fallout::axisRate(effects.falloutContours, p.downwindMiles))
-            a.axisEstimateRPerHr = *rate * factor;
-    }
     a.arrivalH = fallout::arrivalHours(a.distanceMiles, effects, question.scenario.windMph);
-    placeAnswers(request, band, a.arrivalH, a.bare, a.sheltered);
+    const plume::PlaceRate rate = plume::placeRate(effects.falloutContours, p.plane(), limit);
+    a.holding = rate.holding;
+    const fallout::Bounded estimate = fallout::scaledBy(rate.estimate, factor);
+    const fallout::Bounded low = fallout::scaledBy(rate.band[0], factor);
+    const fallout::Bounded high = fallout::scaledBy(rate.band[1], factor);
+    a.estimate = shelteredFigures(request, estimate, a.arrivalH);
+    a.bandLow = shelteredFigures(request, low, a.arrivalH);
+    a.bandHigh = shelteredFigures(request, high, a.arrivalH);
+    a.decay = fallout::decayTable(estimate, a.arrivalH);
+    a.decayLow = fallout::decayTable(low, a.arrivalH);
+    a.decayHigh = fallout::decayTable(high, a.arrivalH);
     return a;
 }
 
-bool pastItsRange(const answer::PlaceFigures& f) { return answer::extrapolated(f.stayLimit); }
+// Whether any figure of a rate lies past the laws' 5000 hours.
+bool pastItsRange(const answer::RateFigures& f) {
+    const auto late = [](const std::optional<fallout::When>& w) { return w && w->ok() && w->extrapolated; };
+    return (f.stay && f.stay->given() && f.stay->extrapolated) || (f.atTime && f.atTime->extrapolated) ||
+           late(f.exit) || late(f.entry) || late(f.rateBelow);
+}
+bool pastItsRange(const answer::ShelteredFigures& f) {
+    return pastItsRange(f.outdoors) || (f.best && pastItsRange(*f.best)) ||
+           (f.worst && pastItsRange(*f.worst));
+}
 
 }  // namespace
 
@@ -113,10 +94,9 @@ Caveats caveatsOf(const Answer& answer) {
     c.set(Caveat::IdealizedPattern);
     if (request.timeHours || request.stay || request.doseLimitR) c.set(Caveat::CompleteAtArrival);
     bool past = request.stay && std::isinf(request.stay->endHours);
-    for (const TipAnswer& tip : answer.fallout.tips)
-        past = past || pastItsRange(tip.bare) || pastItsRange(tip.sheltered);
+    for (const TipAnswer& tip : answer.fallout.tips) past = past || pastItsRange(tip.figures);
     if (const auto& p = answer.fallout.point)
-        past = past || pastItsRange(p->bare) || pastItsRange(p->sheltered);
+        past = past || pastItsRange(p->estimate) || pastItsRange(p->bandLow) || pastItsRange(p->bandHigh);
     if (past) c.set(Caveat::DecayPastItsRange);
     return c;
 }

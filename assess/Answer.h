@@ -12,31 +12,29 @@
 
 #include "assess/Question.h"
 #include "model/Effects.h"
+#include "model/Fallout.h"
 
 namespace kestravo {
 
 namespace answer {
 
-using Number = std::optional<double>;  // none: see each figure's meaning
-using Pair = std::array<Number, 2>;    // the low and the high end
-
-// A latest exit from a place holding a dose budget: none when the budget is
-// never reached (an open end, not a safe stay: the place's dose stays below
-// the budget for as long as the laws run).
-struct Exit {
-    Number hours;
-    bool extrapolated = false;  // the decay law carried past its 5000 hours
+// The figures of a place for one H+1 rate, each as the laws give it: with
+// the side its truth lies on when the rate is a bound, and the part of it
+// the laws cover. Those the question asks for.
+struct RateFigures {
+    fallout::Bounded r1;  // R/HR at H+1, the factors (and a shelter's transmission) applied
+    std::optional<fallout::RateReading> atTime;
+    std::optional<fallout::StayDose> stay;
+    std::optional<fallout::When> exit;       // from the stay's start, or from 0 h without a stay
+    std::optional<fallout::When> entry;      // for a stay of the question's length
+    std::optional<fallout::When> rateBelow;  // the question's rate
 };
-using ExitPair = std::array<Exit, 2>;
-inline bool extrapolated(const ExitPair& p) { return p[0].extrapolated || p[1].extrapolated; }
 
-// The figures of one place over time for a band of H+1 rates [low, high]
-// (one rate twice at a contour's tip).
-struct PlaceFigures {
-    Pair rateAtTime;  // R/hr at the question's time; none: not yet arrived
-    Pair stayDose;    // rad over the stay; none: the stay lies past the laws' range
-    ExitPair stayLimit;
-    Number stayStartH;  // when the stay starts there: its start, or the arrival if later
+// Outdoors and, when a shelter is given, in the best (the lowest
+// transmission) and the worst of its class.
+struct ShelteredFigures {
+    RateFigures outdoors;
+    std::optional<RateFigures> best, worst;
 };
 
 }  // namespace answer
@@ -44,8 +42,7 @@ struct PlaceFigures {
 // At the downwind tip of one contour, the place on it that fallout reaches last.
 struct TipAnswer {
     double arrivalH = 0;
-    answer::PlaceFigures bare;       // the rate at one hour's one rate twice
-    answer::PlaceFigures sheltered;  // with the shelter's transmission band
+    answer::ShelteredFigures figures;  // at the contour's rate
 };
 
 // At the question's point.
@@ -53,12 +50,17 @@ struct PointAnswer {
     plume::PlumePoint place;
     std::optional<plume::LonLat> at;  // given on the map
     double distanceMiles = 0;
-    // The H+1 rates of the band the point lies in: the innermost contour
-    // holding it and the next one in; high is none inside the innermost.
-    answer::Number bandLowRPerHr, bandHighRPerHr;
-    answer::Number axisEstimateRPerHr;  // on the axis only, by the contours' interpolation
     double arrivalH = 0;
-    answer::PlaceFigures bare, sheltered;
+    // The best estimate and the band's two ends, the factors applied
+    // (plume::PlaceRate): above the innermost contour the estimate and the
+    // band's high end are at least its rate, beyond the outermost the
+    // estimate is at most its rate.
+    std::optional<int> holding;  // the innermost contour holding the point
+    answer::ShelteredFigures estimate, bandLow, bandHigh;
+    // The rate at the hours of fallout::kDecayTableHours, at the estimate
+    // and at the band's ends.
+    using DecayTable = std::array<fallout::RateReading, fallout::kDecayTableHours.size()>;
+    DecayTable decay, decayLow, decayHigh;
 };
 
 // What a reader of the figures must know about them, each when it applies.

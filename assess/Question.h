@@ -14,8 +14,9 @@
 
 namespace kestravo {
 
-// The fallout options: times, a stay, a dose budget, the fission fraction,
-// the terrain, a shelter and a point.
+// The fallout options: times, a stay, a dose budget, the length of a stay
+// to enter for, a rate to fall below, the fission fraction, the terrain, a
+// shelter and a point.
 struct FalloutRequest {
     double fissionFraction = 1;  // 0 < F <= 1
     double terrainFactor = 1;    // 0 < T <= 1
@@ -26,6 +27,8 @@ struct FalloutRequest {
     };
     std::optional<Stay> stay;
     std::optional<double> doseLimitR;
+    std::optional<double> stayForHours;     // the length of a stay to find the earliest entry for
+    std::optional<double> rateBelowRPerHr;  // a rate to find the time the rate falls below
     // The shelter's name ("basement", or "PF 40" for a protection factor)
     // and its range of transmission factors.
     std::optional<fallout::Shelter> shelter;

@@ -22,42 +22,215 @@ Member numberMember(Figure figure, Number value, bool extrapolated = false) {
     return {figure, value, extrapolated};
 }
 
-Member pairMember(Figure figure, const answer::ExitPair& exits) {
-    return {figure, Pair{exits[0].hours, exits[1].hours}, answer::extrapolated(exits)};
+// The marker of a bound, as the data writes it.
+std::string_view boundWord(fallout::Bound bound) {
+    switch (bound) {
+    case fallout::Bound::AtLeast:
+        return "at_least";
+    case fallout::Bound::AtMost:
+        return "at_most";
+    case fallout::Bound::Before:
+        return "before";
+    case fallout::Bound::After:
+        return "after";
+    case fallout::Bound::Exact:
+        break;
+    }
+    return "exact";
+}
+constexpr std::string_view kUnbounded = "unbounded";
+
+// The figures of one kind (a rate at the time, a stay's dose, a latest
+// exit, an earliest entry, a fall below a rate) of one rate: its value,
+// the side its truth lies on, and whether it lies past 5000 h.
+struct Kind {
+    Number value;
+    std::string_view bound = "exact";
+    bool extrapolated = false;
+};
+using Get = Kind (*)(const answer::RateFigures&);
+
+Kind rateKind(const answer::RateFigures& f) {
+    const fallout::RateReading& r = *f.atTime;
+    if (r.cover != fallout::Cover::Whole) return {std::nullopt, boundWord(r.rate.bound), false};
+    return {r.rate.value, boundWord(r.rate.bound), r.extrapolated};
+}
+Kind doseKind(const answer::RateFigures& f) {
+    const fallout::StayDose& d = *f.stay;
+    if (!d.given()) return {std::nullopt, boundWord(d.dose.bound), false};
+    if (d.cover == fallout::Cover::BeforeArrival) return {0.0, "exact", false};
+    return {d.dose.value, boundWord(d.dose.bound), d.extrapolated};
+}
+Kind timeKind(const fallout::When& w, bool limitless) {
+    if (w.refusal == fallout::Refusal::Unbounded) return {std::nullopt, kUnbounded, false};
+    if (!w.ok() || (w.unlimited() && !limitless)) return {std::nullopt, boundWord(w.hours.bound), true};
+    return {w.unlimited() ? Number() : Number(w.hours.value), boundWord(w.hours.bound), w.extrapolated};
+}
+Kind exitKind(const answer::RateFigures& f) { return timeKind(*f.exit, true); }
+Kind entryKind(const answer::RateFigures& f) { return timeKind(*f.entry, false); }
+Kind belowKind(const answer::RateFigures& f) { return timeKind(*f.rateBelow, false); }
+
+// The catalogue's figures of one kind.
+struct KindFigures {
+    Get get;
+    Figure value, extrapolated;  // at the tip; at the point, the estimate's
+    Figure best, worst, shelteredExtrapolated;
+    // At the point only: the estimate's bound, the band's ends, the
+    // sheltered range's ends.
+    Figure pointValue, pointBound, pointExtrapolated, bandLow, bandHigh, pointBest, pointWorst,
+        shelteredBandLow, shelteredBandHigh;
+};
+
+void pushTipKind(std::vector<Member>& m, const TipAnswer& tip, const KindFigures& k, bool sheltered,
+                 std::optional<Figure> bound) {
+    const Kind out = k.get(tip.figures.outdoors);
+    m.push_back(numberMember(k.value, out.value, out.extrapolated));
+    if (bound) m.push_back({*bound, out.bound});
+    m.push_back({k.extrapolated, out.extrapolated});
+    if (!sheltered) return;
+    const Kind best = k.get(*tip.figures.best), worst = k.get(*tip.figures.worst);
+    m.push_back(numberMember(k.best, best.value, best.extrapolated));
+    m.push_back(numberMember(k.worst, worst.value, worst.extrapolated));
+    if (k.shelteredExtrapolated != k.best)
+        m.push_back({k.shelteredExtrapolated, best.extrapolated || worst.extrapolated});
 }
 
-// A latest exit, and after it whether it lies past the laws' 5000 hours:
-// "stay_limit_h" is followed by "stay_limit_extrapolated", true when the
-// exit (either end, for a pair) is the decay law carried past its range.
-void pushExit(std::vector<Member>& members, Member exit, Figure mark) {
-    const bool extrapolated = exit.extrapolated;
-    members.push_back(exit);
-    members.push_back({mark, extrapolated});
-}
+// The kinds, in the order of the reports.
+const KindFigures kRate{rateKind,
+                        Figure::TipRateAtTime,
+                        Figure::TipRateAtTime,
+                        Figure::TipRateAtTimeShelteredBest,
+                        Figure::TipRateAtTimeShelteredWorst,
+                        Figure::TipRateAtTimeShelteredBest,
+                        Figure::PointRateAtTime,
+                        Figure::PointRateAtTimeBound,
+                        Figure::PointRateAtTimeExtrapolated,
+                        Figure::PointRateAtTimeBandLow,
+                        Figure::PointRateAtTimeBandHigh,
+                        Figure::PointRateAtTimeShelteredBest,
+                        Figure::PointRateAtTimeShelteredWorst,
+                        Figure::PointRateAtTimeShelteredBandLow,
+                        Figure::PointRateAtTimeShelteredBandHigh};
+const KindFigures kDose{doseKind,
+                        Figure::TipStayDose,
+                        Figure::TipStayDoseExtrapolated,
+                        Figure::TipStayDoseShelteredBest,
+                        Figure::TipStayDoseShelteredWorst,
+                        Figure::TipStayDoseShelteredBest,
+                        Figure::PointStayDose,
+                        Figure::PointStayDoseBound,
+                        Figure::PointStayDoseExtrapolated,
+                        Figure::PointStayDoseBandLow,
+                        Figure::PointStayDoseBandHigh,
+                        Figure::PointStayDoseShelteredBest,
+                        Figure::PointStayDoseShelteredWorst,
+                        Figure::PointStayDoseShelteredBandLow,
+                        Figure::PointStayDoseShelteredBandHigh};
+const KindFigures kExit{exitKind,
+                        Figure::TipStayLimit,
+                        Figure::TipStayLimitExtrapolated,
+                        Figure::TipStayLimitShelteredBest,
+                        Figure::TipStayLimitShelteredWorst,
+                        Figure::TipStayLimitShelteredExtrapolated,
+                        Figure::PointStayLimit,
+                        Figure::PointStayLimitBound,
+                        Figure::PointStayLimitExtrapolated,
+                        Figure::PointStayLimitBandLow,
+                        Figure::PointStayLimitBandHigh,
+                        Figure::PointStayLimitShelteredBest,
+                        Figure::PointStayLimitShelteredWorst,
+                        Figure::PointStayLimitShelteredBandLow,
+                        Figure::PointStayLimitShelteredBandHigh};
+const KindFigures kEntry{entryKind,
+                         Figure::TipEntry,
+                         Figure::TipEntryExtrapolated,
+                         Figure::TipEntryShelteredBest,
+                         Figure::TipEntryShelteredWorst,
+                         Figure::TipEntryShelteredExtrapolated,
+                         Figure::PointEntry,
+                         Figure::PointEntryBound,
+                         Figure::PointEntryExtrapolated,
+                         Figure::PointEntryBandLow,
+                         Figure::PointEntryBandHigh,
+                         Figure::PointEntryShelteredBest,
+                         Figure::PointEntryShelteredWorst,
+                         Figure::PointEntryShelteredBandLow,
+                         Figure::PointEntryShelteredBandHigh};
+const KindFigures kBelow{belowKind,
+                         Figure::TipRateBelow,
+                         Figure::TipRateBelowExtrapolated,
+                         Figure::TipRateBelowShelteredBest,
+                         Figure::TipRateBelowShelteredWorst,
+                         Figure::TipRateBelowShelteredExtrapolated,
+                         Figure::PointRateBelow,
+                         Figure::PointRateBelowBound,
+                         Figure::PointRateBelowExtrapolated,
+                         Figure::PointRateBelowBandLow,
+                         Figure::PointRateBelowBandHigh,
+                         Figure::PointRateBelowShelteredBest,
+                         Figure::PointRateBelowShelteredWorst,
+                         Figure::PointRateBelowShelteredBandLow,
+                         Figure::PointRateBelowShelteredBandHigh};
 
 void tipMembers(const FalloutRequest& request, const TipAnswer& tip, std::vector<Member>& m) {
-    const answer::PlaceFigures& bare = tip.bare;
+    const bool sheltered = request.shelter.has_value();
     m.push_back(numberMember(Figure::TipArrival, tip.arrivalH));
-    if (request.timeHours) m.push_back(numberMember(Figure::TipRateAtTime, bare.rateAtTime[0]));
+    if (request.timeHours) {
+        // A rate at a time has no flag of its own: --time is within the laws' range.
+        const Kind out = rateKind(tip.figures.outdoors);
+        m.push_back(numberMember(Figure::TipRateAtTime, out.value));
+        if (sheltered) {
+            m.push_back(numberMember(Figure::TipRateAtTimeShelteredBest, rateKind(*tip.figures.best).value));
+            m.push_back(
+                numberMember(Figure::TipRateAtTimeShelteredWorst, rateKind(*tip.figures.worst).value));
+        }
+    }
     if (request.stay) {
-        m.push_back(numberMember(Figure::TipStayStart, bare.stayStartH));
-        m.push_back(numberMember(Figure::TipStayDose, bare.stayDose[0]));
+        const fallout::StayDose& d = *tip.figures.outdoors.stay;
+        m.push_back(numberMember(Figure::TipStayStart, d.fromHours));
+        const Kind out = doseKind(tip.figures.outdoors);
+        m.push_back(numberMember(Figure::TipStayDose, out.value, out.extrapolated));
+        m.push_back({Figure::TipStayDosePartial, d.cover == fallout::Cover::FromHalfHour});
+        m.push_back({Figure::TipStayDoseExtrapolated, out.extrapolated});
+        m.push_back(numberMember(
+            Figure::TipStayDoseWithinRange,
+            out.value ? Number(d.cover == fallout::Cover::BeforeArrival ? 0 : d.withinRangeR) : Number()));
+        if (sheltered) {
+            m.push_back(numberMember(Figure::TipStayDoseShelteredBest, doseKind(*tip.figures.best).value));
+            m.push_back(numberMember(Figure::TipStayDoseShelteredWorst, doseKind(*tip.figures.worst).value));
+        }
     }
-    if (request.doseLimitR)
-        pushExit(m,
-                 numberMember(Figure::TipStayLimit, bare.stayLimit[0].hours, bare.stayLimit[0].extrapolated),
-                 Figure::TipStayLimitExtrapolated);
-    if (request.shelter) {
-        const answer::PlaceFigures& in = tip.sheltered;
-        if (request.stay) m.push_back({Figure::TipStayDoseSheltered, in.stayDose});
-        if (request.doseLimitR)
-            pushExit(m, pairMember(Figure::TipStayLimitSheltered, in.stayLimit),
-                     Figure::TipStayLimitShelteredExtrapolated);
+    if (request.doseLimitR) pushTipKind(m, tip, kExit, sheltered, Figure::TipStayLimitBound);
+    if (request.stayForHours) pushTipKind(m, tip, kEntry, sheltered, std::nullopt);
+    if (request.rateBelowRPerHr) pushTipKind(m, tip, kBelow, sheltered, std::nullopt);
+}
+
+void pushPointKind(std::vector<Member>& m, const PointAnswer& a, const KindFigures& k, bool sheltered) {
+    const Kind est = k.get(a.estimate.outdoors), low = k.get(a.bandLow.outdoors),
+               high = k.get(a.bandHigh.outdoors);
+    bool extrapolated = est.extrapolated || low.extrapolated || high.extrapolated;
+    m.push_back(numberMember(k.pointValue, est.value, est.extrapolated));
+    m.push_back({k.pointBound, est.bound});
+    const std::size_t flag = m.size();
+    m.push_back({k.pointExtrapolated, false});
+    m.push_back(numberMember(k.bandLow, low.value, low.extrapolated));
+    m.push_back(numberMember(k.bandHigh, high.value, high.extrapolated));
+    if (sheltered) {
+        const Kind best = k.get(*a.estimate.best), worst = k.get(*a.estimate.worst);
+        const Kind bandLow = k.get(*a.bandLow.best), bandHigh = k.get(*a.bandHigh.worst);
+        m.push_back(numberMember(k.pointBest, best.value, best.extrapolated));
+        m.push_back(numberMember(k.pointWorst, worst.value, worst.extrapolated));
+        m.push_back(numberMember(k.shelteredBandLow, bandLow.value, bandLow.extrapolated));
+        m.push_back(numberMember(k.shelteredBandHigh, bandHigh.value, bandHigh.extrapolated));
+        extrapolated = extrapolated || best.extrapolated || worst.extrapolated || bandLow.extrapolated ||
+                       bandHigh.extrapolated;
     }
+    m[flag].value = extrapolated;
 }
 
 void pointMembers(const FalloutRequest& request, const PointAnswer& a, std::vector<Member>& m) {
     const plume::PlumePoint& p = a.place;
+    const bool sheltered = request.shelter.has_value();
     m.push_back(numberMember(Figure::PointDownwind, p.downwindMiles));
     m.push_back(numberMember(Figure::PointCrosswind, p.crosswindMiles));
     m.push_back(numberMember(Figure::PointDistance, a.distanceMiles));
@@ -65,25 +238,34 @@ void pointMembers(const FalloutRequest& request, const PointAnswer& a, std::vect
         m.push_back(numberMember(Figure::PointLat, a.at->lat));
         m.push_back(numberMember(Figure::PointLon, a.at->lon));
     }
-    m.push_back(numberMember(Figure::PointBandLow, a.bandLowRPerHr));
-    m.push_back(numberMember(Figure::PointBandHigh, a.bandHighRPerHr));
-    m.push_back(numberMember(Figure::PointAxisEstimate, a.axisEstimateRPerHr));
+    m.push_back(numberMember(Figure::PointEstimate, a.estimate.outdoors.r1.value));
+    m.push_back({Figure::PointEstimateBound, boundWord(a.estimate.outdoors.r1.bound)});
+    m.push_back(numberMember(Figure::PointBandLow, a.bandLow.outdoors.r1.value));
+    m.push_back(numberMember(Figure::PointBandHigh, a.bandHigh.outdoors.r1.value));
+    m.push_back({Figure::PointBandHighBound, boundWord(a.bandHigh.outdoors.r1.bound)});
     m.push_back(numberMember(Figure::PointArrival, a.arrivalH));
-    if (request.stay) m.push_back(numberMember(Figure::PointStayStart, a.bare.stayStartH));
-    const auto addPlace = [&](const answer::PlaceFigures& f, bool sheltered) {
-        if (request.timeHours)
-            m.push_back(
-                {sheltered ? Figure::PointRateAtTimeSheltered : Figure::PointRateAtTime, f.rateAtTime});
-        if (request.stay)
-            m.push_back({sheltered ? Figure::PointStayDoseSheltered : Figure::PointStayDose, f.stayDose});
-        if (request.doseLimitR)
-            pushExit(
-                m,
-                pairMember(sheltered ? Figure::PointStayLimitSheltered : Figure::PointStayLimit, f.stayLimit),
-                sheltered ? Figure::PointStayLimitShelteredExtrapolated : Figure::PointStayLimitExtrapolated);
-    };
-    addPlace(a.bare, false);
-    if (request.shelter) addPlace(a.sheltered, true);
+    if (request.stay) m.push_back(numberMember(Figure::PointStayStart, a.estimate.outdoors.stay->fromHours));
+    if (request.timeHours) pushPointKind(m, a, kRate, sheltered);
+    if (request.stay) {
+        pushPointKind(m, a, kDose, sheltered);
+        const fallout::StayDose& d = *a.estimate.outdoors.stay;
+        m.push_back({Figure::PointStayDosePartial, d.cover == fallout::Cover::FromHalfHour});
+        m.push_back(numberMember(
+            Figure::PointStayDoseWithinRange,
+            !d.given() ? Number() : Number(d.cover == fallout::Cover::BeforeArrival ? 0 : d.withinRangeR)));
+    }
+    if (request.doseLimitR) pushPointKind(m, a, kExit, sheltered);
+    if (request.stayForHours) pushPointKind(m, a, kEntry, sheltered);
+    if (request.rateBelowRPerHr) pushPointKind(m, a, kBelow, sheltered);
+    static constexpr Figure kDecay[] = {Figure::PointDecay1H,  Figure::PointDecay2H,   Figure::PointDecay3H,
+                                        Figure::PointDecay6H,  Figure::PointDecay12H,  Figure::PointDecay24H,
+                                        Figure::PointDecay48H, Figure::PointDecay168H, Figure::PointDecay336H,
+                                        Figure::PointDecay720H};
+    for (std::size_t k = 0; k < a.decay.size(); ++k) {
+        const fallout::RateReading& r = a.decay[k];
+        m.push_back(
+            numberMember(kDecay[k], r.cover == fallout::Cover::Whole ? Number(r.rate.value) : Number()));
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -184,95 +366,6 @@ void csvAll(const FalloutFigures& f, catalogue::Units units, std::string* names,
     csvColumns(f.point, "point_", "", units, names, cells);
 }
 
-// ---------------------------------------------------------------------------
-// The text page
-
-std::size_t utf8Length(const std::string& text) {
-    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
-constexpr std::string_view kSourcesLine =
-    "Sources: The Effects of Nuclear Weapons (1977): arrival §9.91, decay eq. 9.147.1, dose eq. 9.150.1, "
-    "latest exit §9.152, from 0.5 to 5000 h (§9.146, §9.150) once the fallout is complete (§9.148); "
-    "fission §9.94, terrain §9.95, shelters Table 9.120. Idealized patterns, for overall planning (§9.101); "
-    "the t^-1.2 decay is an average, measured exponents ran from -0.9 to -2.0 (§9.151); only a dose-rate "
-    "meter tells the real rate.";
-
-struct Column {
-    std::string heading, unit;
-    // The figures shown at the tips and at the point; none for a column of
-    // its own (the H+1 rate, the distance, the point's band).
-    std::optional<Figure> tip, point;
-    std::string_view none;  // the text for a figure that is null
-};
-
-// A figure on the page: three significant digits, whole numbers from 1000
-// on, an exponent only below 0.001.
-std::string figureText(double v) {
-    char text[32];
-    const double a = std::fabs(v);
-    if (v == 0) return "0";
-    std::snprintf(text, sizeof text, a >= 1000 ? "%.0f" : a >= 0.001 ? "%.3g" : "%.2e", v);
-    return text;
-}
-
-// A value given on the command line, as it was given.
-std::string givenText(double v) { return plume::plainNumber(v); }
-
-std::string hoursText(double h) { return givenText(h) + " h"; }
-
-std::string rangeText(const Number& low, const Number& high, std::string_view none) {
-    const std::string l = low ? figureText(*low) : std::string(none);
-    const std::string h = high ? figureText(*high) : std::string(none);
-    return l == h ? l : l + "-" + h;
-}
-
-const Member* find(const std::vector<Member>& members, std::optional<Figure> figure) {
-    for (const Member& m : members)
-        if (m.figure == figure) return &m;
-    return nullptr;
-}
-
-std::string cellText(const Member* m, std::string_view none, bool& extrapolated) {
-    if (m == nullptr) return "";
-    std::string text;
-    if (const auto* n = std::get_if<Number>(&m->value)) {
-        text = *n ? figureText(**n) : std::string(none);
-    } else if (const auto* p = std::get_if<Pair>(&m->value)) {
-        text = rangeText((*p)[0], (*p)[1], none);
-    }
-    if (m->extrapolated) {
-        extrapolated = true;
-        text += "*";
-    }
-    return text;
-}
-
-std::string lowerUnit(const EffectsResult& effects) {
-    const bool mega = effects.yieldUnitText.find("MEGA") != std::string::npos;
-    return std::string(mega ? "megaton" : "kiloton") + (effects.displayYield == 1.0f ? "" : "s");
-}
-
-// The rows in columns two blanks apart, the first to the left, the others to
-// the right.
-std::string aligned(const std::vector<std::vector<std::string>>& rows) {
-    std::vector<std::size_t> widths;
-    for (const auto& row : rows) {
-        widths.resize(std::max(widths.size(), row.size()));
-        for (std::size_t k = 0; k < row.size(); ++k) widths[k] = std::max(widths[k], utf8Length(row[k]));
-    }
-    std::string out;
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t k = 0; k < row.size(); ++k) {
-            const std::string pad(widths[k] - utf8Length(row[k]), ' ');
-            line += k == 0 ? row[k] + pad : "  " + pad + row[k];
-        }
-        out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
-    }
-    return out;
-}
-
 }  // namespace
 
 namespace {
@@ -335,6 +428,8 @@ void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, 
         f.top.push_back(numberMember(Figure::StayEnd, request.stay->endHours));  // infinite: null
     }
     if (request.doseLimitR) f.top.push_back(numberMember(Figure::DoseLimit, request.doseLimitR));
+    if (request.stayForHours) f.top.push_back(numberMember(Figure::StayFor, request.stayForHours));
+    if (request.rateBelowRPerHr) f.top.push_back(numberMember(Figure::RateBelow, request.rateBelowRPerHr));
     if (request.shelter) {
         f.shelter.push_back({Figure::ShelterName, std::string_view(request.shelterName)});
         f.shelter.push_back({Figure::ShelterTransmission, Pair{request.shelter->low, request.shelter->high}});
@@ -407,123 +502,6 @@ std::string csvNames(const FalloutFigures& figures, catalogue::Units units) {
 
 void appendCsvCells(std::string& out, const FalloutFigures& figures, catalogue::Units units) {
     csvAll(figures, units, nullptr, &out);
-}
-
-std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects, const FalloutFigures& figures,
-                            const std::array<float, kContourCount>& areaSquareMiles) {
-    const std::string time = request.timeHours ? hoursText(*request.timeHours) : "";
-    // The columns, those asked for: heading, unit, the tips' member, the
-    // point's member, and what a figure's absence means.
-    std::vector<Column> columns{
-        {"H+1 rate", "R/HR", {}, {}, "-"},
-        {"Distance", "mi", {}, Figure::PointDistance, ""},
-        {"Area", "mi2", {}, {}, ""},
-        {"Arrival", "h", Figure::TipArrival, Figure::PointArrival, ""},
-    };
-    if (request.timeHours)
-        columns.push_back(
-            {"Rate at " + time, "R/HR", Figure::TipRateAtTime, Figure::PointRateAtTime, "not yet"});
-    if (request.stay) {
-        columns.push_back({"Stay from", "h", Figure::TipStayStart, Figure::PointStayStart, ""});
-        columns.push_back({"Stay dose", "rad", Figure::TipStayDose, Figure::PointStayDose, "-"});
-    }
-    if (request.doseLimitR)
-        columns.push_back({"Latest exit", "h", Figure::TipStayLimit, Figure::PointStayLimit, "never"});
-    if (request.shelter) {
-        if (request.timeHours)
-            columns.push_back({"Sheltered rate", "R/HR", {}, Figure::PointRateAtTimeSheltered, "not yet"});
-        if (request.stay)
-            columns.push_back(
-                {"Sheltered dose", "rad", Figure::TipStayDoseSheltered, Figure::PointStayDoseSheltered, "-"});
-        if (request.doseLimitR)
-            columns.push_back({"Sheltered exit", "h", Figure::TipStayLimitSheltered,
-                               Figure::PointStayLimitSheltered, "never"});
-    }
-
-    std::vector<std::vector<std::string>> rows;
-    rows.push_back({"Place"});
-    rows.push_back({""});
-    for (const Column& c : columns) {
-        rows[0].push_back(c.heading);
-        rows[1].push_back(c.unit);
-    }
-    bool extrapolated = false;
-    for (int i = 0; i < kContourCount; ++i) {
-        const std::vector<Member>& tip = figures.tips[std::size_t(i)];
-        std::vector<std::string> row{plume::contourName(i) + " tip"};
-        for (const Column& c : columns) {
-            if (c.heading == "H+1 rate") {
-                row.push_back(figureText(kContourRates[i] * request.rateFactor()));
-            } else if (c.heading == "Distance") {
-                row.push_back(figureText(effects.falloutContours[std::size_t(i)].downwindMiles));
-            } else if (c.heading == "Area") {
-                row.push_back(figureText(areaSquareMiles[std::size_t(i)]));
-            } else {
-                row.push_back(cellText(c.tip ? find(tip, c.tip) : nullptr, c.none, extrapolated));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    if (request.point) {
-        const plume::PlumePoint& p = request.point->plume;
-        std::vector<std::string> row{"Point " + figureText(p.downwindMiles) + "," +
-                                     figureText(p.crosswindMiles)};
-        for (const Column& c : columns) {
-            if (c.heading == "H+1 rate") {
-                const Member low = *find(figures.point, Figure::PointBandLow);
-                const Member high = *find(figures.point, Figure::PointBandHigh);
-                row.push_back(rangeText(std::get<Number>(low.value), std::get<Number>(high.value), c.none));
-            } else {
-                row.push_back(
-                    cellText(c.point ? find(figures.point, c.point) : nullptr, c.none, extrapolated));
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-
-    std::string out = "Fallout over time: " + plume::plainNumber(effects.displayYield) + " " +
-                      lowerUnit(effects) + ", windspeed " + plume::plainNumber(scenario.windMph) + " mph\n\n";
-    out += "H+1 rates of the early fallout table times the fission fraction " +
-           givenText(request.fissionFraction) + " and the terrain factor " +
-           givenText(request.terrainFactor) + ".\n";
-    out +=
-        "Each contour at its downwind tip, the place on it that fallout reaches last, and the ground it\n"
-        "covers (times a population density, the people in it).\n";
-    std::vector<std::string> asked;
-    if (request.timeHours) asked.push_back("dose rate at " + time + " after the burst");
-    if (request.stay)
-        asked.push_back(
-            "stay from " + hoursText(request.stay->startHours) + " to " +
-            (std::isinf(request.stay->endHours) ? std::string("no end") : hoursText(request.stay->endHours)) +
-            ", from the arrival at the earliest");
-    if (request.doseLimitR) asked.push_back("dose limit " + givenText(*request.doseLimitR) + " rad");
-    if (request.shelter)
-        asked.push_back("shelter " + request.shelterName + ", transmission " +
-                        rangeText(request.shelter->low, request.shelter->high, ""));
-    if (request.point) {
-        const plume::PlumePoint& p = request.point->plume;
-        const bool left = p.crosswindMiles < 0;
-        std::string where = "point " + figureText(std::fabs(p.downwindMiles)) + " mi " +
-                            (p.downwindMiles < 0 ? "upwind" : "downwind") + " and " +
-                            figureText(std::fabs(p.crosswindMiles)) + " mi " + (left ? "left" : "right") +
-                            " of the axis";
-        if (request.point->at)
-            where += " (" + plume::plainNumber(request.point->at->lat) + ", " +
-                     plume::plainNumber(request.point->at->lon) + ")";
-        asked.push_back(where);
-    }
-    for (const std::string& a : asked) out += "- " + a + "\n";
-    out += "\n" + aligned(rows);
-    if (extrapolated) out += "* later than 5000 h: the decay law carried past its range.\n";
-    out += "\n" + std::string(kSourcesLine) + "\n\f\n";
-    return out;
-}
-
-std::string falloutFigureText(double v) { return figureText(v); }
-std::string falloutRangeText(const fallout_figures::Number& low, const fallout_figures::Number& high,
-                             std::string_view none) {
-    return rangeText(low, high, none);
 }
 
 }  // namespace kestravo

@@ -1,6 +1,6 @@
 // The fallout figures of an answer over time, place and shelter, as the
 // command line's reports write them: members of the JSON object and of each
-// contour, CSV columns, and the text page "Fallout over time".
+// contour, and CSV columns (formats/FalloutPage.h writes the text page).
 #pragma once
 
 #include <array>
@@ -92,19 +92,5 @@ inline std::optional<plume::PlanePoint> marked(const std::optional<PointMark>& p
     if (!point) return std::nullopt;
     return point->place.plane();
 }
-
-// A figure as the fallout texts write it: three significant digits, whole
-// numbers from 1000 on, an exponent only below 0.001.
-std::string falloutFigureText(double v);
-// Two figures as "low-high", one when they read the same; `none` for a
-// figure that is null.
-std::string falloutRangeText(const fallout_figures::Number& low, const fallout_figures::Number& high,
-                             std::string_view none);
-
-// The plain-text page "Fallout over time" of one scenario, with the ground
-// each contour covers (square miles, in the effects' order).
-std::string falloutTextPage(const FalloutRequest& request, const Scenario& scenario,
-                            const EffectsResult& effects, const FalloutFigures& figures,
-                            const std::array<float, kContourCount>& areaSquareMiles);
 
 }  // namespace kestravo

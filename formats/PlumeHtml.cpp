@@ -1,7 +1,8 @@
 #include "formats/PlumeHtml.h"
 
+#include "formats/FalloutPage.h"
+
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -23,9 +24,6 @@
 namespace kestravo {
 
 namespace {
-
-using answer::Number;
-using answer::Pair;
 
 // ---------------------------------------------------------------------------
 // Positions as the page draws them
@@ -152,13 +150,6 @@ struct PageUnits {
             return falloutFigureText(in(catalogue::Quantity::Area, squareMiles)) + " square kilometres";
         return falloutFigureText(squareMiles) + " square miles";
     }
-    // A pair of rates or doses, converted.
-    Pair inPair(catalogue::Quantity q, const Pair& p) const {
-        Pair out = p;
-        for (Number& n : out)
-            if (n) n = in(q, *n);
-        return out;
-    }
 };
 
 std::string html(std::string_view text) { return xml::escaped(text); }
@@ -201,91 +192,21 @@ std::string pointPlace(const plume::PlumePoint& p, const PageUnits& u) {
            (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
 }
 
-// Two figures of a band, lower first, whatever end of the band each came from.
-std::string sortedRange(const Number& a, const Number& b) {
-    if (a && b && *b < *a) return falloutRangeText(b, a, "");
-    return falloutRangeText(a, b, "");
-}
-
-// The figures of a place for the band of H+1 rates it lies in, [low end,
-// high end]. Inside the innermost contour the band has no high end: every
-// figure made from it is then a bound, said as one, never a missing figure.
-struct BandText {
-    bool openHigh = false;  // inside the innermost contour
-    bool belowAll = false;  // outside the outermost contour: the band runs from 0
-    bool arrived = true;    // the fallout has come at the time asked
-    const PageUnits& u;
-
-    std::string rate(const Pair& r) const {
-        if (!arrived) return "not yet arrived";
-        if (openHigh) return "above " + u.rate(r[0].value_or(0));
-        if (belowAll) return "below " + u.rate(r[1].value_or(0));
-        const Pair in = u.inPair(catalogue::Quantity::Rate, r);
-        return sortedRange(in[0], in[1]) + u.rateWord();
-    }
-    std::string dose(const Pair& d) const {
-        if (!d[0] && !d[1]) return "not covered by the laws";
-        if (openHigh) return "over " + u.dose(d[0].value_or(0));
-        if (belowAll) return "below " + u.dose(d[1].value_or(0));
-        const Pair in = u.inPair(catalogue::Quantity::Dose, d);
-        return sortedRange(in[0], in[1]) + u.doseWord();
-    }
-    // exits[k] is the latest exit at end k of the band: the high end's is the
-    // earlier one.
-    std::string exit(const answer::ExitPair& e) const {
-        const Number& atLow = e[0].hours;
-        if (openHigh)
-            return atLow ? "leave before " + falloutFigureText(*atLow) + " h"
-                         : "unknown: the rate here has no upper bound";
-        const Number& atHigh = e[1].hours;
-        if (!atLow && !atHigh) return "no limit while the laws run (to 5000 h)";
-        if (!atLow)
-            return "by " + falloutFigureText(*atHigh) + " h at the band's high end, no limit at its low end";
-        const double a = std::min(*atHigh, *atLow), b = std::max(*atHigh, *atLow);
-        return a == b ? "at " + falloutFigureText(a) + " h"
-                      : "between " + falloutFigureText(a) + " and " + falloutFigureText(b) + " h";
-    }
-};
-
-// The point's answer: where it is, the band of H+1 rates it lies in, when
-// the fallout arrives, and what the fallout options asked for.
+// The point's answer: where it is, its best estimate and the band of H+1
+// rates it lies in, when the fallout arrives, and what the fallout options
+// asked for, in the words of the text page (an open end said as a bound).
 std::string pointPopup(const FalloutRequest& request, const PointAnswer& p, const PageUnits& u) {
     std::string out = "<strong>The point</strong>, " + html(pointPlace(p.place, u)) + ", " +
-                      html(u.length(p.distanceMiles)) + " from ground zero<br>H+1 rate ";
-    if (p.bandLowRPerHr && *p.bandLowRPerHr == 0)
-        out += "below " + html(u.rate(p.bandHighRPerHr.value_or(0))) + ": outside the outermost contour";
-    else if (!p.bandHighRPerHr)
-        out += "above " + html(u.rate(p.bandLowRPerHr.value_or(0))) + ": inside the innermost contour";
-    else
-        out += "between " + html(u.rate(p.bandLowRPerHr.value_or(0))) + " and " +
-               html(u.rate(*p.bandHighRPerHr));
-    if (p.axisEstimateRPerHr)
-        out += "<br>On the axis, interpolated between the tips: " + html(u.rate(*p.axisEstimateRPerHr)) +
-               " at H+1";
-    out += "<br>The fallout arrives " + html(hours(p.arrivalH)) + " after the burst";
-    BandText band{.u = u};
-    band.openHigh = !p.bandHighRPerHr;
-    band.belowAll = p.bandLowRPerHr && *p.bandLowRPerHr == 0;
-    band.arrived = !request.timeHours || *request.timeHours >= p.arrivalH;
-    // Each figure on a line of its own, "Sheltered (basement), " before those in the shelter.
-    const auto place = [&](const answer::PlaceFigures& f, const std::string& which) {
-        const auto line = [&](const std::string& text) {
-            out += "<br>" + (which.empty() ? std::string(1, char(std::toupper(text[0]))) + text.substr(1)
-                                           : which + text);
-        };
-        if (request.timeHours)
-            line("at " + html(hours(*request.timeHours)) + ": " + html(band.rate(f.rateAtTime)));
-        if (request.stay)
-            line("stay from " + html(hours(f.stayStartH.value_or(0))) + ": dose " +
-                 html(band.dose(f.stayDose)));
-        if (request.doseLimitR)
-            line("latest exit within " + html(u.dose(*request.doseLimitR)) + ": " +
-                 html(band.exit(f.stayLimit)) +
-                 (answer::extrapolated(f.stayLimit) ? " (past 5000 h: the decay law carried beyond its range)"
-                                                    : ""));
-    };
-    place(p.bare, "");
-    if (request.shelter) place(p.sheltered, "Sheltered (" + html(request.shelterName) + "), ");
+                      html(u.length(p.distanceMiles)) + " from ground zero";
+    for (const FalloutRow& row : pointRows(request, p, u.units)) {
+        const std::size_t from = row.label.find_first_not_of(' ');
+        out += "<br>" + std::string(from > 2 ? "&#160;&#160;" : "") + html(row.label.substr(from));
+        if (!row.estimate.empty()) out += ": " + html(row.estimate);
+        if (!row.band.empty()) out += " (band " + html(row.band) + ")";
+    }
+    if (p.holding == 0)
+        out += "<br>Inside the innermost contour the band has no upper rate: each figure is a bound.";
+    if (!p.holding) out += "<br>Beyond the outermost contour: each figure is a bound.";
     return out;
 }
 
@@ -304,8 +225,10 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     std::vector<std::string> rates, passed, states;
     for (const int i : contourOrder) {
         const TipAnswer& tip = fallout.tips[std::size_t(i)];
-        const Number r = tip.bare.rateAtTime[0];
-        rates.push_back(json::string(r ? u.rate(*r) : "not yet (tip at " + hours(tip.arrivalH) + ")"));
+        const fallout::RateReading& r = *tip.figures.outdoors.atTime;
+        rates.push_back(json::string(r.cover == fallout::Cover::Whole
+                                         ? u.rate(r.rate.value)
+                                         : "not yet (tip at " + hours(tip.arrivalH) + ")"));
     }
     for (const MapIsochrone& iso : isochrones) {
         const bool past = iso.hours <= t;
@@ -315,14 +238,14 @@ std::string stepJson(double t, const std::vector<int>& contourOrder,
     }
     std::string point = "null";
     if (fallout.point) {
-        BandText band{.u = u};
-        band.openHigh = !fallout.point->bandHighRPerHr;
-        band.belowAll = fallout.point->bandLowRPerHr && *fallout.point->bandLowRPerHr == 0;
-        band.arrived = t >= fallout.point->arrivalH;
-        std::string text = "At the point, " + label + ": " + band.rate(fallout.point->bare.rateAtTime);
-        if (at.fallout.shelter && band.arrived)
-            text += ", sheltered " + band.rate(fallout.point->sheltered.rateAtTime);
-        if (!band.arrived) text += " (it arrives " + hours(fallout.point->arrivalH) + " after the burst)";
+        // The rows of the page at H+t: the H+1 rate, the arrival, the rate at
+        // t, and in the shelter its rate at t.
+        const std::vector<FalloutRow> rows = pointRows(at.fallout, *fallout.point, u.units);
+        std::string text = "At the point, " + label + ": " + rows[2].estimate;
+        if (!rows[2].band.empty()) text += " (band " + rows[2].band + ")";
+        if (at.fallout.shelter && rows.size() > 4) text += ", sheltered " + rows[4].estimate;
+        if (t < fallout.point->arrivalH)
+            text += " (it arrives " + hours(fallout.point->arrivalH) + " after the burst)";
         point = json::string(text);
     }
     return "{\"t\":" + json::string(plume::plainNumber(t)) + ",\"hours\":" + json::number(t) +
@@ -502,8 +425,9 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
             plume::mapLimitMiles())
             pastCut.push_back(plume::contourName(contour.index));
     if (!pastCut.empty())
-        beyond += (beyond.empty() ? "" : " ") + names(pastCut) + " past the map's cut near the antipode: " +
-                  "the map cuts " + (pastCut.size() == 1 ? "it" : "them") + " at " +
+        beyond += (beyond.empty() ? "" : " ") + names(pastCut) +
+                  " past the map's cut near the antipode: " + "the map cuts " +
+                  (pastCut.size() == 1 ? "it" : "them") + " at " +
                   plume::plainNumber(plume::mapLimitMiles(), 0) +
                   " miles from ground zero, short of half a meridian (" +
                   plume::plainNumber(plume::antipodeMiles(), 0) + " miles), as far as any place can be.";

@@ -1,5 +1,7 @@
 #include "formats/PlumeSvg.h"
 
+#include "formats/FalloutPage.h"
+
 #include <cmath>
 #include <cstddef>
 

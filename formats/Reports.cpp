@@ -1,5 +1,7 @@
 #include "formats/Reports.h"
 
+#include "formats/FalloutPage.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -81,7 +83,7 @@ std::array<NamedFigure, 14> scalarsOf(const EffectsResult& r, const CraterFigure
 class TextWriter : public ScenarioWriter {
 public:
     explicit TextWriter(BufferedWriter& out) : out_(out) {}
-    bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
+    bool scenario(const Answer& answer, const FalloutFigures&) override {
         TranscriptPort port;
         Console console(port);
         try {
@@ -98,7 +100,8 @@ public:
         for (const std::string& page : port.pages()) out_.put(page);
         const Question& q = answer.question;
         if (q.fallout.given)
-            out_.put(falloutTextPage(q.fallout, q.scenario, answer.effects, fallout, answer.areaSquareMiles));
+            out_.put(
+                falloutPage(q.fallout, q.scenario, answer.effects, answer.fallout, answer.areaSquareMiles));
         return true;
     }
 

@@ -114,23 +114,6 @@ double arrivalHours(double distanceMiles, const EffectsResult& effects, double w
     return arrivalHours(distanceMiles, cloudRadiusMiles(effects), windMph);
 }
 
-double stayStart(double askedHours, double arrivalH) {
-    return std::max({askedHours, arrivalH, kEarliestHours});
-}
-
-PlaceStay stayAt(double r1, double arrivalH, double askedStart, double askedEnd) {
-    PlaceStay stay;
-    stay.startHours = stayStart(askedStart, arrivalH);
-    if (askedEnd <= askedStart) {
-        stay.dose = {0, Refusal::EndNotAfter};
-    } else if (stay.startHours >= askedEnd) {
-        stay.dose = {0};  // the fallout comes after the stay
-    } else {
-        stay.dose = stayDose(r1, stay.startHours, askedEnd);
-    }
-    return stay;
-}
-
 bool validFraction(double fraction) { return fraction > 0 && fraction <= 1; }
 
 std::optional<Shelter> shelterNamed(std::string_view name) {

@@ -77,20 +77,6 @@ double arrivalHours(double distanceMiles, double cloudRadiusMiles, double windMp
 double arrivalHours(double distanceMiles, const EffectsResult& effects, double windMph);
 double cloudRadiusMiles(const EffectsResult& effects);
 
-// The laws hold only once the fallout is complete at the place (§9.148).
-// Here the fallout is taken as complete at its arrival, an approximation:
-// it goes on coming down for a while after its edge has come. A stay starts
-// at the latest of the start asked for, the arrival and kEarliestHours.
-double stayStart(double askedHours, double arrivalH);
-
-// A stay at a place: the start actually used and the dose. When the fallout
-// arrives after the stay would end, the dose is 0.
-struct PlaceStay {
-    double startHours = 0;
-    Answer dose;
-};
-PlaceStay stayAt(double r1, double arrivalH, double askedStart, double askedEnd);
-
 // A fraction that scales the H+1 rates: the fission fraction (§9.94) and the
 // terrain factor (§9.95) must lie in (0, 1].
 bool validFraction(double fraction);
@@ -183,7 +169,10 @@ inline constexpr std::array<double, 10> kDecayTableHours{1, 2, 3, 6, 12, 24, 48,
 std::array<RateReading, kDecayTableHours.size()> decayTable(Bounded r1, double arrivalH);
 
 // The dose of a stay from `start` to `end` (infinite: no end) at a place
-// (eq. 9.150.1), counted from the latest of the start and the arrival. A
+// (eq. 9.150.1), counted from the latest of the start and the arrival. The
+// laws hold once the fallout at a place is complete (§9.148); it is taken
+// here as complete at its arrival, an approximation: it goes on coming down
+// for a while after its edge has come. A
 // stay that ends by the arrival receives 0; one that lies after the arrival
 // and wholly before 0.5 h has no dose; one that starts after the arrival
 // but before 0.5 h has its dose from 0.5 h on (FromHalfHour).

@@ -192,19 +192,26 @@ py::dict assessColumns(const py::dict& columns, const py::object& shelter, const
             out[py::str(column.key)] = outputs[c];
             continue;
         }
-        // A numpy array of fixed-width text, filled in place (the words are ASCII).
+        // A numpy array of fixed-width text, filled in place (the words are
+        // ASCII); a column over the contours has a word for each.
+        const std::size_t levels = std::size_t(column.size());
         std::size_t width = 1;
         for (py::ssize_t i = 0; i < count; ++i)
-            width = std::max(width, words[std::size_t(i) * table.wordCount() + word].size());
-        py::array texts(py::dtype("<U" + std::to_string(width)), std::vector<py::ssize_t>{count});
+            for (std::size_t l = 0; l < levels; ++l)
+                width = std::max(width, words[std::size_t(i) * table.wordCount() + word + l].size());
+        std::vector<py::ssize_t> shape{count};
+        if (levels > 1) shape.push_back(py::ssize_t(levels));
+        py::array texts(py::dtype("<U" + std::to_string(width)), shape);
         auto* to = static_cast<char32_t*>(texts.mutable_data());
         for (py::ssize_t i = 0; i < count; ++i) {
-            const std::string& text = words[std::size_t(i) * table.wordCount() + word];
-            char32_t* cell = to + std::size_t(i) * width;
-            for (std::size_t k = 0; k < width; ++k) cell[k] = k < text.size() ? char32_t(text[k]) : U'\0';
+            for (std::size_t l = 0; l < levels; ++l) {
+                const std::string& text = words[std::size_t(i) * table.wordCount() + word + l];
+                char32_t* cell = to + (std::size_t(i) * levels + l) * width;
+                for (std::size_t k = 0; k < width; ++k) cell[k] = k < text.size() ? char32_t(text[k]) : U'\0';
+            }
         }
         out[py::str(column.key)] = texts;
-        ++word;
+        word += levels;
     }
     return out;
 }

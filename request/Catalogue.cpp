@@ -13,11 +13,6 @@ constexpr Precision D = Precision::Double;
 constexpr bool kPair = true, kOne = false;
 constexpr bool kIn = true, kOut = false;
 
-constexpr std::string_view kNotYet = "the fallout has not yet arrived at the time asked for";
-constexpr std::string_view kPastLaws = "the stay lies past the laws' range (before 0.5 h or after 5000 h)";
-constexpr std::string_view kNoExit =
-    "the dose budget is not reached while the laws run (up to 5000 h): an open end, not a safe stay";
-
 constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
     {Figure::YieldKt, Scenario, "yield", Yield, S, kOne, kIn, "the weapon's yield", ""},
     {Figure::Windspeed, Scenario, "windspeed", Speed, S, kOne, kIn,
@@ -46,21 +41,83 @@ constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
     {Figure::TipArrival, Contour, "tip_arrival", Time, D, kOne, kOut,
      "when the fallout arrives at the contour's downwind tip", ""},
     {Figure::TipRateAtTime, Contour, "tip_rate_at_time", Rate, D, kOne, kOut,
-     "the dose rate at the tip at the time asked for", kNotYet},
+     "the dose rate at the tip at the time asked for",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::TipRateAtTimeShelteredBest, Contour, "tip_rate_at_time_sheltered_best", Rate, D, kOne, kOut,
+     "the dose rate at the time asked for in the best of the shelter's class (its lowest transmission)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::TipRateAtTimeShelteredWorst, Contour, "tip_rate_at_time_sheltered_worst", Rate, D, kOne, kOut,
+     "the same in the worst of the class (its highest transmission)",
+     "the fallout has not yet arrived at the time asked for"},
     {Figure::TipStayStart, Contour, "tip_stay_start", Time, D, kOne, kOut,
-     "when the stay starts at the tip: its start, or the arrival if later", ""},
-    {Figure::TipStayDose, Contour, "tip_stay_dose", Dose, D, kOne, kOut, "the dose over the stay at the tip",
-     kPastLaws},
+     "where the stay's dose is counted from at the tip: the latest of its start, the arrival and 0.5 h", ""},
+    {Figure::TipStayDose, Contour, "tip_stay_dose", Dose, D, kOne, kOut,
+     "the dose over the stay at the tip (0 when it ends by the arrival)",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::TipStayDosePartial, Contour, "tip_stay_dose_partial", Flag, S, kOne, kOut,
+     "true when the stay starts after the arrival but before 0.5 h: its dose is counted from 0.5 h, and more "
+     "was received before it",
+     ""},
+    {Figure::TipStayDoseExtrapolated, Contour, "tip_stay_dose_extrapolated", Flag, S, kOne, kOut,
+     "true when the stay reaches past 5000 h, the decay law carried past its range", ""},
+    {Figure::TipStayDoseWithinRange, Contour, "tip_stay_dose_within_range", Dose, D, kOne, kOut,
+     "the part of the stay's dose at the tip received by 5000 h, within the law's range",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::TipStayDoseShelteredBest, Contour, "tip_stay_dose_sheltered_best", Dose, D, kOne, kOut,
+     "the stay's dose in the best of the shelter's class",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::TipStayDoseShelteredWorst, Contour, "tip_stay_dose_sheltered_worst", Dose, D, kOne, kOut,
+     "the stay's dose in the worst of the shelter's class",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
     {Figure::TipStayLimit, Contour, "tip_stay_limit", Time, D, kOne, kOut,
-     "the latest exit from the tip that keeps the dose within the limit", kNoExit},
+     "the latest exit from the tip that keeps the stay's dose within the limit",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
+    {Figure::TipStayLimitBound, Contour, "tip_stay_limit_bound", Word, S, kOne, kOut,
+     "exact, or before when the exits at the tip (outdoors and sheltered) are counted from 0.5 h: the dose "
+     "before it is left out, so leave before them",
+     ""},
     {Figure::TipStayLimitExtrapolated, Contour, "tip_stay_limit_extrapolated", Flag, S, kOne, kOut,
-     "true when the latest exit lies past 5000 h, the decay law carried past its range", ""},
-    {Figure::TipStayDoseSheltered, Contour, "tip_stay_dose_sheltered", Dose, D, kPair, kOut,
-     "the dose over the stay at the tip inside the shelter, for its two transmission factors", kPastLaws},
-    {Figure::TipStayLimitSheltered, Contour, "tip_stay_limit_sheltered", Time, D, kPair, kOut,
-     "the latest exit inside the shelter, for its two transmission factors", kNoExit},
+     "true when the latest exit is past 5000 h or never reached, the decay law carried past its range", ""},
+    {Figure::TipStayLimitShelteredBest, Contour, "tip_stay_limit_sheltered_best", Time, D, kOne, kOut,
+     "the latest exit in the best of the shelter's class (the later one)",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
+    {Figure::TipStayLimitShelteredWorst, Contour, "tip_stay_limit_sheltered_worst", Time, D, kOne, kOut,
+     "the latest exit in the worst of the shelter's class (the earlier one)",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
     {Figure::TipStayLimitShelteredExtrapolated, Contour, "tip_stay_limit_sheltered_extrapolated", Flag, S,
-     kOne, kOut, "true when either sheltered latest exit lies past 5000 h", ""},
+     kOne, kOut, "true when either sheltered latest exit is past 5000 h or never reached", ""},
+    {Figure::TipEntry, Contour, "tip_entry", Time, D, kOne, kOut,
+     "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "
+     "limit",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::TipEntryExtrapolated, Contour, "tip_entry_extrapolated", Flag, S, kOne, kOut,
+     "true when that stay reaches past 5000 h", ""},
+    {Figure::TipEntryShelteredBest, Contour, "tip_entry_sheltered_best", Time, D, kOne, kOut,
+     "the earliest entry for the stay asked for in the best of the shelter's class",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::TipEntryShelteredWorst, Contour, "tip_entry_sheltered_worst", Time, D, kOne, kOut,
+     "the earliest entry for the stay asked for in the worst of the shelter's class",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::TipEntryShelteredExtrapolated, Contour, "tip_entry_sheltered_extrapolated", Flag, S, kOne, kOut,
+     "true when either sheltered stay reaches past 5000 h", ""},
+    {Figure::TipRateBelow, Contour, "tip_rate_below", Time, D, kOne, kOut,
+     "when the dose rate at the tip falls below the rate asked for (the arrival or 0.5 h when it is below "
+     "from the start)",
+     ""},
+    {Figure::TipRateBelowExtrapolated, Contour, "tip_rate_below_extrapolated", Flag, S, kOne, kOut,
+     "true when that time is past 5000 h", ""},
+    {Figure::TipRateBelowShelteredBest, Contour, "tip_rate_below_sheltered_best", Time, D, kOne, kOut,
+     "when the rate in the best of the shelter's class falls below the rate asked for", ""},
+    {Figure::TipRateBelowShelteredWorst, Contour, "tip_rate_below_sheltered_worst", Time, D, kOne, kOut,
+     "when the rate in the worst of the shelter's class falls below the rate asked for", ""},
+    {Figure::TipRateBelowShelteredExtrapolated, Contour, "tip_rate_below_sheltered_extrapolated", Flag, S,
+     kOne, kOut, "true when either sheltered time is past 5000 h", ""},
     {Figure::PromptDose, PromptDose, "dose", Dose, S, kOne, kOut, "a prompt dose level", ""},
     {Figure::PromptDoseDistance, PromptDose, "distance", Length, S, kOne, kOut,
      "the distance from ground zero within which that prompt dose is received", ""},
@@ -97,6 +154,10 @@ constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
     {Figure::StayStart, Scenario, "stay_start", Time, D, kOne, kIn, "the stay's start", ""},
     {Figure::StayEnd, Scenario, "stay_end", Time, D, kOne, kIn, "the stay's end", "the stay has no end"},
     {Figure::DoseLimit, Scenario, "dose_limit", Dose, D, kOne, kIn, "the dose a stay may receive", ""},
+    {Figure::StayFor, Scenario, "stay_for", Time, D, kOne, kOut,
+     "the length of a stay to find the earliest entry for (--stay-for)", ""},
+    {Figure::RateBelow, Scenario, "rate_below", Rate, D, kOne, kOut,
+     "the dose rate to find the time the rate falls below (--rate-below)", ""},
     {Figure::ShelterName, Shelter, "name", Word, S, kOne, kOut,
      "the shelter's name in the manual's table, or PF N", ""},
     {Figure::ShelterTransmission, Shelter, "transmission", Fraction, D, kPair, kOut,
@@ -108,37 +169,246 @@ constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
      ""},
     {Figure::PointLat, Point, "lat", Degrees, D, kOne, kIn, "the point's latitude on the map", ""},
     {Figure::PointLon, Point, "lon", Degrees, D, kOne, kIn, "the point's longitude on the map", ""},
+    {Figure::PointEstimate, Point, "estimate", Rate, D, kOne, kOut,
+     "the best estimate of the dose rate at one hour at the point: within the band, the logarithm of the "
+     "rate interpolated between the two contours' outlines that bracket it along the line from ground zero "
+     "(an interpolation of the idealized pattern, not a law); above the innermost contour its rate, beyond "
+     "the outermost that contour's rate",
+     ""},
+    {Figure::PointEstimateBound, Point, "estimate_bound", Word, S, kOne, kOut,
+     "exact; at_least above the innermost contour (the band has no upper rate), at_most beyond the "
+     "outermost: the side the true rate lies on, which every figure of the estimate follows",
+     ""},
     {Figure::PointBandLow, Point, "band_low", Rate, D, kOne, kOut,
      "the dose rate at one hour of the innermost contour holding the point (0 outside them all)", ""},
     {Figure::PointBandHigh, Point, "band_high", Rate, D, kOne, kOut,
-     "the dose rate at one hour of the next contour in",
-     "the point lies inside the innermost contour: no bound"},
-    {Figure::PointAxisEstimate, Point, "axis_estimate", Rate, D, kOne, kOut,
-     "the dose rate at one hour on the axis, interpolated between the contours' tips",
-     "the point is off the axis, or before the innermost tip or beyond the outermost"},
+     "the dose rate at one hour of the next contour in; above the innermost contour, that contour's rate as "
+     "a bound",
+     ""},
+    {Figure::PointBandHighBound, Point, "band_high_bound", Word, S, kOne, kOut,
+     "exact, or at_least above the innermost contour, where the band has no upper rate; every figure at the "
+     "band's high end follows it",
+     ""},
     {Figure::PointArrival, Point, "arrival", Time, D, kOne, kOut, "when the fallout arrives at the point",
      ""},
     {Figure::PointStayStart, Point, "stay_start", Time, D, kOne, kOut,
-     "when the stay starts at the point: its start, or the arrival if later", ""},
-    {Figure::PointRateAtTime, Point, "rate_at_time", Rate, D, kPair, kOut,
-     "the dose rate at the point at the time asked for, for the band's two ends",
-     "the fallout has not yet arrived, or the band has no high end"},
-    {Figure::PointStayDose, Point, "stay_dose", Dose, D, kPair, kOut, "the dose over the stay at the point",
-     "the stay lies past the laws' range, or the band has no high end"},
-    {Figure::PointStayLimit, Point, "stay_limit", Time, D, kPair, kOut,
-     "the latest exit from the point that keeps the dose within the limit", kNoExit},
+     "where the stay's dose is counted from at the point: the latest of its start, the arrival and 0.5 h",
+     ""},
+    {Figure::PointRateAtTime, Point, "rate_at_time", Rate, D, kOne, kOut,
+     "the dose rate at the time asked for at the point, by the best estimate",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointRateAtTimeBound, Point, "rate_at_time_bound", Word, S, kOne, kOut,
+     "exact, or at_least or at_most as the estimate's bound: the side the true figure lies on, for the "
+     "estimate's figures outdoors and sheltered",
+     ""},
+    {Figure::PointRateAtTimeExtrapolated, Point, "rate_at_time_extrapolated", Flag, S, kOne, kOut,
+     "true when any of these figures at the point, outdoors or sheltered, reaches past 5000 h", ""},
+    {Figure::PointRateAtTimeBandLow, Point, "rate_at_time_band_low", Rate, D, kOne, kOut,
+     "the dose rate at the time asked for at the band's low rate",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointRateAtTimeBandHigh, Point, "rate_at_time_band_high", Rate, D, kOne, kOut,
+     "the dose rate at the time asked for at the band's high rate (its bound is band_high_bound's)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointRateAtTimeShelteredBest, Point, "rate_at_time_sheltered_best", Rate, D, kOne, kOut,
+     "the dose rate at the time asked for in the best of the shelter's class, by the best estimate",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointRateAtTimeShelteredWorst, Point, "rate_at_time_sheltered_worst", Rate, D, kOne, kOut,
+     "the dose rate at the time asked for in the worst of the shelter's class, by the best estimate",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointRateAtTimeShelteredBandLow, Point, "rate_at_time_sheltered_band_low", Rate, D, kOne, kOut,
+     "the dose rate at the time asked for in the best of the class at the band's low rate: the low end of "
+     "the sheltered range",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointRateAtTimeShelteredBandHigh, Point, "rate_at_time_sheltered_band_high", Rate, D, kOne, kOut,
+     "the dose rate at the time asked for in the worst of the class at the band's high rate: the high end of "
+     "the sheltered range",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointStayDose, Point, "stay_dose", Dose, D, kOne, kOut,
+     "the dose over the stay (0 when it ends by the arrival) at the point, by the best estimate",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::PointStayDoseBound, Point, "stay_dose_bound", Word, S, kOne, kOut,
+     "exact, or at_least or at_most as the estimate's bound: the side the true figure lies on, for the "
+     "estimate's figures outdoors and sheltered",
+     ""},
+    {Figure::PointStayDoseExtrapolated, Point, "stay_dose_extrapolated", Flag, S, kOne, kOut,
+     "true when any of these figures at the point, outdoors or sheltered, reaches past 5000 h", ""},
+    {Figure::PointStayDoseBandLow, Point, "stay_dose_band_low", Dose, D, kOne, kOut,
+     "the dose over the stay (0 when it ends by the arrival) at the band's low rate",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::PointStayDoseBandHigh, Point, "stay_dose_band_high", Dose, D, kOne, kOut,
+     "the dose over the stay (0 when it ends by the arrival) at the band's high rate (its bound is "
+     "band_high_bound's)",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::PointStayDoseShelteredBest, Point, "stay_dose_sheltered_best", Dose, D, kOne, kOut,
+     "the dose over the stay (0 when it ends by the arrival) in the best of the shelter's class, by the best "
+     "estimate",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::PointStayDoseShelteredWorst, Point, "stay_dose_sheltered_worst", Dose, D, kOne, kOut,
+     "the dose over the stay (0 when it ends by the arrival) in the worst of the shelter's class, by the "
+     "best estimate",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::PointStayDoseShelteredBandLow, Point, "stay_dose_sheltered_band_low", Dose, D, kOne, kOut,
+     "the dose over the stay (0 when it ends by the arrival) in the best of the class at the band's low "
+     "rate: the low end of the sheltered range",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::PointStayDoseShelteredBandHigh, Point, "stay_dose_sheltered_band_high", Dose, D, kOne, kOut,
+     "the dose over the stay (0 when it ends by the arrival) in the worst of the class at the band's high "
+     "rate: the high end of the sheltered range",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::PointStayDosePartial, Point, "stay_dose_partial", Flag, S, kOne, kOut,
+     "true when the stay starts after the arrival but before 0.5 h: every dose at the point is counted from "
+     "0.5 h, and more was received before it",
+     ""},
+    {Figure::PointStayDoseWithinRange, Point, "stay_dose_within_range", Dose, D, kOne, kOut,
+     "the part of the estimate's stay dose received by 5000 h, within the law's range",
+     "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
+    {Figure::PointStayLimit, Point, "stay_limit", Time, D, kOne, kOut,
+     "the latest exit that keeps the stay's dose within the limit at the point, by the best estimate",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
+    {Figure::PointStayLimitBound, Point, "stay_limit_bound", Word, S, kOne, kOut,
+     "exact, or before or after (leave before it above the innermost contour or when counted from 0.5 h), or "
+     "unbounded when those two pull apart: the side the true figure lies on, for the estimate's figures "
+     "outdoors and sheltered",
+     ""},
     {Figure::PointStayLimitExtrapolated, Point, "stay_limit_extrapolated", Flag, S, kOne, kOut,
-     "true when either latest exit lies past 5000 h", ""},
-    {Figure::PointRateAtTimeSheltered, Point, "rate_at_time_sheltered", Rate, D, kPair, kOut,
-     "the dose rate inside the shelter at the time asked for",
-     "the fallout has not yet arrived, or the band has no high end"},
-    {Figure::PointStayDoseSheltered, Point, "stay_dose_sheltered", Dose, D, kPair, kOut,
-     "the dose over the stay inside the shelter",
-     "the stay lies past the laws' range, or the band has no high end"},
-    {Figure::PointStayLimitSheltered, Point, "stay_limit_sheltered", Time, D, kPair, kOut,
-     "the latest exit inside the shelter", kNoExit},
-    {Figure::PointStayLimitShelteredExtrapolated, Point, "stay_limit_sheltered_extrapolated", Flag, S, kOne,
-     kOut, "true when either sheltered latest exit lies past 5000 h", ""},
+     "true when any of these figures at the point, outdoors or sheltered, reaches past 5000 h or is never "
+     "reached",
+     ""},
+    {Figure::PointStayLimitBandLow, Point, "stay_limit_band_low", Time, D, kOne, kOut,
+     "the latest exit that keeps the stay's dose within the limit at the band's low rate",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
+    {Figure::PointStayLimitBandHigh, Point, "stay_limit_band_high", Time, D, kOne, kOut,
+     "the latest exit that keeps the stay's dose within the limit at the band's high rate (its bound is "
+     "band_high_bound's)",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
+    {Figure::PointStayLimitShelteredBest, Point, "stay_limit_sheltered_best", Time, D, kOne, kOut,
+     "the latest exit that keeps the stay's dose within the limit in the best of the shelter's class, by the "
+     "best estimate",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
+    {Figure::PointStayLimitShelteredWorst, Point, "stay_limit_sheltered_worst", Time, D, kOne, kOut,
+     "the latest exit that keeps the stay's dose within the limit in the worst of the shelter's class, by "
+     "the best estimate",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
+    {Figure::PointStayLimitShelteredBandLow, Point, "stay_limit_sheltered_band_low", Time, D, kOne, kOut,
+     "the latest exit that keeps the stay's dose within the limit in the best of the class at the band's low "
+     "rate: the low end of the sheltered range",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
+    {Figure::PointStayLimitShelteredBandHigh, Point, "stay_limit_sheltered_band_high", Time, D, kOne, kOut,
+     "the latest exit that keeps the stay's dose within the limit in the worst of the class at the band's "
+     "high rate: the high end of the sheltered range",
+     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
+     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
+     "bound"},
+    {Figure::PointEntry, Point, "entry", Time, D, kOne, kOut,
+     "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "
+     "limit at the point, by the best estimate",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::PointEntryBound, Point, "entry_bound", Word, S, kOne, kOut,
+     "exact, or after or before: the side the true figure lies on, for the estimate's figures outdoors and "
+     "sheltered",
+     ""},
+    {Figure::PointEntryExtrapolated, Point, "entry_extrapolated", Flag, S, kOne, kOut,
+     "true when any of these figures at the point, outdoors or sheltered, reaches past 5000 h", ""},
+    {Figure::PointEntryBandLow, Point, "entry_band_low", Time, D, kOne, kOut,
+     "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "
+     "limit at the band's low rate",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::PointEntryBandHigh, Point, "entry_band_high", Time, D, kOne, kOut,
+     "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "
+     "limit at the band's high rate (its bound is band_high_bound's)",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::PointEntryShelteredBest, Point, "entry_sheltered_best", Time, D, kOne, kOut,
+     "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "
+     "limit in the best of the shelter's class, by the best estimate",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::PointEntryShelteredWorst, Point, "entry_sheltered_worst", Time, D, kOne, kOut,
+     "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "
+     "limit in the worst of the shelter's class, by the best estimate",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::PointEntryShelteredBandLow, Point, "entry_sheltered_band_low", Time, D, kOne, kOut,
+     "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "
+     "limit in the best of the class at the band's low rate: the low end of the sheltered range",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::PointEntryShelteredBandHigh, Point, "entry_sheltered_band_high", Time, D, kOne, kOut,
+     "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "
+     "limit in the worst of the class at the band's high rate: the high end of the sheltered range",
+     "no entry however late keeps the stay within the limit"},
+    {Figure::PointRateBelow, Point, "rate_below", Time, D, kOne, kOut,
+     "when the dose rate falls below the rate asked for (the arrival or 0.5 h when it is below from the "
+     "start) at the point, by the best estimate",
+     ""},
+    {Figure::PointRateBelowBound, Point, "rate_below_bound", Word, S, kOne, kOut,
+     "exact, or after or before: the side the true figure lies on, for the estimate's figures outdoors and "
+     "sheltered",
+     ""},
+    {Figure::PointRateBelowExtrapolated, Point, "rate_below_extrapolated", Flag, S, kOne, kOut,
+     "true when any of these figures at the point, outdoors or sheltered, reaches past 5000 h", ""},
+    {Figure::PointRateBelowBandLow, Point, "rate_below_band_low", Time, D, kOne, kOut,
+     "when the dose rate falls below the rate asked for (the arrival or 0.5 h when it is below from the "
+     "start) at the band's low rate",
+     ""},
+    {Figure::PointRateBelowBandHigh, Point, "rate_below_band_high", Time, D, kOne, kOut,
+     "when the dose rate falls below the rate asked for (the arrival or 0.5 h when it is below from the "
+     "start) at the band's high rate (its bound is band_high_bound's)",
+     ""},
+    {Figure::PointRateBelowShelteredBest, Point, "rate_below_sheltered_best", Time, D, kOne, kOut,
+     "when the dose rate falls below the rate asked for (the arrival or 0.5 h when it is below from the "
+     "start) in the best of the shelter's class, by the best estimate",
+     ""},
+    {Figure::PointRateBelowShelteredWorst, Point, "rate_below_sheltered_worst", Time, D, kOne, kOut,
+     "when the dose rate falls below the rate asked for (the arrival or 0.5 h when it is below from the "
+     "start) in the worst of the shelter's class, by the best estimate",
+     ""},
+    {Figure::PointRateBelowShelteredBandLow, Point, "rate_below_sheltered_band_low", Time, D, kOne, kOut,
+     "when the dose rate falls below the rate asked for (the arrival or 0.5 h when it is below from the "
+     "start) in the best of the class at the band's low rate: the low end of the sheltered range",
+     ""},
+    {Figure::PointRateBelowShelteredBandHigh, Point, "rate_below_sheltered_band_high", Time, D, kOne, kOut,
+     "when the dose rate falls below the rate asked for (the arrival or 0.5 h when it is below from the "
+     "start) in the worst of the class at the band's high rate: the high end of the sheltered range",
+     ""},
+    {Figure::PointDecay1H, Point, "rate_at_1h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 1 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointDecay2H, Point, "rate_at_2h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 2 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointDecay3H, Point, "rate_at_3h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 3 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointDecay6H, Point, "rate_at_6h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 6 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointDecay12H, Point, "rate_at_12h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 12 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointDecay24H, Point, "rate_at_24h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 24 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointDecay48H, Point, "rate_at_48h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 48 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointDecay168H, Point, "rate_at_168h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 168 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointDecay336H, Point, "rate_at_336h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 336 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
+    {Figure::PointDecay720H, Point, "rate_at_720h", Rate, D, kOne, kOut,
+     "the dose rate at the point at 720 h after the burst, by the best estimate (the decay table)",
+     "the fallout has not yet arrived at the time asked for"},
     {Figure::FusionWarning, Scenario, "fusion_warning", Flag, S, kOne, kOut,
      "true above 200 kilotons, where the fallout is overestimated", ""},
     {Figure::Latitude, Input, "lat", Degrees, D, kOne, kIn, "ground zero's latitude on the map", ""},

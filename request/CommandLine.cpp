@@ -52,6 +52,8 @@ constexpr option kLongOptions[] = {
     {"shelter", required_argument, nullptr, kShelterOption},
     {"point", required_argument, nullptr, kPointOption},
     {"point-at", required_argument, nullptr, kPointAtOption},
+    {"stay-for", required_argument, nullptr, kStayForOption},
+    {"rate-below", required_argument, nullptr, kRateBelowOption},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -93,6 +95,8 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --time H            dose rates at H hours after the burst (0.5 to 5000)\n"
     "      --stay START,END    dose over a stay, in hours (END up to 5000, or inf)\n"
     "      --dose-limit RAD    latest exit of a stay that may receive RAD\n"
+    "      --stay-for H        earliest entry for H hours within --dose-limit\n"
+    "      --rate-below R      when the dose rate falls below R R/HR\n"
     "      --fission F         fission fraction of the yield, 0 < F <= 1 (default 1)\n"
     "      --terrain T         terrain factor, 0 < T <= 1 (default 1: smooth ground)\n"
     "      --shelter NAME|PF   a shelter named in the manual's table, or its PF\n"
@@ -100,7 +104,8 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
     "\n"
     "      --units U           us (default: miles, feet, mph) or metric (km, m,\n"
-    "                          km/h) for json, jsonl, csv and html, and --point\n"
+    "                          km/h) for json, jsonl, csv and html, for --point,\n"
+    "                          --wind and the scenario files' columns\n"
     "      --dose-unit D       rad (default: R/hr and rad) or gy (Gy/h and Gy, 1 R\n"
     "                          taken as 0.01 Gy), also for --dose-limit\n"
     "  -q, --quiet             no warnings (errors are still written)\n"
@@ -313,8 +318,9 @@ void readField(std::string_view option, std::string_view key, std::string_view w
     }
 }
 
-void addList(ValueList& list, std::string_view option, const std::vector<std::string>& values) {
-    const std::string_view range = fieldWithOption(option).range;
+void addList(ValueList& list, std::string_view option, const std::vector<std::string>& values,
+             catalogue::Units units) {
+    const std::string_view range = rangeIn(fieldWithOption(option), units);
     for (const std::string& value : values) {
         try {
             addListItems(list, value);
@@ -324,43 +330,37 @@ void addList(ValueList& list, std::string_view option, const std::vector<std::st
     }
 }
 
-// --units and --dose-unit, and the values given in them: --point in km,
-// --dose-limit in grays, each converted once into the laws' units.
-void readUnits(const GivenOptions& given, ReportRequest& request) {
+// --units and --dose-unit.
+catalogue::Units unitsOf(const GivenOptions& given) {
     using catalogue::Units;
+    Units units;
     if (given.units) {
         if (*given.units == "metric") {
-            request.units.system = Units::System::Metric;
+            units.system = Units::System::Metric;
         } else if (*given.units != "us") {
             throw UsageError{"--units " + quoted(*given.units) + ": us or metric"};
         }
     }
     if (given.doseUnit) {
         if (*given.doseUnit == "gy") {
-            request.units.dose = Units::Dose::Gray;
+            units.dose = Units::Dose::Gray;
         } else if (*given.doseUnit != "rad") {
             throw UsageError{"--dose-unit " + quoted(*given.doseUnit) + ": rad or gy"};
         }
     }
-    if (request.units == Units{}) return;
+    return units;
+}
+
+// The formats that write in the units asked for, and the values given in
+// them: --point in km and --dose-limit in grays, each converted once into
+// the laws' units (--wind is read in km/h by its list's judge).
+void readUnits(ReportRequest& request) {
+    if (request.units == catalogue::Units{}) return;
     const ReportFormat f = request.format;
     if (f != ReportFormat::Json && f != ReportFormat::JsonLines && f != ReportFormat::Csv &&
         f != ReportFormat::Html)
         throw UsageError{"--units and --dose-unit are for json, jsonl, csv and html only"};
-    if (request.input)
-        throw UsageError{
-            "--units and --dose-unit are not for --input, whose columns are in mph, miles and rad"};
-    const bool metric = request.units.system == Units::System::Metric;
-    if (metric && !given.winds.empty())
-        throw UsageError{"--wind takes mph, not km/h: not with --units metric"};
-    FalloutRequest& fallout = request.defaults.fallout;
-    if (metric && fallout.point && !fallout.point->at) {
-        const double perMile = catalogue::factor(catalogue::Quantity::Length, request.units);
-        fallout.point->plume.downwindMiles /= perMile;
-        fallout.point->plume.crosswindMiles /= perMile;
-    }
-    if (fallout.doseLimitR)
-        *fallout.doseLimitR /= catalogue::factor(catalogue::Quantity::Dose, request.units);
+    toLawUnits(request.defaults.fallout, request.units);
 }
 
 ReportRequest requestOf(const GivenOptions& given) {
@@ -424,8 +424,14 @@ ReportRequest requestOf(const GivenOptions& given) {
         request.mapPage.tilesUrl = *given.tiles == "none" ? std::nullopt : std::optional(*given.tiles);
     }
 
-    addList(request.yields, "--yield", given.yields);
-    addList(request.winds, "--wind", given.winds);
+    request.units = unitsOf(given);
+    request.defaults.units = request.units;
+    if (request.units.system == catalogue::Units::System::Metric) {
+        request.winds.judge = judgedWindKmh;
+        request.winds.band = windBandKmh;
+    }
+    addList(request.yields, "--yield", given.yields, request.units);
+    addList(request.winds, "--wind", given.winds, request.units);
     const std::uint64_t scenarios = request.gridSize();
     if (map && scenarios > 1)
         throw UsageError{"--format " + formatName + " is for one scenario, not " + std::to_string(scenarios)};
@@ -449,7 +455,7 @@ ReportRequest requestOf(const GivenOptions& given) {
         readFalloutOptions(given.fallout, given.at ? std::optional(defaults.groundZero) : std::nullopt);
     if (auto* line = std::get_if<std::string>(&fallout)) throw Refusal{*line};
     defaults.fallout = std::get<FalloutRequest>(std::move(fallout));
-    readUnits(given, request);
+    readUnits(request);
     return request;
 }
 

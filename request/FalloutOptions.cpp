@@ -116,7 +116,7 @@ plume::LonLat pointAtOf(std::string_view text) {
 FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<GroundZero>& groundZero) {
     FalloutRequest request;
     request.given = texts.time || texts.stay || texts.doseLimit || texts.fission || texts.terrain ||
-                    texts.shelter || texts.point || texts.pointAt;
+                    texts.shelter || texts.point || texts.pointAt || texts.stayFor || texts.rateBelow;
     request.fissionFraction = fraction("--fission", texts.fission);
     request.terrainFactor = fraction("--terrain", texts.terrain);
     if (texts.time) {
@@ -130,6 +130,19 @@ FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<Gr
         const std::optional<double> rad = decimal(*texts.doseLimit);
         if (!rad || !(*rad > 0)) throw bad("--dose-limit", *texts.doseLimit, "a dose in rad above 0 wanted");
         request.doseLimitR = rad;
+    }
+    if (texts.stayFor) {
+        const std::optional<double> hours = decimal(*texts.stayFor);
+        if (!hours || !(*hours > 0))
+            throw bad("--stay-for", *texts.stayFor, "a stay in hours above 0 wanted");
+        if (!texts.doseLimit) throw Bad{"--stay-for needs --dose-limit: the dose the stay may receive"};
+        request.stayForHours = hours;
+    }
+    if (texts.rateBelow) {
+        const std::optional<double> rate = decimal(*texts.rateBelow);
+        if (!rate || !(*rate > 0))
+            throw bad("--rate-below", *texts.rateBelow, "a rate in R/HR above 0 wanted");
+        request.rateBelowRPerHr = rate;
     }
     if (texts.shelter) readShelter(*texts.shelter, request);
     if (texts.point && texts.pointAt) throw Bad{"--point and --point-at both place the point: give one"};
@@ -170,6 +183,12 @@ bool FalloutOptionTexts::keep(int option, const char* value) {
         break;
     case kPointAtOption:
         slot = &pointAt;
+        break;
+    case kStayForOption:
+        slot = &stayFor;
+        break;
+    case kRateBelowOption:
+        slot = &rateBelow;
         break;
     default:
         return false;

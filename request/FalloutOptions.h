@@ -1,5 +1,6 @@
 // The fallout options of the command line: times, a stay, a dose budget,
-// the fission fraction, the terrain, a shelter and a point. Read and checked
+// the length of a stay to enter for, a rate to fall below, the fission
+// fraction, the terrain, a shelter and a point. Read and checked
 // before anything is computed; a bad value gives the line for standard error
 // (without "kestravo: ") naming the option, the value and what is accepted.
 #pragma once
@@ -24,11 +25,14 @@ enum FalloutOption : int {
     kShelterOption,
     kPointOption,
     kPointAtOption,
+    kStayForOption,
+    kRateBelowOption,
 };
 
 // The options' texts as given; a repeated option keeps its last value.
 struct FalloutOptionTexts {
-    std::optional<std::string> time, stay, doseLimit, fission, terrain, shelter, point, pointAt;
+    std::optional<std::string> time, stay, doseLimit, fission, terrain, shelter, point, pointAt, stayFor,
+        rateBelow;
     // Keeps the value of one of the options above; false for any other option.
     bool keep(int option, const char* value);
 };

@@ -12,17 +12,6 @@ namespace {
 // be told apart from its neighbours in double precision.
 constexpr double kMostItems = 9007199254740992.0;  // 2^53
 
-// The decimal number a single was read from, as near as a double holds it:
-// the single's shortest text read back in double precision, so that steps of
-// 0.1 add up to 0.9 and not to the single nearest 0.9 + 8e-9.
-double decimalOf(float value) {
-    char text[64];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    double decimal = value;
-    std::from_chars(text, written.ptr, decimal);
-    return decimal;
-}
-
 std::string_view trimmed(std::string_view text) {
     const std::size_t from = text.find_first_not_of(" \t");
     if (from == std::string_view::npos) return {};

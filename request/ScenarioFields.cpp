@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::string_view kYieldRange = "the yield must be above 0 and below 200000 kilotons";
 constexpr std::string_view kWindRange = "the windspeed must be 8 to 45 mph, or 0 for the default 15";
+// The same bounds times 1.609344, exactly.
+constexpr std::string_view kWindRangeKmh =
+    "the windspeed must be 12.874752 to 72.42048 km/h, or 0 for the default 24.14016";
 constexpr std::string_view kLatitudeRange = "the latitude must be from -90 to 90 degrees";
 constexpr std::string_view kLongitudeRange = "the longitude must be from -180 to 180 degrees";
 constexpr std::string_view kBearingRange = "the bearing must be from 0 to 360 degrees";
@@ -48,7 +51,11 @@ const std::array<ScenarioField, 16> kFields = {{
          into.yieldGiven = true;
      }},
     {Figure::Windspeed, "--wind", kWindRange,
-     [](std::string_view text, ScenarioInputs& into) { into.scenario.windMph = readWind(text); }},
+     [](std::string_view text, ScenarioInputs& into) {
+         into.scenario.windMph = into.units.system == catalogue::Units::System::Metric
+                                     ? judgedWindKmh(readEntryNumber(text))
+                                     : readWind(text);
+     }},
     {Figure::Latitude, "--at", kLatitudeRange,
      [](std::string_view text, ScenarioInputs& into) {
          into.groundZero.latitudeDeg = readDegrees(text, -90, 90);
@@ -121,14 +128,30 @@ std::string readRecordFallout(ScenarioInputs& inputs) {
         readFalloutOptions(texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt);
     if (auto* line = std::get_if<std::string>(&read)) return *line;
     inputs.fallout = std::get<FalloutRequest>(std::move(read));
+    toLawUnits(inputs.fallout, inputs.units);
     return {};
 }
 
-const ScenarioField* fieldWithKey(std::string_view key) {
+const ScenarioField* fieldWithKey(std::string_view key, catalogue::Units units) {
     for (const ScenarioField& field : kFields) {
-        if (field.key() == key) return &field;
+        if (field.key(units) == key) return &field;
     }
     return nullptr;
+}
+
+std::string_view rangeIn(const ScenarioField& field, catalogue::Units units) {
+    if (field.figure == Figure::Windspeed && units.system == catalogue::Units::System::Metric)
+        return kWindRangeKmh;
+    return field.range;
+}
+
+void toLawUnits(FalloutRequest& fallout, catalogue::Units units) {
+    if (fallout.point && !fallout.point->at) {
+        const double perMile = catalogue::factor(catalogue::Quantity::Length, units);
+        fallout.point->plume.downwindMiles /= perMile;
+        fallout.point->plume.crosswindMiles /= perMile;
+    }
+    if (fallout.doseLimitR) *fallout.doseLimitR /= catalogue::factor(catalogue::Quantity::Dose, units);
 }
 
 const ScenarioField& fieldWithOption(std::string_view option) {
@@ -190,6 +213,26 @@ int windBand(float windMph) {
     }
     return 4;
 }
+
+double decimalOf(float value) {
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double decimal = value;
+    std::from_chars(text, written.ptr, decimal);
+    return decimal;
+}
+
+namespace {
+// km/h into mph, the windspeeds' own unit, from the decimal given (so that
+// 32.18688 km/h is 20 mph exactly); 0 stays the default.
+float windMphOf(float windKmh) {
+    return float(decimalOf(windKmh) /
+                 catalogue::factor(catalogue::Quantity::Speed, {catalogue::Units::System::Metric, {}}));
+}
+}  // namespace
+
+float judgedWindKmh(float windKmh) { return judgedWind(windMphOf(windKmh)); }
+int windBandKmh(float windKmh) { return windBand(windMphOf(windKmh)); }
 
 float readYield(std::string_view text) { return judgedYield(readEntryNumber(text)); }
 float readWind(std::string_view text) { return judgedWind(readEntryNumber(text)); }

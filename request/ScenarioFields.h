@@ -33,6 +33,9 @@ struct ScenarioInputs {
     std::optional<std::string> stayStart, stayEnd, pointDown, pointCross, pointLat, pointLon;
     bool falloutGiven = false;          // a record gave a fallout key
     std::vector<CarriedValue> carried;  // a record's values carried to its output
+    // The units the values are given in: a windspeed in km/h, the point's
+    // distances in km and a dose limit in Gy, each converted once on reading.
+    catalogue::Units units;
 };
 
 // The fallout request of a record that gave fallout keys, read by the
@@ -47,7 +50,7 @@ struct ValueRefusal {
 
 struct ScenarioField {
     catalogue::Figure figure;  // its column or key in a scenario file is the figure's
-    std::string_view key() const { return catalogue::inputKey(figure); }
+    std::string_view key(catalogue::Units units = {}) const { return catalogue::inputKey(figure, units); }
     std::string_view option;  // the option that gives it
     std::string_view range;   // what it accepts, for the refusals
     // Reads one value into the inputs; throws ValueRefusal.
@@ -56,8 +59,13 @@ struct ScenarioField {
 
 // Every field, in the reports' order.
 std::span<const ScenarioField> scenarioFields();
-// The field of a key; nullptr for none.
-const ScenarioField* fieldWithKey(std::string_view key);
+// The field of a key in the units given; nullptr for none.
+const ScenarioField* fieldWithKey(std::string_view key, catalogue::Units units = {});
+// What the field accepts, said in the units its values are given in.
+std::string_view rangeIn(const ScenarioField& field, catalogue::Units units);
+// The fallout's point (by its distances along the wind) and dose limit, read
+// in the units given, into the laws' miles and rad.
+void toLawUnits(FalloutRequest& fallout, catalogue::Units units);
 const ScenarioField& fieldWithOption(std::string_view option);
 
 // One yield or windspeed by the entry rules and the dialogue's verdicts (0
@@ -69,13 +77,21 @@ float readEntryNumber(std::string_view text);
 // A yield or windspeed already read, judged; throw ValueRefusal.
 float judgedYield(float yieldKt);
 float judgedWind(float windMph);
+// A windspeed given in km/h, judged as its mph; returns the mph.
+float judgedWindKmh(float windKmh);
 // The bands of values those judges tell apart, numbered in the order of the
 // values: a range of values is judged one band at a time.
 int yieldBand(float yieldKt);
 int windBand(float windMph);
+int windBandKmh(float windKmh);
 // Decimal degrees in [low, high], blanks around them allowed; throws
 // ValueRefusal.
 double readDegrees(std::string_view text, double low, double high);
+
+// The decimal number a single was read from, as near as a double holds it:
+// the single's shortest text read back in double precision, so that steps of
+// 0.1 add up to 0.9 and not to the single nearest 0.9 + 8e-9.
+double decimalOf(float value);
 
 // The shortest text that reads back as the same single, as a person would
 // write it ("300", "0.5"), for the messages.

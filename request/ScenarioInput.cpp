@@ -605,7 +605,8 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
             Column column;
             // The program's own name of a shelter is one its option reads.
             column.field =
-                fieldWithKey(name == "shelter_name" ? std::string_view("shelter") : std::string_view(name));
+                fieldWithKey(name == "shelter_name" ? std::string_view("shelter") : std::string_view(name),
+                             defaults_.units);
             if (column.field != nullptr) {
                 if (seen.test(fieldIndex(column.field)))
                     return broken("column " + quotedValue(name) + " twice");
@@ -625,7 +626,7 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
         // is only ever written), the point's place on the map is a figure:
         // the point is read by its distances along the wind, as ground zero
         // is not written.
-        const std::string& distance = catalogue::inputKey(catalogue::Figure::PointDistance);
+        const std::string& distance = catalogue::inputKey(catalogue::Figure::PointDistance, defaults_.units);
         const bool written = std::any_of(cells_.begin(), cells_.begin() + std::ptrdiff_t(cellCount_),
                                          [&](const std::string& cell) { return trimmed(cell) == distance; });
         for (Column& column : columns_) {
@@ -643,6 +644,7 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
     RecordReading reading;
     reading.kind = RecordReading::Kind::Record;
     reading.inputs = defaults_;
+    const catalogue::Units units = defaults_.units;
     for (std::size_t i = 0; i < cellCount_; ++i) {
         const Column& column = columns_[i];
         if (!column.carried.empty()) {
@@ -653,7 +655,8 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
         try {
             column.field->read(cells_[i], reading.inputs);
         } catch (const ValueRefusal& refusal) {
-            return bad(refusalLine(column.field->key(), cells_[i], refusal, column.field->range));
+            return bad(
+                refusalLine(column.field->key(units), cells_[i], refusal, rangeIn(*column.field, units)));
         }
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
@@ -665,6 +668,7 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
     RecordReading reading;
     reading.kind = RecordReading::Kind::Record;
     reading.inputs = defaults_;
+    const catalogue::Units units = defaults_.units;
     std::bitset<64> seen;
     JsonLine json(line);
     std::string key;
@@ -673,7 +677,7 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
         if (!json.take('}')) {
             do {
                 json.string(key);
-                const ScenarioField* field = fieldWithKey(key);
+                const ScenarioField* field = fieldWithKey(key, units);
                 std::vector<CarriedValue>& carried = reading.inputs.carried;
                 if (field != nullptr) {
                     if (seen.test(fieldIndex(field))) return bad("key " + quotedValue(key) + " twice");
@@ -698,10 +702,12 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                         json.string(member_);
                         json.expect(':', "':' expected");
                         const ScenarioField* input =
-                            key == "shelter" ? (member_ == "name" ? field : nullptr)
-                                             : (member_ == "downwind_miles" || member_ == "crosswind_miles"
-                                                    ? fieldWithKey("point_" + member_)
-                                                    : nullptr);
+                            key == "shelter"
+                                ? (member_ == "name" ? field : nullptr)
+                                : (member_ == catalogue::key(catalogue::Figure::PointDownwind, units) ||
+                                           member_ == catalogue::key(catalogue::Figure::PointCrosswind, units)
+                                       ? fieldWithKey("point_" + member_, units)
+                                       : nullptr);
                         const char v = json.peek();
                         const bool readable =
                             input != nullptr &&
@@ -721,7 +727,8 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                         try {
                             input->read(text_, reading.inputs);
                         } catch (const ValueRefusal& refusal) {
-                            return bad(refusalLine(key + "." + member_, text_, refusal, input->range));
+                            return bad(
+                                refusalLine(key + "." + member_, text_, refusal, rangeIn(*input, units)));
                         }
                     } while (json.take(','));
                     json.expect('}', "',' or '}' expected");
@@ -775,7 +782,7 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                 try {
                     field->read(value, reading.inputs);
                 } catch (const ValueRefusal& refusal) {
-                    return bad(refusalLine(field->key(), value, refusal, field->range));
+                    return bad(refusalLine(field->key(units), value, refusal, rangeIn(*field, units)));
                 }
             } while (json.take(','));
             json.expect('}', "',' or '}' expected");

@@ -3,6 +3,7 @@
 # for what is already there.
 #
 #   scripts/install-deps.sh GROUP...
+#     build    the program and the library (the README's first command)
 #     test     the build and every test (scripts/test.sh), the package test too
 #     unit     the build and the unit tests alone (scripts/test.sh --unit)
 #     fuzz     the libFuzzer targets (fuzz/run.sh)
@@ -10,7 +11,7 @@
 #     package  the Debian package (scripts/package.sh)
 #     record   the key recordings of real terminals (tests/terminal/keys/record.sh)
 set -euo pipefail
-[ $# -gt 0 ] || { sed -n '2,11s/^# \{0,1\}//p' "$0" >&2; exit 2; }
+[ $# -gt 0 ] || { sed -n '2,12s/^# \{0,1\}//p' "$0" >&2; exit 2; }
 
 need=()
 # need_command COMMAND PACKAGE: PACKAGE unless COMMAND is on the PATH.
@@ -57,6 +58,9 @@ build_tools() {
 
 for group in "$@"; do
   case "$group" in
+    build)
+      build_tools
+      ;;
     test)
       build_tools
       need_command tmux tmux
@@ -124,7 +128,7 @@ for group in "$@"; do
       need_file /usr/share/javascript/leaflet/leaflet.js libjs-leaflet
       ;;
     *)
-      echo "install-deps.sh: unknown group '$group' (test, unit, fuzz, bench, package, record)" >&2
+      echo "install-deps.sh: unknown group '$group' (build, test, unit, fuzz, bench, package, record)" >&2
       exit 2
       ;;
   esac

@@ -81,16 +81,18 @@ TEST(PublicAnswer, TheTableHoldsTheAnswersFigures) {
     const std::vector<double> downwind = columnValues(table, q, "downwind_miles");
     const std::vector<double> arrival = columnValues(table, q, "tip_arrival_h");
     const std::vector<double> area = columnValues(table, q, "area_mi2");
-    const std::vector<double> sheltered = columnValues(table, q, "tip_stay_dose_sheltered_rad");
+    const std::vector<double> best = columnValues(table, q, "tip_stay_dose_sheltered_best_rad");
+    const std::vector<double> worst = columnValues(table, q, "tip_stay_dose_sheltered_worst_rad");
     ASSERT_EQ(downwind.size(), 8u);
-    ASSERT_EQ(sheltered.size(), 16u);
+    ASSERT_EQ(best.size(), 8u);
+    ASSERT_EQ(worst.size(), 8u);
     for (int i = 0; i < kContourCount; ++i) {
         EXPECT_EQ(downwind[i], a.effects.contours[i].downwindMiles);
         EXPECT_EQ(arrival[i], a.tips[i].arrivalH);
         EXPECT_EQ(area[i], a.contourAreaSquareMiles[i]);
         EXPECT_GT(area[i], 0);
-        EXPECT_EQ(sheltered[2 * i], a.tips[i].sheltered.stayDoseRad[0].value_or(NAN));
-        EXPECT_EQ(sheltered[2 * i + 1], a.tips[i].sheltered.stayDoseRad[1].value_or(NAN));
+        EXPECT_EQ(best[i], a.tips[i].sheltered.stayDoseRad[0].value_or(NAN));
+        EXPECT_EQ(worst[i], a.tips[i].sheltered.stayDoseRad[1].value_or(NAN));
     }
     EXPECT_EQ(columnValues(table, q, "point_distance_miles"), std::vector<double>{a.point->distanceMiles});
     EXPECT_EQ(columnValues(table, q, "prompt_distance_miles").back(), a.effects.promptDoses.back().miles);

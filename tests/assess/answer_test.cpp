@@ -44,89 +44,94 @@ TEST(Assess, TipFiguresFollowTheLawsAtEachTip) {
     q.fallout.fissionFraction = 0.5;
     q.fallout.terrainFactor = 0.7;
     q.fallout.timeHours = 3;
-    q.fallout.stay = FalloutRequest::Stay{1, 49};
+    q.fallout.stay = FalloutRequest::Stay{0, 49};
     q.fallout.doseLimitR = 100;
+    q.fallout.stayForHours = 8;
+    q.fallout.rateBelowRPerHr = 2;
     const Answer a = answerOf(q);
     for (int i = 0; i < kContourCount; ++i) {
+        SCOPED_TRACE(i);
         const TipAnswer& tip = a.fallout.tips[std::size_t(i)];
-        const double r1 = kContourRates[i] * 0.35;
+        const answer::RateFigures& f = tip.figures.outdoors;
+        const fallout::Bounded r1{kContourRates[i] * 0.35};
         const double arrival =
             fallout::arrivalHours(a.effects.falloutContours[std::size_t(i)].downwindMiles, a.effects, 20);
         EXPECT_EQ(tip.arrivalH, arrival);
-        if (arrival > 3) {
-            EXPECT_FALSE(tip.bare.rateAtTime[0]) << "not yet arrived at contour " << i;
-        } else {
-            ASSERT_TRUE(tip.bare.rateAtTime[0]);
-            EXPECT_DOUBLE_EQ(*tip.bare.rateAtTime[0], fallout::rateAt(r1, 3).value);
-        }
-        const fallout::PlaceStay stay = fallout::stayAt(r1, arrival, 1, 49);
-        EXPECT_EQ(tip.bare.stayStartH, stay.startHours);
-        ASSERT_TRUE(tip.bare.stayDose[0]);
-        EXPECT_DOUBLE_EQ(*tip.bare.stayDose[0], stay.dose.value);
-        EXPECT_EQ(tip.bare.stayDose[0], tip.bare.stayDose[1]);  // one rate twice
-        const fallout::Exit exit = fallout::latestExit(r1, stay.startHours, 100);
-        if (exit.unlimited()) {
-            EXPECT_FALSE(tip.bare.stayLimit[0].hours);
-        } else {
-            EXPECT_EQ(tip.bare.stayLimit[0].hours, exit.hours);
-        }
-        EXPECT_FALSE(tip.sheltered.stayDose[0]) << "no shelter asked for";
+        EXPECT_EQ(f.r1.value, r1.value);
+        ASSERT_TRUE(f.atTime && f.stay && f.exit && f.entry && f.rateBelow);
+        EXPECT_EQ(f.atTime->cover, arrival > 3 ? fallout::Cover::BeforeArrival : fallout::Cover::Whole);
+        EXPECT_EQ(f.stay->dose.value, fallout::stayDoseAt(r1, arrival, 0, 49).dose.value);
+        EXPECT_EQ(f.stay->cover, arrival < 0.5   ? fallout::Cover::FromHalfHour
+                                 : arrival >= 49 ? fallout::Cover::BeforeArrival
+                                                 : fallout::Cover::Whole);
+        EXPECT_EQ(f.exit->hours.value, fallout::exitAt(r1, arrival, 0, 100).hours.value);
+        EXPECT_EQ(f.entry->hours.value, fallout::earliestEntry(r1, arrival, 8, 100).hours.value);
+        EXPECT_EQ(f.rateBelow->hours.value, fallout::rateFallsBelow(r1, arrival, 2).hours.value);
+        EXPECT_FALSE(tip.figures.best || tip.figures.worst) << "no shelter asked for";
     }
 }
 
-// A shelter's figures are those of the rates times its two transmission
-// factors; a budget no stay reaches has no latest exit (an open end).
-TEST(Assess, ShelterScalesTheBandAndAnUnreachedBudgetHasNoExit) {
+// A shelter's figures are those of the rates times the best and the worst
+// transmission of its class.
+TEST(Assess, ShelterScalesTheRateAtTheBestAndTheWorstOfItsClass) {
     Question q = questionOf(20);
     q.fallout.stay = FalloutRequest::Stay{0, std::numeric_limits<double>::infinity()};
     q.fallout.doseLimitR = 1e9;
     q.fallout.shelter = fallout::shelterNamed("basement");
     ASSERT_TRUE(q.fallout.shelter);
     const Answer a = answerOf(q);
-    const TipAnswer& tip = a.fallout.tips[4];
-    ASSERT_TRUE(tip.bare.stayDose[0] && tip.sheltered.stayDose[0] && tip.sheltered.stayDose[1]);
-    EXPECT_NEAR(*tip.sheltered.stayDose[0], *tip.bare.stayDose[0] * q.fallout.shelter->low,
-                1e-9 * *tip.bare.stayDose[0]);
-    EXPECT_NEAR(*tip.sheltered.stayDose[1], *tip.bare.stayDose[0] * q.fallout.shelter->high,
-                1e-9 * *tip.bare.stayDose[0]);
-    EXPECT_FALSE(tip.bare.stayLimit[0].hours);
-    EXPECT_FALSE(tip.sheltered.stayLimit[1].hours);
+    const answer::ShelteredFigures& f = a.fallout.tips[4].figures;
+    ASSERT_TRUE(f.best && f.worst);
+    const double outdoors = f.outdoors.stay->dose.value;
+    EXPECT_NEAR(f.best->stay->dose.value, outdoors * 0.05, 1e-9 * outdoors);
+    EXPECT_NEAR(f.worst->stay->dose.value, outdoors * 0.1, 1e-9 * outdoors);
+    EXPECT_TRUE(f.outdoors.exit->unlimited());  // a budget never reached
 }
 
-// The point's band: the innermost contour holding it and the next one in;
-// outside every contour, from nothing to the outermost's rate; the axis
-// estimate only on the axis between the innermost and the outermost tips.
-TEST(Assess, PointBandAndAxisEstimate) {
+// The point's band and best estimate: inside the innermost contour a bound
+// above, outside every contour a bound below, between them an estimate
+// within the band; the band's figures, sheltered too, at each of its ends.
+TEST(Assess, PointBandAndBestEstimate) {
+    using fallout::Bound;
     struct Case {
         double downwind, crosswind;
-        std::optional<double> low, high;
-        bool axisEstimate;  // between the 3000 and the 1 R/HR tips, on the axis
+        double low, high;
+        Bound estimateBound, highBound;
     };
     Question q = questionOf(20);
+    q.fallout.fissionFraction = 0.5;
+    q.fallout.stay = FalloutRequest::Stay{1, 24};
+    q.fallout.shelter = fallout::shelterNamed("basement");
     const Answer plain = answerOf(q);
     const double d100 = plain.effects.falloutContours[3].downwindMiles;
     const double d300 = plain.effects.falloutContours[2].downwindMiles;
     const double between = (d100 + d300) / 2;
     const double inner = plain.effects.falloutContours[0].downwindMiles / 2;
     for (const Case& c : {
-             Case{inner, 0, 3000.0, std::nullopt, false},
-             Case{between, 0, 100.0, 300.0, true},
-             Case{5000, 0, 0.0, 1.0, false},
-             Case{between, 0.01, 100.0, 300.0, false},
+             Case{inner, 0, 1500, 1500, Bound::AtLeast, Bound::AtLeast},
+             Case{between, 0, 50, 150, Bound::Exact, Bound::Exact},
+             Case{between, 0.01, 50, 150, Bound::Exact, Bound::Exact},
+             Case{5000, 0, 0, 0.5, Bound::AtMost, Bound::Exact},
          }) {
+        SCOPED_TRACE(c.downwind);
         q.fallout.point = FalloutRequest::Point{{c.downwind, c.crosswind}, std::nullopt};
         const Answer a = answerOf(q);
         ASSERT_TRUE(a.fallout.point);
         const PointAnswer& p = *a.fallout.point;
-        EXPECT_EQ(p.bandLowRPerHr, c.low) << c.downwind << "," << c.crosswind;
-        EXPECT_EQ(p.bandHighRPerHr, c.high) << c.downwind << "," << c.crosswind;
-        EXPECT_EQ(p.axisEstimateRPerHr.has_value(), c.axisEstimate) << c.downwind << "," << c.crosswind;
-        if (p.axisEstimateRPerHr) {
-            EXPECT_GE(*p.axisEstimateRPerHr, 100);
-            EXPECT_LE(*p.axisEstimateRPerHr, 300);
-        }
+        EXPECT_EQ(p.bandLow.outdoors.r1.value, c.low);
+        EXPECT_EQ(p.bandHigh.outdoors.r1.value, c.high);
+        EXPECT_EQ(p.bandHigh.outdoors.r1.bound, c.highBound);
+        const fallout::Bounded estimate = p.estimate.outdoors.r1;
+        EXPECT_EQ(estimate.bound, c.estimateBound);
+        EXPECT_GE(estimate.value, c.low);
+        EXPECT_LE(estimate.value, std::max(c.high, c.low));
+        // Each figure of the estimate, outdoors and sheltered, carries its bound.
+        EXPECT_EQ(p.estimate.outdoors.stay->dose.bound, c.estimateBound);
+        EXPECT_EQ(p.estimate.worst->stay->dose.bound, c.estimateBound);
+        EXPECT_NEAR(p.bandHigh.worst->stay->dose.value, p.bandHigh.outdoors.stay->dose.value * 0.1, 1e-9);
         EXPECT_DOUBLE_EQ(p.distanceMiles, std::hypot(c.downwind, c.crosswind));
         EXPECT_EQ(p.arrivalH, fallout::arrivalHours(p.distanceMiles, a.effects, 15));
+        EXPECT_EQ(p.decay[0].cover == fallout::Cover::Whole, p.arrivalH <= 1);
     }
 }
 

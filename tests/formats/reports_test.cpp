@@ -200,7 +200,9 @@ TEST(Reports, CaveatsAreSaidWhereTheyApply) {
         {{"-y", "20", "--time", "2"}, {"complete_at_arrival"}},
         {{"-y", "20", "--stay", "1,48"}, {"complete_at_arrival"}},
         {{"-y", "20", "--stay", "0,inf"}, {"complete_at_arrival", "decay_past_its_range"}},
-        {{"-y", "20", "--dose-limit", "20"}, {"complete_at_arrival"}},
+        {{"-y", "20", "--dose-limit", "1e-3"}, {"complete_at_arrival"}},
+        // The outer tips never reach 20 rad: no limit is the law carried to the end of time.
+        {{"-y", "20", "--dose-limit", "20"}, {"complete_at_arrival", "decay_past_its_range"}},
         // The 3 R/HR tip's latest exit lies past 5000 h.
         {{"-y", "20", "--dose-limit", "8"}, {"complete_at_arrival", "decay_past_its_range"}},
         {{"-y", "20", "--dose-limit", "8", "--shelter", "basement"},

@@ -143,7 +143,7 @@ TEST(FalloutLaws, TheDoseOfAStayToTheLatestExitIsTheBudget) {
     }
 }
 
-TEST(FalloutLaws, ArrivalAndTheStartOfAStay) {
+TEST(FalloutLaws, Arrival) {
     struct Arrival {
         double miles, cloudMiles, wind, hours;
     };
@@ -156,25 +156,6 @@ TEST(FalloutLaws, ArrivalAndTheStartOfAStay) {
         SCOPED_TRACE(a.miles);
         EXPECT_NEAR(arrivalHours(a.miles, a.cloudMiles, a.wind), a.hours, 1e-5);
     }
-
-    struct Stay {
-        double arrival, start, end, used, dose;
-    };
-    const Stay stays[] = {
-        {0, 0, 32, 0.5, 5 * 32 * (std::pow(0.5, -0.2) - 0.5)},  // from the earliest time the laws hold
-        {1, 0, 32, 1, 5 * 32 * 0.5},                            // from the arrival
-        {1, 2, kInf, 2, 5 * 32 * std::pow(2.0, -0.2)},          // from the start asked for
-        {30, 0, 24, 30, 0},                                     // the fallout comes after the stay
-        {24, 0, 24, 24, 0},
-    };
-    for (const Stay& s : stays) {
-        SCOPED_TRACE(s.arrival);
-        const PlaceStay p = stayAt(32, s.arrival, s.start, s.end);
-        EXPECT_EQ(p.startHours, s.used);
-        ASSERT_TRUE(p.dose.ok());
-        EXPECT_NEAR(p.dose.value, s.dose, 1e-9 * s.dose);
-    }
-    EXPECT_EQ(stayAt(32, 0, 10, 10).dose.refusal, Refusal::EndNotAfter);
 }
 
 TEST(FalloutLaws, FractionsAndShelters) {

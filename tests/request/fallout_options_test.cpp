@@ -81,6 +81,10 @@ TEST(FalloutOptions, ValuesGoToTheRequest) {
              return q.point->plume.downwindMiles == 12 && q.point->plume.crosswindMiles == 0;
          }},
         {{"--point", "-0.5,2"}, [](const FalloutRequest& q) { return q.point->plume.downwindMiles == -0.5; }},
+        {{"--stay-for", "8", "--dose-limit", "10"},
+         [](const FalloutRequest& q) { return q.stayForHours == 8 && q.doseLimitR == 10; }},
+        {{"--rate-below", "0.25"},
+         [](const FalloutRequest& q) { return q.given && q.rateBelowRPerHr == 0.25; }},
         {{"--time", "1", "--time", "2"},
          [](const FalloutRequest& q) { return q.timeHours == 2; }},  // the last one counts
     };
@@ -151,6 +155,11 @@ const struct {
     {{"--point-at", "1,1", "--bearing", "10"}, "--point-at needs ground zero: --at LAT,LON"},
     {{"--point", "1", "--at", "0,0", "--point-at", "1,1"}, "--point and --point-at both place the point: give one"},
     {{"--at", "0,0"}, "--at and --bearing are for the maps (geojson, kml, html), --point-at or --input only"},
+    {{"--stay-for", "8"}, "--stay-for needs --dose-limit: the dose the stay may receive"},
+    {{"--stay-for", "0", "--dose-limit", "10"}, "--stay-for '0': a stay in hours above 0 wanted"},
+    {{"--stay-for", "inf", "--dose-limit", "10"}, "--stay-for 'inf': a stay in hours above 0 wanted"},
+    {{"--rate-below", "-1"}, "--rate-below '-1': a rate in R/HR above 0 wanted"},
+    {{"--rate-below", "1 R/HR"}, "--rate-below '1 R/HR': a rate in R/HR above 0 wanted"},
     {{"--time"}, "option '--time' needs a value"},
     {{"--dose-limit"}, "option '--dose-limit' needs a value"},
 };
@@ -172,8 +181,8 @@ TEST(FalloutOptions, BadValuesAreRefusedWithTheirOptionValueAndRange) {
 
 TEST(FalloutOptions, HelpNamesThem) {
     for (const char* option :
-         {"--time H", "--stay START,END", "--dose-limit RAD", "--fission F", "--terrain T",
-          "--shelter NAME|PF", "--point DOWN[,CROSS]", "--point-at LAT,LON"})
+         {"--time H", "--stay START,END", "--dose-limit RAD", "--stay-for H", "--rate-below R", "--fission F",
+          "--terrain T", "--shelter NAME|PF", "--point DOWN[,CROSS]", "--point-at LAT,LON"})
         EXPECT_NE(helpText().find(option), std::string_view::npos) << option;
 }
 

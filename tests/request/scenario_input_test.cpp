@@ -207,10 +207,11 @@ TEST(ScenarioInput, TheProgramsOwnFiguresArePassedOver) {
               (Lines{"in:1: unknown key 'displayunit' (kestravo --help lists the keys)",
                      "in:2: not a JSON object: a value expected at column 41"}));
     EXPECT_EQ(
-        readCarried("yield_kt,display_yield,downwind_miles_3000,tip_stay_dose_sheltered_rad_low_30,"
-                    "prompt_dose_miles_0_001,point_stay_limit_h_high,shelter_transmission_low,fusion_warning,"
-                    "caveat_fusion_overestimate\n"
-                    "20,20.0,3.6,,2.4,,0.05,false,true\n"),
+        readCarried(
+            "yield_kt,display_yield,downwind_miles_3000,tip_stay_dose_sheltered_best_rad_30,"
+            "prompt_dose_miles_0_001,point_stay_limit_band_high_h,shelter_transmission_low,fusion_warning,"
+            "caveat_fusion_overestimate\n"
+            "20,20.0,3.6,,2.4,,0.05,false,true\n"),
         Lines{"20@15"});
     // The program's own point, placed on the map: read by its distances.
     EXPECT_EQ(

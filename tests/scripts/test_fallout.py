@@ -67,16 +67,55 @@ def rate_at(r1, t, arrived):
 
 
 def dose(r1, ta, tb):
-    if r1 is None:
-        return None
+    """The dose from ta on, counted from the arrival: the laws' part of it."""
     return 5 * r1 * (ta ** -0.2 - (0 if tb == math.inf else tb ** -0.2)) if tb > ta else 0.0
 
 
+def stay(r1, arrived, start, end):
+    """A stay's dose: 0 when it ends by the arrival, none wholly before 0.5 h,
+    from 0.5 h (partial) when it starts before it; and where it is counted from."""
+    ta = max(start, arrived)
+    if end <= arrived:
+        return 0.0, ta, False
+    if end <= 0.5:
+        return None, ta, False
+    return dose(r1, max(ta, 0.5), end), max(ta, 0.5), ta < 0.5
+
+
 def exit_time(r1, ta, budget):
-    if r1 is None or r1 == 0:
+    """The latest exit from ta (0.5 h at the earliest); none when the budget is never reached."""
+    if r1 == 0:
         return None
-    bracket = ta ** -0.2 - budget / (5 * r1)
+    bracket = max(ta, 0.5) ** -0.2 - budget / (5 * r1)
     return None if bracket <= 0 else bracket ** -5
+
+
+def reach(contour, theta):
+    """How far the union of the contour's circle and ellipse reaches along the ray at theta."""
+    length, width, gz = contour
+    a, b = length / 2, width / 2
+    c, s = math.cos(theta), math.sin(theta)
+    ellipse = 2 * c / a / (c * c / (a * a) + s * s / (b * b)) if c > 0 else 0.0
+    return max(gz / 2, ellipse)
+
+
+def estimate(e, down, cross, factor):
+    """The best estimate, worked out on its own: along the ray from ground
+    zero, log rate against log distance between the outlines (each the union
+    of its contour and those inside it) that bracket the point."""
+    theta = math.atan2(cross, down) if (down, cross) != (0, 0) else 0.0
+    rho = math.hypot(down, cross)
+    inner = 0.0
+    for i, contour in enumerate(e["contours"]):
+        outline = max(inner, reach(contour, theta))
+        if rho <= outline:
+            if i == 0:
+                return CONTOUR_RATES[0] * factor, "at_least"
+            r0, r1 = CONTOUR_RATES[i - 1], CONTOUR_RATES[i]
+            slope = math.log(r1 / r0) / math.log(outline / inner)
+            return r0 * (rho / inner) ** slope * factor, "exact"
+        inner = outline
+    return CONTOUR_RATES[-1] * factor, "at_most"
 
 
 def holds(contour, down, cross):
@@ -93,18 +132,7 @@ def band(e, down, cross, factor):
     if not inside:
         return [0.0, CONTOUR_RATES[-1] * factor]
     i = inside[0]
-    return [CONTOUR_RATES[i] * factor, None if i == 0 else CONTOUR_RATES[i - 1] * factor]
-
-
-def axis_estimate(e, down, cross, factor):
-    if cross != 0:
-        return None
-    tips = [c[0] for c in e["contours"]]
-    for i in range(len(tips) - 1):
-        if tips[i] <= down <= tips[i + 1]:
-            slope = math.log(CONTOUR_RATES[i + 1] / CONTOUR_RATES[i]) / math.log(tips[i + 1] / tips[i])
-            return CONTOUR_RATES[i] * (down / tips[i]) ** slope * factor
-    return None
+    return [CONTOUR_RATES[i] * factor, CONTOUR_RATES[max(i - 1, 0)] * factor]
 
 
 def plume_frame(gz_lat, gz_lon, bearing, lat, lon):
@@ -123,13 +151,22 @@ LOW, HIGH = 0.05, 0.1
 
 
 def expected_place(r1s, arrived, t=12, start=1, end=48, budget=20):
-    ta = max(start, arrived, 0.5)
+    stays = [stay(r, arrived, start, end) for r in r1s]
     return {
-        "start": ta,
+        "start": stays[0][1],
+        "partial": stays[0][2],
         "rate": [rate_at(r, t, arrived) for r in r1s],
-        "dose": [dose(r, ta, end) for r in r1s],
-        "exit": [exit_time(r, ta, budget) for r in r1s],
+        "dose": [d for d, _, _ in stays],
+        "exit": [exit_time(r, max(start, arrived), budget) for r in r1s],
     }
+
+
+TIP_KEYS = ["tip_arrival_h", "tip_rate_at_time_r_per_hr", "tip_rate_at_time_sheltered_best_r_per_hr",
+            "tip_rate_at_time_sheltered_worst_r_per_hr", "tip_stay_start_h", "tip_stay_dose_rad",
+            "tip_stay_dose_partial", "tip_stay_dose_extrapolated", "tip_stay_dose_within_range_rad",
+            "tip_stay_dose_sheltered_best_rad", "tip_stay_dose_sheltered_worst_rad", "tip_stay_limit_h",
+            "tip_stay_limit_bound", "tip_stay_limit_extrapolated", "tip_stay_limit_sheltered_best_h",
+            "tip_stay_limit_sheltered_worst_h", "tip_stay_limit_sheltered_extrapolated"]
 
 
 def test_tips(binary):
@@ -149,18 +186,20 @@ def test_tips(binary):
             arrived = arrival(down, e)
             want = expected_place([r1, r1], arrived)
             sheltered = expected_place([r1 * LOW, r1 * HIGH], arrived)
-            check(list(c)[5:] == ["tip_arrival_h", "tip_rate_at_time_r_per_hr", "tip_stay_start_h", "tip_stay_dose_rad",
-                                  "tip_stay_limit_h", "tip_stay_limit_extrapolated", "tip_stay_dose_sheltered_rad",
-                                  "tip_stay_limit_sheltered_h", "tip_stay_limit_sheltered_extrapolated"],
-                  "%s: keys %s" % (where, list(c)))
+            check(list(c)[5:] == TIP_KEYS, "%s: keys %s" % (where, list(c)))
             check(close(c["tip_arrival_h"], arrived), "%s: arrival %r, %r" % (where, c["tip_arrival_h"], arrived))
             check(close(c["tip_rate_at_time_r_per_hr"], want["rate"][0]), "%s: rate %r" % (where, c["tip_rate_at_time_r_per_hr"]))
             check(close(c["tip_stay_start_h"], want["start"]), "%s: start %r" % (where, c["tip_stay_start_h"]))
             check(close(c["tip_stay_dose_rad"], want["dose"][0]), "%s: dose %r %r" % (where, c["tip_stay_dose_rad"], want["dose"][0]))
+            check(c["tip_stay_dose_partial"] is want["partial"], "%s: partial %r" % (where, c["tip_stay_dose_partial"]))
             check(close(c["tip_stay_limit_h"], want["exit"][0]), "%s: exit %r %r" % (where, c["tip_stay_limit_h"], want["exit"][0]))
-            check(close_pair(c["tip_stay_dose_sheltered_rad"], sheltered["dose"]), "%s: sheltered dose %r" % (where, c["tip_stay_dose_sheltered_rad"]))
-            check(close_pair(c["tip_stay_limit_sheltered_h"], sheltered["exit"]),
-                  "%s: sheltered exit %r, %r" % (where, c["tip_stay_limit_sheltered_h"], sheltered["exit"]))
+            check(c["tip_stay_limit_bound"] == ("before" if max(1, arrived) < 0.5 else "exact"), "%s: bound" % where)
+            got = [c["tip_stay_dose_sheltered_best_rad"], c["tip_stay_dose_sheltered_worst_rad"]]
+            check(close_pair(got, sheltered["dose"]), "%s: sheltered dose %r" % (where, got))
+            got = [c["tip_stay_limit_sheltered_best_h"], c["tip_stay_limit_sheltered_worst_h"]]
+            check(close_pair(got, sheltered["exit"]), "%s: sheltered exit %r, %r" % (where, got, sheltered["exit"]))
+            got = [c["tip_rate_at_time_sheltered_best_r_per_hr"], c["tip_rate_at_time_sheltered_worst_r_per_hr"]]
+            check(close_pair(got, sheltered["rate"]), "%s: sheltered rate %r" % (where, got))
     # Before the fallout arrives the rate is null; an endless stay's end is
     # null; a budget never reached gives null.
     obj = json.loads(run(binary, "-y", "20", "-f", "json", "--time", "0.5", "--stay", "0,inf", "--dose-limit", "1e6").stdout)
@@ -169,6 +208,19 @@ def test_tips(binary):
           "rates before the arrival: %r" % [t["tip_rate_at_time_r_per_hr"] for t in tips])
     check(obj["stay_end_h"] is None and all(t["tip_stay_limit_h"] is None for t in tips), "an endless stay and budget")
     check(close(tips[7]["tip_stay_dose_rad"], 5 * 1 * tips[7]["tip_arrival_h"] ** -0.2), "the dose from arrival on")
+    # The first half hour: from 0.5 h and said so, none wholly before it,
+    # 0 for a stay that ends before the fallout comes.
+    for args, want in [(["--stay", "0,24"], lambda t: t["tip_stay_dose_partial"] and t["tip_stay_start_h"] == 0.5),
+                       (["--stay", "0,0.5"], lambda t: t["tip_stay_dose_rad"] is None),
+                       (["--stay", "0.1,0.5"], lambda t: t["tip_stay_dose_rad"] is None)]:
+        tip = json.loads(run(binary, "-y", "20", "-f", "json", *args).stdout)["fallout_contours"][0]
+        check(tip["tip_arrival_h"] < 0.5 and want(tip), "%s at the 3000 R/HR tip: %r" % (args, tip))
+    tip = json.loads(run(binary, "-y", "20", "-f", "json", "--stay", "0,0.5").stdout)["fallout_contours"][7]
+    check(tip["tip_stay_dose_rad"] == 0 and not tip["tip_stay_dose_partial"], "ends before the arrival: %r" % tip)
+    # Past 5000 h: marked, with the part within the law's range.
+    tip = json.loads(run(binary, "-y", "20", "-f", "json", "--stay", "4000,inf").stdout)["fallout_contours"][0]
+    check(round(tip["tip_stay_dose_rad"]) == 2855 and round(tip["tip_stay_dose_within_range_rad"]) == 125
+          and tip["tip_stay_dose_extrapolated"], "past 5000 h: %r" % tip)
     print("ok: each contour's tip has the arrival, rate, stay dose and exit the laws give, sheltered too")
 
 
@@ -187,7 +239,8 @@ def test_exits_past_the_laws_range(binary):
             ta = max(arrival(down, e), 0.5)
             for key, r1s in (("tip_stay_limit", [rate]), ("tip_stay_limit_sheltered", [rate * LOW, rate * HIGH])):
                 exits = [exit_time(r, ta, budget) for r in r1s]
-                want = any(x is not None and x > 5000 for x in exits)
+                # A budget never reached is the law carried to the end of time.
+                want = any(x is None or x > 5000 for x in exits)
                 got = c[key + "_extrapolated"]
                 where = "budget %g R, %d R/HR tip, %s" % (budget, rate, key)
                 check(got is want, "%s: marked %r, exits %r" % (where, got, exits))
@@ -211,18 +264,29 @@ POINT_CASES = [  # downwind, crosswind: what they show
 
 def check_point(where, p, e, down, cross):
     b = band(e, down, cross, FACTOR)
-    check(close(p["band_low_r_per_hr"], b[0]) and close(p["band_high_r_per_hr"], b[1]),
+    inner = b[0] == b[1]  # above the innermost contour: its rate is a bound
+    check(close(p["band_low_r_per_hr"], b[0]) and close(p["band_high_r_per_hr"], b[1])
+          and p["band_high_bound"] == ("at_least" if inner else "exact"),
           "%s: band %r %r, want %r" % (where, p["band_low_r_per_hr"], p["band_high_r_per_hr"], b))
-    want_axis = axis_estimate(e, down, cross, FACTOR)
-    check(close(p["axis_estimate_r_per_hr"], want_axis), "%s: axis %r, %r" % (where, p["axis_estimate_r_per_hr"], want_axis))
+    best, bound = estimate(e, down, cross, FACTOR)
+    check(close(p["estimate_r_per_hr"], best, 1e-9) and p["estimate_bound"] == bound,
+          "%s: estimate %r %r, want %r %r" % (where, p["estimate_r_per_hr"], p["estimate_bound"], best, bound))
+    check(b[0] <= best <= b[1], "%s: the estimate %r lies within the band %r" % (where, best, b))
     arrived = arrival(math.hypot(down, cross), e)
     check(close(p["arrival_h"], arrived), "%s: arrival %r" % (where, p["arrival_h"]))
-    want = expected_place(b, arrived)
-    sheltered = expected_place([b[0] * LOW, None if b[1] is None else b[1] * HIGH], arrived)
-    for key, figures, name in [("rate_at_time_r_per_hr", want, "rate"), ("stay_dose_rad", want, "dose"),
-                               ("stay_limit_h", want, "exit"), ("rate_at_time_sheltered_r_per_hr", sheltered, "rate"),
-                               ("stay_dose_sheltered_rad", sheltered, "dose"), ("stay_limit_sheltered_h", sheltered, "exit")]:
-        check(close_pair(p[key], figures[name]), "%s: %s %r, want %r" % (where, key, p[key], figures[name]))
+    rates = {"": best, "_band_low": b[0], "_band_high": b[1], "_sheltered_best": best * LOW,
+             "_sheltered_worst": best * HIGH, "_sheltered_band_low": b[0] * LOW, "_sheltered_band_high": b[1] * HIGH}
+    for suffix, r1 in rates.items():
+        want = expected_place([r1], arrived)
+        for stem, unit, name in [("rate_at_time", "_r_per_hr", "rate"), ("stay_dose", "_rad", "dose"),
+                                 ("stay_limit", "_h", "exit")]:
+            key = stem + suffix + unit
+            check(close(p[key], want[name][0]), "%s: %s %r, want %r" % (where, key, p[key], want[name][0]))
+    # The open end's figures are bounds: higher rates, doses, earlier exits.
+    open_end = {"exact": "exact", "at_least": "before", "at_most": "after"}[bound]
+    check(p["rate_at_time_r_per_hr"] is None or p["rate_at_time_bound"] == bound, "%s: rate's bound" % where)
+    check(p["stay_dose_bound"] == bound and p["stay_limit_bound"] == open_end,
+          "%s: bounds %r" % (where, [p["rate_at_time_bound"], p["stay_dose_bound"], p["stay_limit_bound"]]))
     return b
 
 
@@ -236,11 +300,12 @@ def test_point_in_the_plume_frame(binary):
         check(close(p["distance_miles"], math.hypot(down, cross)), "%s: distance" % what)
         bands.add(tuple(check_point(what, p, e, down, cross)))
     check(len(bands) >= 5, "the cases cover different bands: %r" % bands)
-    # So far out that the fallout would come after the laws' 5000 hours: no
-    # dose rather than a dose of 0.
+    # So far out that the fallout comes after the laws' 5000 hours: the dose
+    # of the law carried past its range, marked, none of it within the range.
     p = json.loads(run(binary, "-y", "20", "-f", "json", "--point", "100000", "--stay", "0,inf").stdout)["point"]
-    check(p["arrival_h"] > 5000 and p["stay_dose_rad"] == [None, None], "past the laws' range: %r" % p)
-    print("ok: a point's band, axis estimate and pairs in the plume's frame")
+    check(p["arrival_h"] > 5000 and p["stay_dose_extrapolated"] and p["stay_dose_within_range_rad"] == 0
+          and p["stay_dose_bound"] == "at_most", "past the laws' range: %r" % p)
+    print("ok: a point's band, best estimate and figures in the plume's frame")
 
 
 def test_point_on_the_map(binary):
@@ -343,9 +408,53 @@ def test_refusals(binary):
     print("ok: every bad fallout value is refused before anything is written")
 
 
-def g3(value):
-    """A figure as the page writes it: three significant digits."""
-    return "0" if value == 0 else ("%.0f" % value if abs(value) >= 1000 else "%.3g" % value)
+def page_of(binary, *args):
+    """The fallout page of a command: what it writes after the report screens."""
+    out = run(binary, *args).stdout.decode()
+    return out[out.index("Fallout over time: "):]
+
+
+def wide_lines(page):
+    return [l for l in page.split("\n") if len(l) > 80]
+
+
+# The cases of the page: the command, the words the page must hold, and the
+# figures of the point in JSON.
+M1 = ["-y", "1000", "-w", "20", "--point", "1,0"]
+TOWN = ["-y", "1000", "-w", "15", "--point-at", "40.1,-75.0", "--at", "40,-76"]
+NEAR = ["-y", "20", "-w", "15", "--point", "1,0"]
+FAR = ["-y", "20", "-w", "15", "--point", "100,0"]
+PAGE_CASES = [
+    ("inside the innermost contour", M1 + ["--time", "2", "--stay", "0,24", "--dose-limit", "50", "--shelter", "basement"],
+     ["H+1 rate       above 3000 R/HR", "Inside the innermost contour the band has no upper rate", "above 1306 R/HR",
+      "over 9286 rad, counted from 0.5 h", "leave before 0.507 h", "over 464-929 rad",
+      "leave before 0.579-0.674 h"],
+     {"estimate_bound": "at_least", "band_high_bound": "at_least", "stay_dose_bound": "at_least",
+      "stay_dose_partial": True, "stay_limit_bound": "before", "arrival_h": 0.0},
+     {"estimate_r_per_hr": 3000, "rate_at_time_r_per_hr": 1306, "stay_dose_rad": 9286, "stay_limit_h": 0.507,
+      "stay_limit_sheltered_best_h": 0.674, "stay_limit_sheltered_worst_h": 0.579}),
+    ("off the axis, a town on the map", TOWN + ["--time", "3", "--stay", "1,inf", "--dose-limit", "25", "--shelter", "basement"],
+     ["100-300 R/HR", "rad, past 5000 h*", "21-126 rad", "Best estimate"],
+     {"estimate_bound": "exact", "stay_dose_extrapolated": True, "stay_dose_partial": False},
+     {"stay_dose_band_low_rad": 420, "stay_dose_band_high_rad": 1260, "stay_dose_sheltered_band_low_rad": 21.0,
+      "stay_dose_sheltered_band_high_rad": 126}),
+    ("on the axis", ["-y", "1000", "-w", "15", "--point", "100,0", "--time", "3"], ["Best estimate", "The point, 100 mi downwind on the axis"],
+     {"estimate_bound": "exact"}, {}),
+    ("a stay wholly before 0.5 h", NEAR + ["--stay", "0.1,0.5"], ["none, not covered before H+0.5"],
+     {"stay_dose_rad": None, "stay_dose_partial": False}, {}),
+    ("a stay across 0.5 h", NEAR + ["--stay", "0,24"], ["counted from 0.5 h"], {"stay_dose_partial": True, "stay_start_h": 0.5}, {}),
+    ("a stay wholly after 0.5 h", NEAR + ["--stay", "1,24"], ["Dose 1-24 h"], {"stay_dose_partial": False, "stay_start_h": 1}, {}),
+    ("a stay that ends before the arrival", FAR + ["--stay", "0,1"], ["Dose 0-1 h  0 rad          0 rad"],
+     {"stay_dose_rad": 0, "stay_dose_partial": False}, {}),
+    ("past 5000 h", FAR + ["--stay", "4000,inf"], ["past 5000 h*", "* later than 5000 h"],
+     {"stay_dose_extrapolated": True}, {}),
+    ("every shelter end", FAR + ["--stay", "0,inf", "--dose-limit", "1", "--shelter", "frame-house"],
+     ["In frame-house", "Shelter ranges run low-high by value"], {}, {}),
+    ("a budget never reached", FAR + ["--dose-limit", "10000"], ["no limit"],
+     {"stay_limit_h": None, "stay_limit_bound": "exact", "stay_limit_extrapolated": True}, {}),
+    ("--stay-for", FAR + ["--stay-for", "8", "--dose-limit", "10"], ["Entry for 8 h"], {"entry_bound": "exact"}, {}),
+    ("--rate-below", FAR + ["--rate-below", "1"], ["Below 1 R/HR"], {"rate_below_bound": "exact"}, {}),
+]
 
 
 def test_text_page(binary):
@@ -357,53 +466,77 @@ def test_text_page(binary):
     check(page.endswith("\n\f\n"), "the page ends with a form feed line, as the screens' pages do")
     lines = page.split("\n")
     check(lines[0] == "Fallout over time: 20 kilotons, windspeed 15 mph", "title %r" % lines[0])
-    head = lines.index(next(l for l in lines if l.startswith("Place")))
-    header, units = lines[head], lines[head + 1]
-    names = ["Place", "H+1 rate", "Distance", "Area", "Arrival", "Rate at 12 h", "Stay from", "Stay dose", "Latest exit",
-             "Sheltered rate", "Sheltered dose", "Sheltered exit"]
-    check([c.strip() for c in header.split("  ") if c.strip()] == names, "columns %r" % header)
-    check(units.split() == ["R/HR", "mi", "mi2", "h", "R/HR", "h", "rad", "h", "R/HR", "rad", "h"],
-          "units %r" % units)
-    body = lines[head + 2:head + 2 + len(CONTOUR_RATES) + 1]
-    check([l.split("  ")[0].strip() for l in body] == ["%d R/HR tip" % r for r in CONTOUR_RATES] + ["Point 30,1"],
-          "one line per contour and one for the point: %r" % body)
-    ends = [header.index(n) + len(n) for n in names[1:]]
-
-    def cells(line):
-        """The figures of a line, by the columns' right edges (a rate has no blank)."""
-        return [line[:ends[0]].split()[-1]] + [line[a:b].strip() for a, b in zip(ends[:-1], ends[1:])]
-
-    # Right-aligned columns: every figure ends where its heading ends (the
-    # tips have no sheltered rate).
-    for line in [units] + body:
-        for end, cell in zip(ends, cells(line)):
-            check((end == len(line) or line[end] == " ") and (cell == "" or line[end - 1] != " "),
-                  "column ending at %d in %r" % (end, line))
-    e = make_fixtures.effects(20, 15)
-    for line, rate, figures in zip(body, CONTOUR_RATES, e["contours"]):
-        down = figures[0]
-        r1 = rate * FACTOR
-        arrived = arrival(down, e)
-        want, sheltered = expected_place([r1, r1], arrived), expected_place([r1 * LOW, r1 * HIGH], arrived)
-        exits = ["never" if x is None else g3(x) for x in sheltered["exit"]]
-        # The ground covered, to the page's three digits.
-        area = cells(line)[2]
-        check(abs(float(area) - maplib.plane_area(figures)) <= 0.005 * float(area), "%d R/HR area %r" % (rate, area))
-        check(cells(line)[:2] + cells(line)[3:] ==
-              [g3(r1), g3(down), g3(arrived), g3(want["rate"][0]), g3(want["start"]), g3(want["dose"][0]),
-               "never" if want["exit"][0] is None else g3(want["exit"][0]), "",
-               "-".join(g3(d) for d in sheltered["dose"]), exits[0] if exits[0] == exits[1] else "-".join(exits)],
-              "%d R/HR line %r" % (rate, cells(line)))
-    sources = [l for l in lines if l.strip()][-1]
+    check(page.index("The point,") < page.index("At each contour's downwind tip"), "the point comes first")
+    sources = " ".join(lines[lines.index(next(l for l in lines if l.startswith("Sources:"))):])
     for part in ("§9.91", "9.147.1", "9.150.1", "§9.152", "Table 9.120", "overall planning (§9.101)",
-                 "-0.9 to -2.0 (§9.151)", "only a dose-rate meter tells the real rate"):
-        check(part in sources, "the last line names %r: %r" % (part, sources))
-    # Only the columns asked for; none without any fallout option.
-    r = run(binary, "-y", "20", "--fission", "0.5")
-    page = r.stdout.decode()[len(plain):]
-    check("the fission fraction 0.5" in page and "\n3000 R/HR tip      1500" in page, "fission alone: %r" % page[:400])
+                 "-0.9 to -2.0 (§9.151)", "only a dose-rate meter tells the real rate", "not a law"):
+        check(part in sources, "the sources name %r: %r" % (part, sources))
     check(run(binary, "-y", "20", "-w", "15").stdout.decode() == plain, "no page without the options")
-    print("ok: the text page has aligned columns, units, one line per place, its sources and the caveat")
+    # The tips' table: a row a contour, the ground it covers to three digits.
+    head = next(k for k, l in enumerate(lines) if l.startswith("Contour "))
+    end = lines[head].index(" Area") + len(" Area")  # the columns are right-aligned
+    e = make_fixtures.effects(20, 15)
+    for line, rate, figures in zip(lines[head + 2:head + 2 + len(CONTOUR_RATES)], CONTOUR_RATES, e["contours"]):
+        check(line.startswith("%d R/HR" % rate), "the %d R/HR row %r" % (rate, line))
+        area = float(line[:end].split()[-1])
+        check(abs(area - maplib.plane_area(figures)) <= 0.005 * area, "%d R/HR area %r" % (rate, area))
+
+    for what, args, words, exact, near in PAGE_CASES:
+        page = page_of(binary, *args)
+        for w in words:
+            check(w in page, "%s: the page says %r:\n%s" % (what, w, page))
+        check(not wide_lines(page), "%s: lines wider than 80: %r" % (what, wide_lines(page)))
+        p = json.loads(run(binary, *args, "-f", "json").stdout)["point"]
+        for k, v in exact.items():
+            check(p.get(k, "missing") == v, "%s: %s is %r, want %r" % (what, k, p.get(k, "missing"), v))
+        for k, v in near.items():
+            got = p.get(k)
+            check(got is not None and abs(got - v) <= 0.005 * abs(v) + 0.0005, "%s: %s is %r, want about %r" % (what, k, got, v))
+    # The entry and the fall below a rate against the laws worked out here:
+    # where the fallout is already within them when it comes, and where not.
+    e = make_fixtures.effects(20, 15)
+    for down, cross in [(100, 0), (12, 0.5)]:
+        args = ["-y", "20", "--point", "%g,%g" % (down, cross), "--stay-for", "8", "--dose-limit", "10",
+                "--rate-below", "1", "-f", "json"]
+        p = json.loads(run(binary, *args).stdout)["point"]
+        r1, first = p["estimate_r_per_hr"], max(arrival(math.hypot(down, cross), e), 0.5)
+        entry = p["entry_h"]
+        if dose(r1, first, first + 8) <= 10:
+            check(close(entry, first), "%g,%g: the entry at the arrival %r" % (down, cross, entry))
+        else:
+            check(abs(dose(r1, entry, entry + 8) - 10) < 1e-6 and entry > first,
+                  "%g,%g: the entry's stay receives the limit: %r" % (down, cross, entry))
+        check(close(p["rate_below_h"], max(first, r1 ** (1 / 1.2)), 1e-9),
+              "%g,%g: the rate falls below 1 R/HR at %r" % (down, cross, p["rate_below_h"]))
+    # A sheltered entry is earlier at the best of the class, later at the worst.
+    p = json.loads(run(binary, *FAR, "--stay-for", "8", "--dose-limit", "1", "--shelter", "frame-house", "-f", "json").stdout)["point"]
+    check(p["entry_sheltered_best_h"] <= p["entry_sheltered_worst_h"] <= p["entry_h"], "sheltered entries %r" % p)
+
+    # Every line within 80 columns over a random set of questions.
+    import random
+    rng = random.Random(27)
+    shelters = ["basement", "frame-house", "vehicle", "underground-3ft", "40", "blockhouse-24in"]
+    for _ in range(40):
+        args = ["-y", "%g" % rng.choice([0.01, 1, 20, 500, 15000, 190000]), "-w", "%d" % rng.randint(8, 45),
+                "--point", "%g,%g" % (rng.uniform(-5, 600), rng.uniform(-40, 40))]
+        if rng.random() < 0.7:
+            args += ["--time", "%g" % rng.choice([0.5, 2, 24, 4999])]
+        if rng.random() < 0.7:
+            a = rng.choice([0, 0.2, 1, 100, 4000])
+            args += ["--stay", "%g,%s" % (a, rng.choice(["inf", "%g" % max(a + 0.6, rng.choice([0.5, 24, 5000]))]))]
+        if rng.random() < 0.7:
+            args += ["--dose-limit", "%g" % rng.choice([0.01, 1, 50, 1e5])]
+            if rng.random() < 0.5:
+                args += ["--stay-for", "%g" % rng.choice([0.1, 8, 1000])]
+        if rng.random() < 0.5:
+            args += ["--rate-below", "%g" % rng.choice([0.001, 1, 5000])]
+        if rng.random() < 0.7:
+            args += ["--shelter", rng.choice(shelters)]
+        if rng.random() < 0.3:
+            args += ["--fission", "0.5", "--terrain", "0.7"]
+        page = page_of(binary, *args)
+        check(not wide_lines(page), "%s: lines wider than 80: %r" % (args, wide_lines(page)))
+    print("ok: the text page says each case in words, within 80 columns, its sources and caveats wrapped")
 
 
 SVG = "{http://www.w3.org/2000/svg}"

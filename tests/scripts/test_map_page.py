@@ -205,22 +205,23 @@ def check_time(name, state, figures, geojson, hours):
           "%s: the time shown %r, typed %r, wanted %g" % (name, state["timeShown"], state["field"], hours))
     if "point" in figures:
         p = figures["point"]
-        low, high = p["band_low_r_per_hr"], p["band_high_r_per_hr"]
+        low, high, best = p["band_low_r_per_hr"], p["band_high_r_per_hr"], p["estimate_r_per_hr"]
         if hours < p["arrival_h"]:
             check("not yet arrived" in state["pointAtTime"], "%s: the point at %g h, before its arrival at %g h, "
                   "reads %r" % (name, hours, p["arrival_h"], state["pointAtTime"]))
-        elif low == 0:
-            m = re.search(r": below ([0-9.e+-]+) R/hr", state["pointAtTime"])
-            check(m and close(figure(m.group(1)), high * hours ** -1.2),
+        elif p["estimate_bound"] == "at_most":
+            m = re.search(r": below ([0-9.e+-]+) R/HR", state["pointAtTime"])
+            check(m and close(figure(m.group(1)), best * hours ** -1.2),
                   "%s: the point outside the outermost contour at %g h reads %r" % (name, hours, state["pointAtTime"]))
-        elif high is None:
-            m = re.search(r": above ([0-9.e+]+) R/hr", state["pointAtTime"])
-            check(m and close(figure(m.group(1)), low * hours ** -1.2),
+        elif p["estimate_bound"] == "at_least":
+            m = re.search(r": above ([0-9.e+]+) R/HR", state["pointAtTime"])
+            check(m and close(figure(m.group(1)), best * hours ** -1.2),
                   "%s: the point inside the innermost contour at %g h reads %r" % (name, hours, state["pointAtTime"]))
         else:
-            m = re.search(r": ([0-9.e+]+)-([0-9.e+]+) R/hr", state["pointAtTime"])
-            check(m and close(figure(m.group(1)), low * hours ** -1.2)
-                  and close(figure(m.group(2)), high * hours ** -1.2),
+            m = re.search(r": ([0-9.e+]+) R/HR \(band ([0-9.e+]+)-([0-9.e+]+) R/HR\)", state["pointAtTime"])
+            check(m and close(figure(m.group(1)), best * hours ** -1.2)
+                  and close(figure(m.group(2)), low * hours ** -1.2)
+                  and close(figure(m.group(3)), high * hours ** -1.2),
                   "%s: the point at %g h reads %r" % (name, hours, state["pointAtTime"]))
 
 
@@ -282,24 +283,25 @@ def check_page(browser, binary, case, outdir):
         p = figures["point"]
         low, high = p["band_low_r_per_hr"], p["band_high_r_per_hr"]
         where = "%g mile%s downwind" % (p["downwind_miles"], "" if p["downwind_miles"] == 1 else "s")
-        check(where in popup and "%.3g h after the burst" % p["arrival_h"] in popup,
+        check(where in popup and "Arrival: %s h" % page_text(p["arrival_h"]) in popup,
               "%s: the point's popup reads %r" % (name, popup))
-        if high is None:
+        if p["estimate_bound"] == "at_least":
             # Every figure a bound: above the rate, over the dose, leave before the exit.
-            wanted = ["above %g R/hr: inside the innermost contour" % low,
-                      "At 2 h: above %s R/hr" % page_text(p["rate_at_time_r_per_hr"][0]),
-                      "dose over %.0f rad" % p["stay_dose_rad"][0],
-                      "Latest exit within 50 rad: leave before %s h" % page_text(p["stay_limit_h"][0]),
-                      "Sheltered (basement), latest exit within 50 rad: leave before %s h"
-                      % page_text(p["stay_limit_sheltered_h"][0])]
+            wanted = ["H+1 rate: above %g R/HR" % low, "Inside the innermost contour",
+                      "Rate at 2 h: above %s R/HR" % page_text(p["rate_at_time_r_per_hr"]),
+                      "over %.0f rad" % p["stay_dose_rad"],
+                      "Latest exit: leave before %s h" % page_text(p["stay_limit_h"]),
+                      "Latest exit: leave before %s-%s h" % (page_text(p["stay_limit_sheltered_worst_h"]),
+                                                            page_text(p["stay_limit_sheltered_best_h"]))]
             check(all(w in popup for w in wanted) and "not yet" not in popup and "no limit" not in popup,
                   "%s: the point's popup %r lacks %r" % (name, popup, [w for w in wanted if w not in popup]))
-        elif low == 0:
-            check("below %g R/hr: outside the outermost contour" % high in popup
-                  and "At 20 h: below %s R/hr" % page_text(p["rate_at_time_r_per_hr"][1]) in popup,
+        elif p["estimate_bound"] == "at_most":
+            check("H+1 rate: below %g R/HR" % high in popup and "Beyond the outermost contour" in popup
+                  and "Rate at 20 h: below %s R/HR" % page_text(p["rate_at_time_r_per_hr"]) in popup,
                   "%s: the point's popup reads %r" % (name, popup))
         else:
-            check("between %g R/hr and %g R/hr" % (low, high) in popup,
+            check("H+1 rate: %s R/HR (band %s-%s R/HR)" % (page_text(p["estimate_r_per_hr"]), page_text(low),
+                                                          page_text(high)) in popup,
                   "%s: the point's popup reads %r" % (name, popup))
         popup = open_popup(page, "path.contour-1")
         c = [c for c in figures["fallout_contours"] if c["dose_rate_r_per_hr"] == 1][0]
@@ -396,9 +398,13 @@ def check_units(browser, binary, outdir):
     popup = open_popup(page, "path.point")
     p = figures["point"]
     wanted = ["16 km downwind and 1.6 km right of the axis",
-              "between %g Gy/h and %g Gy/h" % (p["band_low_gy_per_h"], p["band_high_gy_per_h"]),
-              "At 6 h: %s-%s Gy/h" % tuple(page_text(v) for v in p["rate_at_time_gy_per_h"]),
-              "dose %s-%s Gy" % tuple(page_text(v) for v in p["stay_dose_gy"])]
+              "H+1 rate: %s Gy/h (band %s-%s Gy/h)" % (page_text(p["estimate_gy_per_h"]), page_text(p["band_low_gy_per_h"]),
+                                                      page_text(p["band_high_gy_per_h"])),
+              "Rate at 6 h: %s Gy/h (band %s-%s Gy/h)" % (page_text(p["rate_at_time_gy_per_h"]),
+                                                         page_text(p["rate_at_time_band_low_gy_per_h"]),
+                                                         page_text(p["rate_at_time_band_high_gy_per_h"])),
+              "Dose 1-48 h: %s Gy (band %s-%s Gy)" % (page_text(p["stay_dose_gy"]), page_text(p["stay_dose_band_low_gy"]),
+                                                     page_text(p["stay_dose_band_high_gy"]))]
     check(all(w in popup for w in wanted), "metric: the point's popup %r lacks %r"
           % (popup, [w for w in wanted if w not in popup]))
     popup = open_popup(page, "path.contour-1")

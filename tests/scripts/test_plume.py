@@ -637,8 +637,11 @@ def check_gis_recipe(binary, workdir):
         # Every figure of the point, in the recipe's order, by value.
         feature = layer.GetNextFeature()
         for i, ((key, value), field) in enumerate(zip(figures, fields)):
-            check(field.GetType() in numbers, "point.shp: %s (%s) is not a number field" % (key, field.GetName()))
             got = feature.GetField(i) if feature.IsFieldSetAndNotNull(i) else None
+            if key.endswith("_bound"):  # a bound's marker is a word
+                check(field.GetType() == ogr.OFTString and got == value, "point.shp: %s is %r" % (key, got))
+                continue
+            check(field.GetType() in numbers, "point.shp: %s (%s) is not a number field" % (key, field.GetName()))
             check(got == value if value is None else got is not None and abs(got - value) <= 1e-12 * abs(value),
                   "point.shp: %s is %r, the GeoJSON's %r" % (key, got, value))
     print("ok: the README's GIS recipe: no GDAL error, a layer per kind with its own fields, every point figure")

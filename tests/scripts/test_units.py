@@ -2,8 +2,10 @@
 the US figure times the exact factor (1 mi = 1.609344 km, 1 ft = 0.3048 m,
 1 R = 1 rad = 0.01 Gy), under the key that says the metric unit; single
 figures stay the single nearest to that product, doubles agree to their
-last digits. The formats not converted yet and the inputs in US units are
-refused on one line with status 2.
+last digits. --wind and a scenario file's columns are read in the units
+asked for: a metric file gives the figures of its US twin times the
+factors. The formats not converted yet are refused on one line with
+status 2, as is a value out of range, named as given in its unit.
 
     python3 test_units.py PATH_TO_BUILT_kestravo
 """
@@ -32,7 +34,22 @@ CASES = [
       "--point", "%r,%r" % (10 * MILE, 1 * MILE)]),
     (["-y", "300", "--stay", "0,inf", "--dose-limit", "8", "--point", "40"],
      ["-y", "300", "--stay", "0,inf", "--dose-limit", "0.08", "--point", "%r" % (40 * MILE)]),
+    # the bounds of the windspeeds, a range of them, and 0 for the default
+    (["-y", "20", "-w", "8,45,0,10:30:10", "--time", "2"],
+     ["-y", "20", "-w", "12.874752,72.42048,0,16.09344:48.28032:16.09344", "--time", "2"]),
 ]
+
+# A scenario file's columns in US units, and its metric twin.
+US_FILE = ("id,yield_kt,windspeed_mph,point_downwind_miles,point_crosswind_miles,dose_limit_rad,"
+           "stay_start_h,stay_end_h,shelter\n"
+           "a,20,20,10,1,20,1,48,basement\n"
+           "b,300,0,40,,8,0,inf,\n"
+           "c,1000,45,,,,,,\n")
+METRIC_FILE = ("id,yield_kt,windspeed_kmh,point_downwind_km,point_crosswind_km,dose_limit_gy,"
+               "stay_start_h,stay_end_h,shelter\n"
+               "a,20,32.18688,16.09344,1.609344,0.2,1,48,basement\n"
+               "b,300,0,64.37376,,0.08,0,inf,\n"
+               "c,1000,72.42048,,,,,,\n")
 
 failures = []
 
@@ -47,9 +64,27 @@ def f32(x):
     return struct.unpack("f", struct.pack("f", x))[0]
 
 
-def run(binary, args):
-    r = subprocess.run([binary, "-q"] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+def run(binary, args, stdin=b""):
+    r = subprocess.run([binary, "-q"] + args, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       timeout=60)
     return r
+
+
+def csv_to_jsonl(text):
+    """A CSV scenario file as JSON Lines, each value a number where it reads as one."""
+    rows = list(csv.DictReader(io.StringIO(text)))
+    out = []
+    for row in rows:
+        record = {}
+        for k, v in row.items():
+            if v == "":
+                continue
+            try:
+                record[k] = float(v) if v != "inf" else v
+            except ValueError:
+                record[k] = v
+        out.append(json.dumps(record))
+    return ("\n".join(out) + "\n").encode()
 
 
 def metric_key(key):
@@ -116,7 +151,7 @@ def main():
                 continue
             us, metric = (json.loads(r.stdout if fmt == "json" else r.stdout.splitlines()[0]) for r in (a, b))
             compare_json(us, metric, "%s %s" % (fmt, " ".join(us_args)))
-            sources = metric["kestravo"]["sources"]
+            sources = (metric[0] if isinstance(metric, list) else metric)["kestravo"]["sources"]
             check(any("1 R is taken as 1 rad = 0.01 Gy" in s for s in sources),
                   "%s: the grays' approximation is not said: %s" % (fmt, sources))
         a, b = run(binary, us_args + ["-f", "csv"]), run(binary, metric_args + ["-f", "csv"])
@@ -126,11 +161,52 @@ def main():
         check([k for k, _ in names] == rows_metric[0], "csv %s: header %s" % (us_args, rows_metric[0]))
         for (name, factor), u, m in zip(names, rows_us[1], rows_metric[1]):
             same(number(u), number(m), factor, "csv %s %s" % (" ".join(us_args), name))
+    # A metric scenario file, as CSV and as JSON Lines, gives its US twin's
+    # figures times the factors, the id carried.
+    metric_units = ["--units", "metric", "--dose-unit", "gy"]
+    for name, us_in, metric_in in (("csv", US_FILE.encode(), METRIC_FILE.encode()),
+                                   ("jsonl", csv_to_jsonl(US_FILE), csv_to_jsonl(METRIC_FILE))):
+        a = run(binary, ["-i", "-", "-f", "jsonl"], us_in)
+        b = run(binary, ["-i", "-", "-f", "jsonl"] + metric_units, metric_in)
+        check(a.returncode == 0 and b.returncode == 0, "%s file: status %d, %d %r %r" % (
+            name, a.returncode, b.returncode, a.stderr, b.stderr))
+        us_lines, metric_lines = a.stdout.splitlines(), b.stdout.splitlines()
+        check(len(us_lines) == 3 and len(metric_lines) == 3, "%s file: %d and %d records" % (
+            name, len(us_lines), len(metric_lines)))
+        for u, m in zip(us_lines, metric_lines):
+            us, metric = json.loads(u), json.loads(m)
+            check(metric.get("id") == us.get("id"), "%s file: id %r" % (name, metric.get("id")))
+            compare_json(us, metric, "%s file %s" % (name, us.get("id")))
+        # the metric output, read back in metric, gives the same (b's open
+        # stay is left out: its end is written as null)
+        finite = b"\n".join(metric_lines[0::2]) + b"\n"
+        back = run(binary, ["-i", "-", "-f", "jsonl"] + metric_units, finite)
+        check(back.returncode == 0 and back.stdout == finite, "%s file: metric output read back: %r" % (
+            name, back.stderr))
+    # A value out of range is named as given, in its unit, on one line.
+    for args, stdin, want in (
+            (["-y", "20", "-w", "72.5", "-f", "json"], b"",
+             "kestravo: --wind '72.5': too high; the windspeed must be 12.874752 to 72.42048 km/h"),
+            (["-y", "20", "-w", "10:20:5", "-f", "csv"], b"", "kestravo: --wind '10:20:5': its item 1 (10) is too low; the windspeed must be 12.874752"),
+            (["-i", "-", "-f", "csv"], b"yield_kt,windspeed_kmh\n20,12.8\n",
+             "kestravo: <stdin>:2: windspeed_kmh '12.8': too low; the windspeed must be 12.874752 to 72.42048 km/h"),
+            (["-i", "-", "-f", "csv"], b'{"yield_kt":20,"windspeed_kmh":100}\n',
+             "kestravo: <stdin>:1: windspeed_kmh '100': too high; the windspeed must be 12.874752"),
+            # a US column is not read as a metric one
+            (["-i", "-", "-f", "csv"], b"yield_kt,windspeed_mph\n20,20\n",
+             "kestravo: <stdin>:1: unknown column 'windspeed_mph'"),
+            (["-i", "-", "-f", "csv"], b"yield_kt,dose_limit_rad\n20,20\n",
+             "kestravo: <stdin>:1: unknown column 'dose_limit_rad'")):
+        r = run(binary, args + metric_units, stdin)
+        lines = r.stderr.decode().splitlines()
+        check(r.returncode != 0 and len(lines) == 1 and lines[0].startswith(want),
+              "%s %r: status %d, %r" % (args, stdin, r.returncode, r.stderr))
+    # In US units the metric columns are unknown.
+    r = run(binary, ["-i", "-", "-f", "csv"], b"yield_kt,windspeed_kmh\n20,20\n")
+    check(r.returncode != 0 and b"unknown column 'windspeed_kmh'" in r.stderr, "us: %r" % r.stderr)
     # What is not converted yet is refused, on one line, with status 2.
     for args in (["-y", "20", "--units", "metric"], ["-y", "20", "--dose-unit", "gy", "-f", "svg"],
                  ["-y", "20", "--units", "metric", "-f", "geojson", "--at", "1,2"],
-                 ["-y", "20", "-w", "20", "--units", "metric", "-f", "json"],
-                 ["-i", "-", "--units", "metric", "-f", "csv"],
                  ["-y", "20", "--units", "si", "-f", "json"], ["-y", "20", "--dose-unit", "sv", "-f", "json"]):
         r = run(binary, args)
         lines = r.stderr.decode().splitlines()

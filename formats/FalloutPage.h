@@ -1,0 +1,49 @@
+// The plain-text page "Fallout over time" of one scenario, within 80
+// columns: the place asked about first, as a short block with its best
+// estimate beside its band and its decay table; then the contours' tips in
+// tables that fit, outdoors and in the shelter; then the marks' meanings
+// and the sources, wrapped. A figure made from an open end of a band is
+// said as the bound it is, a dose counted from 0.5 h says so, and a time
+// past the laws' 5000 hours is marked.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assess/Answer.h"
+#include "request/Catalogue.h"
+
+namespace kestravo {
+
+inline constexpr std::size_t kFalloutPageColumns = 80;
+
+// areaSquareMiles: the ground each contour covers, in the effects' order.
+std::string falloutPage(const FalloutRequest& request, const Scenario& scenario, const EffectsResult& effects,
+                        const FalloutAnswer& answer, const std::array<float, kContourCount>& areaSquareMiles);
+
+// The point's figures in words, a row each, as the page says them: the
+// label (indented by two blanks, the shelter's by four), the best estimate's
+// words, and the band's range beside it ("" outside the band and for rows
+// without one). The first two rows are the H+1 rate and the arrival, then
+// the figures asked for, outdoors and then in the shelter's class.
+struct FalloutRow {
+    std::string label, estimate, band;
+};
+// Rates and doses in the dose unit of `units` (R/HR and rad, or Gy/h and Gy).
+std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnswer& point,
+                                  catalogue::Units units = {});
+
+// A figure as the fallout texts write it: three significant digits, whole
+// numbers from 1000 on, an exponent only below 0.001.
+std::string falloutFigureText(double v);
+// Two figures as "low-high", one when they read the same; `none` for a
+// figure that is null.
+std::string falloutRangeText(const std::optional<double>& low, const std::optional<double>& high,
+                             std::string_view none);
+// The sources and caveats of the fallout figures, one line.
+std::string_view falloutSources();
+
+}  // namespace kestravo
