@@ -66,7 +66,7 @@ double computeOnly(const kestravo::ReportRequest& request, std::uint64_t& count)
     const auto started = Clock::now();
     double sum = 0;
     const kestravo::ScenarioInputs& inputs = request.defaults;
-    kestravo::Question question{inputs.scenario, inputs.groundZero, inputs.fallout};
+    kestravo::Question question{inputs.scenario, inputs.groundZero, inputs.fallout, {}};
     kestravo::Answer answer;
     for (kestravo::ListCursor y(request.yields); !y.atEnd(); y.next()) {
         question.scenario.yieldKt = y.value();

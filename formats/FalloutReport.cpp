@@ -471,27 +471,29 @@ void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::
     object("point", figures.point);
 }
 
-std::vector<FlatField> flatFields(const std::vector<Member>& members) {
+std::vector<FlatField> flatFields(const std::vector<Member>& members, catalogue::Units units) {
     std::vector<FlatField> fields;
     for (const Member& m : members) {
-        const std::string& key = catalogue::key(m.figure);
+        const std::string& key = catalogue::key(m.figure, units);
         if (const auto* p = std::get_if<Pair>(&m.value)) {
             for (std::size_t i = 0; i < 2; ++i) {
                 FlatField& f = fields.emplace_back(FlatField{key + (i == 0 ? "_low" : "_high"), {}});
-                appendNumber(f.value, (*p)[i], m.figure, {});
+                appendNumber(f.value, (*p)[i], m.figure, units);
             }
         } else {
-            appendJsonValue(fields.emplace_back(FlatField{key, {}}).value, m, {});
+            appendJsonValue(fields.emplace_back(FlatField{key, {}}).value, m, {", ", ": ", units});
         }
     }
     return fields;
 }
 
-std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures) {
+std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures,
+                                   catalogue::Units units) {
     if (!request.point) return std::nullopt;
     std::string members = "{";
-    appendJsonMembers(members, figures.point, ", ", {});
-    return PointMark{request.point->plume, request.point->at, members + "}", flatFields(figures.point)};
+    appendJsonMembers(members, figures.point, ", ", {", ", ": ", units});
+    return PointMark{request.point->plume, request.point->at, members + "}",
+                     flatFields(figures.point, units)};
 }
 
 std::string csvNames(const FalloutFigures& figures, catalogue::Units units) {

@@ -76,7 +76,8 @@ struct FlatField {
 };
 // The members flat: each a scalar, a pair as two fields named `_low` and
 // `_high`, as the CSV names its columns.
-std::vector<FlatField> flatFields(const std::vector<fallout_figures::Member>& members);
+std::vector<FlatField> flatFields(const std::vector<fallout_figures::Member>& members,
+                                  catalogue::Units units = {});
 
 // The point of the fallout options on the drawing and the map: its place
 // and its figures, the JSON object of the report's "point" and flat.
@@ -86,7 +87,9 @@ struct PointMark {
     std::string properties;           // "{...}"
     std::vector<FlatField> fields;
 };
-std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures);
+// Its figures in the units given.
+std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutFigures& figures,
+                                   catalogue::Units units = {});
 // Where a point lies in the plume's frame, for the drawing to take it in.
 inline std::optional<plume::PlanePoint> marked(const std::optional<PointMark>& point) {
     if (!point) return std::nullopt;

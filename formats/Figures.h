@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/Effects.h"
+#include "formats/Json.h"
 #include "request/Catalogue.h"
 
 namespace kestravo {
@@ -20,18 +21,36 @@ struct NamedFigure {
     catalogue::Figure figure{};
 };
 
-inline NamedFigure named(catalogue::Figure figure, float value) {
-    return {catalogue::key(figure), value, figure};
+// A single-precision figure in the units asked for: converted once, from
+// the value computed, and kept a single.
+inline float inUnits(catalogue::Figure figure, float value, catalogue::Units units) {
+    const double f = catalogue::factor(catalogue::row(figure).quantity, units);
+    return f == 1 ? value : float(double(value) * f);
 }
 
-// The figures of one contour, in the order every report writes them.
-inline std::array<NamedFigure, 3> contourFigures(const FalloutContour& c) {
+inline NamedFigure named(catalogue::Figure figure, float value, catalogue::Units units = {}) {
+    return {catalogue::key(figure, units), inUnits(figure, value, units), figure};
+}
+
+// The figures of one contour, in the order every report writes them, in
+// the units asked for.
+inline std::array<NamedFigure, 3> contourFigures(const FalloutContour& c, catalogue::Units units = {}) {
     using catalogue::Figure;
     return {{
-        named(Figure::ContourDownwind, c.downwindMiles),
-        named(Figure::ContourWidth, c.widthMiles),
-        named(Figure::ContourGzWidth, c.gzWidthMiles),
+        named(Figure::ContourDownwind, c.downwindMiles, units),
+        named(Figure::ContourWidth, c.widthMiles, units),
+        named(Figure::ContourGzWidth, c.gzWidthMiles, units),
     }};
+}
+
+// A contour's H+1 rate as the maps write it: the whole roentgens per hour,
+// or the grays' figure.
+inline std::string contourRateText(int contour, catalogue::Units units) {
+    const int rate = kContourRates[std::size_t(contour)];
+    if (units.dose == catalogue::Units::Dose::Rad) return std::to_string(rate);
+    std::string out;
+    json::appendNumber(out, inUnits(catalogue::Figure::ContourDoseRate, float(rate), units));
+    return out;
 }
 
 // A figure's name as an XML attribute writes it: hyphens for underscores

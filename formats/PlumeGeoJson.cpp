@@ -44,14 +44,17 @@ std::string geometry(const std::vector<MapRing>& rings) {
 
 // An arrival isochrone as a line; one cut at the antimeridian is a
 // MultiLineString of its pieces.
-std::string isochroneFeature(const MapIsochrone& iso, UtcMilliseconds burstTime) {
+std::string isochroneFeature(const MapIsochrone& iso, UtcMilliseconds burstTime, catalogue::Units units) {
+    const catalogue::Quantity length = catalogue::Quantity::Length;
     std::string coordinates;
     for (const MapLine& line : iso.lines) coordinates += (coordinates.empty() ? "" : ",") + ringText(line);
     const bool one = iso.lines.size() == 1;
     return ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"isochrone\",\"name\":" +
            json::string("arrival " + json::number(iso.hours) + " h") + ",\"arrival_h\":" + real(iso.hours) +
-           ",\"arrival_time\":" + json::string(isoTime(hoursAfter(burstTime, iso.hours))) +
-           ",\"radius_miles\":" + real(iso.radiusMiles) + ",\"stroke\":" + json::string(kIsochroneStroke) +
+           ",\"arrival_time\":" + json::string(isoTime(hoursAfter(burstTime, iso.hours))) + ",\"radius_" +
+           std::string(catalogue::unitSuffix(length, units)) +
+           "\":" + real(iso.radiusMiles * catalogue::factor(length, units)) +
+           ",\"stroke\":" + json::string(kIsochroneStroke) +
            ",\"stroke-width\":1},\"geometry\":{\"type\":\"" + (one ? "LineString" : "MultiLineString") +
            "\",\"coordinates\":" + (one ? coordinates : "[" + coordinates + "]") + "}}";
 }
@@ -67,38 +70,44 @@ std::string pointFeature(const MapPoint& point) {
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                          const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime,
-                         const Caveats& caveats) {
+                         const Caveats& caveats, catalogue::Units units) {
+    using catalogue::Figure;
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
     out +=
         "{\"type\":\"Feature\",\"properties\":{\"kind\":\"ground_zero\",\"name\":\"ground "
         "zero\",\"yield_kt\":" +
-        json::number(scenario.yieldKt) + ",\"windspeed_mph\":" + json::number(scenario.windMph) +
+        json::number(scenario.yieldKt) + "," + json::string(catalogue::key(Figure::Windspeed, units)) + ":" +
+        json::number(inUnits(Figure::Windspeed, scenario.windMph, units)) +
         ",\"bearing_deg\":" + real(groundZero.bearingDeg) +
         ",\"burst_time\":" + json::string(isoTime(burstTime)) +
         "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(map.groundZero) + "}}";
     for (const MapContour& contour : map.contours) {
         const int i = contour.index;
         out += ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"contour\",\"name\":" +
-               json::string(plume::contourName(i)) +
-               ",\"dose_rate_r_per_hr\":" + std::to_string(kContourRates[i]);
-        for (const NamedFigure& f : contourFigures(effects.falloutContours[std::size_t(i)]))
+               json::string(plume::contourName(i)) + "," +
+               json::string(catalogue::key(Figure::ContourDoseRate, units)) + ":" + contourRateText(i, units);
+        for (const NamedFigure& f : contourFigures(effects.falloutContours[std::size_t(i)], units))
             out += "," + json::string(f.name) + ":" + json::number(f.value);
-        out += "," + json::string(catalogue::key(catalogue::Figure::ContourArea)) + ":" +
-               json::number(float(contour.areaSquareMiles)) + "," +
-               json::string(catalogue::key(catalogue::Figure::ContourMapArea)) + ":" +
-               (contour.mapAreaSquareMiles ? json::number(float(*contour.mapAreaSquareMiles)) : "null");
+        const auto area = [&](Figure figure, double squareMiles) {
+            return json::number(inUnits(figure, float(squareMiles), units));
+        };
+        out +=
+            "," + json::string(catalogue::key(Figure::ContourArea, units)) + ":" +
+            area(Figure::ContourArea, contour.areaSquareMiles) + "," +
+            json::string(catalogue::key(Figure::ContourMapArea, units)) + ":" +
+            (contour.mapAreaSquareMiles ? area(Figure::ContourMapArea, *contour.mapAreaSquareMiles) : "null");
         out += ",\"fill\":" + json::string(plume::kContourFills[i]) +
                ",\"fill-opacity\":" + json::number(kContourFillOpacity) +
                ",\"stroke\":" + json::string(kContourStroke) +
                ",\"stroke-width\":" + std::to_string(kContourStrokeWidth) +
                "},\"geometry\":" + geometry(contour.rings) + "}";
     }
-    for (const MapIsochrone& iso : map.isochrones) out += isochroneFeature(iso, burstTime);
+    for (const MapIsochrone& iso : map.isochrones) out += isochroneFeature(iso, burstTime, units);
     if (map.point) out += pointFeature(*map.point);
     // The provenance, a foreign member of the collection (RFC 7946 section 6.1).
     out += "\n],\"kestravo\":";
-    appendProvenanceJson(out, caveats, {",", ":"});
+    appendProvenanceJson(out, caveats, {",", ":", units});
     out += "}\n";
     return out;
 }

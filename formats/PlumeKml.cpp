@@ -57,10 +57,18 @@ std::string lineString(const MapLine& line) {
 
 std::string styleId(int i) { return "contour-" + std::to_string(kContourRates[i]); }
 
-std::string contourDescription(const FalloutContour& c) {
-    return "H+1 dose rate contour, idealized: " + plume::plainNumber(c.downwindMiles) + " miles downwind, " +
-           plume::plainNumber(c.widthMiles) + " miles wide, " + plume::plainNumber(c.gzWidthMiles) +
-           " miles wide at ground zero";
+// A contour's length in words: "12.3 miles", "19.8 km".
+std::string lengthText(catalogue::Figure figure, float miles, catalogue::Units units) {
+    const bool metric = units.system == catalogue::Units::System::Metric;
+    return plume::plainNumber(inUnits(figure, miles, units)) + (metric ? " km" : " miles");
+}
+
+std::string contourDescription(const FalloutContour& c, catalogue::Units units) {
+    using catalogue::Figure;
+    return "H+1 dose rate contour, idealized: " +
+           lengthText(Figure::ContourDownwind, c.downwindMiles, units) + " downwind, " +
+           lengthText(Figure::ContourWidth, c.widthMiles, units) + " wide, " +
+           lengthText(Figure::ContourGzWidth, c.gzWidthMiles, units) + " wide at ground zero";
 }
 
 }  // namespace
@@ -75,16 +83,25 @@ std::string kmlColour(const char* rgb, double opacity) {
 
 std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                      const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime,
-                     const Caveats& caveats) {
+                     const Caveats& caveats, catalogue::Units units) {
+    using catalogue::Figure;
+    const bool metric = units.system == catalogue::Units::System::Metric;
+    const std::string windspeed = json::number(inUnits(Figure::Windspeed, scenario.windMph, units));
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
-    const std::string title = plume::plumeTitle(scenario, effects);
+    // The title says the windspeed in the units asked for.
+    std::string title = plume::plumeTitle(scenario, effects);
+    if (metric) {
+        constexpr std::string_view kWind = " with a windspeed of ";
+        title = title.substr(0, title.rfind(kWind) + kWind.size()) +
+                plume::plainNumber(inUnits(Figure::Windspeed, scenario.windMph, units)) + " km/h";
+    }
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n" +
         element("name", title) + "\n" +
         element("description", "H+1 dose rates, idealized contours; the burst at " + isoTime(burstTime) +
                                    ", each arrival isochrone stamped with its time.\n" +
-                                   provenanceText(caveats)) +
+                                   provenanceText(caveats, units)) +
         "\n";
     for (const MapContour& contour : map.contours)
         out += "<Style id=\"" + styleId(contour.index) + "\"><LineStyle><color>" +
@@ -98,6 +115,9 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
         {"kestravo_version", std::string(programVersion())}};
     for (std::size_t i = 0; i < sources().size(); ++i)
         provenance.push_back({"kestravo_source_" + std::to_string(i + 1), std::string(sources()[i])});
+    if (!unitsSource(units).empty())
+        provenance.push_back(
+            {"kestravo_source_" + std::to_string(sources().size() + 1), std::string(unitsSource(units))});
     for (std::size_t i = 0; i < kCaveatCount; ++i) {
         if (caveats.applies[i]) {
             const CaveatText c = caveatText(Caveat(i));
@@ -108,12 +128,12 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
 
     out +=
         "<Placemark>" + element("name", "ground zero") +
-        element("description", json::number(scenario.yieldKt) + " kilotons at " +
-                                   json::number(scenario.windMph) + " mph, the fallout carried towards " +
+        element("description", json::number(scenario.yieldKt) + " kilotons at " + windspeed +
+                                   (metric ? " km/h" : " mph") + ", the fallout carried towards " +
                                    json::number(groundZero.bearingDeg) + " degrees (clockwise from north)") +
         extendedData({{"kind", "ground_zero"},
                       {"yield_kt", json::number(scenario.yieldKt)},
-                      {"windspeed_mph", json::number(scenario.windMph)},
+                      {catalogue::key(Figure::Windspeed, units), windspeed},
                       {"bearing_deg", json::number(groundZero.bearingDeg)},
                       {"burst_time", isoTime(burstTime)}}) +
         "<Point><coordinates>" + map.groundZero.lon + "," + map.groundZero.lat +
@@ -126,17 +146,20 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
         const int i = contour.index;
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         std::vector<std::pair<std::string, std::string>> data{
-            {"kind", "contour"}, {"dose_rate_r_per_hr", std::to_string(kContourRates[i])}};
-        for (const NamedFigure& f : contourFigures(c))
+            {"kind", "contour"}, {catalogue::key(Figure::ContourDoseRate, units), contourRateText(i, units)}};
+        for (const NamedFigure& f : contourFigures(c, units))
             data.emplace_back(std::string(f.name), json::number(f.value));
         // No value for a map area the map cannot measure.
-        data.emplace_back(catalogue::key(catalogue::Figure::ContourArea),
-                          json::number(float(contour.areaSquareMiles)));
-        data.emplace_back(catalogue::key(catalogue::Figure::ContourMapArea),
-                          contour.mapAreaSquareMiles ? json::number(float(*contour.mapAreaSquareMiles)) : "");
+        data.emplace_back(catalogue::key(Figure::ContourArea, units),
+                          json::number(inUnits(Figure::ContourArea, float(contour.areaSquareMiles), units)));
+        data.emplace_back(
+            catalogue::key(Figure::ContourMapArea, units),
+            contour.mapAreaSquareMiles
+                ? json::number(inUnits(Figure::ContourMapArea, float(*contour.mapAreaSquareMiles), units))
+                : "");
         out += "<Placemark>" + element("name", plume::contourName(i)) +
-               element("description", contourDescription(c)) + "<styleUrl>#" + styleId(i) + "</styleUrl>" +
-               extendedData(data) + geometry(contour.rings) + "</Placemark>\n";
+               element("description", contourDescription(c, units)) + "<styleUrl>#" + styleId(i) +
+               "</styleUrl>" + extendedData(data) + geometry(contour.rings) + "</Placemark>\n";
     }
     out += "</Folder>\n";
 
@@ -145,17 +168,19 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
                "</color><width>1</width></LineStyle></Style>\n<Folder><name>arrival isochrones</name>\n";
         for (const MapIsochrone& iso : map.isochrones) {
             const std::string hours = json::number(iso.hours);
+            const catalogue::Quantity length = catalogue::Quantity::Length;
+            const std::string radius = json::number(iso.radiusMiles * catalogue::factor(length, units));
             std::string lines;
             for (const MapLine& line : iso.lines) lines += lineString(line);
             out += "<Placemark>" + element("name", "arrival " + hours + " h") +
                    element("description", "The fallout arrives here " + hours + " h after the burst, " +
-                                              json::number(iso.radiusMiles) + " miles from ground zero") +
+                                              radius + (metric ? " km" : " miles") + " from ground zero") +
                    "<TimeStamp><when>" + isoTime(hoursAfter(burstTime, iso.hours)) + "</when></TimeStamp>" +
                    "<styleUrl>#isochrone</styleUrl>" +
                    extendedData({{"kind", "isochrone"},
                                  {"arrival_h", hours},
                                  {"arrival_time", isoTime(hoursAfter(burstTime, iso.hours))},
-                                 {"radius_miles", json::number(iso.radiusMiles)}}) +
+                                 {"radius_" + std::string(catalogue::unitSuffix(length, units)), radius}}) +
                    (iso.lines.size() == 1 ? lines : "<MultiGeometry>" + lines + "</MultiGeometry>") +
                    "</Placemark>\n";
         }

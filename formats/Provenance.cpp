@@ -160,9 +160,14 @@ void appendProvenanceJson(std::string& out, const Caveats& caveats, JsonMarks ma
     out += "]}";
 }
 
-std::string provenanceText(const Caveats& caveats) {
+std::string_view unitsSource(catalogue::Units units) {
+    return units.dose == catalogue::Units::Dose::Gray ? kGrays : std::string_view();
+}
+
+std::string provenanceText(const Caveats& caveats, catalogue::Units units) {
     std::string out = "KESTRAVO " + std::string(programVersion()) + ".\n";
     for (const std::string_view source : kSources) out += "Source: " + std::string(source) + ".\n";
+    if (!unitsSource(units).empty()) out += "Source: " + std::string(unitsSource(units)) + ".\n";
     for (std::size_t i = 0; i < kCaveatCount; ++i) {
         if (caveats.applies[i])
             out += "Caveat " + std::string(kCaveats[i].id) + ": " + std::string(kCaveats[i].text) + "\n";

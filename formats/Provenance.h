@@ -20,6 +20,9 @@ CaveatText caveatText(Caveat caveat);
 
 std::string_view programVersion();
 std::span<const std::string_view> sources();
+// The source said besides those when rates and doses are in grays (the
+// approximation taken); "" in roentgens and rad.
+std::string_view unitsSource(catalogue::Units units);
 
 // The caveats of several answers (a drawing's rows): any that applies to one.
 Caveats unionOf(const Caveats& a, const Caveats& b);
@@ -28,7 +31,7 @@ Caveats unionOf(const Caveats& a, const Caveats& b);
 // "caveats": [{"id": ..., "text": ...}, ...]}, on one line.
 void appendProvenanceJson(std::string& out, const Caveats& caveats, JsonMarks marks = {});
 // The same as lines of plain text, for a document's description.
-std::string provenanceText(const Caveats& caveats);
+std::string provenanceText(const Caveats& caveats, catalogue::Units units = {});
 // A CSV column for every caveat, true where it applies: the names, each
 // preceded by a comma, and one row's cells.
 std::string caveatCsvNames();

@@ -130,13 +130,6 @@ struct JsonLayout {
     static JsonLayout line() { return {"{", ",", "}", "[", ",", "]", ":", ","}; }
 };
 
-// A single-precision figure in the units asked for: converted once, from
-// the value computed, and kept a single.
-float inUnits(Figure figure, float value, catalogue::Units units) {
-    const double f = catalogue::factor(catalogue::row(figure).quantity, units);
-    return f == 1 ? value : float(double(value) * f);
-}
-
 void putKey(std::string& out, Figure figure, const JsonLayout& layout) {
     out += jsonKey(figure, layout.marks());
 }
@@ -400,15 +393,19 @@ public:
         : out_(out), format_(format), maps_(maps), units_(units) {}
     bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
         const Question& q = answer.question;
-        const std::optional<PointMark> point = pointMark(q.fallout, fallout);
+        // The map formats write the point's figures in the units asked for;
+        // the map page converts its own.
+        const bool map = format_ == ReportFormat::GeoJson || format_ == ReportFormat::Kml;
+        const std::optional<PointMark> point =
+            pointMark(q.fallout, fallout, map ? units_ : catalogue::Units{});
         const int decimals = maps_.decimals;
         const UtcMilliseconds burst = maps_.burstTime.value_or(kDefaultBurstTime);
         if (format_ == ReportFormat::GeoJson)
             out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
-                                  answer.caveats));
+                                  answer.caveats, units_));
         else if (format_ == ReportFormat::Kml)
-            out_.put(
-                plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst, answer.caveats));
+            out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
+                              answer.caveats, units_));
         else if (format_ == ReportFormat::Html)
             out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, units_, maps_.page));
         else
@@ -424,7 +421,7 @@ private:
     BufferedWriter& out_;
     ReportFormat format_;
     const MapSettings& maps_;
-    catalogue::Units units_;  // the map page's
+    catalogue::Units units_;  // the maps
     std::vector<plume::PlumeScenario> plumes_;
     std::vector<std::optional<PointMark>> points_;
     Caveats caveats_;  // any that applies to one of the drawing's rows

@@ -104,8 +104,9 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
     "\n"
     "      --units U           us (default: miles, feet, mph) or metric (km, m,\n"
-    "                          km/h) for json, jsonl, csv and html, for --point,\n"
-    "                          --wind and the scenario files' columns\n"
+    "                          km/h) for json, jsonl, csv, geojson, kml and\n"
+    "                          html, for --point, --wind and the scenario\n"
+    "                          files' columns\n"
     "      --dose-unit D       rad (default: R/hr and rad) or gy (Gy/h and Gy, 1 R\n"
     "                          taken as 0.01 Gy), also for --dose-limit\n"
     "  -q, --quiet             no warnings (errors are still written)\n"
@@ -357,9 +358,8 @@ catalogue::Units unitsOf(const GivenOptions& given) {
 void readUnits(ReportRequest& request) {
     if (request.units == catalogue::Units{}) return;
     const ReportFormat f = request.format;
-    if (f != ReportFormat::Json && f != ReportFormat::JsonLines && f != ReportFormat::Csv &&
-        f != ReportFormat::Html)
-        throw UsageError{"--units and --dose-unit are for json, jsonl, csv and html only"};
+    if (f == ReportFormat::Text || f == ReportFormat::Svg)
+        throw UsageError{"--units and --dose-unit are for json, jsonl, csv, geojson, kml and html only"};
     toLawUnits(request.defaults.fallout, request.units);
 }
 

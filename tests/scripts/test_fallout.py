@@ -17,6 +17,7 @@ import csv
 import io
 import json
 import math
+import re
 import os
 import shutil
 import subprocess
@@ -512,6 +513,14 @@ def test_text_page(binary):
     p = json.loads(run(binary, *FAR, "--stay-for", "8", "--dose-limit", "1", "--shelter", "frame-house", "-f", "json").stdout)["point"]
     check(p["entry_sheltered_best_h"] <= p["entry_sheltered_worst_h"] <= p["entry_h"], "sheltered entries %r" % p)
 
+    # The model notes' worked example after §9.98, from the page itself.
+    notes = open(os.path.join(os.path.dirname(os.path.dirname(HERE)), "doc", "model-notes.md"), encoding="utf-8").read()
+    for miles, start, rate, week in [(100, 1.79, "1249", "3323"), (200, 5.12, "405", "738"), (300, 8.45, "238", "353")]:
+        page = page_of(binary, "-y", "10000", "-w", "30", "--fission", "0.5", "--point", "%d,0" % miles,
+                       "--stay", "%g,%g" % (start, start + 168))
+        check(re.search(r"H\+1 rate +%s R/HR" % rate, page) and re.search(r"\d h +%s rad" % week, page)
+              and "| %d mi | %s R/HR |" % (miles, rate) in notes and "| %s rad |" % week in notes,
+              "the worked example at %d mi: %r" % (miles, page[:600]))
     # Every line within 80 columns over a random set of questions.
     import random
     rng = random.Random(27)

@@ -2,7 +2,8 @@
 the US figure times the exact factor (1 mi = 1.609344 km, 1 ft = 0.3048 m,
 1 R = 1 rad = 0.01 Gy), under the key that says the metric unit; single
 figures stay the single nearest to that product, doubles agree to their
-last digits. --wind and a scenario file's columns are read in the units
+last digits; the maps (GeoJSON, KML) likewise, as python json and GDAL read
+them. --wind and a scenario file's columns are read in the units
 asked for: a metric file gives the figures of its US twin times the
 factors. The formats not converted yet are refused on one line with
 status 2, as is a value out of range, named as given in its unit.
@@ -14,10 +15,17 @@ import csv
 import io
 import json
 import math
+import os
 import re
 import struct
 import subprocess
 import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import maplib  # noqa: E402
+
+maplib.use_debian_python("osgeo")
 
 MILE = 1.609344
 FACTORS = {"miles": ("km", MILE), "ft": ("m", 0.3048), "mph": ("kmh", MILE), "mi2": ("km2", MILE * MILE),
@@ -97,6 +105,7 @@ def metric_key(key):
 
 
 def same(us, metric, factor, where):
+    us, metric = (float(x) if isinstance(x, int) and not isinstance(x, bool) else x for x in (us, metric))
     if not all(isinstance(x, float) for x in (us, metric)):
         # a word, a mark, or a null: the same in both
         check(us == metric, "%s: %r against %r" % (where, us, metric))
@@ -139,8 +148,70 @@ def number(text):
         return {"true": True, "false": False, "": None}.get(text, text)
 
 
+# What a KML feature's fields hold besides its figures.
+KML_FIELDS = {"Name", "description", "timestamp", "begin", "end", "altitudeMode", "tessellate", "extrude",
+              "visibility", "drawOrder", "icon"}
+
+
+def ogr_features(data, suffix):
+    """Each feature as GDAL reads the file: its layer, fields and geometry."""
+    from osgeo import ogr
+    ogr.UseExceptions()
+    with tempfile.NamedTemporaryFile(suffix=suffix) as f:
+        f.write(data)
+        f.flush()
+        return [(layer.GetName(), {k: feature.GetField(k) for k in feature.keys()},
+                 feature.GetGeometryRef().ExportToWkt())
+                for layer in ogr.Open(f.name) for feature in layer]
+
+
+def check_maps(binary):
+    """GeoJSON and KML in metric units and grays: each figure the US one
+    times its factor, as python json and GDAL read them, the same
+    geometries, and the grays' approximation in the provenance."""
+    place = ["--at", "51.5,-0.1", "--bearing", "60", "--time", "3", "--stay", "1,48"]
+    us_args = ["-y", "300", "-w", "20", "--point", "30,2", "--dose-limit", "50"] + place
+    metric_args = ["-y", "300", "-w", "32.18688", "--point", "%r,%r" % (30 * MILE, 2 * MILE),
+                   "--dose-limit", "0.5", "--units", "metric", "--dose-unit", "gy"] + place
+    outputs = {}
+    for fmt in ("geojson", "kml"):
+        a, b = run(binary, us_args + ["-f", fmt]), run(binary, metric_args + ["-f", fmt])
+        check(a.returncode == 0 and b.returncode == 0, "%s: status %d, %d %r" % (
+            fmt, a.returncode, b.returncode, b.stderr))
+        outputs[fmt] = (a.stdout, b.stdout)
+    us, metric = (json.loads(x) for x in outputs["geojson"])
+    check(len(us["features"]) == len(metric["features"]) > 10, "geojson: %d features against %d" % (
+        len(us["features"]), len(metric["features"])))
+    for i, (u, m) in enumerate(zip(us["features"], metric["features"])):
+        where = "geojson %s" % u["properties"].get("name", u["properties"]["kind"])
+        compare_json(u["properties"], m["properties"], where)
+        check(u["geometry"] == m["geometry"], "%s: the geometry moves" % where)
+    check(any("1 R is taken as 1 rad = 0.01 Gy" in s for s in metric["kestravo"]["sources"]),
+          "geojson: the grays' approximation is not said")
+    kinds = {f["properties"]["kind"] for f in metric["features"]}
+    check(kinds == {"ground_zero", "contour", "isochrone", "point"}, "geojson: kinds %s" % kinds)
+    for fmt, suffix in (("geojson", ".geojson"), ("kml", ".kml")):
+        us_features, metric_features = (ogr_features(x, suffix) for x in outputs[fmt])
+        check(len(us_features) == len(metric_features) > 10, "%s by GDAL: %d features against %d" % (
+            fmt, len(us_features), len(metric_features)))
+        for (layer, u, ugeom), (mlayer, m, mgeom) in zip(us_features, metric_features):
+            where = "%s by GDAL: %s %s" % (fmt, layer, u.get("name") or u.get("Name"))
+            check(ugeom == mgeom, "%s: the geometry moves" % where)
+            for k, value in u.items():
+                if value is None or k in KML_FIELDS:
+                    continue
+                mk, factor = metric_key(k)
+                check(mk in m, "%s: no %s" % (where, mk))
+                if mk in m:
+                    same(number(str(value)), number(str(m[mk])), factor, "%s.%s" % (where, mk))
+    kml = outputs["kml"][1].decode()
+    check("1 R is taken as 1 rad = 0.01 Gy" in kml and " mph" not in kml and " miles " not in kml,
+          "kml: the descriptions are not in metric units and grays")
+
+
 def main():
     binary = sys.argv[1]
+    check_maps(binary)
     for us_args, metric_args in CASES:
         metric_args = metric_args + ["--units", "metric", "--dose-unit", "gy"]
         for fmt in ("json", "jsonl"):
@@ -206,7 +277,6 @@ def main():
     check(r.returncode != 0 and b"unknown column 'windspeed_kmh'" in r.stderr, "us: %r" % r.stderr)
     # What is not converted yet is refused, on one line, with status 2.
     for args in (["-y", "20", "--units", "metric"], ["-y", "20", "--dose-unit", "gy", "-f", "svg"],
-                 ["-y", "20", "--units", "metric", "-f", "geojson", "--at", "1,2"],
                  ["-y", "20", "--units", "si", "-f", "json"], ["-y", "20", "--dose-unit", "sv", "-f", "json"]):
         r = run(binary, args)
         lines = r.stderr.decode().splitlines()
