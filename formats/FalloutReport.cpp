@@ -471,17 +471,25 @@ void appendJsonTopMembers(std::string& out, const FalloutFigures& figures, std::
     object("point", figures.point);
 }
 
-std::vector<FlatField> flatFields(const std::vector<Member>& members, catalogue::Units units) {
+std::vector<FlatField> flatFields(const std::vector<Member>& members, catalogue::Units units,
+                                  std::string_view prefix) {
     std::vector<FlatField> fields;
     for (const Member& m : members) {
-        const std::string& key = catalogue::key(m.figure, units);
+        const std::string key = std::string(prefix) + catalogue::key(m.figure, units);
+        const catalogue::Row& row = catalogue::row(m.figure);
         if (const auto* p = std::get_if<Pair>(&m.value)) {
             for (std::size_t i = 0; i < 2; ++i) {
-                FlatField& f = fields.emplace_back(FlatField{key + (i == 0 ? "_low" : "_high"), {}});
+                FlatField& f =
+                    fields.emplace_back(FlatField{key + (i == 0 ? "_low" : "_high"),
+                                                  {},
+                                                  std::string(row.meaning) + (i == 0 ? ", low" : ", high"),
+                                                  std::string(row.null)});
                 appendNumber(f.value, (*p)[i], m.figure, units);
             }
         } else {
-            appendJsonValue(fields.emplace_back(FlatField{key, {}}).value, m, {", ", ": ", units});
+            FlatField& f =
+                fields.emplace_back(FlatField{key, {}, std::string(row.meaning), std::string(row.null)});
+            appendJsonValue(f.value, m, {", ", ": ", units});
         }
     }
     return fields;
@@ -492,8 +500,19 @@ std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutF
     if (!request.point) return std::nullopt;
     std::string members = "{";
     appendJsonMembers(members, figures.point, ", ", {", ", ": ", units});
-    return PointMark{request.point->plume, request.point->at, members + "}",
-                     flatFields(figures.point, units)};
+    // What the figures were computed for first. The point has a stay start
+    // of its own (where its dose begins, no earlier than H+0.5), so the one
+    // asked for is written "request_stay_start_h" rather than twice by one name.
+    const std::vector<FlatField> own = flatFields(figures.point, units);
+    std::vector<FlatField> fields = flatFields(figures.top, units);
+    for (FlatField& f : fields) {
+        const bool clash =
+            std::any_of(own.begin(), own.end(), [&](const FlatField& o) { return o.key == f.key; });
+        if (clash) f.key = "request_" + f.key;
+    }
+    for (const std::vector<FlatField>& more : {flatFields(figures.shelter, units, "shelter_"), own})
+        fields.insert(fields.end(), more.begin(), more.end());
+    return PointMark{request.point->plume, request.point->at, members + "}", std::move(fields)};
 }
 
 std::string csvNames(const FalloutFigures& figures, catalogue::Units units) {

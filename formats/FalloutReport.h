@@ -73,14 +73,18 @@ void appendCsvCells(std::string& out, const FalloutFigures& figures, catalogue::
 // JSON writes it ("null" for none).
 struct FlatField {
     std::string key, value;
+    std::string label;  // what it is, in words ("the stay's end", "..., low")
+    std::string none;   // what its null means; "" for a figure never null
 };
 // The members flat: each a scalar, a pair as two fields named `_low` and
 // `_high`, as the CSV names its columns.
 std::vector<FlatField> flatFields(const std::vector<fallout_figures::Member>& members,
-                                  catalogue::Units units = {});
+                                  catalogue::Units units = {}, std::string_view prefix = {});
 
 // The point of the fallout options on the drawing and the map: its place
-// and its figures, the JSON object of the report's "point" and flat.
+// and its figures, the JSON object of the report's "point" and flat; the
+// flat ones led by what they were computed for (the time, stay, limit,
+// shelter, fission fraction and terrain factor), named as the CSV names them.
 struct PointMark {
     plume::PlumePoint place;
     std::optional<plume::LonLat> at;  // given on the map

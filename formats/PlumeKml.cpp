@@ -51,6 +51,28 @@ std::string extendedData(const std::vector<std::pair<std::string, std::string>>&
     return out + "</ExtendedData>";
 }
 
+// A flat field's value as KML data holds it: a word without its quotes,
+// a null as no value.
+std::string dataValue(const FlatField& f) {
+    if (f.value == "null") return {};
+    if (f.value.size() >= 2 && f.value.front() == '"' && f.value.back() == '"')
+        return f.value.substr(1, f.value.size() - 2);
+    return f.value;
+}
+
+// The point's figures as an HTML table for the reader's balloon: each
+// row what the figure is, its value, and its name in ExtendedData; a null
+// says what it means.
+std::string pointTable(const std::vector<FlatField>& fields) {
+    std::string out = "<table><tr><th>figure</th><th>value</th><th>name</th></tr>";
+    for (const FlatField& f : fields) {
+        const std::string value = f.value == "null" ? "none: " + f.none : dataValue(f);
+        out += "<tr><td>" + xml::escaped(f.label) + "</td><td>" + xml::escaped(value) + "</td><td>" +
+               xml::escaped(f.key) + "</td></tr>";
+    }
+    return out + "</table>";
+}
+
 std::string lineString(const MapLine& line) {
     return "<LineString><tessellate>1</tessellate>" + coordinates(line) + "</LineString>";
 }
@@ -181,12 +203,12 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
         out += "</Folder>\n";
     }
     if (map.point) {
-        // Its figures as the GeoJSON's properties, a null as no value.
+        // Its figures as the GeoJSON's properties, and again as a table.
         std::vector<std::pair<std::string, std::string>> data{{"kind", "point"}};
-        for (const FlatField& f : map.point->fields)
-            data.emplace_back(f.key, f.value == "null" ? std::string() : f.value);
-        out += "<Placemark>" + element("name", "point") + element("description", map.point->properties) +
-               extendedData(data) + "<Point><coordinates>" + map.point->at.lon + "," + map.point->at.lat +
+        for (const FlatField& f : map.point->fields) data.emplace_back(f.key, dataValue(f));
+        out += "<Placemark>" + element("name", "point") +
+               element("description", pointTable(map.point->fields)) + extendedData(data) +
+               "<Point><coordinates>" + map.point->at.lon + "," + map.point->at.lat +
                "</coordinates></Point></Placemark>\n";
     }
     out += "</Document>\n</kml>\n";

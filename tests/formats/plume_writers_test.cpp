@@ -42,6 +42,36 @@ TEST(PlumeKml, ColoursAreAlphaBlueGreenRed) {
     EXPECT_EQ(kmlColour("#a50f15", 0.5), "80150fa5");
 }
 
+// The KML point's description is an HTML table of its figures (what each
+// is, its value, its name) and its ExtendedData the same figures: a word
+// without its JSON quotes, a null as no value, which the table says in words.
+TEST(PlumeKml, ThePointDescribesItselfInATableOfItsData) {
+    const PointMark point{{30, 1},
+                          std::nullopt,
+                          "{}",
+                          {{"shelter_name", "\"PF 40\"", "the shelter's name", ""},
+                           {"stay_end_h", "null", "the stay's end", "the stay has no end"},
+                           {"fission_fraction", "0.5", "the fission fraction, 0 < F <= 1", ""}}};
+    const std::string kml = plumeKml({20, 15}, effectsOf({20, 15}), GroundZero{30, -140, 90}, point);
+    const std::size_t at = kml.find("<Placemark><name>point</name>");
+    ASSERT_NE(at, std::string::npos);
+    const std::string placemark = kml.substr(at, kml.find("</Placemark>", at) - at);
+    EXPECT_NE(placemark.find("<description>&lt;table&gt;&lt;tr&gt;&lt;th&gt;figure&lt;/th&gt;"),
+              std::string::npos)
+        << placemark;
+    for (const char* row : {"&lt;tr&gt;&lt;td&gt;the shelter&amp;apos;s name&lt;/td&gt;&lt;td&gt;PF "
+                            "40&lt;/td&gt;&lt;td&gt;shelter_name&lt;/td&gt;&lt;/tr&gt;",
+                            "&lt;td&gt;none: the stay has no end&lt;/td&gt;&lt;td&gt;stay_end_h&lt;/td&gt;",
+                            "&lt;td&gt;the fission fraction, 0 &amp;lt; F &amp;lt;= 1&lt;/td&gt;"})
+        EXPECT_NE(placemark.find(row), std::string::npos) << row << "\n" << placemark;
+    EXPECT_NE(placemark.find("<Data name=\"kind\"><value>point</value></Data>"
+                             "<Data name=\"shelter_name\"><value>PF 40</value></Data>"
+                             "<Data name=\"stay_end_h\"><value></value></Data>"
+                             "<Data name=\"fission_fraction\"><value>0.5</value></Data>"),
+              std::string::npos)
+        << placemark;
+}
+
 TEST(PlumeMap, CoordinatesAreRoundedToTheDecimalsWithoutTrailingZeros) {
     const struct {
         double degrees;

@@ -618,7 +618,8 @@ def test_geojson(binary):
         doc = json.loads(run(binary, *args, "-f", "geojson").stdout)
         # The JSON report's point: --at places only a --point-at.
         plain = args if point[0] == "--point-at" else ["-y", "%g" % yield_kt, "-w", "%g" % wind, *point, *OPTIONS]
-        report_point = json.loads(run(binary, *plain, "-f", "json").stdout)["point"]
+        report = json.loads(run(binary, *plain, "-f", "json").stdout)
+        report_point = report["point"]
         e = make_fixtures.effects(yield_kt, wind)
         lines = [f for f in doc["features"] if f["geometry"]["type"] in ("LineString", "MultiLineString")]
         check([f["properties"]["arrival_h"] for f in lines] == isochrone_hours(e),
@@ -642,10 +643,20 @@ def test_geojson(binary):
                       "%s: pieces not cut at the antimeridian" % where)
         check(kinds == ({"MultiLineString"} if lon > 179 else {"LineString"}), "%s: %r" % (where, kinds))
         marks = [f for f in doc["features"] if f["geometry"]["type"] == "Point" and f["properties"].get("name") != "ground zero"]
-        # The report's point, each pair as two properties as the CSV names them.
+        # The report's point, each pair as two properties as the CSV names
+        # them, after what it was computed for: the report's options (the
+        # stay's start, which the point has too, as request_stay_start_h) and
+        # its shelter, each with "shelter_" before its name.
         flat = {}
-        for k, v in report_point.items():
-            flat.update({k + "_low": v[0], k + "_high": v[1]} if isinstance(v, list) else {k: v})
+
+        def flatten(members, prefix=""):
+            for k, v in members:
+                flat.update({prefix + k + "_low": v[0], prefix + k + "_high": v[1]} if isinstance(v, list)
+                            else {prefix + k: v})
+        asked = ("fission_fraction", "terrain_factor", "time_h", "stay_start_h", "stay_end_h", "dose_limit_rad")
+        flatten((("request_" + k if k in report_point else k, report[k]) for k in asked))
+        flatten(report["shelter"].items(), "shelter_")
+        flatten(report_point.items())
         check(len(marks) == 1 and marks[0]["properties"] == {"kind": "point", **flat},
               "%s: the point feature %r" % (where, marks))
         if marks:

@@ -638,7 +638,7 @@ def check_gis_recipe(binary, workdir):
         feature = layer.GetNextFeature()
         for i, ((key, value), field) in enumerate(zip(figures, fields)):
             got = feature.GetField(i) if feature.IsFieldSetAndNotNull(i) else None
-            if key.endswith("_bound"):  # a bound's marker is a word
+            if isinstance(value, str):  # a bound's marker, the shelter's name: a word
                 check(field.GetType() == ogr.OFTString and got == value, "point.shp: %s is %r" % (key, got))
                 continue
             check(field.GetType() in numbers, "point.shp: %s (%s) is not a number field" % (key, field.GetName()))
@@ -670,6 +670,60 @@ def check_flat_properties(binary):
     for kind, sets in keys.items():
         check(len(sets) == 1, "the %s features' properties vary with their values: %r" % (kind, sets))
     print("ok: every map property a single value, the same ones for each kind whatever the values")
+
+
+# Options the point was computed for, and the properties they must give it.
+POINT_ASKED = [
+    ([], {"fission_fraction": 1.0, "terrain_factor": 1.0}),
+    (["--time", "2", "--stay", "0,24", "--dose-limit", "50", "--shelter", "basement", "--fission", "0.5",
+      "--terrain", "0.7"],
+     {"time_h": 2.0, "request_stay_start_h": 0.0, "stay_end_h": 24.0, "dose_limit_rad": 50.0,
+      "shelter_name": "basement", "shelter_transmission_low": 0.05, "shelter_transmission_high": 0.1,
+      "fission_fraction": 0.5, "terrain_factor": 0.7}),
+    # An open stay: its end has no value, and GDAL keeps the field a number.
+    (["--stay", "3,inf", "--shelter", "40"],
+     {"request_stay_start_h": 3.0, "stay_end_h": None, "shelter_name": "PF 40",
+      "shelter_transmission_low": 0.025, "shelter_transmission_high": 0.025}),
+]
+
+
+def check_point_describes_itself(binary, workdir):
+    """The map's point carries what it was computed for, read back by GDAL
+    from the GeoJSON and from the KML, and the KML's description is an HTML
+    table of the same figures as its ExtendedData."""
+    from osgeo import ogr
+    ogr.UseExceptions()
+    for options, want in POINT_ASKED:
+        name = "point asked %r" % (options,)
+        args = ["-y", "20", "--at", "30,-140", "--point", "30,1", *options]
+        for fmt in ("geojson", "kml"):
+            r = run(binary, *args, "-f", fmt)
+            check(r.returncode == 0, "%s: %s status %d, %r" % (name, fmt, r.returncode, r.stderr))
+            source = ogr.Open(write(workdir, "asked." + fmt, r.stdout))
+            point = [f for layer in source for f in layer if f.GetField("kind") == "point"]
+            check(len(point) == 1, "%s: %s has %d points" % (name, fmt, len(point)))
+            for key, value in want.items():
+                index = point[0].GetFieldIndex(key)
+                got = point[0].GetField(index) if index >= 0 and point[0].IsFieldSetAndNotNull(index) else None
+                if fmt == "kml" and got == "":
+                    got = None  # KML data is text, a null none
+                elif fmt == "kml" and isinstance(value, float) and got is not None:
+                    got = float(got)
+                check(index >= 0 and got == value, "%s: %s %s is %r, not %r" % (name, fmt, key, got, value))
+        # The description's table: a row per ExtendedData field, its name and value the same.
+        placemark = [pm for pm in ElementTree.fromstring(r.stdout).iter(KML + "Placemark")
+                     if pm.findtext(KML + "name") == "point"][0]
+        data = [(d.get("name"), d.findtext(KML + "value") or "") for d in placemark.iter(KML + "Data")]
+        table = ElementTree.fromstring(placemark.findtext(KML + "description"))
+        rows = [[cell.text or "" for cell in tr] for tr in table.iter("tr")][1:]
+        check(table.tag == "table" and [(row[2], row[1]) for row in rows
+                                        if not row[1].startswith("none: ")] == [d for d in data[1:] if d[1]]
+              and all(row[0] for row in rows),
+              "%s: the description's table %r, the data %r" % (name, rows, data))
+        nulls = [row for row in rows if row[1].startswith("none: ")]
+        check(all(len(row[1]) > len("none: ") for row in nulls) and len(nulls) == len([d for d in data if not d[1]]),
+              "%s: the table's nulls %r do not say what they mean" % (name, nulls))
+    print("ok: the map's point carries the time, stay, limit, shelter, fission and terrain it was computed for")
 
 
 def check_tip_on_the_ellipsoid(binary):
@@ -813,6 +867,7 @@ def main():
         check_kml_point_and_isochrones(binary, workdir)
         check_time_stamps(binary, workdir)
         check_areas(binary, workdir)
+        check_point_describes_itself(binary, workdir)
     check_tip_on_the_ellipsoid(binary)
     check_flat_properties(binary)
     check_precision(binary)
