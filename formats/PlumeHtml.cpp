@@ -369,7 +369,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
     const EffectsResult& effects = answer.effects;
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     const Positions positions(decimals, groundZero.longitudeDeg);
-    const std::string title = plume::plumeTitle(scenario, effects);
+    const std::string title = plumeTitleIn(scenario, effects, units);
 
     std::string contours;
     std::vector<int> order;

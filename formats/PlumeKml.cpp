@@ -88,13 +88,7 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
     const bool metric = units.system == catalogue::Units::System::Metric;
     const std::string windspeed = json::number(inUnits(Figure::Windspeed, scenario.windMph, units));
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
-    // The title says the windspeed in the units asked for.
-    std::string title = plume::plumeTitle(scenario, effects);
-    if (metric) {
-        constexpr std::string_view kWind = " with a windspeed of ";
-        title = title.substr(0, title.rfind(kWind) + kWind.size()) +
-                plume::plainNumber(inUnits(Figure::Windspeed, scenario.windMph, units)) + " km/h";
-    }
+    const std::string title = plumeTitleIn(scenario, effects, units);
     std::string out =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n" +

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "formats/Figures.h"
 #include "plume/Area.h"
 #include "plume/FalloutPlace.h"
+#include "plume/Layout.h"
 #include "plume/Outline.h"
 
 namespace kestravo {
@@ -169,6 +171,14 @@ PlumeMap plumeMap(const Scenario& scenario, const EffectsResult& effects, const 
                              point->fields};
     }
     return map;
+}
+
+std::string plumeTitleIn(const Scenario& scenario, const EffectsResult& effects, catalogue::Units units) {
+    std::string title = plume::plumeTitle(scenario, effects);
+    if (units.system != catalogue::Units::System::Metric) return title;
+    constexpr std::string_view kWind = " with a windspeed of ";
+    return title.substr(0, title.rfind(kWind) + kWind.size()) +
+           plume::plainNumber(inUnits(catalogue::Figure::Windspeed, scenario.windMph, units)) + " km/h";
 }
 
 }  // namespace kestravo

@@ -68,6 +68,10 @@ std::string mapCoordinate(double degrees, int decimals);
 // to the decimals. What the rounding folds flat is left out (a position on
 // the one before it or in a line with its neighbours: a tip thinner than
 // the grid), and a ring left with fewer than three positions is dropped.
+// The plume's title ("20 kilotons with a windspeed of 15 miles per hour"),
+// its windspeed in the units asked for ("... of 24.14016 km/h").
+std::string plumeTitleIn(const Scenario& scenario, const EffectsResult& effects, catalogue::Units units);
+
 PlumeMap plumeMap(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                   int decimals, const std::optional<PointMark>& point = std::nullopt);
 

@@ -388,6 +388,8 @@ def check_units(browser, binary, outdir):
     page = browser.open(path)
     state = page.evaluate(DOM_STATE)
     page.screenshot(os.path.join(outdir, "metric.png"))
+    check("24.14016 km/h" in state["title"] and "mile" not in state["title"],
+          "metric: the page's title reads %r" % state["title"])
     contours = sorted(figures["fallout_contours"], key=lambda c: -c["dose_rate_gy_per_h"])
     for c, text, at_time in zip(contours, state["legendRates"], state["legendAtTime"]):
         m = re.fullmatch(r"([0-9.e+-]+) Gy/h \(pattern (\d+) R/hr\)", text)
