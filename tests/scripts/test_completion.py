@@ -28,10 +28,10 @@ from failures import missing_tool, report  # noqa: E402
 
 FAILURES = []
 HELPERS = "/usr/share/bash-completion/bash_completion"
-# Options being added to the program now: the completions offer them
-# already, and each may be missing from the program's --help until it lands
-# there. Nothing else may be offered that the program does not take.
-PENDING_OPTIONS = {"--stay-for", "--rate-below"}
+# Options being added to the program, which the completions may offer while
+# the program's --help does not list them yet (none now). Nothing else may be
+# offered that the program does not take.
+PENDING_OPTIONS = set()
 FILES = ("scenarios.csv", "scenes.jsonl", "other.txt")
 # The values of the unit options.
 UNITS = {"--units": {"us", "metric"}, "--dose-unit": {"rad", "gy"}}
