@@ -53,6 +53,20 @@ inline std::string contourRateText(int contour, catalogue::Units units) {
     return out;
 }
 
+// What a contour's H+1 rate is with the fallout options' F * T taken off,
+// named beside the pattern's own ("scaled_rate_r_per_hr"); written only when
+// the factor is not 1.
+inline std::string scaledRateKey(catalogue::Units units) {
+    return "scaled_" +
+           catalogue::key(catalogue::Figure::ContourDoseRate, units).substr(std::string("dose_").size());
+}
+inline std::string scaledRateText(int contour, double rateFactor, catalogue::Units units) {
+    std::string out;
+    json::appendNumber(out, inUnits(catalogue::Figure::ContourDoseRate,
+                                    kContourRates[std::size_t(contour)] * rateFactor, units));
+    return out;
+}
+
 // A figure's name as an XML attribute writes it: hyphens for underscores
 // (gz_width_miles is data-gz-width-miles).
 inline std::string hyphenated(std::string_view name) {

@@ -70,7 +70,7 @@ std::string pointFeature(const MapPoint& point) {
 
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                          const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime,
-                         const Caveats& caveats, catalogue::Units units) {
+                         const Caveats& caveats, catalogue::Units units, double rateFactor) {
     using catalogue::Figure;
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     std::string out = "{\"type\":\"FeatureCollection\",\"features\":[\n";
@@ -87,6 +87,8 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
         out += ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"contour\",\"name\":" +
                json::string(plume::contourName(i)) + "," +
                json::string(catalogue::key(Figure::ContourDoseRate, units)) + ":" + contourRateText(i, units);
+        if (rateFactor != 1)
+            out += "," + json::string(scaledRateKey(units)) + ":" + scaledRateText(i, rateFactor, units);
         for (const NamedFigure& f : contourFigures(effects.falloutContours[std::size_t(i)], units))
             out += "," + json::string(f.name) + ":" + json::number(f.value);
         const auto area = [&](Figure figure, double squareMiles) {

@@ -19,6 +19,6 @@ namespace kestravo {
 std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                          const std::optional<PointMark>& point = std::nullopt,
                          int decimals = kDefaultMapDecimals, UtcMilliseconds burstTime = kDefaultBurstTime,
-                         const Caveats& caveats = {}, catalogue::Units units = {});
+                         const Caveats& caveats = {}, catalogue::Units units = {}, double rateFactor = 1);
 
 }  // namespace kestravo

@@ -169,8 +169,7 @@ std::string legendText(int i, double factor, const PageUnits& u) {
 }
 
 std::string factorsText(const FalloutRequest& request) {
-    return "fission fraction " + plume::plainNumber(request.fissionFraction) + ", terrain factor " +
-           plume::plainNumber(request.terrainFactor);
+    return plume::factorsText(request.fissionFraction, request.terrainFactor);
 }
 
 std::string contourPopup(int i, const FalloutContour& c, double areaSquareMiles, const TipAnswer& tip,

@@ -105,7 +105,7 @@ std::string kmlColour(const char* rgb, double opacity) {
 
 std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                      const std::optional<PointMark>& point, int decimals, UtcMilliseconds burstTime,
-                     const Caveats& caveats, catalogue::Units units) {
+                     const Caveats& caveats, catalogue::Units units, double rateFactor) {
     using catalogue::Figure;
     const bool metric = units.system == catalogue::Units::System::Metric;
     const std::string windspeed = json::number(inUnits(Figure::Windspeed, scenario.windMph, units));
@@ -163,6 +163,7 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         std::vector<std::pair<std::string, std::string>> data{
             {"kind", "contour"}, {catalogue::key(Figure::ContourDoseRate, units), contourRateText(i, units)}};
+        if (rateFactor != 1) data.emplace_back(scaledRateKey(units), scaledRateText(i, rateFactor, units));
         for (const NamedFigure& f : contourFigures(c, units))
             data.emplace_back(std::string(f.name), json::number(f.value));
         // No value for a map area the map cannot measure.

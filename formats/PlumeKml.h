@@ -19,7 +19,7 @@ namespace kestravo {
 std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                      const std::optional<PointMark>& point = std::nullopt, int decimals = kDefaultMapDecimals,
                      UtcMilliseconds burstTime = kDefaultBurstTime, const Caveats& caveats = {},
-                     catalogue::Units units = {});
+                     catalogue::Units units = {}, double rateFactor = 1);
 
 // A colour "#rrggbb" with an opacity from 0 to 1 as KML writes it: aabbggrr.
 std::string kmlColour(const char* rgb, double opacity);

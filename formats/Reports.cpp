@@ -402,15 +402,16 @@ public:
         const UtcMilliseconds burst = maps_.burstTime.value_or(kDefaultBurstTime);
         if (format_ == ReportFormat::GeoJson)
             out_.put(plumeGeoJson(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
-                                  answer.caveats, units_));
+                                  answer.caveats, units_, q.fallout.rateFactor()));
         else if (format_ == ReportFormat::Kml)
             out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
-                              answer.caveats, units_));
+                              answer.caveats, units_, q.fallout.rateFactor()));
         else if (format_ == ReportFormat::Html)
             out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, units_, maps_.page));
         else
-            plumes_.push_back({q.scenario, answer.effects, marked(point)}), points_.push_back(point),
-                caveats_ = unionOf(caveats_, answer.caveats);
+            plumes_.push_back({q.scenario, answer.effects, marked(point), q.fallout.fissionFraction,
+                               q.fallout.terrainFactor}),
+                points_.push_back(point), caveats_ = unionOf(caveats_, answer.caveats);
         return true;
     }
     void end() override {

@@ -128,8 +128,8 @@ std::string beyondHalfEarthText(const EffectsResult& effects) {
 
 // Places one plume's row from `top` down: its title in a sweep, the labels
 // above, the plume, the labels below and the note beyond half the Earth.
-void layOutRow(PlumeRow& row, const EffectsResult& effects, const Extent& extent, double pxPerMile,
-               double gzX, double top, double width) {
+void layOutRow(PlumeRow& row, const EffectsResult& effects, double rateFactor, const Extent& extent,
+               double pxPerMile, double gzX, double top, double width) {
     row.top = top;
     row.gzX = gzX;
     double topRow = top + 30;
@@ -150,7 +150,7 @@ void layOutRow(PlumeRow& row, const EffectsResult& effects, const Extent& extent
         for (const PlanePoint& p : contourOutline(c))
             fig.outline.push_back({gzX + p.x * pxPerMile, row.gzY - p.y * pxPerMile});
         fig.tipX = gzX + double(c.downwindMiles) * pxPerMile;
-        fig.label.text = contourName(i);
+        fig.label.text = contourLabel(i, rateFactor);
         fig.label.bold = true;
         // Alternate rows, the highest rate above: neighbours' tips lie close
         // together near ground zero, alternate ones far enough apart.
@@ -268,6 +268,26 @@ std::string plainNumber(float value) { return fixedText(value, -1); }
 std::string plainNumber(double value) { return fixedText(value, -1); }
 std::string plainNumber(double value, int decimals) { return fixedText(value, decimals); }
 
+std::string contourLabel(int contour, double rateFactor) {
+    if (rateFactor == 1) return contourName(contour);
+    // Three significant digits, as the fallout page writes its rates.
+    // Rounded up, never to a lower rate than the contour's.
+    const double rate = kContourRates[contour] * rateFactor;
+    const int decimals = std::max(0, 2 - int(std::floor(std::log10(rate))));
+    const double step = std::pow(10.0, -decimals);
+    std::string text = plainNumber(std::ceil(rate / step * (1 - 1e-12)) * step, decimals);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text + " R/HR (pattern " + std::to_string(kContourRates[contour]) + ")";
+}
+
+std::string factorsText(double fissionFraction, double terrainFactor) {
+    return "fission fraction " + plainNumber(fissionFraction) + ", terrain factor " +
+           plainNumber(terrainFactor);
+}
+
 std::string plumeTitle(const Scenario& scenario, const EffectsResult& effects) {
     return "Early fallout from " + plainNumber(effects.displayYield) + " " + unitWords(effects) +
            " with a windspeed of " + plainNumber(scenario.windMph) + " miles per hour";
@@ -286,13 +306,26 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes) {
     pic.title.bold = true;
     pic.title.x = kMargin;
     pic.title.baseline = 34;
-    pic.note.text = sweep ? "H+1 dose rates, idealized contours, every plume on the same scale"
-                          : "H+1 dose rates, idealized contours, drawn to the scale of this plume";
+    // The factors that scale the labels' rates: named once when every plume
+    // has the same, in each row's title when they differ.
+    const PlumeScenario& first = plumes.front();
+    const bool sameFactors = std::all_of(plumes.begin(), plumes.end(), [&](const PlumeScenario& p) {
+        return p.fissionFraction == first.fissionFraction && p.terrainFactor == first.terrainFactor;
+    });
+    std::string rates = "H+1 dose rates";
+    if (!sameFactors)
+        rates += " times each plume's fission fraction and terrain factor (the pattern's in brackets)";
+    else if (first.rateFactor() != 1)
+        rates += " times the " + factorsText(first.fissionFraction, first.terrainFactor) +
+                 " (the pattern's in brackets)";
+    pic.note.text = rates + (sweep ? ", idealized contours, every plume on the same scale"
+                                   : ", idealized contours, drawn to the scale of this plume");
     pic.note.x = kMargin;
     pic.note.baseline = 58;
 
     // The texts of each row first: the picture is as wide as the widest.
-    double widest = textWidth(pic.title.text, kTitleSize, true);
+    double widest =
+        std::max(textWidth(pic.title.text, kTitleSize, true), textWidth(pic.note.text, kTextSize, false));
     std::vector<Extent> extents;
     Extent all;
     for (const PlumeScenario& p : plumes) {
@@ -300,6 +333,8 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes) {
         row.yieldKt = p.scenario.yieldKt;
         if (sweep) {
             row.title.text = plumeTitle(p.scenario, p.effects);
+            if (!sameFactors && p.rateFactor() != 1)
+                row.title.text += ", " + factorsText(p.fissionFraction, p.terrainFactor);
             row.title.size = kRowTitleSize;
             row.title.bold = true;
             row.title.x = kMargin;
@@ -332,7 +367,8 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes) {
 
     double y = 70;  // below the note
     for (std::size_t k = 0; k < plumes.size(); ++k) {
-        layOutRow(pic.rows[k], plumes[k].effects, extents[k], pic.pxPerMile, gzX, y, pic.width);
+        layOutRow(pic.rows[k], plumes[k].effects, plumes[k].rateFactor(), extents[k], pic.pxPerMile, gzX, y,
+                  pic.width);
         y = pic.rows[k].bottom + (sweep ? kRowGap : 0);
     }
     const double barY = pic.rows.back().bottom + 26;

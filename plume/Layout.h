@@ -110,7 +110,17 @@ struct PlumeScenario {
     // A place marked on the plume, in miles in its frame (x downwind, y to
     // the left): the picture's scale takes it in, wherever it lies.
     std::optional<PlanePoint> mark = std::nullopt;
+    // What the fallout options take off every H+1 rate of the pattern: the
+    // labels give the scaled rate with the pattern's beside it when F * T != 1.
+    double fissionFraction = 1;
+    double terrainFactor = 1;
+    double rateFactor() const { return fissionFraction * terrainFactor; }
 };
+
+// A contour's label: "300 R/HR", or with the factors "150 R/HR (pattern 300)".
+std::string contourLabel(int contour, double rateFactor);
+// The factors in words: "fission fraction 0.5, terrain factor 1".
+std::string factorsText(double fissionFraction, double terrainFactor);
 
 // One plume drawn to its own scale, or several (a sweep) one per row, all
 // on one scale so that they compare at a glance.

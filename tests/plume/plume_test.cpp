@@ -524,5 +524,40 @@ TEST(PlumeLayout, TheFillsDarkenInwardsInGrey) {
             << kContourFills[i] << " / " << kContourFills[i + 1];
 }
 
+// With the fallout options' factors the labels give the rate they leave,
+// to three digits and never below it, with the pattern's beside it; the note
+// names both factors, and a sweep whose plumes differ names them per row.
+TEST(PlumeLayout, TheLabelsGiveTheScaledRateWithThePatternsBesideIt) {
+    struct Case {
+        int contour;
+        double factor;
+        const char* label;
+    };
+    const Case cases[] = {
+        {2, 1, "300 R/HR"},
+        {2, 0.5, "150 R/HR (pattern 300)"},
+        {0, 0.35, "1050 R/HR (pattern 3000)"},
+        {7, 0.35, "0.35 R/HR (pattern 1)"},
+        {2, 1.0 / 3, "100 R/HR (pattern 300)"},  // 99.99..., up
+        {2, 0.45678, "138 R/HR (pattern 300)"},  // 137.03, up
+        {7, 0.001234, "0.00124 R/HR (pattern 1)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(contourLabel(c.contour, c.factor), c.label) << c.factor;
+
+    const Scenario s{1000, 20};
+    const EffectsResult e = effectsOf(s);
+    const PlumePicture plain = layOutPlumes({{s, e}});
+    EXPECT_EQ(plain.note.text.find("factor"), std::string::npos) << plain.note.text;
+    const PlumePicture one = layOutPlumes({{s, e, std::nullopt, 0.5, 0.7}});
+    EXPECT_EQ(one.rows[0].contours[2].label.text, "105 R/HR (pattern 300)");
+    EXPECT_NE(one.note.text.find("fission fraction 0.5, terrain factor 0.7"), std::string::npos)
+        << one.note.text;
+    EXPECT_LE(one.note.box().right, one.width - 20);
+    const PlumePicture sweep = layOutPlumes({{s, e, std::nullopt, 0.5, 1}, {s, e}});
+    EXPECT_NE(sweep.rows[0].title.text.find("fission fraction 0.5, terrain factor 1"), std::string::npos);
+    EXPECT_EQ(sweep.rows[1].title.text.find("factor"), std::string::npos);
+    EXPECT_EQ(sweep.rows[1].contours[2].label.text, "300 R/HR");
+}
+
 }  // namespace
 }  // namespace kestravo::plume

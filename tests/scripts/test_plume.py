@@ -726,6 +726,47 @@ def check_point_describes_itself(binary, workdir):
     print("ok: the map's point carries the time, stay, limit, shelter, fission and terrain it was computed for")
 
 
+def check_scaled_rates(binary, workdir):
+    """With --fission and --terrain the map's contours give the rate they
+    leave, scaled_rate_r_per_hr, beside the pattern's dose_rate_r_per_hr,
+    read back by GDAL from the GeoJSON and the KML; the drawing's labels
+    give both and its note names both factors. Without them, neither."""
+    from osgeo import ogr
+    ogr.UseExceptions()
+    for fission, terrain in ((1, 1), (0.5, 1), (0.5, 0.7)):
+        factors = ["--fission", "%g" % fission, "--terrain", "%g" % terrain]
+        name = "scaled rates %r" % (factors,)
+        args = ["-y", "1000", "-w", "20", "--at", "40,-76", *factors]
+        for fmt in ("geojson", "kml"):
+            r = run(binary, *args, "-f", fmt)
+            check(r.returncode == 0, "%s: %s status %d" % (name, fmt, r.returncode))
+            source = ogr.Open(write(workdir, "scaled." + fmt, r.stdout))
+            contours = [f for layer in source for f in layer if f.GetField("kind") == "contour"]
+            check(len(contours) == 8, "%s: %s has %d contours" % (name, fmt, len(contours)))
+            for f in contours:
+                pattern = float(f.GetField("dose_rate_r_per_hr"))
+                index = f.GetFieldIndex("scaled_rate_r_per_hr")
+                if fission * terrain == 1:
+                    check(index < 0, "%s: %s has a scaled rate" % (name, fmt))
+                    continue
+                check(index >= 0 and abs(float(f.GetField(index)) - pattern * fission * terrain) <= 1e-9 * pattern,
+                      "%s: %s %g R/HR scaled to %r" % (name, fmt, pattern, index >= 0 and f.GetField(index)))
+        root = ElementTree.fromstring(run(binary, "-y", "1000", "-w", "20", *factors, "-f", "svg").stdout)
+        labels = {int(t.get("data-rate")): t.text for t in root.iter(SVG + "text") if t.get("class") == "contour-label"}
+        note = [t.text for t in root.iter(SVG + "text") if t.get("class") == "note"][0]
+        for rate, text in labels.items():
+            if fission * terrain == 1:
+                check(text == "%d R/HR" % rate, "%s: the %d R/HR label reads %r" % (name, rate, text))
+                continue
+            m = re.fullmatch(r"([0-9.]+) R/HR \(pattern (\d+)\)", text or "")
+            scaled = rate * fission * terrain
+            check(m and int(m.group(2)) == rate and scaled <= float(m.group(1)) <= scaled * 1.01,
+                  "%s: the %d R/HR label reads %r" % (name, rate, text))
+        named = "fission fraction %g, terrain factor %g" % (fission, terrain) in note
+        check(named == (fission * terrain != 1), "%s: the note %r" % (name, note))
+    print("ok: the maps and the drawing give the scaled rates beside the pattern's, the note both factors")
+
+
 def check_tip_on_the_ellipsoid(binary):
     """The 1 R/HR tip of 20 kt at 15 mph, 154.001 miles on the table, measured
     on WGS84 from ground zero at 51.5 N in several directions."""
@@ -868,6 +909,7 @@ def main():
         check_time_stamps(binary, workdir)
         check_areas(binary, workdir)
         check_point_describes_itself(binary, workdir)
+        check_scaled_rates(binary, workdir)
     check_tip_on_the_ellipsoid(binary)
     check_flat_properties(binary)
     check_precision(binary)
