@@ -186,10 +186,11 @@ std::string cellOf(const Shown& a, const Shown& b, Kind kind, Marks& marks) {
     const auto [low, high] = ordered(a, b);
     const std::string l = cellOf(low, kind, marks), h = cellOf(high, kind, marks);
     if (l == h) return l;
+    const bool oneBound = low.bound == high.bound;  // read once: clang lets no lambda capture a binding
     const auto bare = [&](const Shown& s) {
         Shown plain = s;
         plain.fromHalfHour = plain.extrapolated = false;
-        if (low.bound == high.bound) plain.bound = Bound::Exact;
+        if (oneBound) plain.bound = Bound::Exact;
         Marks unused;
         return cellOf(plain, kind, unused);
     };
