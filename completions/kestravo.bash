@@ -13,7 +13,7 @@ _kestravo() {
         --at --bearing --precision --tiles --time --burst-time --stay --stay-for --dose-limit --rate-below
         --fission --terrain --shelter --point --point-at --quiet --help --version"
     local formats="text json jsonl csv svg geojson kml html"
-    local input_formats="csv jsonl"
+    local input_formats="csv jsonl json"
     local shelters="underground-3ft frame-house basement apartment-upper apartment-lower
         blockhouse-9in blockhouse-12in blockhouse-24in shelter-2ft-earth shelter-3ft-earth vehicle"
 

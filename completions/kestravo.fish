@@ -5,7 +5,7 @@ complete -c kestravo -s y -l yield -x -d 'yields in kilotons: a list of numbers 
 complete -c kestravo -s w -l wind -x -d 'windspeeds: a list of numbers and ranges'
 complete -c kestravo -s f -l format -x -a 'text json jsonl csv svg geojson kml html' -d 'output format'
 complete -c kestravo -s i -l input -r -F -d 'one scenario per record of FILE (- for standard input)'
-complete -c kestravo -l input-format -x -a 'csv jsonl' -d 'format of the input'
+complete -c kestravo -l input-format -x -a 'csv jsonl json' -d 'format of the input'
 complete -c kestravo -l keep-going -d 'report each bad record and go on'
 complete -c kestravo -l pass -x -d 'input columns carried to the output, COLUMN[,COLUMN...]'
 complete -c kestravo -l units -x -a 'us metric' -d 'units of lengths, heights and speeds, in and out'

@@ -72,7 +72,7 @@ def cases(options, formats, shelters):
         ("kestravo -f j", {"json", "jsonl"}),
         ("kestravo --format ", formats),
         ("kestravo -y 20 --format=g", {"geojson"}),
-        ("kestravo --input-format ", {"csv", "jsonl"}),
+        ("kestravo --input-format ", {"csv", "jsonl", "json"}),
         ("kestravo --units ", UNITS["--units"]),
         ("kestravo -y 20 --units=m", {"metric"}),
         ("kestravo --dose-unit ", UNITS["--dose-unit"]),
