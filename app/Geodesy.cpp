@@ -7,9 +7,11 @@
 #include "app/Geodesy.h"
 
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <string>
 
 #include "app/Paths.h"
@@ -19,11 +21,22 @@ namespace kestravo::plume {
 
 namespace {
 
+// The program's own file, links resolved: from /proc, or where /proc is not
+// mounted (a chroot) from the path it was started by, which the kernel
+// passes to every program.
 std::string programFolder() {
     char path[PATH_MAX];
+    std::string exe;
     const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) throw GeodesyUnavailable("cannot find the program's own folder for " + std::string(kGeodesyModule));
-    const std::string exe(path, std::size_t(n));
+    if (n > 0) {
+        exe.assign(path, std::size_t(n));
+    } else {
+        const auto started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+        if (!started || !::realpath(started, path))
+            throw GeodesyUnavailable("cannot find the program's own folder for " +
+                                     std::string(kGeodesyModule));
+        exe = path;
+    }
     return exe.substr(0, exe.rfind('/') + 1);
 }
 

@@ -23,7 +23,8 @@ struct Geodesy {
     void (*direct)(double lat1, double lon1, double azi1, double s12, double& lat2, double& lon2);
     // The shortest geodesic between two points: its length in metres and
     // its azimuths at either end.
-    void (*inverse)(double lat1, double lon1, double lat2, double lon2, double& s12, double& azi1, double& azi2);
+    void (*inverse)(double lat1, double lon1, double lat2, double lon2, double& s12, double& azi1,
+                    double& azi2);
     // The area of a geodesic polygon in square metres, positive when its
     // points run counter-clockwise; the first point is not repeated.
     double (*polygonArea)(const LonLat* points, std::size_t count);
