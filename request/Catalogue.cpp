@@ -425,73 +425,7 @@ constexpr bool inOrder() {
 }
 static_assert(inOrder(), "the rows stand in the order of Figure");
 
-std::size_t unitsIndex(Units units) {
-    return (units.system == Units::System::Metric ? 2 : 0) + (units.dose == Units::Dose::Gray ? 1 : 0);
-}
-
-struct Keys {
-    std::array<std::string, kRows.size()> key, input;
-};
-
-Keys keysIn(Units units) {
-    Keys made;
-    for (const Row& r : kRows) {
-        const std::string_view suffix = unitSuffix(r.quantity, units);
-        std::string k(r.stem);
-        if (!suffix.empty()) k += "_" + std::string(suffix);
-        made.input[std::size_t(r.figure)] = r.place == Point ? "point_" + k : k;
-        made.key[std::size_t(r.figure)] = std::move(k);
-    }
-    return made;
-}
-
-// Each unit system's keys, written when first asked for.
-template <std::size_t kIndex>
-const Keys& keysOf() {
-    static const Keys keys = keysIn({kIndex >= 2 ? Units::System::Metric : Units::System::Us,
-                                     kIndex % 2 ? Units::Dose::Gray : Units::Dose::Rad});
-    return keys;
-}
-
-const Keys& keysOf(Units units) {
-    switch (unitsIndex(units)) {
-    case 0:
-        return keysOf<0>();
-    case 1:
-        return keysOf<1>();
-    case 2:
-        return keysOf<2>();
-    default:
-        return keysOf<3>();
-    }
-}
-
-}  // namespace
-
-std::span<const Row> rows() { return kRows; }
-
-const Row& row(Figure figure) { return kRows[std::size_t(figure)]; }
-
-double factor(Quantity quantity, Units units) {
-    const bool metric = units.system == Units::System::Metric;
-    const bool gray = units.dose == Units::Dose::Gray;
-    switch (quantity) {
-    case Length:
-    case Speed:
-        return metric ? 1.609344 : 1;
-    case Height:
-        return metric ? 0.3048 : 1;
-    case Area:
-        return metric ? 1.609344 * 1.609344 : 1;
-    case Rate:
-    case Dose:
-        return gray ? 0.01 : 1;
-    default:
-        return 1;
-    }
-}
-
-std::string_view unitSuffix(Quantity quantity, Units units) {
+constexpr std::string_view suffixOf(Quantity quantity, Units units) {
     const bool metric = units.system == Units::System::Metric;
     const bool gray = units.dose == Units::Dose::Gray;
     switch (quantity) {
@@ -522,8 +456,150 @@ std::string_view unitSuffix(Quantity quantity, Units units) {
     return "";
 }
 
-const std::string& key(Figure figure, Units units) { return keysOf(units).key[std::size_t(figure)]; }
+constexpr Units kUnits[] = {{Units::System::Us, Units::Dose::Rad},
+                            {Units::System::Us, Units::Dose::Gray},
+                            {Units::System::Metric, Units::Dose::Rad},
+                            {Units::System::Metric, Units::Dose::Gray}};
 
-const std::string& inputKey(Figure figure, Units units) { return keysOf(units).input[std::size_t(figure)]; }
+constexpr std::size_t unitsIndex(Units units) {
+    return (units.system == Units::System::Metric ? 2 : 0) + (units.dose == Units::Dose::Gray ? 1 : 0);
+}
+
+// Every key of one unit system, written out when the program is compiled,
+// end to end in one block of text: for each figure `"key": ` (the key, and
+// its JSON member's start with either colon, are views into it), then for a
+// figure of the point its input key `point_key`.
+constexpr std::string_view kPoint = "point_";
+constexpr std::string_view kQuoted = "\"\": ";  // the quotes and the colon around a key
+
+constexpr std::size_t stemAndSuffix(const Row& r, Units units) {
+    const std::size_t suffix = suffixOf(r.quantity, units).size();
+    return r.stem.size() + (suffix ? 1 + suffix : 0);
+}
+
+constexpr std::size_t keyTextSize(Units units) {
+    std::size_t size = 0;
+    for (const Row& r : kRows)
+        size += stemAndSuffix(r, units) + kQuoted.size() +
+                (r.place == Point ? kPoint.size() + stemAndSuffix(r, units) : 0);
+    return size;
+}
+
+template <std::size_t kSize>
+struct KeyText {
+    std::array<char, kSize> text{};
+    std::array<std::uint32_t, kRows.size()> quoted{};  // where `"key": ` starts
+    std::array<std::uint32_t, kRows.size()> input{};   // where the input key starts
+    std::array<std::uint16_t, kRows.size()> length{};  // the key's length
+
+    constexpr explicit KeyText(Units units) {
+        std::size_t at = 0;
+        const auto put = [&](std::string_view part) {
+            for (const char c : part) text[at++] = c;
+        };
+        const auto putKey = [&](const Row& r) {
+            put(r.stem);
+            if (const std::string_view suffix = suffixOf(r.quantity, units); !suffix.empty()) {
+                put("_");
+                put(suffix);
+            }
+        };
+        for (const Row& r : kRows) {
+            const std::size_t f = std::size_t(r.figure);
+            quoted[f] = std::uint32_t(at);
+            length[f] = std::uint16_t(stemAndSuffix(r, units));
+            put("\"");
+            putKey(r);
+            put(kQuoted.substr(1));
+            input[f] = quoted[f] + 1;
+            if (r.place == Point) {
+                input[f] = std::uint32_t(at);
+                put(kPoint);
+                putKey(r);
+            }
+        }
+    }
+    constexpr std::string_view key(std::size_t f) const { return {text.data() + quoted[f] + 1, length[f]}; }
+    constexpr std::string_view inputKey(std::size_t f) const {
+        return {text.data() + input[f], length[f] + (kRows[f].place == Point ? kPoint.size() : 0)};
+    }
+    constexpr std::string_view member(std::size_t f, bool spaced) const {
+        return {text.data() + quoted[f], length[f] + kQuoted.size() - (spaced ? 0 : 1)};
+    }
+};
+
+template <std::size_t kIndex>
+constexpr KeyText<keyTextSize(kUnits[kIndex])> kKeyText{kUnits[kIndex]};
+
+static_assert(kKeyText<0>.key(std::size_t(Figure::ContourDownwind)) == "downwind_miles");
+static_assert(kKeyText<3>.member(std::size_t(Figure::ContourDownwind), true) == "\"downwind_km\": ");
+static_assert(kKeyText<1>.member(std::size_t(Figure::ContourDownwind), false) == "\"downwind_miles\":");
+
+// The three views of figure f in these units.
+enum class View { Key, Input, Member, SpacedMember };
+
+template <std::size_t kIndex>
+constexpr std::string_view viewOf(std::size_t f, View view) {
+    switch (view) {
+    case View::Key:
+        return kKeyText<kIndex>.key(f);
+    case View::Input:
+        return kKeyText<kIndex>.inputKey(f);
+    case View::Member:
+        return kKeyText<kIndex>.member(f, false);
+    case View::SpacedMember:
+        break;
+    }
+    return kKeyText<kIndex>.member(f, true);
+}
+
+std::string_view viewOf(Figure figure, Units units, View view) {
+    const std::size_t f = std::size_t(figure);
+    switch (unitsIndex(units)) {
+    case 0:
+        return viewOf<0>(f, view);
+    case 1:
+        return viewOf<1>(f, view);
+    case 2:
+        return viewOf<2>(f, view);
+    default:
+        return viewOf<3>(f, view);
+    }
+}
+
+}  // namespace
+
+std::span<const Row> rows() { return kRows; }
+
+const Row& row(Figure figure) { return kRows[std::size_t(figure)]; }
+
+double factor(Quantity quantity, Units units) {
+    const bool metric = units.system == Units::System::Metric;
+    const bool gray = units.dose == Units::Dose::Gray;
+    switch (quantity) {
+    case Length:
+    case Speed:
+        return metric ? 1.609344 : 1;
+    case Height:
+        return metric ? 0.3048 : 1;
+    case Area:
+        return metric ? 1.609344 * 1.609344 : 1;
+    case Rate:
+    case Dose:
+        return gray ? 0.01 : 1;
+    default:
+        return 1;
+    }
+}
+
+std::string_view unitSuffix(Quantity quantity, Units units) { return suffixOf(quantity, units); }
+
+std::string_view key(Figure figure, Units units) { return viewOf(figure, units, View::Key); }
+
+std::string_view inputKey(Figure figure, Units units) { return viewOf(figure, units, View::Input); }
+
+std::string_view jsonMember(Figure figure, Units units, bool spaced) {
+    return viewOf(figure, units, spaced ? View::SpacedMember : View::Member);
+}
 
 }  // namespace kestravo::catalogue

@@ -223,9 +223,14 @@ double factor(Quantity quantity, Units units);
 // The unit word a key ends with ("miles", "r_per_hr"); "" for none.
 std::string_view unitSuffix(Quantity quantity, Units units = {});
 // The figure's key in its place: "downwind_miles", "tip_arrival_h".
-const std::string& key(Figure figure, Units units = {});
+// Every key is written out when the program is compiled: the views stay
+// valid for the whole run.
+std::string_view key(Figure figure, Units units = {});
 // Its key in a scenario file and a CSV header's name for a figure of the
 // point: "point_downwind_miles"; the key itself elsewhere.
-const std::string& inputKey(Figure figure, Units units = {});
+std::string_view inputKey(Figure figure, Units units = {});
+// Its key quoted, with a colon, as its JSON member starts:
+// "\"downwind_miles\":", or with a space after the colon when spaced.
+std::string_view jsonMember(Figure figure, Units units, bool spaced);
 
 }  // namespace kestravo::catalogue

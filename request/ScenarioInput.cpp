@@ -50,7 +50,7 @@ struct OutputNames {
         for (const catalogue::Units units : kAllUnits) {
             for (const catalogue::Row& row : catalogue::rows()) {
                 if (row.input) continue;
-                const std::string& key = catalogue::key(row.figure, units);
+                const std::string key(catalogue::key(row.figure, units));
                 const auto column = [&](const std::string& name, std::string_view suffix) {
                     if (row.pair) {
                         columns.push_back(name + "_low" + std::string(suffix));
@@ -71,7 +71,7 @@ struct OutputNames {
                     column("shelter_" + key, "");
                     break;
                 case Place::Point:
-                    column(catalogue::inputKey(row.figure, units), "");
+                    column(std::string(catalogue::inputKey(row.figure, units)), "");
                     break;
                 case Place::PromptDose:
                 case Place::Input:
@@ -626,7 +626,8 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
         // is only ever written), the point's place on the map is a figure:
         // the point is read by its distances along the wind, as ground zero
         // is not written.
-        const std::string& distance = catalogue::inputKey(catalogue::Figure::PointDistance, defaults_.units);
+        const std::string_view distance =
+            catalogue::inputKey(catalogue::Figure::PointDistance, defaults_.units);
         const bool written = std::any_of(cells_.begin(), cells_.begin() + std::ptrdiff_t(cellCount_),
                                          [&](const std::string& cell) { return trimmed(cell) == distance; });
         for (Column& column : columns_) {
