@@ -13,7 +13,20 @@ constexpr Precision D = Precision::Double;
 constexpr bool kPair = true, kOne = false;
 constexpr bool kIn = true, kOut = false;
 
-constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
+// The rows as written; only the compiler reads them, to make kRows below.
+struct SourceRow {
+    Figure figure;
+    Place place;
+    std::string_view stem;
+    Quantity quantity;
+    Precision precision;
+    bool pair;
+    bool input;
+    std::string_view meaning;
+    std::string_view null;
+};
+
+constexpr std::array<SourceRow, std::size_t(Figure::Shelter) + 1> kSource{{
     {Figure::YieldKt, Scenario, "yield", Yield, S, kOne, kIn, "the weapon's yield", ""},
     {Figure::Windspeed, Scenario, "windspeed", Speed, S, kOne, kIn,
      "the effective wind carrying the fallout (0 on input: the default 15 mph)", ""},
@@ -419,11 +432,44 @@ constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
 }};
 
 constexpr bool inOrder() {
-    for (std::size_t i = 0; i < kRows.size(); ++i)
-        if (std::size_t(kRows[i].figure) != i) return false;
+    for (std::size_t i = 0; i < kSource.size(); ++i)
+        if (std::size_t(kSource[i].figure) != i) return false;
     return true;
 }
 static_assert(inOrder(), "the rows stand in the order of Figure");
+
+// Every row's texts end to end, and the rows pointing into them by place.
+constexpr std::size_t rowTextSize() {
+    std::size_t size = 0;
+    for (const SourceRow& r : kSource) size += r.stem.size() + r.meaning.size() + r.null.size();
+    return size;
+}
+
+constexpr std::array<char, rowTextSize()> kRowText = [] {
+    std::array<char, rowTextSize()> text{};
+    std::size_t at = 0;
+    for (const SourceRow& r : kSource)
+        for (const std::string_view part : {r.stem, r.meaning, r.null})
+            for (const char ch : part) text[at++] = ch;
+    return text;
+}();
+
+constexpr std::array<Row, kSource.size()> kRows = [] {
+    std::array<Row, kSource.size()> rows{};
+    std::uint32_t at = 0;
+    const auto place = [&](std::string_view part) {
+        const RowText text(at, std::uint32_t(part.size()));
+        at += std::uint32_t(part.size());
+        return text;
+    };
+    for (std::size_t i = 0; i < kSource.size(); ++i) {
+        const SourceRow& r = kSource[i];
+        const RowText stem = place(r.stem);
+        const RowText meaning = place(r.meaning);
+        rows[i] = {r.figure, r.place, stem, r.quantity, r.precision, r.pair, r.input, meaning, place(r.null)};
+    }
+    return rows;
+}();
 
 constexpr std::string_view suffixOf(Quantity quantity, Units units) {
     const bool metric = units.system == Units::System::Metric;
@@ -472,14 +518,14 @@ constexpr std::size_t unitsIndex(Units units) {
 constexpr std::string_view kPoint = "point_";
 constexpr std::string_view kQuoted = "\"\": ";  // the quotes and the colon around a key
 
-constexpr std::size_t stemAndSuffix(const Row& r, Units units) {
+constexpr std::size_t stemAndSuffix(const SourceRow& r, Units units) {
     const std::size_t suffix = suffixOf(r.quantity, units).size();
     return r.stem.size() + (suffix ? 1 + suffix : 0);
 }
 
 constexpr std::size_t keyTextSize(Units units) {
     std::size_t size = 0;
-    for (const Row& r : kRows)
+    for (const SourceRow& r : kSource)
         size += stemAndSuffix(r, units) + kQuoted.size() +
                 (r.place == Point ? kPoint.size() + stemAndSuffix(r, units) : 0);
     return size;
@@ -488,23 +534,23 @@ constexpr std::size_t keyTextSize(Units units) {
 template <std::size_t kSize>
 struct KeyText {
     std::array<char, kSize> text{};
-    std::array<std::uint32_t, kRows.size()> quoted{};  // where `"key": ` starts
-    std::array<std::uint32_t, kRows.size()> input{};   // where the input key starts
-    std::array<std::uint16_t, kRows.size()> length{};  // the key's length
+    std::array<std::uint32_t, kSource.size()> quoted{};  // where `"key": ` starts
+    std::array<std::uint32_t, kSource.size()> input{};   // where the input key starts
+    std::array<std::uint16_t, kSource.size()> length{};  // the key's length
 
     constexpr explicit KeyText(Units units) {
         std::size_t at = 0;
         const auto put = [&](std::string_view part) {
             for (const char c : part) text[at++] = c;
         };
-        const auto putKey = [&](const Row& r) {
+        const auto putKey = [&](const SourceRow& r) {
             put(r.stem);
             if (const std::string_view suffix = suffixOf(r.quantity, units); !suffix.empty()) {
                 put("_");
                 put(suffix);
             }
         };
-        for (const Row& r : kRows) {
+        for (const SourceRow& r : kSource) {
             const std::size_t f = std::size_t(r.figure);
             quoted[f] = std::uint32_t(at);
             length[f] = std::uint16_t(stemAndSuffix(r, units));
@@ -568,6 +614,8 @@ std::string_view viewOf(Figure figure, Units units, View view) {
 }
 
 }  // namespace
+
+std::string_view RowText::view() const { return {kRowText.data() + at_, size_}; }
 
 std::span<const Row> rows() { return kRows; }
 
