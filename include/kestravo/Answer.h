@@ -55,7 +55,8 @@ struct StayDose {
     // the laws give no dose (it is not 0). A stay that ends by the arrival
     // receives an exact 0.
     std::optional<Bounded> rad;
-    double fromH = 0;  // where the dose is counted from: the latest of the stay's start, the arrival and 0.5 h
+    double fromH =
+        0;  // where the dose is counted from: the latest of the stay's start, the arrival and 0.5 h
     // The stay starts after the arrival but before 0.5 h: the dose is counted
     // from 0.5 h, and more was received before it.
     bool partial = false;
@@ -85,12 +86,12 @@ struct Time {
 
 // The figures of a place for one H+1 rate, those the question asks for.
 struct RateFigures {
-    Bounded rateAt1hRPerHr;          // the H+1 rate, the fission and terrain factors (and the shelter) applied
-    std::optional<RateAt> atTime;    // at the question's timeH
-    std::optional<StayDose> stay;    // over the stay of stayStartH and stayEndH
-    std::optional<Time> stayLimit;   // the latest exit within doseLimitRad, the stay from its start (or 0 h)
-    std::optional<Time> entry;       // the earliest entry for a stay of stayForH within doseLimitRad
-    std::optional<Time> rateBelow;   // when the rate falls below rateBelowRPerHr
+    Bounded rateAt1hRPerHr;         // the H+1 rate, the fission and terrain factors (and the shelter) applied
+    std::optional<RateAt> atTime;   // at the question's timeH
+    std::optional<StayDose> stay;   // over the stay of stayStartH and stayEndH
+    std::optional<Time> stayLimit;  // the latest exit within doseLimitRad, the stay from its start (or 0 h)
+    std::optional<Time> entry;      // the earliest entry for a stay of stayForH within doseLimitRad
+    std::optional<Time> rateBelow;  // when the rate falls below rateBelowRPerHr
 };
 
 // A place's figures outdoors and, when the question gives a shelter, in the

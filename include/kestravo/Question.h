@@ -33,12 +33,12 @@ struct Question {
     // the time the rate falls below. Both above 0.
     std::optional<double> stayForH;
     std::optional<double> rateBelowRPerHr;
-    std::optional<double> fissionFraction;       // fission_fraction: 0 < F <= 1 (1 when not given)
-    std::optional<double> terrainFactor;         // terrain_factor: 0 < T <= 1 (1 when not given)
-    std::optional<std::string> shelter;          // shelter: a name ("basement") or a protection factor ("40")
-    std::optional<double> pointDownwindMiles;    // point_downwind_miles
-    std::optional<double> pointCrosswindMiles;   // point_crosswind_miles (0 when not given)
-    std::optional<double> pointLat, pointLon;  // point_lat, point_lon: a point on the map around ground zero
+    std::optional<double> fissionFraction;      // fission_fraction: 0 < F <= 1 (1 when not given)
+    std::optional<double> terrainFactor;        // terrain_factor: 0 < T <= 1 (1 when not given)
+    std::optional<std::string> shelter;         // shelter: a name ("basement") or a protection factor ("40")
+    std::optional<double> pointDownwindMiles;   // point_downwind_miles
+    std::optional<double> pointCrosswindMiles;  // point_crosswind_miles (0 when not given)
+    std::optional<double> pointLat, pointLon;   // point_lat, point_lon: a point on the map around ground zero
 };
 
 }  // namespace kestravo::api
