@@ -80,7 +80,8 @@ struct Time {
     // an entry, no entry however late keeps the stay within the limit.
     std::optional<Bounded> hours;
     // Past 5000 h: the time itself, a stay entered then that ends past it,
-    // or an exit never reached.
+    // or an exit never reached (at a rate above 0: where the rate is 0,
+    // nothing is ever received).
     bool extrapolated = false;
 };
 
