@@ -66,20 +66,21 @@ def check_example(prefix, libdir, binary, work, failures):
     env = {**os.environ, "PKG_CONFIG_PATH": os.path.join(prefix, libdir, "pkgconfig")}
     program_json = run(binary, "--yield", "20", "--wind", "15", "--format", "json").stdout
     folder = os.path.join(work, "example")
-    command = library_example.write_project(folder)
-    built = attempt("bash", "-c", command, cwd=folder, env=env)
-    if built.returncode != 0:
-        failures.append(f"the example through pkg-config: {command!r} failed: {built.stderr.strip()[-500:]}")
-    else:
-        shown = attempt(os.path.join(folder, "example"))
-        library_example.check_output(shown.stdout, program_json, "pkg-config", failures)
-    command = library_example.write_place(folder)
-    built = attempt("bash", "-c", command, cwd=folder, env=env)
-    if built.returncode != 0:
-        failures.append(f"the place example through pkg-config: {command!r} failed: {built.stderr.strip()[-500:]}")
-    else:
-        shown = attempt(os.path.join(folder, "place"))
-        library_example.check_place_output(shown.stdout, lambda options: run(binary, *options).stdout,
+
+    def shown(command, program, what):
+        """What the example built by command prints; None when it is not built."""
+        built = attempt("bash", "-c", command, cwd=folder, env=env)
+        if built.returncode != 0:
+            failures.append(f"{what} through pkg-config: {command!r} failed: {built.stderr.strip()[-500:]}")
+            return None
+        return attempt(os.path.join(folder, program)).stdout
+
+    output = shown(library_example.write_project(folder), "example", "the example")
+    if output is not None:
+        library_example.check_output(output, program_json, "pkg-config", failures)
+    output = shown(library_example.write_place(folder), "place", "the place example")
+    if output is not None:
+        library_example.check_place_output(output, lambda options: run(binary, *options).stdout,
                                            "the place example", failures)
     build = os.path.join(folder, "build")
     configured = attempt("cmake", "-S", folder, "-B", build, "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}")
