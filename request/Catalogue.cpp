@@ -522,6 +522,35 @@ std::string_view unitSuffix(Quantity quantity, Units units) {
     return "";
 }
 
+std::string_view unitText(Quantity quantity, Units units) {
+    const bool metric = units.system == Units::System::Metric;
+    const bool gray = units.dose == Units::Dose::Gray;
+    switch (quantity) {
+    case Length:
+        return metric ? "km" : "mi";
+    case Height:
+        return metric ? "m" : "ft";
+    case Area:
+        return metric ? "km2" : "mi2";
+    case Speed:
+        return metric ? "km/h" : "mph";
+    case Rate:
+        return gray ? "Gy/h" : "R/HR";
+    case Dose:
+        return gray ? "Gy" : "rad";
+    case Yield:
+    case Time:
+    case Angle:
+        return unitSuffix(quantity, units);
+    case Degrees:
+    case Fraction:
+    case Word:
+    case Flag:
+        break;
+    }
+    return "";
+}
+
 const std::string& key(Figure figure, Units units) { return keysOf(units).key[std::size_t(figure)]; }
 
 const std::string& inputKey(Figure figure, Units units) { return keysOf(units).input[std::size_t(figure)]; }
