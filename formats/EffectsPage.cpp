@@ -176,8 +176,8 @@ std::string provenance(const Answer& answer, catalogue::Units units) {
 }  // namespace
 
 std::string effectsPage(const Answer& answer, catalogue::Units units) {
-    return titleOf(answer, units) + "\n" + promptDoses(answer, units) + "\n" + contours(answer, units) + "\n" +
-           otherParameters(answer, units) + "\n" + provenance(answer, units) + "\f\n";
+    return titleOf(answer, units) + "\n" + promptDoses(answer, units) + "\n" + contours(answer, units) +
+           "\n" + otherParameters(answer, units) + "\n" + provenance(answer, units) + "\f\n";
 }
 
 }  // namespace kestravo

@@ -451,11 +451,13 @@ std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answe
         const double v = std::fabs(miles);
         return (a.at ? figureText(v * u.lengthFactor) : givenIn(v, u.lengthFactor)) + unit;
     };
-    std::string where = "The point, " + length(p.downwindMiles) + (p.downwindMiles < 0 ? "upwind" : "downwind");
+    std::string where =
+        "The point, " + length(p.downwindMiles) + (p.downwindMiles < 0 ? "upwind" : "downwind");
     if (p.crosswindMiles == 0) {
         where += " on the axis";
     } else {
-        where += " and " + length(p.crosswindMiles) + (p.crosswindMiles < 0 ? "left" : "right") + " of the axis";
+        where +=
+            " and " + length(p.crosswindMiles) + (p.crosswindMiles < 0 ? "left" : "right") + " of the axis";
     }
     if (a.at) where += " (" + plume::plainNumber(a.at->lat) + ", " + plume::plainNumber(a.at->lon) + ")";
     std::string out = wrapped(where);
@@ -583,9 +585,9 @@ std::string tipTables(const FalloutRequest& request, const EffectsResult& effect
     Column first{"Contour", "", {}};
     // Each contour by the pattern's own H+1 rate, in the page's unit.
     for (int i = 0; i < kContourCount; ++i)
-        first.cells.push_back(u.rateFactor == 1 ? plume::contourName(i)
-                                                : figureText(kContourRates[i] * u.rateFactor) + " " +
-                                                      std::string(u.rate));
+        first.cells.push_back(u.rateFactor == 1
+                                  ? plume::contourName(i)
+                                  : figureText(kContourRates[i] * u.rateFactor) + " " + std::string(u.rate));
     const double factor = request.rateFactor();
     std::vector<Column> outdoors;
     if (factor != 1) outdoors.push_back({"H+1 rate", std::string(u.rate), {}});
@@ -687,8 +689,8 @@ std::string falloutPage(const FalloutRequest& request, const Scenario& scenario,
                         catalogue::Units units) {
     const PageUnits u = pageUnits(units);
     const Asked asked = labels(request, u);
-    std::string out =
-        "Fallout over time: " + yieldWords(effects) + ", windspeed " + windspeedWords(scenario, units) + "\n\n";
+    std::string out = "Fallout over time: " + yieldWords(effects) + ", windspeed " +
+                      windspeedWords(scenario, units) + "\n\n";
     out += wrapped("H+1 rates of the early fallout table times the fission fraction " +
                    givenText(request.fissionFraction) + " and the terrain factor " +
                    givenText(request.terrainFactor) + ".");
@@ -701,7 +703,8 @@ std::string falloutPage(const FalloutRequest& request, const Scenario& scenario,
             (std::isinf(request.stay->endHours) ? std::string("no end") : hoursText(request.stay->endHours)) +
             ", from the arrival at the earliest");
     if (request.doseLimitR)
-        lines.push_back("dose limit " + givenIn(*request.doseLimitR, u.doseFactor) + " " + std::string(u.dose));
+        lines.push_back("dose limit " + givenIn(*request.doseLimitR, u.doseFactor) + " " +
+                        std::string(u.dose));
     if (request.stayForHours)
         lines.push_back("earliest entry for a stay of " + hoursText(*request.stayForHours) +
                         " within the limit");
@@ -732,7 +735,8 @@ std::string falloutPage(const FalloutRequest& request, const Scenario& scenario,
     out += "\n" + tipTables(request, effects, answer, areaSquareMiles, asked, u, marks);
     out += legend(marks);
     std::string sources(kSources);
-    if (const std::string_view grays = unitsSource(units); !grays.empty()) sources += " " + std::string(grays) + ".";
+    if (const std::string_view grays = unitsSource(units); !grays.empty())
+        sources += " " + std::string(grays) + ".";
     out += "\n" + wrapped(sources) + "\f\n";
     return out;
 }

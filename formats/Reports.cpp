@@ -88,8 +88,8 @@ public:
         }
         const Question& q = answer.question;
         if (q.fallout.given)
-            out_.put(falloutPage(q.fallout, q.scenario, answer.effects, answer.fallout, answer.areaSquareMiles,
-                                 units_));
+            out_.put(falloutPage(q.fallout, q.scenario, answer.effects, answer.fallout,
+                                 answer.areaSquareMiles, units_));
         return true;
     }
 

@@ -359,7 +359,8 @@ void readUnits(ReportRequest& request) {
     if (request.units == catalogue::Units{}) return;
     const ReportFormat f = request.format;
     if (f == ReportFormat::Svg)
-        throw UsageError{"--units and --dose-unit are for text, json, jsonl, csv, geojson, kml and html only"};
+        throw UsageError{
+            "--units and --dose-unit are for text, json, jsonl, csv, geojson, kml and html only"};
     toLawUnits(request.defaults.fallout, request.units);
 }
 
