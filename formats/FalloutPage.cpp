@@ -392,7 +392,6 @@ Shown inUnits(Shown s, double factor) {
 
 // The rows of a place's figures asked for: the figure in words, and, for a
 // point within the band, the band's range beside it.
-
 void figureRows(const FalloutRequest& request, const Asked& asked, const answer::RateFigures& f,
                 const answer::RateFigures* f2, const answer::RateFigures* low,
                 const answer::RateFigures* high, const std::string& indent, const PageUnits& u, Rows& rows) {
