@@ -507,7 +507,9 @@ constexpr UnitNames unitNames(Quantity quantity, Units units) {
     return {};
 }
 
-constexpr std::string_view suffixOf(Quantity quantity, Units units) { return unitNames(quantity, units).suffix; }
+constexpr std::string_view suffixOf(Quantity quantity, Units units) {
+    return unitNames(quantity, units).suffix;
+}
 
 constexpr Units kUnits[] = {{Units::System::Us, Units::Dose::Rad},
                             {Units::System::Us, Units::Dose::Gray},
