@@ -352,15 +352,14 @@ catalogue::Units unitsOf(const GivenOptions& given) {
     return units;
 }
 
-// The formats that write in the units asked for, and the values given in
-// them: --point in km and --dose-limit in grays, each converted once into
-// the laws' units (--wind is read in km/h by its list's judge).
+// The formats that write in the units asked for. The values given in them
+// (--point in km, --dose-limit in grays, --rate-below in Gy/h) are read by
+// readFalloutOptions, --wind in km/h by its list's judge.
 void readUnits(ReportRequest& request) {
     if (request.units == catalogue::Units{}) return;
     const ReportFormat f = request.format;
     if (f == ReportFormat::Text || f == ReportFormat::Svg)
         throw UsageError{"--units and --dose-unit are for json, jsonl, csv, geojson, kml and html only"};
-    toLawUnits(request.defaults.fallout, request.units);
 }
 
 ReportRequest requestOf(const GivenOptions& given) {
@@ -426,6 +425,7 @@ ReportRequest requestOf(const GivenOptions& given) {
 
     request.units = unitsOf(given);
     request.defaults.units = request.units;
+    request.defaults.falloutUnits = FalloutUnits::all(request.units);
     if (request.units.system == catalogue::Units::System::Metric) {
         request.winds.judge = judgedWindKmh;
         request.winds.band = windBandKmh;
@@ -451,8 +451,8 @@ ReportRequest requestOf(const GivenOptions& given) {
     if (given.bearing) readField("--bearing", "bearing_deg", *given.bearing, *given.bearing, defaults);
     // The fallout options, read once ground zero is known.
     defaults.falloutTexts = given.fallout;
-    auto fallout =
-        readFalloutOptions(given.fallout, given.at ? std::optional(defaults.groundZero) : std::nullopt);
+    auto fallout = readFalloutOptions(
+        given.fallout, given.at ? std::optional(defaults.groundZero) : std::nullopt, defaults.falloutUnits);
     if (auto* line = std::get_if<std::string>(&fallout)) throw Refusal{*line};
     defaults.fallout = std::get<FalloutRequest>(std::move(fallout));
     readUnits(request);
