@@ -105,10 +105,10 @@ constexpr std::string_view kHelpBeforeKeys =
     "\n"
     "      --units U           us (default: miles, feet, mph) or metric (km, m,\n"
     "                          km/h) for json, jsonl, csv, geojson, kml and\n"
-    "                          html, for --point, --wind and the scenario\n"
-    "                          files' columns\n"
+    "                          html, and for --point and --wind\n"
     "      --dose-unit D       rad (default: R/hr and rad) or gy (Gy/h and Gy, 1 R\n"
-    "                          taken as 0.01 Gy), also for --dose-limit\n"
+    "                          taken as 0.01 Gy), also for --dose-limit and\n"
+    "                          --rate-below\n"
     "  -q, --quiet             no warnings (errors are still written)\n"
     "  -h, --help              show this text\n"
     "      --version           show the program's version and licence\n"
@@ -134,8 +134,11 @@ constexpr std::string_view kHelpBeforeKeys =
 // Between them: "The columns of a CSV input and the keys of a JSON Lines one
 // are the report's input keys: yield_kt, ...;", each key the catalogue's.
 constexpr std::string_view kHelpAfterKeys =
-    "a value a record leaves out is the command line's, or the default. The\n"
-    "program's own outputs can be read back: their figures are passed over.\n"
+    "or their keys in the other units (windspeed_kmh, point_downwind_km,\n"
+    "dose_limit_gy), each read in its own. A value a record leaves out is the\n"
+    "command line's, or the default; an empty or null stay_end_h is a stay with\n"
+    "no end. The program's own outputs can be read back: their figures are\n"
+    "passed over.\n"
     "Numbers are read as the interactive program reads them (1e3, &H10 and \" 1 5 \",\n"
     "which is 15). Above 200 kilotons a warning goes to standard error.\n"
     "\n"
