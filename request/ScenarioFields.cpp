@@ -1,6 +1,8 @@
 #include "request/ScenarioFields.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <utility>
 #include <variant>
 #include <charconv>
@@ -164,15 +166,36 @@ std::string readRecordFallout(ScenarioInputs& inputs) {
     return {};
 }
 
+namespace {
+// Every field's key in every unit system, sorted, with the first units it is
+// the key of (a key without a unit is the same in all). Built once.
+struct KeyedField {
+    std::string_view key;
+    const ScenarioField* field;
+    catalogue::Units units;
+    bool operator<(const KeyedField& other) const { return key < other.key; }
+};
+const std::vector<KeyedField>& keyedFields() {
+    static const std::vector<KeyedField> keys = [] {
+        std::vector<KeyedField> made;
+        for (const catalogue::Units in : catalogue::kEveryUnits)
+            for (const ScenarioField& field : kFields) made.push_back({field.key(in), &field, in});
+        std::stable_sort(made.begin(), made.end());
+        made.erase(std::unique(made.begin(), made.end(),
+                               [](const KeyedField& a, const KeyedField& b) { return a.key == b.key; }),
+                   made.end());
+        return made;
+    }();
+    return keys;
+}
+}  // namespace
+
 const ScenarioField* fieldWithKey(std::string_view key, catalogue::Units* units) {
-    for (const catalogue::Units in : catalogue::kEveryUnits) {
-        for (const ScenarioField& field : kFields) {
-            if (field.key(in) != key) continue;
-            if (units != nullptr) *units = in;
-            return &field;
-        }
-    }
-    return nullptr;
+    const std::vector<KeyedField>& keys = keyedFields();
+    const auto found = std::lower_bound(keys.begin(), keys.end(), KeyedField{key, nullptr, {}});
+    if (found == keys.end() || found->key != key) return nullptr;
+    if (units != nullptr) *units = found->units;
+    return found->field;
 }
 
 std::string_view rangeIn(const ScenarioField& field, catalogue::Units units) {
