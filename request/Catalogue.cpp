@@ -153,8 +153,8 @@ constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
     {Figure::Time, Scenario, "time", Time, D, kOne, kIn, "the time of the dose rates asked for", ""},
     {Figure::StayStart, Scenario, "stay_start", Time, D, kOne, kIn, "the stay's start", ""},
     {Figure::StayEnd, Scenario, "stay_end", Time, D, kOne, kIn,
-     "the stay's end; a scenario file may also give inf, and an empty CSV cell or a JSON null beside a "
-     "stay_start_h is a stay with no end, as the reports write it",
+     "the stay's end; in a scenario file inf, or an empty CSV cell or a JSON null beside the record's "
+     "stay_start_h, is a stay with no end, as the reports write it",
      "the stay has no end"},
     {Figure::DoseLimit, Scenario, "dose_limit", Dose, D, kOne, kIn, "the dose a stay may receive", ""},
     {Figure::StayFor, Scenario, "stay_for", Time, D, kOne, kIn,

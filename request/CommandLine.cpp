@@ -136,9 +136,9 @@ constexpr std::string_view kHelpBeforeKeys =
 constexpr std::string_view kHelpAfterKeys =
     "or their keys in the other units (windspeed_kmh, point_downwind_km,\n"
     "dose_limit_gy), each read in its own. A value a record leaves out is the\n"
-    "command line's, or the default; an empty or null stay_end_h is a stay with\n"
-    "no end. The program's own outputs can be read back: their figures are\n"
-    "passed over.\n"
+    "command line's, or the default; an empty or null stay_end_h beside the\n"
+    "record's stay_start_h is a stay with no end. The program's own outputs can\n"
+    "be read back: their figures are passed over.\n"
     "Numbers are read as the interactive program reads them (1e3, &H10 and \" 1 5 \",\n"
     "which is 15). Above 200 kilotons a warning goes to standard error.\n"
     "\n"

@@ -150,8 +150,9 @@ std::string readRecordFallout(ScenarioInputs& inputs) {
     // A record's point or place replaces the command line's other one.
     if (inputs.pointDown || inputs.pointCross) texts.pointAt.reset();
     if (inputs.pointLat || inputs.pointLon) texts.point.reset();
-    // A stay with no end, as the reports write it.
-    if (inputs.stayEndOpen && (inputs.stayStart || texts.stay)) inputs.stayEnd = "inf";
+    // A stay with no end, as the reports write it: its start beside an end
+    // left empty or null.
+    if (inputs.stayEndOpen && inputs.stayStart) inputs.stayEnd = "inf";
     if (!joinHalves(texts.stay, inputs.stayStart, inputs.stayEnd, nullptr))
         return together(Figure::StayStart, " and ", Figure::StayEnd, " go together (or with --stay)");
     if (!joinHalves(texts.point, inputs.pointDown, inputs.pointCross, "0"))

@@ -31,8 +31,8 @@ struct ScenarioInputs {
     // A record's halves of --stay START,END, --point DOWN,CROSS and
     // --point-at LAT,LON.
     std::optional<std::string> stayStart, stayEnd, pointDown, pointCross, pointLat, pointLon;
-    // A record's stay_end_h given empty or null: the stay has no end, as
-    // the reports write it.
+    // A record's stay_end_h given empty or null: beside its stay_start_h,
+    // the stay has no end, as the reports write it.
     bool stayEndOpen = false;
     // The record is the program's own output, whose point carries its
     // distances along the wind and, when given on the map, its latitude and
