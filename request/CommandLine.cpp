@@ -104,8 +104,8 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
     "\n"
     "      --units U           us (default: miles, feet, mph) or metric (km, m,\n"
-    "                          km/h) for json, jsonl, csv, geojson, kml and\n"
-    "                          html, and for --point and --wind\n"
+    "                          km/h) for text, json, jsonl, csv, geojson, kml\n"
+    "                          and html, and for --point and --wind\n"
     "      --dose-unit D       rad (default: R/hr and rad) or gy (Gy/h and Gy, 1 R\n"
     "                          taken as 0.01 Gy), also for --dose-limit and\n"
     "                          --rate-below\n"
@@ -120,7 +120,9 @@ constexpr std::string_view kHelpBeforeKeys =
     "every windspeed, yields outer and windspeeds inner.\n"
     "\n"
     "Formats:\n"
-    "  text     the three report screens of each scenario, as the program shows them\n"
+    "  text     the three report screens of each scenario as the program shows them;\n"
+    "           with --units metric or --dose-unit gy, a page of their figures in\n"
+    "           those units\n"
     "  json     an object of every figure for one scenario, an array otherwise\n"
     "  jsonl    one such object per line\n"
     "  csv      a header line, then one row of every figure per scenario\n"
@@ -361,8 +363,9 @@ catalogue::Units unitsOf(const GivenOptions& given) {
 void readUnits(ReportRequest& request) {
     if (request.units == catalogue::Units{}) return;
     const ReportFormat f = request.format;
-    if (f == ReportFormat::Text || f == ReportFormat::Svg)
-        throw UsageError{"--units and --dose-unit are for json, jsonl, csv, geojson, kml and html only"};
+    if (f == ReportFormat::Svg)
+        throw UsageError{
+            "--units and --dose-unit are for text, json, jsonl, csv, geojson, kml and html only"};
 }
 
 ReportRequest requestOf(const GivenOptions& given) {

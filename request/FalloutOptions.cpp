@@ -59,10 +59,11 @@ constexpr std::string_view kFractionWanted = "a fraction above 0 and at most 1 w
 using catalogue::Figure;
 using catalogue::Units;
 
-// The units as the messages say them.
-std::string_view lengthWord(Units units) { return units.system == Units::System::Metric ? "km" : "miles"; }
-std::string_view doseWord(Units units) { return units.dose == Units::Dose::Gray ? "Gy" : "rad"; }
-std::string_view rateWord(Units units) { return units.dose == Units::Dose::Gray ? "Gy/h" : "R/HR"; }
+// The units as the messages say them: "miles" or "km", "rad" or "Gy",
+// "R/HR" or "Gy/h".
+std::string_view lengthWord(Units units) { return catalogue::unitSuffix(catalogue::Quantity::Length, units); }
+std::string_view doseWord(Units units) { return catalogue::unitText(catalogue::Quantity::Dose, units); }
+std::string_view rateWord(Units units) { return catalogue::unitText(catalogue::Quantity::Rate, units); }
 
 std::string shelterWanted() {
     std::string names;
