@@ -521,11 +521,7 @@ constexpr std::string_view suffixOf(Quantity quantity, Units units) {
     return unitNames(quantity, units).suffix;
 }
 
-constexpr Units kUnits[] = {{Units::System::Us, Units::Dose::Rad},
-                            {Units::System::Us, Units::Dose::Gray},
-                            {Units::System::Metric, Units::Dose::Rad},
-                            {Units::System::Metric, Units::Dose::Gray}};
-
+// The index of the units in kEveryUnits.
 constexpr std::size_t unitsIndex(Units units) {
     return (units.system == Units::System::Metric ? 2 : 0) + (units.dose == Units::Dose::Gray ? 1 : 0);
 }
@@ -594,7 +590,7 @@ struct KeyText {
 };
 
 template <std::size_t kIndex>
-constexpr KeyText<keyTextSize(kUnits[kIndex])> kKeyText{kUnits[kIndex]};
+constexpr KeyText<keyTextSize(kEveryUnits[kIndex])> kKeyText{kEveryUnits[kIndex]};
 
 static_assert(kKeyText<0>.key(std::size_t(Figure::ContourDownwind)) == "downwind_miles");
 static_assert(kKeyText<3>.member(std::size_t(Figure::ContourDownwind), true) == "\"downwind_km\": ");

@@ -71,17 +71,14 @@ TEST(Catalogue, ScenarioFieldsAreTheInputRows) {
 // block of text per unit system: every figure's key in every unit system,
 // its input key and its JSON member's start, each whole and no more.
 TEST(Catalogue, EveryKeyInEveryUnitSystemIsItsStemAndUnit) {
-    for (const Units::System system : {Units::System::Us, Units::System::Metric})
-        for (const Units::Dose dose : {Units::Dose::Rad, Units::Dose::Gray}) {
-            const Units units{system, dose};
-            for (const Row& r : rows()) {
-                const std::string suffix(unitSuffix(r.quantity, units));
-                const std::string k = std::string(r.stem) + (suffix.empty() ? "" : "_" + suffix);
-                EXPECT_EQ(key(r.figure, units), k);
-                EXPECT_EQ(inputKey(r.figure, units), r.place == Place::Point ? "point_" + k : k);
-                EXPECT_EQ(jsonMember(r.figure, units, false), "\"" + k + "\":");
-                EXPECT_EQ(jsonMember(r.figure, units, true), "\"" + k + "\": ");
-            }
+    for (const Units units : kEveryUnits)
+        for (const Row& r : rows()) {
+            const std::string suffix(unitSuffix(r.quantity, units));
+            const std::string k = std::string(r.stem) + (suffix.empty() ? "" : "_" + suffix);
+            EXPECT_EQ(key(r.figure, units), k);
+            EXPECT_EQ(inputKey(r.figure, units), r.place == Place::Point ? "point_" + k : k);
+            EXPECT_EQ(jsonMember(r.figure, units, false), "\"" + k + "\":");
+            EXPECT_EQ(jsonMember(r.figure, units, true), "\"" + k + "\": ");
         }
     EXPECT_EQ(key(Figure::ContourDownwind, {Units::System::Metric, Units::Dose::Gray}), "downwind_km");
     EXPECT_EQ(inputKey(Figure::PointDownwind), "point_downwind_miles");
