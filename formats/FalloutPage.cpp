@@ -616,6 +616,17 @@ std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnsw
     return rowsOfPoint(request, point, units);
 }
 
+std::string rateWords(const fallout::Bounded& rate, catalogue::Units units) {
+    const RateUnits u = rateUnits(units);
+    return wordsOf(Shown{figureText(rate.value * u.rateFactor), 0, true, rate.bound}, std::nullopt, Kind::Rate,
+                   u.rate);
+}
+
+std::string rateWords(const fallout::RateReading& reading, catalogue::Units units) {
+    const RateUnits u = rateUnits(units);
+    return wordsOf(inUnits(shownRate(reading), u.rateFactor), std::nullopt, Kind::Rate, u.rate);
+}
+
 std::string falloutFigureText(double v) { return figureText(v); }
 
 std::string falloutRangeText(const std::optional<double>& low, const std::optional<double>& high,

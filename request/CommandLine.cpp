@@ -358,8 +358,8 @@ catalogue::Units unitsOf(const GivenOptions& given) {
 void readUnits(ReportRequest& request) {
     if (request.units == catalogue::Units{}) return;
     const ReportFormat f = request.format;
-    if (f == ReportFormat::Text || f == ReportFormat::Svg)
-        throw UsageError{"--units and --dose-unit are for json, jsonl, csv, geojson, kml and html only"};
+    if (f == ReportFormat::Text)
+        throw UsageError{"--units and --dose-unit are for json, jsonl, csv, svg, geojson, kml and html only"};
     toLawUnits(request.defaults.fallout, request.units);
 }
 

@@ -276,7 +276,7 @@ def main():
     r = run(binary, ["-i", "-", "-f", "csv"], b"yield_kt,windspeed_kmh\n20,20\n")
     check(r.returncode != 0 and b"unknown column 'windspeed_kmh'" in r.stderr, "us: %r" % r.stderr)
     # What is not converted yet is refused, on one line, with status 2.
-    for args in (["-y", "20", "--units", "metric"], ["-y", "20", "--dose-unit", "gy", "-f", "svg"],
+    for args in (["-y", "20", "--units", "metric"], ["-y", "20", "--dose-unit", "gy"],
                  ["-y", "20", "--units", "si", "-f", "json"], ["-y", "20", "--dose-unit", "sv", "-f", "json"]):
         r = run(binary, args)
         lines = r.stderr.decode().splitlines()
