@@ -232,7 +232,8 @@ std::string legendSvg(const std::vector<plume::LegendEntry>& legend) {
 // figures are worth.
 std::string plumeDescription(const std::vector<Answer>& answers, const SvgUnits& u) {
     const plume::PictureUnits pu = u.picture();
-    std::string out = "Idealized H+1 dose-rate contours of the early fallout, " + plume::contourLabel(7, 1, pu) +
+    const std::string lowest = plume::contourLabel(7, 1, pu);
+    std::string out = "Idealized H+1 dose-rate contours of the early fallout, " + lowest.substr(0, lowest.find(' ')) +
                       " to " + plume::contourLabel(0, 1, pu) + ", drawn to scale with the wind blowing to the right";
     out += answers.size() == 1 ? ". "
                                : ", " + std::to_string(answers.size()) + " plumes one per row on one scale. ";
