@@ -62,27 +62,12 @@ struct SvgUnits {
         return {metric(), catalogue::factor(catalogue::Quantity::Rate, units), grays ? "Gy/h" : "R/HR"};
     }
     double length(double miles) const { return miles * catalogue::factor(catalogue::Quantity::Length, units); }
-    // "30 miles", "1 mile", "48.3 km".
-    std::string lengthWords(double miles) const {
-        if (metric()) return falloutFigureText(length(miles)) + " km";
-        return falloutFigureText(miles) + (miles == 1 ? " mile" : " miles");
-    }
     // An attribute of a length: data-downwind-km="48.28032".
     std::string attribute(catalogue::Figure figure, double miles) const {
         return " data-" + hyphenated(catalogue::key(figure, units)) + "=\"" + plume::plainNumber(length(miles)) +
                "\"";
     }
 };
-
-// Where the point lies, in words: "30 miles downwind and 2 miles right of
-// the axis".
-std::string placeWords(const plume::PlumePoint& p, const SvgUnits& u) {
-    const std::string along =
-        u.lengthWords(std::fabs(p.downwindMiles)) + (p.downwindMiles < 0 ? " upwind" : " downwind");
-    if (p.crosswindMiles == 0) return along + " on the axis";
-    return along + " and " + u.lengthWords(std::fabs(p.crosswindMiles)) +
-           (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
-}
 
 // The point's name, as the maps name it.
 constexpr std::string_view kPointName = "point";
@@ -103,8 +88,8 @@ std::vector<std::string> pointLines(const Question& question, const PointAnswer&
 // The point's tooltip: where it is, then its figures in the words of the
 // text page, a line each.
 std::string pointTooltip(const Question& question, const PointAnswer& point, const SvgUnits& u) {
-    std::string out = std::string(kPointName) + ", " + placeWords(point.place, u) + ", " +
-                      u.lengthWords(point.distanceMiles) + " from ground zero";
+    std::string out = std::string(kPointName) + ", " + placeWords(point.place, u.units) + ", " +
+                      lengthWords(point.distanceMiles, u.units) + " from ground zero";
     for (const FalloutRow& row : pointRows(question.fallout, point, u.units)) {
         std::string label = row.label.substr(std::min(row.label.find_first_not_of(' '), row.label.size()));
         out += "\n" + label + (row.estimate.empty() ? ":" : ": " + row.estimate);
@@ -243,9 +228,9 @@ std::string plumeDescription(const std::vector<Answer>& answers, const SvgUnits&
         const FalloutContour& outer = e.falloutContours[kContourCount - 1];
         const FalloutContour& inner = e.falloutContours[0];
         out += answers.size() > 1 ? plumeTitleIn(a.question.scenario, e, u.units) + ": the" : std::string("The");
-        out += " " + plume::contourLabel(7, 1, pu) + " contour reaches " + u.lengthWords(outer.downwindMiles) +
-               " downwind and is " + u.lengthWords(outer.widthMiles) + " wide, the " +
-               plume::contourLabel(0, 1, pu) + " contour " + u.lengthWords(inner.downwindMiles) + ". ";
+        out += " " + plume::contourLabel(7, 1, pu) + " contour reaches " + lengthWords(outer.downwindMiles, u.units) +
+               " downwind and is " + lengthWords(outer.widthMiles, u.units) + " wide, the " +
+               plume::contourLabel(0, 1, pu) + " contour " + lengthWords(inner.downwindMiles, u.units) + ". ";
         if (f.rateFactor() != 1)
             out += "The labels give the rates times the " + plume::factorsText(f.fissionFraction, f.terrainFactor) +
                    ", the pattern's in brackets. ";
@@ -263,7 +248,7 @@ std::string plumeDescription(const std::vector<Answer>& answers, const SvgUnits&
             out += "Under each label, the rate at " + plume::hoursAfterBurst(*f.timeHours) +
                    " at the contour's downwind tip, not yet arrived where the fallout reaches the tip later. ";
         if (const std::optional<PointAnswer>& p = a.fallout.point) {
-            out += "A ring marks the " + std::string(kPointName) + ", " + placeWords(p->place, u) + ": ";
+            out += "A ring marks the " + std::string(kPointName) + ", " + placeWords(p->place, u.units) + ": ";
             const std::vector<std::string> lines = pointLines(a.question, *p, u);
             for (std::size_t k = 1; k < lines.size(); ++k) out += (k > 1 ? "; " : "") + lines[k];
             out += ". ";
