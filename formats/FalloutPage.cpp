@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/Figures.h"
+#include "formats/Provenance.h"
 #include "plume/Layout.h"
 #include "request/Catalogue.h"
 
@@ -15,6 +17,7 @@ namespace kestravo {
 
 namespace {
 
+using catalogue::Figure;
 using fallout::Bound;
 using fallout::Cover;
 
@@ -268,19 +271,24 @@ std::vector<std::size_t> widthsOf(const std::vector<std::vector<std::string>>& r
     return widths;
 }
 
-std::string aligned(const std::vector<std::vector<std::string>>& rows, bool firstLeft = true) {
+// `align` says each column's side, 'l' for the left, any other letter (or
+// none) for the right.
+std::string columnsOf(const std::vector<std::vector<std::string>>& rows, std::string_view align) {
     const std::vector<std::size_t> widths = widthsOf(rows);
     std::string out;
     for (const auto& row : rows) {
         std::string line;
         for (std::size_t k = 0; k < row.size(); ++k) {
             const std::string pad(widths[k] - utf8Length(row[k]), ' ');
-            line += k == 0 ? (firstLeft ? row[k] + pad : pad + row[k]) : "  " + pad + row[k];
+            const bool left = k < align.size() && align[k] == 'l';
+            line += (k == 0 ? "" : "  ") + (left ? row[k] + pad : pad + row[k]);
         }
         out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
     }
     return out;
 }
+
+std::string aligned(const std::vector<std::vector<std::string>>& rows) { return columnsOf(rows, "l"); }
 
 // A table's columns: the heading, the unit and one cell a row.
 struct Column {
@@ -325,11 +333,40 @@ std::string lowerUnit(const EffectsResult& effects) {
     return std::string(mega ? "megaton" : "kiloton") + (effects.displayYield == 1.0f ? "" : "s");
 }
 
+// The units of the page: the words and the factors from the laws' miles,
+// square miles, mph, R/HR and rad, the catalogue's.
+struct PageUnits {
+    catalogue::Units units;
+    std::string_view rate, dose, length, area, speed;
+    double rateFactor, doseFactor, lengthFactor;
+};
+PageUnits pageUnits(catalogue::Units units) {
+    using enum catalogue::Quantity;
+    return {units,
+            catalogue::unitText(Rate, units),
+            catalogue::unitText(Dose, units),
+            catalogue::unitText(Length, units),
+            catalogue::unitText(Area, units),
+            catalogue::unitText(Speed, units),
+            catalogue::factor(Rate, units),
+            catalogue::factor(Dose, units),
+            catalogue::factor(Length, units)};
+}
+
+// A value given in the units asked for, from its value in the laws' units:
+// as it was given (its conversion there and back is undone to 12 digits).
+std::string givenIn(double lawValue, double factor) {
+    if (factor == 1) return givenText(lawValue);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.12g", lawValue * factor);
+    return text;
+}
+
 // The labels of the figures asked for.
 struct Asked {
     std::string rate, dose, exit, entry, below;
 };
-Asked labels(const FalloutRequest& request) {
+Asked labels(const FalloutRequest& request, const PageUnits& u) {
     Asked a;
     if (request.timeHours) a.rate = "Rate at " + hoursText(*request.timeHours);
     if (request.stay)
@@ -338,25 +375,12 @@ Asked labels(const FalloutRequest& request) {
                                                           hoursText(request.stay->endHours);
     if (request.doseLimitR) a.exit = "Latest exit";
     if (request.stayForHours) a.entry = "Entry for " + hoursText(*request.stayForHours);
-    if (request.rateBelowRPerHr) a.below = "Below " + givenText(*request.rateBelowRPerHr) + " R/HR";
+    if (request.rateBelowRPerHr)
+        a.below = "Below " + givenIn(*request.rateBelowRPerHr, u.rateFactor) + " " + std::string(u.rate);
     return a;
 }
 
 using Rows = std::vector<std::vector<std::string>>;
-
-// The rows of a place's figures asked for: the figure in words, and, for a
-// point within the band, the band's range beside it.
-// The units of rates and doses on the page: the words and the factors from
-// R/HR and rad.
-struct RateUnits {
-    std::string_view rate = "R/HR", dose = "rad";
-    double rateFactor = 1, doseFactor = 1;
-};
-RateUnits rateUnits(catalogue::Units units) {
-    if (units.dose != catalogue::Units::Dose::Gray) return {};
-    return {"Gy/h", "Gy", catalogue::factor(catalogue::Quantity::Rate, units),
-            catalogue::factor(catalogue::Quantity::Dose, units)};
-}
 
 // A rate or a dose in the units of the page.
 Shown inUnits(Shown s, double factor) {
@@ -366,9 +390,11 @@ Shown inUnits(Shown s, double factor) {
     return s;
 }
 
+// The rows of a place's figures asked for: the figure in words, and, for a
+// point within the band, the band's range beside it.
 void figureRows(const FalloutRequest& request, const Asked& asked, const answer::RateFigures& f,
                 const answer::RateFigures* f2, const answer::RateFigures* low,
-                const answer::RateFigures* high, const std::string& indent, const RateUnits& u, Rows& rows) {
+                const answer::RateFigures* high, const std::string& indent, const PageUnits& u, Rows& rows) {
     const auto row = [&](const std::string& label, auto shown, auto get, Kind kind, std::string_view unit) {
         const double factor = kind == Kind::Rate ? u.rateFactor : kind == Kind::Dose ? u.doseFactor : 1;
         const auto of = [&](const answer::RateFigures* x) { return inUnits(shown(*(x->*get)), factor); };
@@ -387,8 +413,8 @@ void figureRows(const FalloutRequest& request, const Asked& asked, const answer:
 
 std::vector<FalloutRow> rowsOfPoint(const FalloutRequest& request, const PointAnswer& a,
                                     catalogue::Units units = {}) {
-    const Asked asked = labels(request);
-    const RateUnits u = rateUnits(units);
+    const PageUnits u = pageUnits(units);
+    const Asked asked = labels(request, u);
     const bool banded = a.holding && *a.holding > 0;
     const auto rate = [&](double r) { return figureText(r * u.rateFactor); };
     const Shown estimate{rate(a.estimate.outdoors.r1.value), 0, true, a.estimate.outdoors.r1.bound};
@@ -415,18 +441,22 @@ std::vector<FalloutRow> rowsOfPoint(const FalloutRequest& request, const PointAn
     return out;
 }
 
-std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answer) {
+std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answer, const PageUnits& u) {
     const PointAnswer& a = *answer.point;
     const plume::PlumePoint& p = a.place;
-    // Miles as given, or placed from the map.
-    const auto miles = [&](double v) { return a.at ? figureText(std::fabs(v)) : givenText(std::fabs(v)); };
+    // The distances as given, or placed from the map.
+    const std::string unit = " " + std::string(u.length) + " ";
+    const auto length = [&](double miles) {
+        const double v = std::fabs(miles);
+        return (a.at ? figureText(v * u.lengthFactor) : givenIn(v, u.lengthFactor)) + unit;
+    };
     std::string where =
-        "The point, " + miles(p.downwindMiles) + " mi " + (p.downwindMiles < 0 ? "upwind" : "downwind");
+        "The point, " + length(p.downwindMiles) + (p.downwindMiles < 0 ? "upwind" : "downwind");
     if (p.crosswindMiles == 0) {
         where += " on the axis";
     } else {
-        where += " and " + miles(p.crosswindMiles) + " mi " + (p.crosswindMiles < 0 ? "left" : "right") +
-                 " of the axis";
+        where +=
+            " and " + length(p.crosswindMiles) + (p.crosswindMiles < 0 ? "left" : "right") + " of the axis";
     }
     if (a.at) where += " (" + plume::plainNumber(a.at->lat) + ", " + plume::plainNumber(a.at->lon) + ")";
     std::string out = wrapped(where);
@@ -434,7 +464,7 @@ std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answe
     const bool banded = a.holding && *a.holding > 0;
     Rows rows;
     if (banded) rows.push_back({"", "Best estimate", "Band between the contours"});
-    for (FalloutRow& r : rowsOfPoint(request, a)) {
+    for (FalloutRow& r : rowsOfPoint(request, a, u.units)) {
         std::vector<std::string> cells{r.label, r.estimate};
         if (banded && !r.band.empty()) cells.push_back(r.band);
         rows.push_back(std::move(cells));
@@ -497,7 +527,7 @@ std::string pointBlock(const FalloutRequest& request, const FalloutAnswer& answe
     return out;
 }
 
-std::string decayBlock(const PointAnswer& a) {
+std::string decayBlock(const PointAnswer& a, const PageUnits& u) {
     static constexpr const char* kAfter[] = {"1 h",  "2 h",  "3 h",    "6 h",     "12 h",
                                              "24 h", "48 h", "1 week", "2 weeks", "1 month"};
     const Bound bound = a.estimate.outdoors.r1.bound;
@@ -511,7 +541,7 @@ std::string decayBlock(const PointAnswer& a) {
     }
     Marks unused;
     const auto cell = [&](const fallout::RateReading& reading) {
-        Shown s = shownRate(reading);
+        Shown s = inUnits(shownRate(reading), u.rateFactor);
         s.bound = Bound::Exact;  // the heading says it
         return cellOf(s, Kind::Rate, unused);
     };
@@ -523,7 +553,7 @@ std::string decayBlock(const PointAnswer& a) {
         }
         rows.push_back(std::move(r));
     }
-    return "  The dose rate there, R/HR, after the burst:\n" + aligned(rows);
+    return "  The dose rate there, " + std::string(u.rate) + ", after the burst:\n" + aligned(rows);
 }
 
 std::string legend(const Marks& m) {
@@ -550,14 +580,18 @@ std::string legend(const Marks& m) {
 
 std::string tipTables(const FalloutRequest& request, const EffectsResult& effects,
                       const FalloutAnswer& answer, const std::array<float, kContourCount>& areaSquareMiles,
-                      const Asked& asked, Marks& marks) {
+                      const Asked& asked, const PageUnits& u, Marks& marks) {
     Column first{"Contour", "", {}};
-    for (int i = 0; i < kContourCount; ++i) first.cells.push_back(plume::contourName(i));
+    // Each contour by the pattern's own H+1 rate, in the page's unit.
+    for (int i = 0; i < kContourCount; ++i)
+        first.cells.push_back(u.rateFactor == 1
+                                  ? plume::contourName(i)
+                                  : figureText(kContourRates[i] * u.rateFactor) + " " + std::string(u.rate));
     const double factor = request.rateFactor();
     std::vector<Column> outdoors;
-    if (factor != 1) outdoors.push_back({"H+1 rate", "R/HR", {}});
-    outdoors.push_back({"Tip", "mi", {}});
-    outdoors.push_back({"Area", "mi2", {}});
+    if (factor != 1) outdoors.push_back({"H+1 rate", std::string(u.rate), {}});
+    outdoors.push_back({"Tip", std::string(u.length), {}});
+    outdoors.push_back({"Area", std::string(u.area), {}});
     outdoors.push_back({"Arrival", "h", {}});
     using RF = answer::RateFigures;
     struct Asking {
@@ -565,18 +599,20 @@ std::string tipTables(const FalloutRequest& request, const EffectsResult& effect
         std::string heading, unit;
         Kind kind;
         std::optional<Shown> (*of)(const RF&);
+        double factor;  // into the page's units
     };
     const Asking asking[] = {
-        {bool(request.timeHours), asked.rate, "R/HR", Kind::Rate,
-         [](const RF& f) { return f.atTime ? std::optional(shownRate(*f.atTime)) : std::nullopt; }},
-        {bool(request.stay), asked.dose, "rad", Kind::Dose,
-         [](const RF& f) { return f.stay ? std::optional(shownDose(*f.stay)) : std::nullopt; }},
+        {bool(request.timeHours), asked.rate, std::string(u.rate), Kind::Rate,
+         [](const RF& f) { return f.atTime ? std::optional(shownRate(*f.atTime)) : std::nullopt; },
+         u.rateFactor},
+        {bool(request.stay), asked.dose, std::string(u.dose), Kind::Dose,
+         [](const RF& f) { return f.stay ? std::optional(shownDose(*f.stay)) : std::nullopt; }, u.doseFactor},
         {bool(request.doseLimitR), asked.exit, "h", Kind::Exit,
-         [](const RF& f) { return f.exit ? std::optional(shownTime(*f.exit)) : std::nullopt; }},
+         [](const RF& f) { return f.exit ? std::optional(shownTime(*f.exit)) : std::nullopt; }, 1},
         {bool(request.stayForHours), asked.entry, "h", Kind::Entry,
-         [](const RF& f) { return f.entry ? std::optional(shownTime(*f.entry)) : std::nullopt; }},
+         [](const RF& f) { return f.entry ? std::optional(shownTime(*f.entry)) : std::nullopt; }, 1},
         {bool(request.rateBelowRPerHr), asked.below, "h", Kind::Entry,
-         [](const RF& f) { return f.rateBelow ? std::optional(shownTime(*f.rateBelow)) : std::nullopt; }},
+         [](const RF& f) { return f.rateBelow ? std::optional(shownTime(*f.rateBelow)) : std::nullopt; }, 1},
     };
     for (const Asking& k : asking)
         if (k.asked) outdoors.push_back({k.heading, k.unit, {}});
@@ -588,17 +624,20 @@ std::string tipTables(const FalloutRequest& request, const EffectsResult& effect
     for (int i = 0; i < kContourCount; ++i) {
         const TipAnswer& tip = answer.tips[std::size_t(i)];
         std::size_t c = 0;
-        if (factor != 1) outdoors[c++].cells.push_back(figureText(kContourRates[i] * factor));
-        outdoors[c++].cells.push_back(figureText(effects.falloutContours[std::size_t(i)].downwindMiles));
-        outdoors[c++].cells.push_back(figureText(areaSquareMiles[std::size_t(i)]));
+        if (factor != 1) outdoors[c++].cells.push_back(figureText(kContourRates[i] * factor * u.rateFactor));
+        outdoors[c++].cells.push_back(figureText(kestravo::inUnits(
+            Figure::ContourDownwind, effects.falloutContours[std::size_t(i)].downwindMiles, u.units)));
+        outdoors[c++].cells.push_back(
+            figureText(kestravo::inUnits(Figure::ContourArea, areaSquareMiles[std::size_t(i)], u.units)));
         outdoors[c++].cells.push_back(figureText(tip.arrivalH));
         std::size_t s = 0;
         for (const Asking& k : asking) {
             if (!k.asked) continue;
-            outdoors[c++].cells.push_back(cellOf(*k.of(tip.figures.outdoors), k.kind, marks));
+            const auto of = [&](const RF& f) { return inUnits(*k.of(f), k.factor); };
+            outdoors[c++].cells.push_back(cellOf(of(tip.figures.outdoors), k.kind, marks));
             if (request.shelter)
                 sheltered[s++].cells.push_back(
-                    cellOf(*k.of(*tip.figures.best), *k.of(*tip.figures.worst), k.kind, marks));
+                    cellOf(of(*tip.figures.best), of(*tip.figures.worst), k.kind, marks));
         }
     }
     std::string out = "At each contour's downwind tip, the place on it that fallout reaches last:\n" +
@@ -617,13 +656,13 @@ std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnsw
 }
 
 std::string rateWords(const fallout::Bounded& rate, catalogue::Units units) {
-    const RateUnits u = rateUnits(units);
+    const PageUnits u = pageUnits(units);
     return wordsOf(Shown{figureText(rate.value * u.rateFactor), 0, true, rate.bound}, std::nullopt, Kind::Rate,
                    u.rate);
 }
 
 std::string rateWords(const fallout::RateReading& reading, catalogue::Units units) {
-    const RateUnits u = rateUnits(units);
+    const PageUnits u = pageUnits(units);
     return wordsOf(inUnits(shownRate(reading), u.rateFactor), std::nullopt, Kind::Rate, u.rate);
 }
 
@@ -652,12 +691,30 @@ std::string falloutRangeText(const std::optional<double>& low, const std::option
 
 std::string_view falloutSources() { return kSources; }
 
+std::string pageWrapped(std::string_view text, std::size_t indent, std::size_t first) {
+    return wrapped(text, indent, first);
+}
+
+std::string pageColumns(const std::vector<std::vector<std::string>>& rows, std::string_view align) {
+    return columnsOf(rows, align);
+}
+
+std::string yieldWords(const EffectsResult& effects) {
+    return plume::plainNumber(effects.displayYield) + " " + lowerUnit(effects);
+}
+
+std::string windspeedWords(const Scenario& scenario, catalogue::Units units) {
+    return plume::plainNumber(kestravo::inUnits(Figure::Windspeed, scenario.windMph, units)) + " " +
+           std::string(catalogue::unitText(catalogue::Quantity::Speed, units));
+}
+
 std::string falloutPage(const FalloutRequest& request, const Scenario& scenario, const EffectsResult& effects,
-                        const FalloutAnswer& answer,
-                        const std::array<float, kContourCount>& areaSquareMiles) {
-    const Asked asked = labels(request);
-    std::string out = "Fallout over time: " + plume::plainNumber(effects.displayYield) + " " +
-                      lowerUnit(effects) + ", windspeed " + plume::plainNumber(scenario.windMph) + " mph\n\n";
+                        const FalloutAnswer& answer, const std::array<float, kContourCount>& areaSquareMiles,
+                        catalogue::Units units) {
+    const PageUnits u = pageUnits(units);
+    const Asked asked = labels(request, u);
+    std::string out = "Fallout over time: " + yieldWords(effects) + ", windspeed " +
+                      windspeedWords(scenario, units) + "\n\n";
     out += wrapped("H+1 rates of the early fallout table times the fission fraction " +
                    givenText(request.fissionFraction) + " and the terrain factor " +
                    givenText(request.terrainFactor) + ".");
@@ -669,12 +726,15 @@ std::string falloutPage(const FalloutRequest& request, const Scenario& scenario,
             "stay from " + hoursText(request.stay->startHours) + " to " +
             (std::isinf(request.stay->endHours) ? std::string("no end") : hoursText(request.stay->endHours)) +
             ", from the arrival at the earliest");
-    if (request.doseLimitR) lines.push_back("dose limit " + givenText(*request.doseLimitR) + " rad");
+    if (request.doseLimitR)
+        lines.push_back("dose limit " + givenIn(*request.doseLimitR, u.doseFactor) + " " +
+                        std::string(u.dose));
     if (request.stayForHours)
         lines.push_back("earliest entry for a stay of " + hoursText(*request.stayForHours) +
                         " within the limit");
     if (request.rateBelowRPerHr)
-        lines.push_back("when the rate falls below " + givenText(*request.rateBelowRPerHr) + " R/HR");
+        lines.push_back("when the rate falls below " + givenIn(*request.rateBelowRPerHr, u.rateFactor) + " " +
+                        std::string(u.rate));
     if (request.shelter) {
         const double lo = request.shelter->low, hi = request.shelter->high;
         lines.push_back("shelter " + request.shelterName + ", transmission " + figureText(lo) +
@@ -683,7 +743,7 @@ std::string falloutPage(const FalloutRequest& request, const Scenario& scenario,
     for (const std::string& line : lines) out += wrapped("- " + line, 2);
     Marks marks;
     if (answer.point) {
-        out += "\n" + pointBlock(request, answer) + decayBlock(*answer.point);
+        out += "\n" + pointBlock(request, answer, u) + decayBlock(*answer.point, u);
         for (const answer::ShelteredFigures* f :
              {&answer.point->estimate, &answer.point->bandLow, &answer.point->bandHigh})
             for (const answer::RateFigures* r :
@@ -696,9 +756,12 @@ std::string falloutPage(const FalloutRequest& request, const Scenario& scenario,
         // The block says its marks in words; only the "*" of a late time is left to the legend.
         marks = Marks{false, false, marks.extrapolated, false, false, false, marks.yearOrNoLimit};
     }
-    out += "\n" + tipTables(request, effects, answer, areaSquareMiles, asked, marks);
+    out += "\n" + tipTables(request, effects, answer, areaSquareMiles, asked, u, marks);
     out += legend(marks);
-    out += "\n" + wrapped(kSources) + "\f\n";
+    std::string sources(kSources);
+    if (const std::string_view grays = unitsSource(units); !grays.empty())
+        sources += " " + std::string(grays) + ".";
+    out += "\n" + wrapped(sources) + "\f\n";
     return out;
 }
 

@@ -21,8 +21,10 @@ namespace kestravo {
 inline constexpr std::size_t kFalloutPageColumns = 80;
 
 // areaSquareMiles: the ground each contour covers, in the effects' order.
+// Distances, areas, rates and doses in `units`; times in hours.
 std::string falloutPage(const FalloutRequest& request, const Scenario& scenario, const EffectsResult& effects,
-                        const FalloutAnswer& answer, const std::array<float, kContourCount>& areaSquareMiles);
+                        const FalloutAnswer& answer, const std::array<float, kContourCount>& areaSquareMiles,
+                        catalogue::Units units = {});
 
 // The point's figures in words, a row each, as the page says them: the
 // label (indented by two blanks, the shelter's by four), the best estimate's
@@ -57,5 +59,17 @@ std::string falloutRangeText(const std::optional<double>& low, const std::option
                              std::string_view none);
 // The sources and caveats of the fallout figures, one line.
 std::string_view falloutSources();
+
+// "20 kilotons", "1.5 megatons": the yield as the screens display it.
+std::string yieldWords(const EffectsResult& effects);
+// "15 mph", "24.14016 km/h": the windspeed in the units asked for.
+std::string windspeedWords(const Scenario& scenario, catalogue::Units units);
+// The words of `text` in lines within kFalloutPageColumns, the first
+// indented by `first` blanks, the others by `indent`.
+std::string pageWrapped(std::string_view text, std::size_t indent = 0, std::size_t first = 0);
+// Rows of cells in columns two blanks apart, each line's trailing blanks
+// cut: a column whose letter in `align` is 'l' to the left, the others
+// (those past its end too) to the right.
+std::string pageColumns(const std::vector<std::vector<std::string>>& rows, std::string_view align);
 
 }  // namespace kestravo

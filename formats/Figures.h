@@ -43,6 +43,26 @@ inline std::array<NamedFigure, 3> contourFigures(const FalloutContour& c, catalo
     }};
 }
 
+// The figures after the contours and the prompt doses, in the reports' order.
+inline std::array<NamedFigure, 14> scalarsOf(const EffectsResult& r, const CraterFigures& crater) {
+    return {{
+        named(catalogue::Figure::FireballRadius, r.fireballRadiusFt),
+        named(catalogue::Figure::CasualtyRadius, r.casualtyRadiusMiles),
+        named(catalogue::Figure::NoLocalFalloutHeight, r.noLocalFalloutHeightFt),
+        named(catalogue::Figure::BreakawayRadiusAir, r.breakawayRadiusAirFt),
+        named(catalogue::Figure::BreakawayRadiusSurface, r.breakawayRadiusSurfaceFt),
+        named(catalogue::Figure::OnePsi, r.onePsiMiles),
+        named(catalogue::Figure::WindAtOneMile, r.windAtOneMileMph),
+        named(catalogue::Figure::SecondDegreeBurn, r.secondDegreeBurnMiles),
+        named(catalogue::Figure::CloudTop, r.cloudTopFt),
+        named(catalogue::Figure::CloudBottom, r.cloudBottomFt),
+        named(catalogue::Figure::CloudRadius, r.cloudRadiusFt),
+        named(catalogue::Figure::CraterDiameter, crater.diameterFt),
+        named(catalogue::Figure::CraterDepth, crater.depthFt),
+        named(catalogue::Figure::ContainmentDepth, crater.containmentDepthFt),
+    }};
+}
+
 // A contour's H+1 rate as the maps write it: the whole roentgens per hour,
 // or the grays' figure.
 inline std::string contourRateText(int contour, catalogue::Units units) {

@@ -58,8 +58,8 @@ struct SvgUnits {
 
     bool metric() const { return units.system == catalogue::Units::System::Metric; }
     plume::PictureUnits picture() const {
-        const bool grays = units.dose == catalogue::Units::Dose::Gray;
-        return {metric(), catalogue::factor(catalogue::Quantity::Rate, units), grays ? "Gy/h" : "R/HR"};
+        using catalogue::Quantity;
+        return {metric(), catalogue::factor(Quantity::Rate, units), std::string(catalogue::unitText(Quantity::Rate, units))};
     }
     double length(double miles) const { return miles * catalogue::factor(catalogue::Quantity::Length, units); }
     // An attribute of a length: data-downwind-km="48.28032".

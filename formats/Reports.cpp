@@ -1,5 +1,6 @@
 #include "formats/Reports.h"
 
+#include "formats/EffectsPage.h"
 #include "formats/FalloutPage.h"
 
 #include <algorithm>
@@ -57,56 +58,44 @@ std::array<LeadingFigure, 5> leadingOf(const Scenario& s, const EffectsResult& r
     }};
 }
 
-// The figures after the contours and the prompt doses, in the reports' order.
-std::array<NamedFigure, 14> scalarsOf(const EffectsResult& r, const CraterFigures& crater) {
-    return {{
-        named(Figure::FireballRadius, r.fireballRadiusFt),
-        named(Figure::CasualtyRadius, r.casualtyRadiusMiles),
-        named(Figure::NoLocalFalloutHeight, r.noLocalFalloutHeightFt),
-        named(Figure::BreakawayRadiusAir, r.breakawayRadiusAirFt),
-        named(Figure::BreakawayRadiusSurface, r.breakawayRadiusSurfaceFt),
-        named(Figure::OnePsi, r.onePsiMiles),
-        named(Figure::WindAtOneMile, r.windAtOneMileMph),
-        named(Figure::SecondDegreeBurn, r.secondDegreeBurnMiles),
-        named(Figure::CloudTop, r.cloudTopFt),
-        named(Figure::CloudBottom, r.cloudBottomFt),
-        named(Figure::CloudRadius, r.cloudRadiusFt),
-        named(Figure::CraterDiameter, crater.diameterFt),
-        named(Figure::CraterDepth, crater.depthFt),
-        named(Figure::ContainmentDepth, crater.containmentDepthFt),
-    }};
-}
-
 // The three report screens of each scenario as the program shows them at
 // start-up (prompt dose, early fallout, other parameters), as transcript
-// pages.
+// pages; in other units than the screens' (miles, feet, mph, rad), a page
+// of the same figures in those units. Then the fallout page, when asked for.
 class TextWriter : public ScenarioWriter {
 public:
-    explicit TextWriter(BufferedWriter& out) : out_(out) {}
+    TextWriter(BufferedWriter& out, catalogue::Units units) : out_(out), units_(units) {}
     bool scenario(const Answer& answer, const FalloutFigures&) override {
         TranscriptPort port;
-        Console console(port);
-        try {
-            showPromptDoseScreen(console, answer.effects);
-            showFalloutScreen(console, answer.question.scenario, answer.effects);
-            showOtherParametersScreen(console, answer.question.scenario, answer.effects);
-        } catch (const ProgramExit&) {
-            failure_ = port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage();
-            return false;
+        if (units_ == catalogue::Units{}) {
+            Console console(port);
+            try {
+                showPromptDoseScreen(console, answer.effects);
+                showFalloutScreen(console, answer.question.scenario, answer.effects);
+                showOtherParametersScreen(console, answer.question.scenario, answer.effects);
+            } catch (const ProgramExit&) {
+                failure_ = port.fatalMessage().empty() ? std::string("Internal error") : port.fatalMessage();
+                return false;
+            }
         }
         // One line each, as a message would show them: no control character.
         for (const CarriedValue& c : answer.question.carried)
             out_.put(escapedText(c.name) + ": " + escapedText(c.text) + "\n");
-        for (const std::string& page : port.pages()) out_.put(page);
+        if (units_ == catalogue::Units{}) {
+            for (const std::string& page : port.pages()) out_.put(page);
+        } else {
+            out_.put(effectsPage(answer, units_));
+        }
         const Question& q = answer.question;
         if (q.fallout.given)
-            out_.put(
-                falloutPage(q.fallout, q.scenario, answer.effects, answer.fallout, answer.areaSquareMiles));
+            out_.put(falloutPage(q.fallout, q.scenario, answer.effects, answer.fallout,
+                                 answer.areaSquareMiles, units_));
         return true;
     }
 
 private:
     BufferedWriter& out_;
+    catalogue::Units units_;
 };
 
 // The separators of a JSON object: pretty, its members one to a line and
@@ -576,7 +565,7 @@ std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, Buffered
                                                    catalogue::Units units) {
     switch (format) {
     case ReportFormat::Text:
-        return std::make_unique<TextWriter>(out);
+        return std::make_unique<TextWriter>(out, units);
     case ReportFormat::Json:
         return std::make_unique<JsonWriter>(out, oneObject, units);
     case ReportFormat::JsonLines:

@@ -45,7 +45,7 @@ struct MapSettings {
 // The writer of a format onto `out`. `oneObject`: json writes one object
 // (one scenario from the options) rather than an array. `defaults`: the
 // command line's fallout options, which fix CSV's columns. `maps`: kept by
-// the writer by reference. `units`: those of json, jsonl and csv.
+// the writer by reference. `units`: those of the figures written.
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
                                                    const FalloutRequest& defaults, const MapSettings& maps,
                                                    catalogue::Units units = {});

@@ -491,36 +491,49 @@ double factor(Quantity quantity, Units units) {
     }
 }
 
-std::string_view unitSuffix(Quantity quantity, Units units) {
+namespace {
+
+// A unit's names: the word a key ends with, and the text a page writes.
+struct UnitNames {
+    std::string_view suffix, text;
+};
+
+UnitNames unitNames(Quantity quantity, Units units) {
     const bool metric = units.system == Units::System::Metric;
     const bool gray = units.dose == Units::Dose::Gray;
     switch (quantity) {
     case Yield:
-        return "kt";
+        return {"kt", "kt"};
     case Length:
-        return metric ? "km" : "miles";
+        return metric ? UnitNames{"km", "km"} : UnitNames{"miles", "mi"};
     case Height:
-        return metric ? "m" : "ft";
+        return metric ? UnitNames{"m", "m"} : UnitNames{"ft", "ft"};
     case Area:
-        return metric ? "km2" : "mi2";
+        return metric ? UnitNames{"km2", "km2"} : UnitNames{"mi2", "mi2"};
     case Speed:
-        return metric ? "kmh" : "mph";
+        return metric ? UnitNames{"kmh", "km/h"} : UnitNames{"mph", "mph"};
     case Time:
-        return "h";
+        return {"h", "h"};
     case Rate:
-        return gray ? "gy_per_h" : "r_per_hr";
+        return gray ? UnitNames{"gy_per_h", "Gy/h"} : UnitNames{"r_per_hr", "R/HR"};
     case Dose:
-        return gray ? "gy" : "rad";
+        return gray ? UnitNames{"gy", "Gy"} : UnitNames{"rad", "rad"};
     case Angle:
-        return "deg";
+        return {"deg", "deg"};
     case Degrees:
     case Fraction:
     case Word:
     case Flag:
         break;
     }
-    return "";
+    return {};
 }
+
+}  // namespace
+
+std::string_view unitSuffix(Quantity quantity, Units units) { return unitNames(quantity, units).suffix; }
+
+std::string_view unitText(Quantity quantity, Units units) { return unitNames(quantity, units).text; }
 
 const std::string& key(Figure figure, Units units) { return keysOf(units).key[std::size_t(figure)]; }
 

@@ -222,6 +222,10 @@ double factor(Quantity quantity, Units units);
 
 // The unit word a key ends with ("miles", "r_per_hr"); "" for none.
 std::string_view unitSuffix(Quantity quantity, Units units = {});
+// The unit as a text page writes it after a figure or under a heading
+// ("mi", "ft", "mph", "mi2", "R/HR", "rad"; "km", "m", "km/h", "km2", "Gy/h",
+// "Gy"); "" for none.
+std::string_view unitText(Quantity quantity, Units units = {});
 // The figure's key in its place: "downwind_miles", "tip_arrival_h".
 const std::string& key(Figure figure, Units units = {});
 // Its key in a scenario file and a CSV header's name for a figure of the

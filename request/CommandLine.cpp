@@ -104,9 +104,9 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
     "\n"
     "      --units U           us (default: miles, feet, mph) or metric (km, m,\n"
-    "                          km/h) for json, jsonl, csv, svg, geojson, kml\n"
-    "                          and html, for --point, --wind and the\n"
-    "                          scenario files' columns\n"
+    "                          km/h) for every format (text, json, jsonl,\n"
+    "                          csv, svg, geojson, kml, html), for --point,\n"
+    "                          --wind and the scenario files' columns\n"
     "      --dose-unit D       rad (default: R/hr and rad) or gy (Gy/h and Gy, 1 R\n"
     "                          taken as 0.01 Gy), also for --dose-limit\n"
     "  -q, --quiet             no warnings (errors are still written)\n"
@@ -120,7 +120,9 @@ constexpr std::string_view kHelpBeforeKeys =
     "every windspeed, yields outer and windspeeds inner.\n"
     "\n"
     "Formats:\n"
-    "  text     the three report screens of each scenario, as the program shows them\n"
+    "  text     the three report screens of each scenario as the program shows them;\n"
+    "           with --units metric or --dose-unit gy, a page of their figures in\n"
+    "           those units\n"
     "  json     an object of every figure for one scenario, an array otherwise\n"
     "  jsonl    one such object per line\n"
     "  csv      a header line, then one row of every figure per scenario\n"
@@ -352,14 +354,11 @@ catalogue::Units unitsOf(const GivenOptions& given) {
     return units;
 }
 
-// The formats that write in the units asked for, and the values given in
-// them: --point in km and --dose-limit in grays, each converted once into
-// the laws' units (--wind is read in km/h by its list's judge).
+// The values given in the units asked for (every format writes in them):
+// --point in km and --dose-limit in grays, each converted once into the
+// laws' units (--wind is read in km/h by its list's judge).
 void readUnits(ReportRequest& request) {
     if (request.units == catalogue::Units{}) return;
-    const ReportFormat f = request.format;
-    if (f == ReportFormat::Text)
-        throw UsageError{"--units and --dose-unit are for json, jsonl, csv, svg, geojson, kml and html only"};
     toLawUnits(request.defaults.fallout, request.units);
 }
 

@@ -3,10 +3,13 @@ the US figure times the exact factor (1 mi = 1.609344 km, 1 ft = 0.3048 m,
 1 R = 1 rad = 0.01 Gy), under the key that says the metric unit; single
 figures stay the single nearest to that product, doubles agree to their
 last digits; the maps (GeoJSON, KML) likewise, as python json and GDAL read
-them. --wind and a scenario file's columns are read in the units
-asked for: a metric file gives the figures of its US twin times the
-factors. The formats not converted yet are refused on one line with
-status 2, as is a value out of range, named as given in its unit.
+them. The text report writes a page of its own in place of the screens,
+then the fallout page: every figure on them is the US one times its factor
+to the three significant digits printed, every line within 80 columns.
+--wind and a scenario file's columns are read in the units asked for: a
+metric file gives the figures of its US twin times the factors. The
+formats not converted yet are refused on one line with status 2, as is a
+value out of range, named as given in its unit.
 
     python3 test_units.py PATH_TO_BUILT_kestravo
 """
@@ -209,8 +212,383 @@ def check_maps(binary):
           "kml: the descriptions are not in metric units and grays")
 
 
+# ---------------------------------------------------------------------------
+# The text report in metric units and grays: its own page of the screens'
+# figures, then the fallout page, each figure the US one (from -f json)
+# times its factor to the page's three significant digits.
+
+COLUMNS = 80
+
+# The text report's cases, each (US arguments, the metric ones): 1 kt, 20 kt,
+# 1 Mt and 20 Mt; winds given in km/h; without and with the fallout options.
+TEXT_CASES = [
+    (["-y", "1"], ["-y", "1"]),
+    (["-y", "20", "-w", "20"], ["-y", "20", "-w", "32.18688"]),
+    (["-y", "1000", "-w", "45"], ["-y", "1000", "-w", "72.42048"]),
+    (["-y", "20000", "-w", "8"], ["-y", "20000", "-w", "12.874752"]),
+    (["-y", "20", "--point", "30,1", "--time", "2", "--stay", "1,48", "--dose-limit", "100",
+      "--shelter", "basement"],
+     ["-y", "20", "--point", "%r,%r" % (30 * MILE, 1 * MILE), "--time", "2", "--stay", "1,48",
+      "--dose-limit", "1", "--shelter", "basement"]),
+    (["-y", "1", "-w", "30", "--point", "2,-0.5", "--stay", "0.2,0.6", "--dose-limit", "5",
+      "--stay-for", "4", "--rate-below", "1", "--fission", "0.5"],
+     ["-y", "1", "-w", "48.28032", "--point", "%r,%r" % (2 * MILE, -0.5 * MILE), "--stay", "0.2,0.6",
+      "--dose-limit", "0.05", "--stay-for", "4", "--rate-below", "1", "--fission", "0.5"]),
+    (["-y", "1000", "--point", "200", "--time", "12", "--stay", "24,inf", "--dose-limit", "50",
+      "--shelter", "frame-house", "--terrain", "0.7"],
+     ["-y", "1000", "--point", "%r" % (200 * MILE), "--time", "12", "--stay", "24,inf",
+      "--dose-limit", "0.5", "--shelter", "frame-house", "--terrain", "0.7"]),
+    (["-y", "20000", "-w", "40", "--point", "5,3", "--time", "1", "--stay", "1,2", "--dose-limit", "400",
+      "--stay-for", "8", "--rate-below", "10", "--shelter", "10"],
+     ["-y", "20000", "-w", "64.37376", "--point", "%r,%r" % (5 * MILE, 3 * MILE), "--time", "1",
+      "--stay", "1,2", "--dose-limit", "4", "--stay-for", "8", "--rate-below", "10", "--shelter", "10"]),
+]
+
+# The units asked for, and what they do to a length, a height, a speed, an
+# area, a rate and a dose: (factor, unit as the page writes it).
+TEXT_UNITS = {
+    "metric": (["--units", "metric"], {"miles": (MILE, "km"), "ft": (0.3048, "m"), "mph": (MILE, "km/h"),
+                                       "mi2": (MILE * MILE, "km2"), "r_per_hr": (1, "R/HR"),
+                                       "rad": (1, "rad")}),
+    "gy": (["--dose-unit", "gy"], {"miles": (1, "mi"), "ft": (1, "ft"), "mph": (1, "mph"), "mi2": (1, "mi2"),
+                                   "r_per_hr": (0.01, "Gy/h"), "rad": (0.01, "Gy")}),
+    "both": (["--units", "metric", "--dose-unit", "gy"],
+             {"miles": (MILE, "km"), "ft": (0.3048, "m"), "mph": (MILE, "km/h"), "mi2": (MILE * MILE, "km2"),
+              "r_per_hr": (0.01, "Gy/h"), "rad": (0.01, "Gy")}),
+}
+
+# The other parameters' names on the page, and their US keys.
+OTHER_PARAMETERS = {
+    "Fireball radius": "fireball_radius_ft",
+    "Height of burst above which local fallout is unlikely": "no_local_fallout_height_ft",
+    "Fireball radius when the shock front breaks away, air burst": "breakaway_radius_air_ft",
+    "Fireball radius when the shock front breaks away, surface burst": "breakaway_radius_surface_ft",
+    "Distance to 1 psi overpressure (moderate structural damage)": "one_psi_miles",
+    "Distance to second-degree burns to exposed skin": "second_degree_burn_miles",
+    "Height at which the cloud top will stabilize": "cloud_top_ft",
+    "Height of the cloud bottom": "cloud_bottom_ft",
+    "Radius of the cloud": "cloud_radius_ft",
+    "Windspeed at one mile": "wind_at_one_mile_mph",
+    "Crater of a contact burst, across": "crater_diameter_ft",
+    "Crater of a contact burst, deep": "crater_depth_ft",
+    "Depth below which an underground burst should not vent gases": "containment_depth_ft",
+    "Distance at which casualties would be expected in the open": "casualty_radius_miles",
+}
+
+# A tip table's headings, by their start, and the stems of their keys.
+TIP_COLUMNS = [("Tip", "downwind", "miles"), ("Area", "area", "mi2"), ("Arrival", "tip_arrival", "h"),
+               ("Rate at", "tip_rate_at_time", "r_per_hr"), ("Dose", "tip_stay_dose", "rad"),
+               ("Latest exit", "tip_stay_limit", "h"), ("Entry for", "tip_entry", "h"),
+               ("Below", "tip_rate_below", "h")]
+
+NUMBER = re.compile(r"\d+(?:\.\d+)?(?:e[-+]\d+)?")
+
+
+def unit_of(key):
+    """The unit a US key ends with, or 'h'; None for none."""
+    found = UNIT.search(key)
+    return found.group(1) if found else ("h" if key.endswith("_h") else None)
+
+
+def printed_as(text, want, where):
+    """The page's figure is `want` to three significant digits (whole from
+    1000 on, the page's own rule): within half a unit of its last digit, and
+    of the rounding of the single `want` was read from and of its product."""
+    try:
+        value = float(text)
+    except ValueError:
+        check(False, "%s: %r is not a number (%r wanted)" % (where, text, want))
+        return
+    a = abs(want)
+    unit = 1.0 if a >= 1000 else 10.0 ** (math.floor(math.log10(a)) - 2) if a > 0 else 0
+    check(abs(value - want) <= unit / 2 * (1 + 1e-6) + 2.0 ** -22 * a,
+          "%s: %s printed for %r" % (where, text, want))
+
+
+def pages_of(text):
+    """The pages of one scenario's text report, each ended by a form feed."""
+    return [p for p in text.split("\f\n") if p.strip()]
+
+
+def block_after(lines, start):
+    """The lines from `start` to the next empty line."""
+    out = []
+    for line in lines[start:]:
+        if not line.strip():
+            break
+        out.append(line)
+    return out
+
+
+def check_widths(text, where):
+    for n, line in enumerate(text.split("\n")):
+        check(len(line) <= COLUMNS, "%s: line %d is %d columns: %r" % (where, n + 1, len(line), line))
+
+
+def check_effects_page(page, us, units, where):
+    """The effects page against the US record `us`."""
+    factors = units[1]
+    lines = page.split("\n")
+    title = " ".join(block_after(lines, 0))
+    speed_factor, speed_unit = factors["mph"]
+    found = re.match(r"Effects of (\S+) (kilotons?|megatons?), windspeed (\S+) (\S+) \((.*)\)$", title)
+    check(found is not None, "%s: title %r" % (where, title))
+    if found:
+        check(f32(float(found.group(3))) == f32(f32(us["windspeed_mph"]) * speed_factor)
+              and found.group(4) == speed_unit, "%s: windspeed %s %s" % (where, found.group(3), found.group(4)))
+        check(found.group(5) == ", ".join(factors[u][1] for u in ("miles", "ft", "mph", "mi2", "r_per_hr", "rad")),
+              "%s: the units named %r" % (where, found.group(5)))
+        check(float(found.group(1)) == us["display_yield"], "%s: yield %s" % (where, found.group(1)))
+    # The prompt doses, their effects, the line of certain death after 3000 rad.
+    at = next(i for i, line in enumerate(lines) if re.match(r"\s*Dose  Effect on healthy adults", line))
+    table = block_after(lines, at)
+    check(table[1].split() == [factors["rad"][1], factors["miles"][1]], "%s: prompt units %r" % (where, table[1]))
+    rows = [re.match(r"\s*(\S+)  (.+?)\s{2,}(\S+)$", line) for line in table[2:]]
+    doses = [r for r in rows if r]
+    check(len(doses) == len(us["prompt_dose"]) == 12, "%s: %d prompt doses" % (where, len(doses)))
+    check("Death is the inevitable outcome" in table[5] and not rows[3], "%s: the death line %r" % (where, table[5]))
+    for r, want in zip(doses, us["prompt_dose"]):
+        printed_as(r.group(1), want["dose_rad"] * factors["rad"][0], "%s: prompt dose" % where)
+        printed_as(r.group(3), want["distance_miles"] * factors["miles"][0],
+                   "%s: prompt dose %s" % (where, want["dose_rad"]))
+    # The contours: H+1 rate, downwind, width, ground-zero width, area.
+    at = next(i for i, line in enumerate(lines) if line.startswith("H+1 rate  Downwind"))
+    table = block_after(lines, at)
+    check(table[1].split() == [factors[u][1] for u in ("r_per_hr", "miles", "miles", "miles", "mi2")],
+          "%s: contour units %r" % (where, table[1]))
+    check(len(table) == 2 + 8 + 4 and len(us["fallout_contours"]) == 8, "%s: %d contour lines" % (where, len(table)))
+    for line, c in zip(table[2:10], us["fallout_contours"]):
+        cells = line.split()
+        for cell, key in zip(cells, ("dose_rate_r_per_hr", "downwind_miles", "width_miles", "gz_width_miles",
+                                     "area_mi2")):
+            printed_as(cell, c[key] * factors[unit_of(key)][0], "%s: contour %s %s" % (
+                where, c["dose_rate_r_per_hr"], key))
+    # The other parameters, each with its unit.
+    at = lines.index("Other parameters:")
+    seen = set()
+    for line in block_after(lines, at + 1):
+        r = re.match(r"  (\S.*?)\s{2,}(\S+) (\S+)$", line)
+        if not r:
+            check(line.startswith("    "), "%s: %r" % (where, line))
+            continue
+        name = re.sub(r" \(1\.61 km\)$", "", r.group(1))
+        key = OTHER_PARAMETERS.get(name)
+        check(key is not None, "%s: unknown parameter %r" % (where, r.group(1)))
+        if key is None:
+            continue
+        seen.add(key)
+        factor, unit = factors[unit_of(key)]
+        printed_as(r.group(2), us[key] * factor, "%s: %s" % (where, key))
+        check(r.group(3) == unit, "%s: %s in %r, not %r" % (where, key, r.group(3), unit))
+    check(seen == set(OTHER_PARAMETERS.values()), "%s: parameters missing: %s" % (
+        where, set(OTHER_PARAMETERS.values()) - seen))
+    # The sources and the caveats the JSON gives.
+    flat = " ".join(page.split())
+    for source in us["kestravo"]["sources"]:
+        check(" ".join(source.split()) in flat, "%s: source %r not said" % (where, source[:40]))
+    for caveat in us["kestravo"]["caveats"]:
+        check(" ".join(caveat["text"].split()) in flat, "%s: caveat %s not said" % (where, caveat["id"]))
+    check(("1 R is taken as 1 rad = 0.01 Gy" in flat) == (factors["rad"][0] != 1),
+          "%s: the grays' approximation said or not said wrongly" % where)
+
+
+def cell_numbers(cell):
+    """The figures of a cell, its words left out."""
+    return [float(x) for x in NUMBER.findall(cell.replace("> 1 year", "").replace("no limit", ""))]
+
+
+def check_tip_tables(lines, us, factors, where):
+    """Each figure of the tips' tables, outdoors and sheltered."""
+    start = next(i for i, line in enumerate(lines) if line.startswith("At each contour's downwind tip"))
+    contours = us["fallout_contours"]
+    scale = us["fission_fraction"] * us["terrain_factor"]
+    sheltered = False
+    i = start + 1
+    tables = 0
+    while i < len(lines):
+        line = lines[i]
+        if line.startswith("In ") and line.endswith("low-high by value:"):
+            sheltered = True
+        if not line.startswith("Contour"):
+            if line.startswith(("Sources:", "not yet", "* later", "+ counted", "< an exit", "- the stay",
+                                "no bound")):
+                break
+            i += 1
+            continue
+        tables += 1
+        headings = re.split(r"\s{2,}", line.strip())
+        units = re.split(r"\s{2,}", lines[i + 1].strip())
+        check(len(units) == len(headings) - 1, "%s: units %r under %r" % (where, units, headings))
+        for n, row in enumerate(lines[i + 2:i + 10]):
+            cells = re.split(r"\s{2,}", row.strip())
+            check(len(cells) == len(headings), "%s: row %r" % (where, row))
+            rate = contours[n]["dose_rate_r_per_hr"]
+            printed_as(cell_numbers(cells[0])[0], rate * factors["r_per_hr"][0], "%s: contour name" % where)
+            for heading, unit, cell in zip(headings[1:], units, cells[1:]):
+                if heading == "H+1 rate":
+                    check(unit == factors["r_per_hr"][1], "%s: %s in %s" % (where, heading, unit))
+                    printed_as(cell, rate * scale * factors["r_per_hr"][0], "%s: %s" % (where, heading))
+                    continue
+                stem, us_unit = next((s, u) for h, s, u in TIP_COLUMNS if heading.startswith(h))
+                factor, page_unit = factors.get(us_unit, (1, "h"))
+                check(unit == page_unit, "%s: %s in %r, not %r" % (where, heading, unit, page_unit))
+                key = stem + "_" + us_unit
+                wants = [contours[n].get(key)] if not sheltered else [
+                    contours[n].get(stem + "_sheltered_" + side + "_" + us_unit) for side in ("best", "worst")]
+                numbers = cell_numbers(cell)
+                if cell in ("not yet", "-"):
+                    check(all(w is None for w in wants), "%s: %s %r for %r" % (where, heading, cell, wants))
+                    continue
+                # An exit or an entry past a year, or with no limit, is said in words.
+                finite = sorted(w for w in wants if w is not None and (us_unit != "h" or w <= 8766))
+                check((len(finite) < len(wants)) == ("no limit" in cell or "year" in cell),
+                      "%s: %s %r for %r" % (where, heading, cell, wants))
+                # A range of two that read the same is written once.
+                check(len(numbers) == len(finite) or (len(numbers) == 1 and len(finite) == 2),
+                      "%s: %s %r for %r" % (where, heading, cell, wants))
+                for k, want in enumerate(finite):
+                    printed_as(numbers[min(k, len(numbers) - 1)], want * factor,
+                               "%s: contour %s %s" % (where, rate, heading))
+        i += 10
+    check(tables > 0, "%s: no tip table" % where)
+
+
+def check_fallout_page(page, us, factors, where):
+    lines = page.split("\n")
+    speed_factor, speed_unit = factors["mph"]
+    title = re.match(r"Fallout over time: .*, windspeed (\S+) (\S+)$", lines[0])
+    check(title is not None and title.group(2) == speed_unit and f32(float(title.group(1))) == f32(
+        f32(us["windspeed_mph"]) * speed_factor), "%s: title %r" % (where, lines[0]))
+    flat = " ".join(page.split())
+    if "dose_limit_rad" in us:
+        limit = re.search(r"- dose limit (\S+) (\S+)", flat)
+        check(limit and limit.group(2) == factors["rad"][1] and math.isclose(
+            float(limit.group(1)), us["dose_limit_rad"] * factors["rad"][0], rel_tol=1e-9),
+            "%s: dose limit %r" % (where, limit and limit.group(0)))
+    point = us.get("point")
+    if point:
+        unit = factors["miles"][1]
+        place = re.search(r"The point, (\S+) %s (?:up|down)wind(?: and (\S+) %s (?:left|right))?" % (unit, unit),
+                          flat)
+        check(place is not None, "%s: the point's place: %s" % (where, flat[:300]))
+        if place:
+            check(math.isclose(float(place.group(1)), abs(point["downwind_miles"]) * factors["miles"][0],
+                               rel_tol=1e-9), "%s: point downwind %s" % (where, place.group(1)))
+        h1 = next(line for line in lines if line.startswith("  H+1 rate"))
+        printed_as(cell_numbers(h1)[1], point["estimate_r_per_hr"] * factors["r_per_hr"][0], "%s: point H+1" % where)
+        check(factors["r_per_hr"][1] in h1, "%s: %r" % (where, h1))
+        at = next(i for i, line in enumerate(lines) if line.startswith("  The dose rate there, "))
+        check(lines[at] == "  The dose rate there, %s, after the burst:" % factors["r_per_hr"][1],
+              "%s: %r" % (where, lines[at]))
+        for line, hours in zip(lines[at + 2:at + 12], (1, 2, 3, 6, 12, 24, 48, 168, 336, 720)):
+            cells = re.split(r"\s{2,}", line.strip())
+            want = point["rate_at_%dh_r_per_hr" % hours]
+            if want is None:
+                check(cells[1] == "not yet", "%s: decay at %d h %r" % (where, hours, line))
+            else:
+                printed_as(cells[1], want * factors["r_per_hr"][0], "%s: decay at %d h" % (where, hours))
+    check_tip_tables(lines, us, factors, where)
+    check(("1 R is taken as 1 rad = 0.01 Gy" in flat) == (factors["rad"][0] != 1),
+          "%s: the grays' approximation said or not said wrongly" % where)
+
+
+def check_text_report(text, us, units, where):
+    """One scenario's metric text report against its US record."""
+    check_widths(text, where)
+    check("═" not in text and "HIT ANY KEY" not in text, "%s: the screens are written" % where)
+    pages = pages_of(text)
+    want = 2 if any(k in us for k in ("time_h", "stay_start_h", "dose_limit_rad", "point")) else 1
+    check(len(pages) == want, "%s: %d pages, %d wanted" % (where, len(pages), want))
+    check_effects_page(pages[0], us, units, where)
+    if len(pages) > 1:
+        check_fallout_page(pages[1], us, units[1], where)
+
+
+def random_scenarios(count, metric, grays):
+    """JSON Lines in the columns of the units asked for: yields, winds and
+    fallout options drawn over their ranges, each record with its id."""
+    import random
+    rng = random.Random(28)
+    shelters = ["basement", "frame-house", "vehicle", "apartment-upper", "2", "40"]
+    records = []
+    for n in range(count):
+        length = MILE if metric else 1
+        r = {"id": "r%d" % n, "yield_kt": round(10 ** rng.uniform(-3, 5.29), 4),
+             "windspeed_kmh" if metric else "windspeed_mph": round(rng.uniform(8.01, 44.99) * length, 3)}
+        if rng.random() < 0.7:
+            r["point_downwind_km" if metric else "point_downwind_miles"] = round(rng.uniform(-20, 2000) * length, 2)
+            r["point_crosswind_km" if metric else "point_crosswind_miles"] = round(rng.uniform(-30, 30) * length, 2)
+        if rng.random() < 0.5:
+            r["time_h"] = round(10 ** rng.uniform(-0.3, 3.69), 2)
+        if rng.random() < 0.5:
+            start = round(rng.uniform(0, 100), 1)
+            r["stay_start_h"], r["stay_end_h"] = start, ("inf" if rng.random() < 0.2 else start + 24)
+        if rng.random() < 0.5:
+            limit = round(10 ** rng.uniform(-3, 1), 3)
+            r["dose_limit_gy" if grays else "dose_limit_rad"] = limit if grays else limit * 100
+        if rng.random() < 0.4:
+            r["shelter"] = rng.choice(shelters)
+        if rng.random() < 0.3:
+            r["fission_fraction"] = round(rng.uniform(0.05, 1), 2)
+        records.append(json.dumps(r))
+    return ("\n".join(records) + "\n").encode()
+
+
+def check_text(binary):
+    for us_args, metric_args in TEXT_CASES:
+        a = run(binary, us_args + ["-f", "json"])
+        check(a.returncode == 0, "%s: status %d %r" % (us_args, a.returncode, a.stderr))
+        if a.returncode:
+            continue
+        us = json.loads(a.stdout)
+        for name, units in TEXT_UNITS.items():
+            args = (metric_args if "--units" in units[0] else us_args) if name != "gy" else us_args
+            if name == "both" or name == "metric":
+                args = metric_args
+            if "--dose-unit" in units[0] and "--dose-limit" in args:
+                # the dose limit is given in Gy with grays, in rad without
+                i = args.index("--dose-limit") + 1
+                rad = float(us_args[us_args.index("--dose-limit") + 1])
+                args = args[:i] + ["%r" % (rad * 0.01)] + args[i + 1:]
+            elif "--dose-limit" in args:
+                i = args.index("--dose-limit") + 1
+                args = args[:i] + [us_args[us_args.index("--dose-limit") + 1]] + args[i + 1:]
+            b = run(binary, args + units[0])
+            where = "text %s %s" % (name, " ".join(us_args))
+            check(b.returncode == 0 and b.stderr == b"", "%s: status %d %r" % (where, b.returncode, b.stderr))
+            check_text_report(b.stdout.decode(), us, units, where)
+    # The fusion warning goes to stderr as the screens' report gives it.
+    r = subprocess.run([binary, "-y", "20000", "--units", "metric"], stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, timeout=60)
+    check(r.returncode == 0 and r.stderr.decode().splitlines() == [
+        "kestravo: warning: 20000 kilotons: WEAPON MUST HAVE A FUSION COMPONENT FALLOUT WILL BE SEVERELY "
+        "OVERESTIMATED"], "fusion warning: %r" % r.stderr)
+    # A metric scenario file writes metric pages, each record's after its id,
+    # against its US twin's figures.
+    both = TEXT_UNITS["both"]
+    us_records = run(binary, ["-i", "-", "-f", "jsonl"], US_FILE.encode())
+    text = run(binary, ["-i", "-"] + both[0], METRIC_FILE.encode())
+    check(us_records.returncode == 0 and text.returncode == 0, "text file: status %d %r" % (
+        text.returncode, text.stderr))
+    reports = re.split(r"^id: ", text.stdout.decode(), flags=re.M)[1:]
+    records = [json.loads(line) for line in us_records.stdout.splitlines()]
+    check(len(reports) == len(records) == 3, "text file: %d reports" % len(reports))
+    for report, us in zip(reports, records):
+        rid, _, body = report.partition("\n")
+        check(rid == us["id"], "text file: id %r against %r" % (rid, us["id"]))
+        check_text_report(body, us, both, "text file " + rid)
+    # Many scenarios drawn at random: every line within the page, in each units.
+    for name, units in TEXT_UNITS.items():
+        r = run(binary, ["-i", "-"] + units[0],
+                random_scenarios(150, "--units" in units[0], "--dose-unit" in units[0]))
+        check(r.returncode == 0 and r.stdout.count(b"\nid: ") == 149, "random %s: status %d %r" % (
+            name, r.returncode, r.stderr[:300]))
+        check_widths(r.stdout.decode(), "random %s" % name)
+
+
 def main():
     binary = sys.argv[1]
+    check_text(binary)
     check_maps(binary)
     for us_args, metric_args in CASES:
         metric_args = metric_args + ["--units", "metric", "--dose-unit", "gy"]
@@ -275,15 +653,15 @@ def main():
     # In US units the metric columns are unknown.
     r = run(binary, ["-i", "-", "-f", "csv"], b"yield_kt,windspeed_kmh\n20,20\n")
     check(r.returncode != 0 and b"unknown column 'windspeed_kmh'" in r.stderr, "us: %r" % r.stderr)
-    # What is not converted yet is refused, on one line, with status 2.
-    for args in (["-y", "20", "--units", "metric"], ["-y", "20", "--dose-unit", "gy"],
-                 ["-y", "20", "--units", "si", "-f", "json"], ["-y", "20", "--dose-unit", "sv", "-f", "json"]):
+    # A unit the program does not know is refused, on one line, with status 2.
+    for args in (["-y", "20", "--units", "si", "-f", "json"], ["-y", "20", "--dose-unit", "sv", "-f", "json"],
+                 ["-y", "20", "--units", "si", "-f", "svg"]):
         r = run(binary, args)
         lines = r.stderr.decode().splitlines()
         check(r.returncode == 2 and r.stdout == b"" and len(lines) == 2 and lines[0].startswith("kestravo: "),
               "%s: status %d, %r" % (args, r.returncode, r.stderr))
     # us and rad are today's reports, byte for byte.
-    for fmt in ("json", "csv"):
+    for fmt in ("json", "csv", "text"):
         plain = run(binary, ["-y", "20", "--stay", "1,2", "-f", fmt]).stdout
         check(run(binary, ["-y", "20", "--stay", "1,2", "--units", "us", "--dose-unit", "rad", "-f", fmt]).stdout
               == plain, "%s: --units us --dose-unit rad changes the report" % fmt)
