@@ -657,8 +657,8 @@ std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnsw
 
 std::string rateWords(const fallout::Bounded& rate, catalogue::Units units) {
     const PageUnits u = pageUnits(units);
-    return wordsOf(Shown{figureText(rate.value * u.rateFactor), 0, true, rate.bound}, std::nullopt, Kind::Rate,
-                   u.rate);
+    return wordsOf(Shown{figureText(rate.value * u.rateFactor), 0, true, rate.bound}, std::nullopt,
+                   Kind::Rate, u.rate);
 }
 
 std::string rateWords(const fallout::RateReading& reading, catalogue::Units units) {

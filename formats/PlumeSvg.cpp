@@ -59,13 +59,16 @@ struct SvgUnits {
     bool metric() const { return units.system == catalogue::Units::System::Metric; }
     plume::PictureUnits picture() const {
         using catalogue::Quantity;
-        return {metric(), catalogue::factor(Quantity::Rate, units), std::string(catalogue::unitText(Quantity::Rate, units))};
+        return {metric(), catalogue::factor(Quantity::Rate, units),
+                std::string(catalogue::unitText(Quantity::Rate, units))};
     }
-    double length(double miles) const { return miles * catalogue::factor(catalogue::Quantity::Length, units); }
+    double length(double miles) const {
+        return miles * catalogue::factor(catalogue::Quantity::Length, units);
+    }
     // An attribute of a length: data-downwind-km="48.28032".
     std::string attribute(catalogue::Figure figure, double miles) const {
-        return " data-" + hyphenated(catalogue::key(figure, units)) + "=\"" + plume::plainNumber(length(miles)) +
-               "\"";
+        return " data-" + hyphenated(catalogue::key(figure, units)) + "=\"" +
+               plume::plainNumber(length(miles)) + "\"";
     }
 };
 
@@ -110,9 +113,10 @@ plume::PlumeScenario pictured(const Answer& answer, const SvgUnits& u) {
         p.timeHours = q.fallout.timeHours;
         for (int i = 0; i < kContourCount; ++i)
             if (const auto& at = answer.fallout.tips[std::size_t(i)].figures.outdoors.atTime)
-                p.atTime[std::size_t(i)] = "tip at " + plume::hoursAfterBurst(*q.fallout.timeHours) + ": " +
-                                           (at->cover == fallout::Cover::BeforeArrival ? std::string("not yet")
-                                                                                       : rateWords(*at, u.units));
+                p.atTime[std::size_t(i)] =
+                    "tip at " + plume::hoursAfterBurst(*q.fallout.timeHours) + ": " +
+                    (at->cover == fallout::Cover::BeforeArrival ? std::string("not yet")
+                                                                : rateWords(*at, u.units));
     }
     if (const std::optional<PointAnswer>& point = answer.fallout.point) {
         p.mark = point->place.plane();
@@ -138,7 +142,8 @@ std::string isochronesSvg(const plume::PlumeRow& row, const SvgUnits& u) {
                hours + " h after the burst</title></path>\n";
         const std::string data = "data-arrival-h=\"" + hours + "\"";
         if (iso.leader)
-            labels += line(*iso.leader, "class=\"isochrone-leader\" " + data + " stroke=\"#08519c\" stroke-width=\"0.8\"");
+            labels += line(*iso.leader,
+                           "class=\"isochrone-leader\" " + data + " stroke=\"#08519c\" stroke-width=\"0.8\"");
         labels += textElement(iso.label, "class=\"isochrone-label\" " + data + " fill=\"#08519c\"");
     }
     return out + "</g>\n" + labels;
@@ -149,13 +154,15 @@ std::string isochronesSvg(const plume::PlumeRow& row, const SvgUnits& u) {
 std::string pointSvg(const plume::MarkFigure& mark, const Question& question, const PointAnswer& point,
                      const SvgUnits& u) {
     std::string out = "<g class=\"point-label\">\n";
-    if (!mark.lines.empty()) out += line(mark.leader, "class=\"leader\" stroke=\"#000\" stroke-width=\"0.8\"");
+    if (!mark.lines.empty())
+        out += line(mark.leader, "class=\"leader\" stroke=\"#000\" stroke-width=\"0.8\"");
     for (std::size_t k = 0; k < mark.lines.size(); ++k)
         out += textElement(mark.lines[k], k == 0 ? "class=\"point-name\"" : "class=\"point-figure\"");
     out += "</g>\n";
-    return out + "<circle class=\"point\"" + u.attribute(catalogue::Figure::PointDownwind, point.place.downwindMiles) +
-           u.attribute(catalogue::Figure::PointCrosswind, point.place.crosswindMiles) + " cx=\"" + at(mark.x) +
-           "\" cy=\"" + at(mark.y) + "\" r=\"" + plume::plainNumber(mark.radius) +
+    return out + "<circle class=\"point\"" +
+           u.attribute(catalogue::Figure::PointDownwind, point.place.downwindMiles) +
+           u.attribute(catalogue::Figure::PointCrosswind, point.place.crosswindMiles) + " cx=\"" +
+           at(mark.x) + "\" cy=\"" + at(mark.y) + "\" r=\"" + plume::plainNumber(mark.radius) +
            "\" fill=\"#ffffff\" stroke=\"#000\" stroke-width=\"1.5\"><title>" +
            xml::escaped(pointTooltip(question, point, u)) + "</title></circle>\n";
 }
@@ -193,7 +200,8 @@ std::string rowSvg(const plume::PlumeRow& row, const Answer& answer, const SvgUn
     out += "<circle class=\"ground-zero\" cx=\"" + at(row.gzX) + "\" cy=\"" + at(row.gzY) + "\" r=\"" +
            plume::plainNumber(row.gzRingRadius) + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1\"/>\n";
     out += textElement(row.gzLabel, "class=\"gz-label\"");
-    if (row.mark && answer.fallout.point) out += pointSvg(*row.mark, answer.question, *answer.fallout.point, u);
+    if (row.mark && answer.fallout.point)
+        out += pointSvg(*row.mark, answer.question, *answer.fallout.point, u);
     if (!row.beyondHalfEarth.text.empty())
         out += textElement(row.beyondHalfEarth, "class=\"beyond-half-earth\"");
     return out + "</g>\n";
@@ -218,8 +226,9 @@ std::string legendSvg(const std::vector<plume::LegendEntry>& legend) {
 std::string plumeDescription(const std::vector<Answer>& answers, const SvgUnits& u) {
     const plume::PictureUnits pu = u.picture();
     const std::string lowest = plume::contourLabel(7, 1, pu);
-    std::string out = "Idealized H+1 dose-rate contours of the early fallout, " + lowest.substr(0, lowest.find(' ')) +
-                      " to " + plume::contourLabel(0, 1, pu) + ", drawn to scale with the wind blowing to the right";
+    std::string out = "Idealized H+1 dose-rate contours of the early fallout, " +
+                      lowest.substr(0, lowest.find(' ')) + " to " + plume::contourLabel(0, 1, pu) +
+                      ", drawn to scale with the wind blowing to the right";
     out += answers.size() == 1 ? ". "
                                : ", " + std::to_string(answers.size()) + " plumes one per row on one scale. ";
     for (const Answer& a : answers) {
@@ -227,14 +236,17 @@ std::string plumeDescription(const std::vector<Answer>& answers, const SvgUnits&
         const FalloutRequest& f = a.question.fallout;
         const FalloutContour& outer = e.falloutContours[kContourCount - 1];
         const FalloutContour& inner = e.falloutContours[0];
-        out += answers.size() > 1 ? plumeTitleIn(a.question.scenario, e, u.units) + ": the" : std::string("The");
-        out += " " + plume::contourLabel(7, 1, pu) + " contour reaches " + lengthWords(outer.downwindMiles, u.units) +
-               " downwind and is " + lengthWords(outer.widthMiles, u.units) + " wide, the " +
-               plume::contourLabel(0, 1, pu) + " contour " + lengthWords(inner.downwindMiles, u.units) + ". ";
+        out +=
+            answers.size() > 1 ? plumeTitleIn(a.question.scenario, e, u.units) + ": the" : std::string("The");
+        out += " " + plume::contourLabel(7, 1, pu) + " contour reaches " +
+               lengthWords(outer.downwindMiles, u.units) + " downwind and is " +
+               lengthWords(outer.widthMiles, u.units) + " wide, the " + plume::contourLabel(0, 1, pu) +
+               " contour " + lengthWords(inner.downwindMiles, u.units) + ". ";
         if (f.rateFactor() != 1)
-            out += "The labels give the rates times the " + plume::factorsText(f.fissionFraction, f.terrainFactor) +
-                   ", the pattern's in brackets. ";
-        const std::vector<plume::Isochrone> isochrones = plume::arrivalIsochrones(e, a.question.scenario.windMph);
+            out += "The labels give the rates times the " +
+                   plume::factorsText(f.fissionFraction, f.terrainFactor) + ", the pattern's in brackets. ";
+        const std::vector<plume::Isochrone> isochrones =
+            plume::arrivalIsochrones(e, a.question.scenario.windMph);
         if (!isochrones.empty()) {
             out += "Dashed arcs mark where the fallout arrives";
             for (std::size_t i = 0; i < isochrones.size(); ++i)
@@ -245,10 +257,12 @@ std::string plumeDescription(const std::vector<Answer>& answers, const SvgUnits&
             out += " hours after the burst. ";
         }
         if (f.timeHours)
-            out += "Under each label, the rate at " + plume::hoursAfterBurst(*f.timeHours) +
-                   " at the contour's downwind tip, not yet arrived where the fallout reaches the tip later. ";
+            out +=
+                "Under each label, the rate at " + plume::hoursAfterBurst(*f.timeHours) +
+                " at the contour's downwind tip, not yet arrived where the fallout reaches the tip later. ";
         if (const std::optional<PointAnswer>& p = a.fallout.point) {
-            out += "A ring marks the " + std::string(kPointName) + ", " + placeWords(p->place, u.units) + ": ";
+            out +=
+                "A ring marks the " + std::string(kPointName) + ", " + placeWords(p->place, u.units) + ": ";
             const std::vector<std::string> lines = pointLines(a.question, *p, u);
             for (std::size_t k = 1; k < lines.size(); ++k) out += (k > 1 ? "; " : "") + lines[k];
             out += ". ";

@@ -21,8 +21,8 @@ constexpr double kLabelGap = 8;      // least room between two labels of a row
 constexpr double kLeaderRoom = 24;   // between a label row and the plume
 constexpr double kScaleShare = 0.3;  // the longest a scale bar may be, as a share of the plot
 constexpr double kRowTitleSize = 15;
-constexpr double kRowGap = 16;        // between the rows of a sweep
-constexpr double kGzLabelReach = 20;  // the farthest "GZ" stands left of ground zero's marker
+constexpr double kRowGap = 16;         // between the rows of a sweep
+constexpr double kGzLabelReach = 20;   // the farthest "GZ" stands left of ground zero's marker
 constexpr double kSubSize = 12;        // a label's lines after its first
 constexpr double kLine = 15;           // from one line of a label to the next
 constexpr double kIsochroneSize = 12;  // the least, in a picture kMinWidth wide
@@ -251,7 +251,8 @@ double layOutRow(PlumeRow& row, const PlumeScenario& plume, const PictureUnits& 
         m.x = gzX + plume.mark->x * pxPerMile;
         m.y = row.gzY - plume.mark->y * pxPerMile;
         for (std::size_t k = 0; k < plume.markLines.size(); ++k)
-            m.lines.push_back({plume.markLines[k], 0, 0, k == 0 ? kTextSize : kSubSize, k == 0, Anchor::Middle});
+            m.lines.push_back(
+                {plume.markLines[k], 0, 0, k == 0 ? kTextSize : kSubSize, k == 0, Anchor::Middle});
         if (markLabelled) {
             RowLabel label{{}, {m.x, m.y}, &m.leader};
             for (Text& t : m.lines) label.lines.push_back(&t);
@@ -273,13 +274,15 @@ double layOutRow(PlumeRow& row, const PlumeScenario& plume, const PictureUnits& 
 
     // The isochrones' hours at least 12 px high when the picture is drawn
     // kMinWidth wide.
-    const double isochroneSize = std::max(kIsochroneSize, std::ceil(2 * kIsochroneSize * width / kMinWidth) / 2);
+    const double isochroneSize =
+        std::max(kIsochroneSize, std::ceil(2 * kIsochroneSize * width / kMinWidth) / 2);
     for (const Isochrone& iso : arrivalIsochrones(effects, plume.scenario.windMph)) {
         IsochroneFigure& f = row.isochrones.emplace_back();
         f.hours = iso.hours;
         f.radiusMiles = iso.radiusMiles;
         f.closed = iso.closed;
-        for (const PlanePoint& p : iso.points) f.points.push_back({gzX + p.x * pxPerMile, row.gzY - p.y * pxPerMile});
+        for (const PlanePoint& p : iso.points)
+            f.points.push_back({gzX + p.x * pxPerMile, row.gzY - p.y * pxPerMile});
         f.label = {plainNumber(iso.hours) + " h", 0, 0, isochroneSize, false, Anchor::Middle};
     }
 
@@ -298,8 +301,8 @@ double layOutRow(PlumeRow& row, const PlumeScenario& plume, const PictureUnits& 
             f.leader.reset();
             if (inRow[k] == 0) continue;
             f.leader.emplace();
-            (inRow[k] > 0 ? a : b).push_back({{&f.label}, inRow[k] > 0 ? highest(f.points) : lowest(f.points),
-                                              &*f.leader});
+            (inRow[k] > 0 ? a : b)
+                .push_back({{&f.label}, inRow[k] > 0 ? highest(f.points) : lowest(f.points), &*f.leader});
         }
         needed = std::max(placeRow(a, true, aboveBaseline, width), placeRow(b, false, belowBaseline, width));
         std::vector<Box> taken{row.gzLabel.box()};
@@ -327,7 +330,8 @@ double layOutRow(PlumeRow& row, const PlumeScenario& plume, const PictureUnits& 
             bool placed = false;
             for (const Text& spot : {atTop, atBottom}) {
                 const Box box = spot.box();
-                bool clear = box.top >= row.top && box.bottom <= row.bottom && box.left >= 0 && box.right <= width;
+                bool clear =
+                    box.top >= row.top && box.bottom <= row.bottom && box.left >= 0 && box.right <= width;
                 for (const Box& t : taken) clear = clear && !overlap(box, t);
                 for (const Segment& s : leaders) clear = clear && !crosses(s, box);
                 for (std::size_t j = 0; j < count && clear; ++j)
@@ -385,7 +389,8 @@ double layOutLegend(PlumePicture& pic, const std::array<std::string, kContourCou
         const double x = left + (i % columns) * column;
         const double baseline = firstBaseline + (i / columns) * kLegendLine;
         e.swatch = {x, baseline - 10, x + kSwatch, baseline + 1};
-        e.label = {names[std::size_t(i)], x + kSwatch + kSwatchGap, baseline, kLegendSize, false, Anchor::Start};
+        e.label = {names[std::size_t(i)], x + kSwatch + kSwatchGap, baseline, kLegendSize, false,
+                   Anchor::Start};
         bottom = std::max(bottom, e.label.box().bottom);
     }
     return bottom;
@@ -509,8 +514,8 @@ std::string contourLabel(int contour, double rateFactor, const PictureUnits& uni
     const double pattern = kContourRates[contour] * units.rateFactor;
     const std::string rate = rateText(pattern * rateFactor) + " " + units.rateUnit;
     if (rateFactor == 1) return rate;
-    return rate + " (pattern " + (units.rateFactor == 1 ? std::to_string(kContourRates[contour]) : rateText(pattern)) +
-           ")";
+    return rate + " (pattern " +
+           (units.rateFactor == 1 ? std::to_string(kContourRates[contour]) : rateText(pattern)) + ")";
 }
 
 std::string factorsText(double fissionFraction, double terrainFactor) {
@@ -548,8 +553,9 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes, const Pictur
     else if (first.rateFactor() != 1)
         rates += " times the " + factorsText(first.fissionFraction, first.terrainFactor) +
                  " (the pattern's in brackets)";
-    std::vector<std::string> clauses{rates, "idealized contours",
-                                     sweep ? "every plume on the same scale" : "drawn to the scale of this plume"};
+    std::vector<std::string> clauses{
+        rates, "idealized contours",
+        sweep ? "every plume on the same scale" : "drawn to the scale of this plume"};
     if (!sameTime)
         clauses.push_back("under each label the rate at the tip at its plume's time");
     else if (first.timeHours)
@@ -565,7 +571,8 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes, const Pictur
     // The texts first: the picture is as wide as the widest, and as its rows
     // of labels need.
     const double windRoom = 46 + textWidth("wind", kTextSize, false) + kLabelGap;
-    const std::string title = sweep ? "Early fallout of " + std::to_string(plumes.size()) + " plumes" : titleOf(first);
+    const std::string title =
+        sweep ? "Early fallout of " + std::to_string(plumes.size()) + " plumes" : titleOf(first);
     double widest = textWidth(title, kTitleSize, true);
     for (std::size_t k = 0; k < clauses.size(); ++k)
         widest = std::max(widest, textWidth(clauses[k], kTextSize, false) + (k == 0 ? windRoom : 0));
@@ -574,8 +581,10 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes, const Pictur
     for (const PlumeScenario& p : plumes) {
         if (sweep) {
             std::string rowTitle = titleOf(p);
-            if (!sameFactors && p.rateFactor() != 1) rowTitle += ", " + factorsText(p.fissionFraction, p.terrainFactor);
-            if (!sameTime && p.timeHours) rowTitle += ", rates under the labels at " + hoursAfterBurst(*p.timeHours);
+            if (!sameFactors && p.rateFactor() != 1)
+                rowTitle += ", " + factorsText(p.fissionFraction, p.terrainFactor);
+            if (!sameTime && p.timeHours)
+                rowTitle += ", rates under the labels at " + hoursAfterBurst(*p.timeHours);
             widest = std::max(widest, textWidth(rowTitle, kRowTitleSize, true));
         }
         widest = std::max(widest, textWidth(beyondHalfEarthText(p.effects), kTextSize, false));
@@ -592,8 +601,8 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes, const Pictur
         pic.width = width;
         pic.title = {title, kMargin, 34, kTitleSize, true, Anchor::Start};
         double y = 58;
-        for (const std::string& line : wrappedClauses(clauses, kTextSize, width - 2 * kMargin - windRoom,
-                                                      width - 2 * kMargin)) {
+        for (const std::string& line :
+             wrappedClauses(clauses, kTextSize, width - 2 * kMargin - windRoom, width - 2 * kMargin)) {
             pic.notes.push_back({line, kMargin, y, kTextSize, false, Anchor::Start});
             y += 18;
         }
@@ -623,7 +632,8 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes, const Pictur
                 if (!sameTime && p.timeHours)
                     row.title.text += ", rates under the labels at " + hoursAfterBurst(*p.timeHours);
             }
-            row.beyondHalfEarth = {beyondHalfEarthText(p.effects), kMargin, 0, kTextSize, false, Anchor::Start};
+            row.beyondHalfEarth = {
+                beyondHalfEarthText(p.effects), kMargin, 0, kTextSize, false, Anchor::Start};
             needed = std::max(needed, layOutRow(row, p, units, extents[k], pic.pxPerMile, gzX, y, width));
             y = row.bottom + (sweep ? kRowGap : 0);
         }

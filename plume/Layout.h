@@ -120,7 +120,7 @@ struct PlumePicture {
     std::vector<Text> notes;  // what the rates are, wrapped: the first line left of the wind arrow
     Segment windArrow;
     std::vector<PlanePoint> windArrowHead;  // the triangle at its downwind end
-    ScaleBar miles, kilometres;  // in metric units the kilometres' bar is the upper one
+    ScaleBar miles, kilometres;             // in metric units the kilometres' bar is the upper one
     // The contours' colours, right of the scale bars: two rows of four, the
     // highest rate first.
     std::vector<LegendEntry> legend;

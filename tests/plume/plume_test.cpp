@@ -362,7 +362,8 @@ void expectSoundPicture(const PlumePicture& pic, bool plumeSpans = true) {
     for (const Segment& s : pic.leaders()) {
         inside(s.x1, s.y1, "leader");
         for (const Text& t : texts)
-            EXPECT_FALSE(crosses(s, t.box())) << "a leader from " << s.x1 << "," << s.y1 << " crosses " << t.text;
+            EXPECT_FALSE(crosses(s, t.box()))
+                << "a leader from " << s.x1 << "," << s.y1 << " crosses " << t.text;
     }
     for (const Segment& s : {pic.windArrow}) inside(s.x1, s.y1, "wind"), inside(s.x2, s.y2, "wind");
     // The legend: each contour once, each swatch inside and clear of every text.
@@ -606,7 +607,8 @@ TEST(PlumeLayout, TimesAndAMarkKeepEveryLabelClear) {
                 ASSERT_EQ(row.mark->lines.size(), lines.size());
                 EXPECT_EQ(row.mark->leader.x2, row.mark->x);
                 EXPECT_EQ(row.mark->leader.y2, row.mark->y);
-                for (const ContourFigure& fig : row.contours) EXPECT_EQ(fig.atTime.text, "tip at H+3 h: not yet");
+                for (const ContourFigure& fig : row.contours)
+                    EXPECT_EQ(fig.atTime.text, "tip at H+3 h: not yet");
                 std::string notes;
                 for (const Text& t : pic.notes) notes += t.text + " ";
                 EXPECT_NE(notes.find("the rate at H+3 h"), std::string::npos) << notes;
