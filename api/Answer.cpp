@@ -1,6 +1,5 @@
 #include "kestravo/Answer.h"
 
-#include <cmath>
 #include <string>
 
 #include "api/Convert.h"
@@ -10,36 +9,87 @@ namespace kestravo::api {
 
 namespace {
 
-Number rateOf(const std::optional<fallout::RateReading>& r) {
-    if (!r || r->cover != fallout::Cover::Whole) return std::nullopt;  // not yet arrived
-    return r->rate.value;
-}
-Number doseOf(const std::optional<fallout::StayDose>& d) {
-    if (!d || !d->given()) return std::nullopt;  // not covered by the laws
-    return d->cover == fallout::Cover::BeforeArrival ? 0.0 : d->dose.value;
-}
-Exit exitOf(const std::optional<fallout::When>& w) {
-    if (!w || !w->ok() || w->unlimited()) return {std::nullopt, w && w->extrapolated};
-    return {w->hours.value, w->extrapolated};
+Bound boundOf(fallout::Bound bound) {
+    switch (bound) {
+    case fallout::Bound::AtLeast:
+        return Bound::AtLeast;
+    case fallout::Bound::AtMost:
+        return Bound::AtMost;
+    case fallout::Bound::Before:
+        return Bound::Before;
+    case fallout::Bound::After:
+        return Bound::After;
+    case fallout::Bound::Exact:
+        break;
+    }
+    return Bound::Exact;
 }
 
-// A place's figures for the two ends of a band, or one rate twice; the
-// high end of an open band has none.
-PlaceFigures placeOf(const answer::RateFigures& low, const answer::RateFigures* high) {
-    PlaceFigures out;
-    out.rateAtTimeRPerHr = {rateOf(low.atTime), high ? rateOf(high->atTime) : Number()};
-    out.stayDoseRad = {doseOf(low.stay), high ? doseOf(high->stay) : Number()};
-    out.stayLimit = {exitOf(low.exit), high ? exitOf(high->exit) : Exit{}};
-    if (low.stay) out.stayStartH = low.stay->fromHours;
+Bounded boundedOf(fallout::Bounded b) { return {b.value, boundOf(b.bound)}; }
+
+// A figure as the reports give it (answer::given), with its bound; none
+// where the reports have null, or where it has no bound.
+std::optional<Bounded> figureOf(const answer::Given& g) {
+    if (!g.value || !g.bound) return std::nullopt;
+    return Bounded{*g.value, boundOf(*g.bound)};
+}
+
+RateAt rateAtOf(const fallout::RateReading& r) {
+    const answer::Given g = answer::given(r);
+    return {figureOf(g), g.extrapolated};
+}
+
+StayDose stayDoseOf(const fallout::StayDose& d) {
+    const answer::Given g = answer::given(d);
+    return {figureOf(g), d.fromHours, d.cover == fallout::Cover::FromHalfHour, g.extrapolated,
+            answer::withinRange(d)};
+}
+
+std::optional<Time> timeOf(const std::optional<fallout::When>& w) {
+    if (!w) return std::nullopt;
+    const answer::Given g = answer::given(*w);
+    return Time{figureOf(g), g.extrapolated};
+}
+
+RateFigures rateFiguresOf(const answer::RateFigures& f) {
+    RateFigures out;
+    out.rateAt1hRPerHr = boundedOf(f.r1);
+    if (f.atTime) out.atTime = rateAtOf(*f.atTime);
+    if (f.stay) out.stay = stayDoseOf(*f.stay);
+    out.stayLimit = timeOf(f.exit);
+    out.entry = timeOf(f.entry);
+    out.rateBelow = timeOf(f.rateBelow);
     return out;
 }
 
-const answer::RateFigures* openEnd(const answer::RateFigures& high) {
-    return high.r1.bound == fallout::Bound::AtLeast ? nullptr : &high;
+PlaceFigures placeOf(const answer::ShelteredFigures& f) {
+    PlaceFigures out;
+    out.outdoors = rateFiguresOf(f.outdoors);
+    if (f.best) out.shelteredBest = rateFiguresOf(*f.best);
+    if (f.worst) out.shelteredWorst = rateFiguresOf(*f.worst);
+    return out;
 }
 
-// A crosswind this small is on the axis.
-constexpr double kOnAxisMiles = 1e-6;
+Point pointOf(const PointAnswer& p) {
+    Point point;
+    point.downwindMiles = p.place.downwindMiles;
+    point.crosswindMiles = p.place.crosswindMiles;
+    if (p.at) {
+        point.latitudeDeg = p.at->lat;
+        point.longitudeDeg = p.at->lon;
+    }
+    point.distanceMiles = p.distanceMiles;
+    point.arrivalH = p.arrivalH;
+    point.holdingContour = p.holding;
+    point.estimate = placeOf(p.estimate);
+    point.bandLow = placeOf(p.bandLow);
+    point.bandHigh = placeOf(p.bandHigh);
+    static_assert(kDecayRowCount == int(fallout::kDecayTableHours.size()));
+    for (std::size_t k = 0; k < fallout::kDecayTableHours.size(); ++k)
+        point.decay[k] = {fallout::kDecayTableHours[k], rateAtOf(p.decay[k]), rateAtOf(p.decayLow[k]),
+                          rateAtOf(p.decayHigh[k])};
+    return point;
+}
 
 }  // namespace
 
@@ -61,32 +111,11 @@ Answer assess(const Question& question) {
     for (int i = 0; i < kContourCount; ++i) out.contourAreaSquareMiles[i] = inner.areaSquareMiles[i];
     for (int i = 0; i < kContourCount; ++i) {
         const TipAnswer& tip = inner.fallout.tips[i];
-        const answer::ShelteredFigures& f = tip.figures;
-        out.tips[i] = {tip.arrivalH, placeOf(f.outdoors, &f.outdoors),
-                       f.best ? placeOf(*f.best, &*f.worst) : PlaceFigures{}};
+        out.tips[i] = {tip.arrivalH, placeOf(tip.figures)};
     }
     if (request.shelter)
         out.shelter = Shelter{request.shelterName, request.shelter->low, request.shelter->high};
-    if (const auto& p = inner.fallout.point) {
-        Point point;
-        point.downwindMiles = p->place.downwindMiles;
-        point.crosswindMiles = p->place.crosswindMiles;
-        if (p->at) {
-            point.latitudeDeg = p->at->lat;
-            point.longitudeDeg = p->at->lon;
-        }
-        point.distanceMiles = p->distanceMiles;
-        point.bandLowRPerHr = p->bandLow.outdoors.r1.value;
-        if (openEnd(p->bandHigh.outdoors)) point.bandHighRPerHr = p->bandHigh.outdoors.r1.value;
-        const fallout::Bounded estimate = p->estimate.outdoors.r1;
-        if (std::fabs(p->place.crosswindMiles) <= kOnAxisMiles && estimate.bound == fallout::Bound::Exact &&
-            p->holding)
-            point.axisEstimateRPerHr = estimate.value;
-        point.arrivalH = p->arrivalH;
-        point.bare = placeOf(p->bandLow.outdoors, openEnd(p->bandHigh.outdoors));
-        if (p->bandLow.best) point.sheltered = placeOf(*p->bandLow.best, openEnd(*p->bandHigh.worst));
-        out.point = point;
-    }
+    if (const auto& p = inner.fallout.point) out.point = pointOf(*p);
     out.fusionWarning = inner.fusionWarned;
     return out;
 }

@@ -55,9 +55,9 @@ float judgedValue(Figure figure, double value, float (*judge)(float)) {
 }
 
 bool asksMore(const Question& q) {
-    return q.groundZero || q.timeH || q.stayStartH || q.stayEndH || q.doseLimitRad || q.fissionFraction ||
-           q.terrainFactor || q.shelter || q.pointDownwindMiles || q.pointCrosswindMiles || q.pointLat ||
-           q.pointLon;
+    return q.groundZero || q.timeH || q.stayStartH || q.stayEndH || q.doseLimitRad || q.stayForH ||
+           q.rateBelowRPerHr || q.fissionFraction || q.terrainFactor || q.shelter || q.pointDownwindMiles ||
+           q.pointCrosswindMiles || q.pointLat || q.pointLon;
 }
 
 }  // namespace
@@ -83,6 +83,14 @@ ScenarioInputs judgedInputs(const Question& question) {
     give(Figure::PointCrosswind, question.pointCrosswindMiles, inputs);
     give(Figure::PointLat, question.pointLat, inputs);
     give(Figure::PointLon, question.pointLon, inputs);
+    // No scenario file's key: read as the options' texts, by the options' reader.
+    const auto option = [&](std::optional<std::string>& text, const std::optional<double>& value) {
+        if (!value) return;
+        text = valueText(*value);
+        inputs.falloutGiven = true;
+    };
+    option(inputs.falloutTexts.stayFor, question.stayForH);
+    option(inputs.falloutTexts.rateBelow, question.rateBelowRPerHr);
     if (const std::string line = readRecordFallout(inputs); !line.empty()) throw Error(line);
     return inputs;
 }

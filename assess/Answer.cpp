@@ -86,6 +86,32 @@ bool pastItsRange(const answer::ShelteredFigures& f) {
 
 }  // namespace
 
+namespace answer {
+
+Given given(const fallout::RateReading& r) {
+    if (r.cover != fallout::Cover::Whole) return {std::nullopt, r.rate.bound, false};
+    return {r.rate.value, r.rate.bound, r.extrapolated};
+}
+
+Given given(const fallout::StayDose& d) {
+    if (!d.given()) return {std::nullopt, d.dose.bound, false};
+    if (d.cover == fallout::Cover::BeforeArrival) return {0.0, fallout::Bound::Exact, false};
+    return {d.dose.value, d.dose.bound, d.extrapolated};
+}
+
+Given given(const fallout::When& w) {
+    if (w.refusal == fallout::Refusal::Unbounded) return {std::nullopt, std::nullopt, false};
+    if (!w.ok()) return {std::nullopt, w.hours.bound, true};  // a budget, a stay or a rate not above 0
+    return {w.hours.value, w.hours.bound, w.extrapolated};
+}
+
+std::optional<double> withinRange(const fallout::StayDose& d) {
+    if (!d.given()) return std::nullopt;
+    return d.cover == fallout::Cover::BeforeArrival ? 0.0 : d.withinRangeR;
+}
+
+}  // namespace answer
+
 Caveats caveatsOf(const Answer& answer) {
     const FalloutRequest& request = answer.question.fallout;
     Caveats c;

@@ -37,6 +37,25 @@ struct ShelteredFigures {
     std::optional<RateFigures> best, worst;
 };
 
+// A figure of a place as its writers give it: its value, or none for its
+// kind's one reason; the side its truth lies on, or none when it has no
+// bound on either side (and then no value); and whether it lies past the
+// laws' 5000 h. A rate at a time has none before the fallout arrives; a
+// stay's dose has none when the stay lies after the arrival and wholly
+// before 0.5 h (a stay that ends by the arrival receives an exact 0). A
+// time at infinity is kept: a latest exit whose budget is never reached,
+// an entry that no time keeps within the budget.
+struct Given {
+    std::optional<double> value;
+    std::optional<fallout::Bound> bound = fallout::Bound::Exact;
+    bool extrapolated = false;
+};
+Given given(const fallout::RateReading& rate);
+Given given(const fallout::StayDose& dose);
+Given given(const fallout::When& time);
+// The part of a stay's dose received by 5000 h, none with the dose itself.
+std::optional<double> withinRange(const fallout::StayDose& dose);
+
 }  // namespace answer
 
 // At the downwind tip of one contour, the place on it that fallout reaches last.

@@ -50,21 +50,21 @@ struct Kind {
 };
 using Get = Kind (*)(const answer::RateFigures&);
 
-Kind rateKind(const answer::RateFigures& f) {
-    const fallout::RateReading& r = *f.atTime;
-    if (r.cover != fallout::Cover::Whole) return {std::nullopt, boundWord(r.rate.bound), false};
-    return {r.rate.value, boundWord(r.rate.bound), r.extrapolated};
+Kind kindOf(const answer::Given& g) {
+    return {g.value, g.bound ? boundWord(*g.bound) : kUnbounded, g.extrapolated};
 }
-Kind doseKind(const answer::RateFigures& f) {
-    const fallout::StayDose& d = *f.stay;
-    if (!d.given()) return {std::nullopt, boundWord(d.dose.bound), false};
-    if (d.cover == fallout::Cover::BeforeArrival) return {0.0, "exact", false};
-    return {d.dose.value, boundWord(d.dose.bound), d.extrapolated};
-}
+Kind rateKind(const answer::RateFigures& f) { return kindOf(answer::given(*f.atTime)); }
+Kind doseKind(const answer::RateFigures& f) { return kindOf(answer::given(*f.stay)); }
+// A time at infinity is null: for an exit the budget never reached, marked
+// past the laws' range as the law gives it; for another, never, which
+// lies past it.
 Kind timeKind(const fallout::When& w, bool limitless) {
-    if (w.refusal == fallout::Refusal::Unbounded) return {std::nullopt, kUnbounded, false};
-    if (!w.ok() || (w.unlimited() && !limitless)) return {std::nullopt, boundWord(w.hours.bound), true};
-    return {w.unlimited() ? Number() : Number(w.hours.value), boundWord(w.hours.bound), w.extrapolated};
+    Kind k = kindOf(answer::given(w));
+    if (k.value && std::isinf(*k.value)) {
+        k.value.reset();
+        k.extrapolated = k.extrapolated || !limitless;
+    }
+    return k;
 }
 Kind exitKind(const answer::RateFigures& f) { return timeKind(*f.exit, true); }
 Kind entryKind(const answer::RateFigures& f) { return timeKind(*f.entry, false); }
@@ -192,9 +192,7 @@ void tipMembers(const FalloutRequest& request, const TipAnswer& tip, std::vector
         m.push_back(numberMember(Figure::TipStayDose, out.value, out.extrapolated));
         m.push_back({Figure::TipStayDosePartial, d.cover == fallout::Cover::FromHalfHour});
         m.push_back({Figure::TipStayDoseExtrapolated, out.extrapolated});
-        m.push_back(numberMember(
-            Figure::TipStayDoseWithinRange,
-            out.value ? Number(d.cover == fallout::Cover::BeforeArrival ? 0 : d.withinRangeR) : Number()));
+        m.push_back(numberMember(Figure::TipStayDoseWithinRange, answer::withinRange(d)));
         if (sheltered) {
             m.push_back(numberMember(Figure::TipStayDoseShelteredBest, doseKind(*tip.figures.best).value));
             m.push_back(numberMember(Figure::TipStayDoseShelteredWorst, doseKind(*tip.figures.worst).value));
@@ -250,9 +248,7 @@ void pointMembers(const FalloutRequest& request, const PointAnswer& a, std::vect
         pushPointKind(m, a, kDose, sheltered);
         const fallout::StayDose& d = *a.estimate.outdoors.stay;
         m.push_back({Figure::PointStayDosePartial, d.cover == fallout::Cover::FromHalfHour});
-        m.push_back(numberMember(
-            Figure::PointStayDoseWithinRange,
-            !d.given() ? Number() : Number(d.cover == fallout::Cover::BeforeArrival ? 0 : d.withinRangeR)));
+        m.push_back(numberMember(Figure::PointStayDoseWithinRange, answer::withinRange(d)));
     }
     if (request.doseLimitR) pushPointKind(m, a, kExit, sheltered);
     if (request.stayForHours) pushPointKind(m, a, kEntry, sheltered);

@@ -65,6 +65,8 @@ for group in "$@"; do
       build_tools
       need_command tmux tmux
       need_file /usr/include/gtest/gtest.h libgtest-dev
+      # The public answer's test reads the program's JSON.
+      need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
       need_command clang-format clang-format
       # The install and package tests: packing, checking, the manual page.
       need_command dpkg-shlibdeps dpkg-dev
@@ -102,6 +104,7 @@ for group in "$@"; do
     unit)
       build_tools
       need_file /usr/include/gtest/gtest.h libgtest-dev
+      need_file /usr/include/nlohmann/json.hpp nlohmann-json3-dev
       ;;
     record)
       # The key recordings (tests/terminal/keys/record.sh) also take urxvt.

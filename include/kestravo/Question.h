@@ -1,8 +1,9 @@
 // The question: one scenario, where its map lies, and the fallout over time,
 // place and shelter it asks about. Each field is the scenario files' key of
-// the same name (yield_kt, windspeed_mph, lat, ...); a field left empty is
-// not asked, as a key a record leaves out. Values are judged as the command
-// line judges them: a refused one throws Error with the command line's line.
+// the same name (yield_kt, windspeed_mph, lat, ...), or the command line's
+// option; a field left empty is not asked, as a key a record leaves out.
+// Values are judged as the command line judges them: a refused one throws
+// Error with the command line's line.
 #pragma once
 
 #include <optional>
@@ -26,12 +27,18 @@ struct Question {
     std::optional<double> timeH;                 // time_h: 0.5 to 5000 hours after the burst
     std::optional<double> stayStartH, stayEndH;  // stay_start_h, stay_end_h: given together; END may be inf
     std::optional<double> doseLimitRad;          // dose_limit_rad: above 0
-    std::optional<double> fissionFraction;       // fission_fraction: 0 < F <= 1 (1 when not given)
-    std::optional<double> terrainFactor;         // terrain_factor: 0 < T <= 1 (1 when not given)
-    std::optional<std::string> shelter;          // shelter: a name ("basement") or a protection factor ("40")
-    std::optional<double> pointDownwindMiles;    // point_downwind_miles
-    std::optional<double> pointCrosswindMiles;   // point_crosswind_miles (0 when not given)
-    std::optional<double> pointLat, pointLon;  // point_lat, point_lon: a point on the map around ground zero
+    // The command line's --stay-for and --rate-below (stay_for_h and
+    // rate_below_r_per_hr in its JSON): the length of a stay to find the
+    // earliest entry for within doseLimitRad, which it needs; a rate to find
+    // the time the rate falls below. Both above 0.
+    std::optional<double> stayForH;
+    std::optional<double> rateBelowRPerHr;
+    std::optional<double> fissionFraction;      // fission_fraction: 0 < F <= 1 (1 when not given)
+    std::optional<double> terrainFactor;        // terrain_factor: 0 < T <= 1 (1 when not given)
+    std::optional<std::string> shelter;         // shelter: a name ("basement") or a protection factor ("40")
+    std::optional<double> pointDownwindMiles;   // point_downwind_miles
+    std::optional<double> pointCrosswindMiles;  // point_crosswind_miles (0 when not given)
+    std::optional<double> pointLat, pointLon;   // point_lat, point_lon: a point on the map around ground zero
 };
 
 }  // namespace kestravo::api

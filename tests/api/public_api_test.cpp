@@ -65,9 +65,11 @@ TEST(PublicAnswer, IsTheAnswersOwn) {
     EXPECT_EQ(a.point->downwindMiles, 30);
     EXPECT_EQ(a.point->crosswindMiles, 1);
     EXPECT_EQ(a.point->distanceMiles, std::hypot(30.0, 1.0));
-    ASSERT_TRUE(a.point->bandLowRPerHr && a.point->bare.stayDoseRad[0] && a.point->bare.stayDoseRad[1]);
-    EXPECT_LT(*a.point->bare.stayDoseRad[0], *a.point->bare.stayDoseRad[1]);
-    EXPECT_LT(*a.point->sheltered.stayDoseRad[1], *a.point->bare.stayDoseRad[1]);
+    const auto& low = a.point->bandLow.outdoors.stay->rad;
+    const auto& high = a.point->bandHigh.outdoors.stay->rad;
+    ASSERT_TRUE(a.point->holdingContour && low && high);
+    EXPECT_LT(low->value, high->value);
+    EXPECT_LT(a.point->bandHigh.shelteredWorst->stay->rad->value, high->value);
     EXPECT_FALSE(a.fusionWarning);
     EXPECT_TRUE(api::assess(ofYield(300)).fusionWarning);
 }
@@ -91,8 +93,8 @@ TEST(PublicAnswer, TheTableHoldsTheAnswersFigures) {
         EXPECT_EQ(arrival[i], a.tips[i].arrivalH);
         EXPECT_EQ(area[i], a.contourAreaSquareMiles[i]);
         EXPECT_GT(area[i], 0);
-        EXPECT_EQ(best[i], a.tips[i].sheltered.stayDoseRad[0].value_or(NAN));
-        EXPECT_EQ(worst[i], a.tips[i].sheltered.stayDoseRad[1].value_or(NAN));
+        EXPECT_EQ(best[i], a.tips[i].figures.shelteredBest->stay->rad.value().value);
+        EXPECT_EQ(worst[i], a.tips[i].figures.shelteredWorst->stay->rad.value().value);
     }
     EXPECT_EQ(columnValues(table, q, "point_distance_miles"), std::vector<double>{a.point->distanceMiles});
     EXPECT_EQ(columnValues(table, q, "prompt_distance_miles").back(), a.effects.promptDoses.back().miles);

@@ -60,18 +60,28 @@ def check_program(prefix, failures):
                 failures.append(f"rendered manual page lacks {word!r}")
 
 
-def check_example(prefix, libdir, program_json, work, failures):
-    """doc/library.md's example, built by its pkg-config line and by its
-    CMakeLists.txt in a folder outside the source tree, run."""
+def check_example(prefix, libdir, binary, work, failures):
+    """doc/library.md's examples, built by their pkg-config lines and the
+    first by its CMakeLists.txt too, in a folder outside the source tree, run."""
     env = {**os.environ, "PKG_CONFIG_PATH": os.path.join(prefix, libdir, "pkgconfig")}
+    program_json = run(binary, "--yield", "20", "--wind", "15", "--format", "json").stdout
     folder = os.path.join(work, "example")
-    command = library_example.write_project(folder)
-    built = attempt("bash", "-c", command, cwd=folder, env=env)
-    if built.returncode != 0:
-        failures.append(f"the example through pkg-config: {command!r} failed: {built.stderr.strip()[-500:]}")
-    else:
-        shown = attempt(os.path.join(folder, "example"))
-        library_example.check_output(shown.stdout, program_json, "pkg-config", failures)
+
+    def shown(command, program, what):
+        """What the example built by command prints; None when it is not built."""
+        built = attempt("bash", "-c", command, cwd=folder, env=env)
+        if built.returncode != 0:
+            failures.append(f"{what} through pkg-config: {command!r} failed: {built.stderr.strip()[-500:]}")
+            return None
+        return attempt(os.path.join(folder, program)).stdout
+
+    output = shown(library_example.write_project(folder), "example", "the example")
+    if output is not None:
+        library_example.check_output(output, program_json, "pkg-config", failures)
+    output = shown(library_example.write_place(folder), "place", "the place example")
+    if output is not None:
+        library_example.check_place_output(output, lambda options: run(binary, *options).stdout,
+                                           "the place example", failures)
     build = os.path.join(folder, "build")
     configured = attempt("cmake", "-S", folder, "-B", build, "-G", "Ninja", f"-DCMAKE_PREFIX_PATH={prefix}")
     built = configured if configured.returncode else attempt("cmake", "--build", build)
@@ -151,7 +161,6 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     build = os.path.dirname(binary)
     failures = []
-    program_json = run(binary, "--yield", "20", "--wind", "15", "--format", "json").stdout
     with tempfile.TemporaryDirectory() as prefix, tempfile.TemporaryDirectory() as work:
         run("cmake", "--install", build, "--prefix", prefix)
         check_program(prefix, failures)
@@ -171,7 +180,7 @@ def main():
         with open(os.path.join(prefix, libdir, "pkgconfig", "kestravo.pc")) as f:
             if f"prefix={prefix}\n" not in f.read():
                 failures.append(f"kestravo.pc does not name the prefix {prefix}")
-        check_example(prefix, libdir, program_json, work, failures)
+        check_example(prefix, libdir, binary, work, failures)
         check_exports(os.path.join(prefix, libdir, "libkestravo.a"), work, failures)
         check_python(prefix, build, failures)
     with tempfile.TemporaryDirectory() as out:
