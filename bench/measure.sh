@@ -8,7 +8,8 @@
 # one-scenario JSON report), the command line's streams (writing <= 2x
 # computing; memory < 8 MB and within 1 MB of a short run), the Python
 # module against the library computing alone (<= 1.5x, bench/python_bench.py);
-# also CPU while waiting and the time to the title screen.
+# also CPU while waiting, the time to the title screen, and the instructions
+# of each start (bench/instructions.sh, valgrind).
 #
 #   bench/measure.sh            (build directory: build-bench, or $KESTRAVO_BENCH_BUILD_DIR;
 #                                KESTRAVO_CMAKE_ARGS adds to its configuration)
@@ -35,3 +36,6 @@ if [ -f "$build/CMakeCache.txt" ] && grep -q '^KESTRAVO_PYTHON_DIR:' "$build/CMa
   echo "== the Python module against the library alone =="
   /usr/bin/python3 "$here/python_bench.py" "$build"
 fi
+echo
+echo "== instructions of each start (valgrind) =="
+"$here/instructions.sh" "$build"

@@ -123,6 +123,8 @@ for group in "$@"; do
       need_file /usr/include/fmt/format.h libfmt-dev
       # The Python module against the library alone (bench/python_bench.py).
       python_module
+      # The instructions of each start (bench/instructions.sh).
+      need_command valgrind valgrind
       ;;
     package)
       build_tools
