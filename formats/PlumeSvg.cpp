@@ -98,6 +98,9 @@ std::string pointTooltip(const Question& question, const PointAnswer& point, con
         out += "\n" + label + (row.estimate.empty() ? ":" : ": " + row.estimate);
         if (!row.band.empty()) out += " (band " + row.band + ")";
     }
+    // The mark's meaning, as the page's legend says it.
+    if (out.find('*') != std::string::npos)
+        out += "\n* later than 5000 h: the decay law carried past its range";
     return out;
 }
 
