@@ -59,8 +59,11 @@ struct SvgUnits {
     bool metric() const { return units.system == catalogue::Units::System::Metric; }
     plume::PictureUnits picture() const {
         using catalogue::Quantity;
-        return {metric(), catalogue::factor(Quantity::Rate, units),
-                std::string(catalogue::unitText(Quantity::Rate, units))};
+        const double rates = catalogue::factor(Quantity::Rate, units);
+        return {metric(), rates, std::string(catalogue::unitText(Quantity::Rate, units)),
+                rates == 1 ? ""
+                           : "1 R taken as " + plume::plainNumber(catalogue::factor(Quantity::Dose, units)) +
+                                 " " + std::string(catalogue::unitText(Quantity::Dose, units))};
     }
     double length(double miles) const {
         return miles * catalogue::factor(catalogue::Quantity::Length, units);
