@@ -167,7 +167,8 @@ FigureTable::FigureTable(const Question& like, Units units) {
                               units.grays ? catalogue::Units::Dose::Gray : catalogue::Units::Dose::Rad};
     kestravo::Answer answer;
     assessJudged(judged(like), answer);
-    const FalloutFigures fallout = falloutFigures(answer.question.fallout, answer.fallout);
+    const FalloutFigures fallout =
+        falloutFigures(answer.question.fallout, answer.fallout, &answer.question.groundZero);
     auto key = [&](Figure figure) { return catalogue::key(figure, in); };
     auto add = [&](FigureColumn column, int source) {
         const Figure figure =
@@ -217,7 +218,7 @@ void FigureTable::fill(const Question& question, double* values, std::string* wo
     thread_local kestravo::Answer answer;
     thread_local FalloutFigures fallout;
     assessJudged(judged(question), answer);
-    falloutFigures(answer.question.fallout, answer.fallout, fallout);
+    falloutFigures(answer.question.fallout, answer.fallout, fallout, &answer.question.groundZero);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const int source = sources_[c];
         const FigureColumn& column = columns_[c];

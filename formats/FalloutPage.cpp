@@ -64,7 +64,8 @@ std::string figureText(double v) {
     char text[32];
     const double a = std::fabs(v);
     if (v == 0) return "0";
-    std::snprintf(text, sizeof text, a >= 1000 ? "%.0f" : a >= 0.001 ? "%.3g" : "%.2e", v);
+    // From 999.5 on, three digits round to 1000: whole numbers, never "1e+03".
+    std::snprintf(text, sizeof text, a >= 999.5 ? "%.0f" : a >= 0.001 ? "%.3g" : "%.2e", v);
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "formats/Json.h"
 #include "plume/Layout.h"
@@ -412,7 +413,8 @@ const std::string& jsonKey(Figure figure, JsonMarks marks) {
     }
 }
 
-void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& f) {
+void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& f,
+                    const GroundZero* groundZero) {
     f.top.clear();
     f.shelter.clear();
     f.point.clear();
@@ -426,6 +428,11 @@ void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, 
     if (request.doseLimitR) f.top.push_back(numberMember(Figure::DoseLimit, request.doseLimitR));
     if (request.stayForHours) f.top.push_back(numberMember(Figure::StayFor, request.stayForHours));
     if (request.rateBelowRPerHr) f.top.push_back(numberMember(Figure::RateBelow, request.rateBelowRPerHr));
+    if (groundZero != nullptr && request.point && request.point->at) {
+        f.top.push_back(numberMember(Figure::Latitude, groundZero->latitudeDeg));
+        f.top.push_back(numberMember(Figure::Longitude, groundZero->longitudeDeg));
+        f.top.push_back(numberMember(Figure::Bearing, groundZero->bearingDeg));
+    }
     if (request.shelter) {
         f.shelter.push_back({Figure::ShelterName, std::string_view(request.shelterName)});
         f.shelter.push_back({Figure::ShelterTransmission, Pair{request.shelter->low, request.shelter->high}});
@@ -437,9 +444,10 @@ void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, 
     if (answer.point) pointMembers(request, *answer.point, f.point);
 }
 
-FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer) {
+FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer,
+                              const GroundZero* groundZero) {
     FalloutFigures f;
-    falloutFigures(request, answer, f);
+    falloutFigures(request, answer, f, groundZero);
     return f;
 }
 
@@ -500,7 +508,12 @@ std::optional<PointMark> pointMark(const FalloutRequest& request, const FalloutF
     // of its own (where its dose begins, no earlier than H+0.5), so the one
     // asked for is written "request_stay_start_h" rather than twice by one name.
     const std::vector<FlatField> own = flatFields(figures.point, units);
-    std::vector<FlatField> fields = flatFields(figures.top, units);
+    // Ground zero is the map's own feature.
+    std::vector<Member> asked;
+    std::copy_if(figures.top.begin(), figures.top.end(), std::back_inserter(asked), [](const Member& m) {
+        return m.figure != Figure::Latitude && m.figure != Figure::Longitude && m.figure != Figure::Bearing;
+    });
+    std::vector<FlatField> fields = flatFields(asked, units);
     for (FlatField& f : fields) {
         const bool clash =
             std::any_of(own.begin(), own.end(), [&](const FlatField& o) { return o.key == f.key; });

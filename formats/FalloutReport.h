@@ -37,15 +37,22 @@ struct Member {
 // The words point into the answer, which must outlive them.
 struct FalloutFigures {
     using Member = fallout_figures::Member;
-    std::vector<Member> top;      // fission_fraction, terrain_factor, the options' values
-    std::vector<Member> shelter;  // name and transmission, when a shelter is given
+    // fission_fraction, terrain_factor, the options' values; and ground
+    // zero and the wind's bearing when the point is given on the map, so
+    // that with the point's latitude and longitude they read back as the
+    // place it was given by.
+    std::vector<Member> top;
+    std::vector<Member> shelter;                          // name and transmission, when a shelter is given
     std::array<std::vector<Member>, kContourCount> tips;  // at each contour's downwind tip
     std::vector<Member> point;                            // when a point is given
 };
 
-// The members into `into`, whose lists are reused.
-void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& into);
-FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer);
+// The members into `into`, whose lists are reused; `groundZero` is the
+// question's, around which a point given on the map lies.
+void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& into,
+                    const GroundZero* groundZero = nullptr);
+FalloutFigures falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer,
+                              const GroundZero* groundZero = nullptr);
 
 // How a JSON object's members are separated: ", " and ": " in the pretty
 // layout, "," and ":" on one line.

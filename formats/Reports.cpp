@@ -463,7 +463,7 @@ public:
         q.carried = inputs.carried;
         if (const EffectsFault fault = assess(q, answer_); fault != EffectsFault::None)
             return fatal(faultMessage(fault));
-        falloutFigures(answer_.question.fallout, answer_.fallout, fallout_);
+        falloutFigures(answer_.question.fallout, answer_.fallout, fallout_, &answer_.question.groundZero);
         const FalloutFigures& fallout = fallout_;
         // Records may ask for other fallout figures than the command line.
         sawFallout_ = sawFallout_ || inputs.falloutGiven || !inputs.carried.empty();

@@ -213,6 +213,13 @@ struct Units {
     enum class Dose : std::uint8_t { Rad, Gray } dose = Dose::Rad;
     bool operator==(const Units&) const = default;
 };
+// Every unit system, the US one first.
+inline constexpr Units kEveryUnits[] = {
+    {Units::System::Us, Units::Dose::Rad},
+    {Units::System::Us, Units::Dose::Gray},
+    {Units::System::Metric, Units::Dose::Rad},
+    {Units::System::Metric, Units::Dose::Gray},
+};
 
 // What a value in the laws' units (miles, feet, mph, R/hr, rad) is
 // multiplied by in the units asked for: exact factors (1 mi = 1.609344 km,

@@ -105,10 +105,10 @@ constexpr std::string_view kHelpBeforeKeys =
     "\n"
     "      --units U           us (default: miles, feet, mph) or metric (km, m,\n"
     "                          km/h) for text, json, jsonl, csv, geojson, kml\n"
-    "                          and html, for --point, --wind and the scenario\n"
-    "                          files' columns\n"
+    "                          and html, and for --point and --wind\n"
     "      --dose-unit D       rad (default: R/hr and rad) or gy (Gy/h and Gy, 1 R\n"
-    "                          taken as 0.01 Gy), also for --dose-limit\n"
+    "                          taken as 0.01 Gy), also for --dose-limit and\n"
+    "                          --rate-below\n"
     "  -q, --quiet             no warnings (errors are still written)\n"
     "  -h, --help              show this text\n"
     "      --version           show the program's version and licence\n"
@@ -136,8 +136,11 @@ constexpr std::string_view kHelpBeforeKeys =
 // Between them: "The columns of a CSV input and the keys of a JSON Lines one
 // are the report's input keys: yield_kt, ...;", each key the catalogue's.
 constexpr std::string_view kHelpAfterKeys =
-    "a value a record leaves out is the command line's, or the default. The\n"
-    "program's own outputs can be read back: their figures are passed over.\n"
+    "or their keys in the other units (windspeed_kmh, point_downwind_km,\n"
+    "dose_limit_gy), each read in its own. A value a record leaves out is the\n"
+    "command line's, or the default; an empty or null stay_end_h beside the\n"
+    "record's stay_start_h is a stay with no end. The program's own outputs can\n"
+    "be read back: their figures are passed over.\n"
     "Numbers are read as the interactive program reads them (1e3, &H10 and \" 1 5 \",\n"
     "which is 15). Above 200 kilotons a warning goes to standard error.\n"
     "\n"
@@ -354,16 +357,15 @@ catalogue::Units unitsOf(const GivenOptions& given) {
     return units;
 }
 
-// The formats that write in the units asked for, and the values given in
-// them: --point in km and --dose-limit in grays, each converted once into
-// the laws' units (--wind is read in km/h by its list's judge).
+// The formats that write in the units asked for. The values given in them
+// (--point in km, --dose-limit in grays, --rate-below in Gy/h) are read by
+// readFalloutOptions, --wind in km/h by its list's judge.
 void readUnits(ReportRequest& request) {
     if (request.units == catalogue::Units{}) return;
     const ReportFormat f = request.format;
     if (f == ReportFormat::Svg)
         throw UsageError{
             "--units and --dose-unit are for text, json, jsonl, csv, geojson, kml and html only"};
-    toLawUnits(request.defaults.fallout, request.units);
 }
 
 ReportRequest requestOf(const GivenOptions& given) {
@@ -429,6 +431,7 @@ ReportRequest requestOf(const GivenOptions& given) {
 
     request.units = unitsOf(given);
     request.defaults.units = request.units;
+    request.defaults.falloutUnits = FalloutUnits::all(request.units);
     if (request.units.system == catalogue::Units::System::Metric) {
         request.winds.judge = judgedWindKmh;
         request.winds.band = windBandKmh;
@@ -454,8 +457,8 @@ ReportRequest requestOf(const GivenOptions& given) {
     if (given.bearing) readField("--bearing", "bearing_deg", *given.bearing, *given.bearing, defaults);
     // The fallout options, read once ground zero is known.
     defaults.falloutTexts = given.fallout;
-    auto fallout =
-        readFalloutOptions(given.fallout, given.at ? std::optional(defaults.groundZero) : std::nullopt);
+    auto fallout = readFalloutOptions(
+        given.fallout, given.at ? std::optional(defaults.groundZero) : std::nullopt, defaults.falloutUnits);
     if (auto* line = std::get_if<std::string>(&fallout)) throw Refusal{*line};
     defaults.fallout = std::get<FalloutRequest>(std::move(fallout));
     readUnits(request);

@@ -56,6 +56,34 @@ constexpr std::string_view kStayWanted =
     "START,END hours wanted, 0 <= START < END, START up to 5000, END from 0.5 to 5000 or inf";
 constexpr std::string_view kFractionWanted = "a fraction above 0 and at most 1 wanted";
 
+using catalogue::Figure;
+using catalogue::Units;
+
+// The units as the messages say them: "miles" or "km", "rad" or "Gy",
+// "R/HR" or "Gy/h".
+std::string_view lengthWord(Units units) { return catalogue::unitSuffix(catalogue::Quantity::Length, units); }
+std::string_view doseWord(Units units) { return catalogue::unitText(catalogue::Quantity::Dose, units); }
+std::string_view rateWord(Units units) { return catalogue::unitText(catalogue::Quantity::Rate, units); }
+
+std::string shelterWanted() {
+    std::string names;
+    for (const fallout::Shelter& s : fallout::kShelters)
+        names += (names.empty() ? "" : ", ") + std::string(s.name);
+    return "a protection factor of 1 or more, or one of " + names + " wanted";
+}
+
+// A stay's end: hours, or "inf" for none.
+std::optional<double> stayEndOf(std::string_view text) {
+    if (withoutBlanks(text) == "inf") return INFINITY;
+    return decimal(text);
+}
+bool validStayEnd(double end) { return std::isinf(end) || fallout::checkTime(end) == fallout::Refusal::None; }
+
+// A value given in `units`, in the laws' own.
+double inLawUnits(double value, catalogue::Quantity quantity, Units units) {
+    return value / catalogue::factor(quantity, units);
+}
+
 double fraction(std::string_view option, const std::optional<std::string>& text) {
     if (!text) return 1;
     const std::optional<double> value = decimal(*text);
@@ -67,10 +95,9 @@ FalloutRequest::Stay stayOf(std::string_view text) {
     const std::optional<Parts> p = parts(text, false);
     if (!p) throw bad("--stay", text, kStayWanted);
     const std::optional<double> start = decimal(p->first);
-    const std::string_view endText = withoutBlanks(p->second);
-    const std::optional<double> end = endText == "inf" ? std::optional<double>(INFINITY) : decimal(endText);
+    const std::optional<double> end = stayEndOf(p->second);
     if (!start || !end || !(*start >= 0) || !(*start < *end) || *start > fallout::kLatestHours ||
-        (!std::isinf(*end) && fallout::checkTime(*end) != fallout::Refusal::None))
+        !validStayEnd(*end))
         throw bad("--stay", text, kStayWanted);
     return {*start, *end};
 }
@@ -86,22 +113,20 @@ void readShelter(std::string_view text, FalloutRequest& request) {
     std::string_view factor = withoutBlanks(text);
     if (factor.starts_with("PF ") || factor.starts_with("pf ")) factor.remove_prefix(3);
     const std::optional<double> pf = decimal(factor);
-    if (!pf || !(*pf >= 1)) {
-        std::string names;
-        for (const fallout::Shelter& s : fallout::kShelters)
-            names += (names.empty() ? "" : ", ") + std::string(s.name);
-        throw bad("--shelter", text, "a protection factor of 1 or more, or one of " + names + " wanted");
-    }
+    if (!pf || !(*pf >= 1)) throw bad("--shelter", text, shelterWanted());
     request.shelter = fallout::Shelter{"", 1 / *pf, 1 / *pf};
     request.shelterName = "PF " + std::string(withoutBlanks(factor));
 }
 
-plume::PlumePoint pointOf(std::string_view text) {
+plume::PlumePoint pointOf(std::string_view text, const FalloutUnits& units) {
     const std::optional<Parts> p = parts(text, true);
     const std::optional<double> down = p ? decimal(p->first) : std::nullopt;
     const std::optional<double> cross = p && p->two ? decimal(p->second) : std::optional<double>(0.0);
-    if (!down || !cross) throw bad("--point", text, "DOWN[,CROSS] miles wanted, any numbers");
-    return {*down, *cross};
+    if (!down || !cross)
+        throw bad("--point", text,
+                  "DOWN[,CROSS] " + std::string(lengthWord(units.downwind)) + " wanted, any numbers");
+    return {inLawUnits(*down, catalogue::Quantity::Length, units.downwind),
+            inLawUnits(*cross, catalogue::Quantity::Length, units.crosswind)};
 }
 
 plume::LonLat pointAtOf(std::string_view text) {
@@ -113,7 +138,27 @@ plume::LonLat pointAtOf(std::string_view text) {
     return {*lon, *lat};
 }
 
-FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<GroundZero>& groundZero) {
+// What an option that takes a value above 0 wants, in the units given.
+std::string positiveWanted(Figure figure, Units units) {
+    switch (figure) {
+    case Figure::DoseLimit:
+        return "a dose in " + std::string(doseWord(units)) + " above 0 wanted";
+    case Figure::RateBelow:
+        return "a rate in " + std::string(rateWord(units)) + " above 0 wanted";
+    default:
+        return "a stay in hours above 0 wanted";
+    }
+}
+
+// A value above 0 of one of the options that take one, in the laws' units.
+double positive(std::string_view option, const std::string& text, Figure figure, Units units) {
+    const std::optional<double> value = decimal(text);
+    if (!value || !(*value > 0)) throw bad(option, text, positiveWanted(figure, units));
+    return inLawUnits(*value, catalogue::row(figure).quantity, units);
+}
+
+FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<GroundZero>& groundZero,
+                         const FalloutUnits& units) {
     FalloutRequest request;
     request.given = texts.time || texts.stay || texts.doseLimit || texts.fission || texts.terrain ||
                     texts.shelter || texts.point || texts.pointAt || texts.stayFor || texts.rateBelow;
@@ -126,27 +171,18 @@ FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<Gr
         request.timeHours = hours;
     }
     if (texts.stay) request.stay = stayOf(*texts.stay);
-    if (texts.doseLimit) {
-        const std::optional<double> rad = decimal(*texts.doseLimit);
-        if (!rad || !(*rad > 0)) throw bad("--dose-limit", *texts.doseLimit, "a dose in rad above 0 wanted");
-        request.doseLimitR = rad;
-    }
+    if (texts.doseLimit)
+        request.doseLimitR = positive("--dose-limit", *texts.doseLimit, Figure::DoseLimit, units.doseLimit);
     if (texts.stayFor) {
-        const std::optional<double> hours = decimal(*texts.stayFor);
-        if (!hours || !(*hours > 0))
-            throw bad("--stay-for", *texts.stayFor, "a stay in hours above 0 wanted");
+        request.stayForHours = positive("--stay-for", *texts.stayFor, Figure::StayFor, {});
         if (!texts.doseLimit) throw Bad{"--stay-for needs --dose-limit: the dose the stay may receive"};
-        request.stayForHours = hours;
     }
-    if (texts.rateBelow) {
-        const std::optional<double> rate = decimal(*texts.rateBelow);
-        if (!rate || !(*rate > 0))
-            throw bad("--rate-below", *texts.rateBelow, "a rate in R/HR above 0 wanted");
-        request.rateBelowRPerHr = rate;
-    }
+    if (texts.rateBelow)
+        request.rateBelowRPerHr =
+            positive("--rate-below", *texts.rateBelow, Figure::RateBelow, units.rateBelow);
     if (texts.shelter) readShelter(*texts.shelter, request);
     if (texts.point && texts.pointAt) throw Bad{"--point and --point-at both place the point: give one"};
-    if (texts.point) request.point = FalloutRequest::Point{pointOf(*texts.point), std::nullopt};
+    if (texts.point) request.point = FalloutRequest::Point{pointOf(*texts.point, units), std::nullopt};
     if (texts.pointAt) {
         const plume::LonLat at = pointAtOf(*texts.pointAt);
         if (!groundZero) throw Bad{"--point-at needs ground zero: --at LAT,LON"};
@@ -198,9 +234,10 @@ bool FalloutOptionTexts::keep(int option, const char* value) {
 }
 
 std::variant<FalloutRequest, std::string> readFalloutOptions(const FalloutOptionTexts& texts,
-                                                             const std::optional<GroundZero>& groundZero) {
+                                                             const std::optional<GroundZero>& groundZero,
+                                                             const FalloutUnits& units) {
     try {
-        return requestOf(texts, groundZero);
+        return requestOf(texts, groundZero, units);
     } catch (const Bad& error) {
         return error.line;
     }

@@ -11,6 +11,7 @@
 
 #include "assess/Question.h"
 #include "plume/Sphere.h"
+#include "request/Catalogue.h"
 
 namespace kestravo {
 
@@ -37,10 +38,21 @@ struct FalloutOptionTexts {
     bool keep(int option, const char* value);
 };
 
-// The request the texts make, or the error line. groundZero is the map's
-// ground zero, when --at was given; --point-at needs it.
+// The units each value is given in: the command line's (--units,
+// --dose-unit) for an option, a key's own for a scenario file's value
+// (point_downwind_km, dose_limit_gy). Each is converted once into the laws'
+// miles, rad and R/hr.
+struct FalloutUnits {
+    catalogue::Units downwind, crosswind, doseLimit, rateBelow;
+    static FalloutUnits all(catalogue::Units units) { return {units, units, units, units}; }
+};
+
+// The request the texts make, in the laws' units, or the error line.
+// groundZero is the map's ground zero, when --at was given; --point-at
+// needs it.
 std::variant<FalloutRequest, std::string> readFalloutOptions(const FalloutOptionTexts& texts,
-                                                             const std::optional<GroundZero>& groundZero);
+                                                             const std::optional<GroundZero>& groundZero,
+                                                             const FalloutUnits& units = {});
 
 // Whether --at and --bearing may be given without --format geojson: they
 // place the point of --point-at.

@@ -1,6 +1,8 @@
 #include "request/ScenarioFields.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <utility>
 #include <variant>
 #include <charconv>
@@ -27,60 +29,76 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(from, text.find_last_not_of(" \t") - from + 1);
 }
 
-// A fallout key: its text is kept for the option's reader (readRecordFallout).
-template <std::optional<std::string> FalloutOptionTexts::*text>
-void keepFalloutText(std::string_view value, ScenarioInputs& into) {
+using catalogue::Figure;
+
+// A fallout key: its text is kept for the option's reader
+// (readRecordFallout), and the units of those that have them with it.
+template <Figure figure, std::optional<std::string> FalloutOptionTexts::*text>
+void keepFalloutText(std::string_view value, catalogue::Units units, ScenarioInputs& into) {
     into.falloutTexts.*text = std::string(value);
     into.falloutGiven = true;
+    if constexpr (figure == Figure::DoseLimit) into.falloutUnits.doseLimit = units;
+    if constexpr (figure == Figure::RateBelow) into.falloutUnits.rateBelow = units;
 }
 
-template <std::optional<std::string> ScenarioInputs::*half>
-void keepHalf(std::string_view value, ScenarioInputs& into) {
+template <Figure figure, std::optional<std::string> ScenarioInputs::*half>
+void keepHalf(std::string_view value, catalogue::Units units, ScenarioInputs& into) {
     into.*half = std::string(value);
     into.falloutGiven = true;
+    if constexpr (figure == Figure::StayEnd) into.stayEndOpen = false;
+    if constexpr (figure == Figure::PointDownwind) into.falloutUnits.downwind = units;
+    if constexpr (figure == Figure::PointCrosswind) into.falloutUnits.crosswind = units;
 }
 
 constexpr std::string_view kFalloutRange = "as its option";
 
-using catalogue::Figure;
-
-const std::array<ScenarioField, 16> kFields = {{
+const std::array<ScenarioField, 18> kFields = {{
     {Figure::YieldKt, "--yield", kYieldRange,
-     [](std::string_view text, ScenarioInputs& into) {
+     [](std::string_view text, catalogue::Units, ScenarioInputs& into) {
          into.scenario.yieldKt = readYield(text);
          into.yieldGiven = true;
      }},
     {Figure::Windspeed, "--wind", kWindRange,
-     [](std::string_view text, ScenarioInputs& into) {
-         into.scenario.windMph = into.units.system == catalogue::Units::System::Metric
+     [](std::string_view text, catalogue::Units units, ScenarioInputs& into) {
+         into.scenario.windMph = units.system == catalogue::Units::System::Metric
                                      ? judgedWindKmh(readEntryNumber(text))
                                      : readWind(text);
      }},
     {Figure::Latitude, "--at", kLatitudeRange,
-     [](std::string_view text, ScenarioInputs& into) {
+     [](std::string_view text, catalogue::Units, ScenarioInputs& into) {
          into.groundZero.latitudeDeg = readDegrees(text, -90, 90);
          into.latitudeGiven = true;
      }},
     {Figure::Longitude, "--at", kLongitudeRange,
-     [](std::string_view text, ScenarioInputs& into) {
+     [](std::string_view text, catalogue::Units, ScenarioInputs& into) {
          into.groundZero.longitudeDeg = readDegrees(text, -180, 180);
          into.longitudeGiven = true;
      }},
     {Figure::Bearing, "--bearing", kBearingRange,
-     [](std::string_view text, ScenarioInputs& into) {
+     [](std::string_view text, catalogue::Units, ScenarioInputs& into) {
          into.groundZero.bearingDeg = readDegrees(text, 0, 360);
      }},
-    {Figure::Time, "--time", kFalloutRange, keepFalloutText<&FalloutOptionTexts::time>},
-    {Figure::StayStart, "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayStart>},
-    {Figure::StayEnd, "--stay", kFalloutRange, keepHalf<&ScenarioInputs::stayEnd>},
-    {Figure::DoseLimit, "--dose-limit", kFalloutRange, keepFalloutText<&FalloutOptionTexts::doseLimit>},
-    {Figure::FissionFraction, "--fission", kFalloutRange, keepFalloutText<&FalloutOptionTexts::fission>},
-    {Figure::TerrainFactor, "--terrain", kFalloutRange, keepFalloutText<&FalloutOptionTexts::terrain>},
-    {Figure::Shelter, "--shelter", kFalloutRange, keepFalloutText<&FalloutOptionTexts::shelter>},
-    {Figure::PointDownwind, "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointDown>},
-    {Figure::PointCrosswind, "--point", kFalloutRange, keepHalf<&ScenarioInputs::pointCross>},
-    {Figure::PointLat, "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLat>},
-    {Figure::PointLon, "--point-at", kFalloutRange, keepHalf<&ScenarioInputs::pointLon>},
+    {Figure::Time, "--time", kFalloutRange, keepFalloutText<Figure::Time, &FalloutOptionTexts::time>},
+    {Figure::StayStart, "--stay", kFalloutRange, keepHalf<Figure::StayStart, &ScenarioInputs::stayStart>},
+    {Figure::StayEnd, "--stay", kFalloutRange, keepHalf<Figure::StayEnd, &ScenarioInputs::stayEnd>},
+    {Figure::DoseLimit, "--dose-limit", kFalloutRange,
+     keepFalloutText<Figure::DoseLimit, &FalloutOptionTexts::doseLimit>},
+    {Figure::StayFor, "--stay-for", kFalloutRange,
+     keepFalloutText<Figure::StayFor, &FalloutOptionTexts::stayFor>},
+    {Figure::RateBelow, "--rate-below", kFalloutRange,
+     keepFalloutText<Figure::RateBelow, &FalloutOptionTexts::rateBelow>},
+    {Figure::FissionFraction, "--fission", kFalloutRange,
+     keepFalloutText<Figure::FissionFraction, &FalloutOptionTexts::fission>},
+    {Figure::TerrainFactor, "--terrain", kFalloutRange,
+     keepFalloutText<Figure::TerrainFactor, &FalloutOptionTexts::terrain>},
+    {Figure::Shelter, "--shelter", kFalloutRange,
+     keepFalloutText<Figure::Shelter, &FalloutOptionTexts::shelter>},
+    {Figure::PointDownwind, "--point", kFalloutRange,
+     keepHalf<Figure::PointDownwind, &ScenarioInputs::pointDown>},
+    {Figure::PointCrosswind, "--point", kFalloutRange,
+     keepHalf<Figure::PointCrosswind, &ScenarioInputs::pointCross>},
+    {Figure::PointLat, "--point-at", kFalloutRange, keepHalf<Figure::PointLat, &ScenarioInputs::pointLat>},
+    {Figure::PointLon, "--point-at", kFalloutRange, keepHalf<Figure::PointLon, &ScenarioInputs::pointLon>},
 }};
 
 // The halves of "A,B" (B empty when there is no comma).
@@ -117,6 +135,24 @@ std::span<const ScenarioField> scenarioFields() { return kFields; }
 std::string readRecordFallout(ScenarioInputs& inputs) {
     if (!inputs.falloutGiven) return {};
     FalloutOptionTexts& texts = inputs.falloutTexts;
+    // The program's own point, given both ways: by its place on the map
+    // around a ground zero known, or else by its distances along the wind.
+    if (inputs.pointWritten && (inputs.pointLat || inputs.pointLon) &&
+        (inputs.pointDown || inputs.pointCross)) {
+        if (inputs.latitudeGiven && inputs.longitudeGiven) {
+            inputs.pointDown.reset();
+            inputs.pointCross.reset();
+        } else {
+            inputs.pointLat.reset();
+            inputs.pointLon.reset();
+        }
+    }
+    // A record's point or place replaces the command line's other one.
+    if (inputs.pointDown || inputs.pointCross) texts.pointAt.reset();
+    if (inputs.pointLat || inputs.pointLon) texts.point.reset();
+    // A stay with no end, as the reports write it: its start beside an end
+    // left empty or null.
+    if (inputs.stayEndOpen && inputs.stayStart) inputs.stayEnd = "inf";
     if (!joinHalves(texts.stay, inputs.stayStart, inputs.stayEnd, nullptr))
         return together(Figure::StayStart, " and ", Figure::StayEnd, " go together (or with --stay)");
     if (!joinHalves(texts.point, inputs.pointDown, inputs.pointCross, "0"))
@@ -124,19 +160,43 @@ std::string readRecordFallout(ScenarioInputs& inputs) {
     if (!joinHalves(texts.pointAt, inputs.pointLat, inputs.pointLon, nullptr))
         return together(Figure::PointLat, " and ", Figure::PointLon, " go together (or with --point-at)");
     const bool placed = inputs.latitudeGiven && inputs.longitudeGiven;
-    auto read =
-        readFalloutOptions(texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt);
+    auto read = readFalloutOptions(
+        texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt, inputs.falloutUnits);
     if (auto* line = std::get_if<std::string>(&read)) return *line;
     inputs.fallout = std::get<FalloutRequest>(std::move(read));
-    toLawUnits(inputs.fallout, inputs.units);
     return {};
 }
 
-const ScenarioField* fieldWithKey(std::string_view key, catalogue::Units units) {
-    for (const ScenarioField& field : kFields) {
-        if (field.key(units) == key) return &field;
-    }
-    return nullptr;
+namespace {
+// Every field's key in every unit system, sorted, with the first units it is
+// the key of (a key without a unit is the same in all). Built once.
+struct KeyedField {
+    std::string_view key;
+    const ScenarioField* field;
+    catalogue::Units units;
+    bool operator<(const KeyedField& other) const { return key < other.key; }
+};
+const std::vector<KeyedField>& keyedFields() {
+    static const std::vector<KeyedField> keys = [] {
+        std::vector<KeyedField> made;
+        for (const catalogue::Units in : catalogue::kEveryUnits)
+            for (const ScenarioField& field : kFields) made.push_back({field.key(in), &field, in});
+        std::stable_sort(made.begin(), made.end());
+        made.erase(std::unique(made.begin(), made.end(),
+                               [](const KeyedField& a, const KeyedField& b) { return a.key == b.key; }),
+                   made.end());
+        return made;
+    }();
+    return keys;
+}
+}  // namespace
+
+const ScenarioField* fieldWithKey(std::string_view key, catalogue::Units* units) {
+    const std::vector<KeyedField>& keys = keyedFields();
+    const auto found = std::lower_bound(keys.begin(), keys.end(), KeyedField{key, nullptr, {}});
+    if (found == keys.end() || found->key != key) return nullptr;
+    if (units != nullptr) *units = found->units;
+    return found->field;
 }
 
 std::string_view rangeIn(const ScenarioField& field, catalogue::Units units) {
@@ -145,13 +205,11 @@ std::string_view rangeIn(const ScenarioField& field, catalogue::Units units) {
     return field.range;
 }
 
-void toLawUnits(FalloutRequest& fallout, catalogue::Units units) {
-    if (fallout.point && !fallout.point->at) {
-        const double perMile = catalogue::factor(catalogue::Quantity::Length, units);
-        fallout.point->plume.downwindMiles /= perMile;
-        fallout.point->plume.crosswindMiles /= perMile;
-    }
-    if (fallout.doseLimitR) *fallout.doseLimitR /= catalogue::factor(catalogue::Quantity::Dose, units);
+void readNone(const ScenarioField& field, ScenarioInputs& into) {
+    if (field.figure != Figure::StayEnd) return;
+    into.stayEnd.reset();
+    into.stayEndOpen = true;
+    into.falloutGiven = true;
 }
 
 const ScenarioField& fieldWithOption(std::string_view option) {

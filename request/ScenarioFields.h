@@ -31,11 +31,21 @@ struct ScenarioInputs {
     // A record's halves of --stay START,END, --point DOWN,CROSS and
     // --point-at LAT,LON.
     std::optional<std::string> stayStart, stayEnd, pointDown, pointCross, pointLat, pointLon;
+    // A record's stay_end_h given empty or null: beside its stay_start_h,
+    // the stay has no end, as the reports write it.
+    bool stayEndOpen = false;
+    // The record is the program's own output, whose point carries its
+    // distances along the wind and, when given on the map, its latitude and
+    // longitude: read by the latter when ground zero is known.
+    bool pointWritten = false;
     bool falloutGiven = false;          // a record gave a fallout key
     std::vector<CarriedValue> carried;  // a record's values carried to its output
-    // The units the values are given in: a windspeed in km/h, the point's
-    // distances in km and a dose limit in Gy, each converted once on reading.
+    // The units of the options' values (--units, --dose-unit), and so of
+    // the reports; each converted once on reading.
     catalogue::Units units;
+    // Those of each of the fallout's values: a record's keys carry their
+    // own (point_downwind_km, dose_limit_gy).
+    FalloutUnits falloutUnits;
 };
 
 // The fallout request of a record that gave fallout keys, read by the
@@ -52,20 +62,23 @@ struct ScenarioField {
     catalogue::Figure figure;  // its column or key in a scenario file is the figure's
     std::string_view key(catalogue::Units units = {}) const { return catalogue::inputKey(figure, units); }
     std::string_view option;  // the option that gives it
-    std::string_view range;   // what it accepts, for the refusals
-    // Reads one value into the inputs; throws ValueRefusal.
-    void (*read)(std::string_view text, ScenarioInputs& into);
+    std::string_view range;   // what it accepts, for the refusals (see rangeIn)
+    // Reads one value, given in `units`, into the inputs; throws ValueRefusal.
+    void (*readIn)(std::string_view text, catalogue::Units units, ScenarioInputs& into);
+    // The same in the units of the inputs' options.
+    void read(std::string_view text, ScenarioInputs& into) const { readIn(text, into.units, into); }
 };
 
 // Every field, in the reports' order.
 std::span<const ScenarioField> scenarioFields();
-// The field of a key in the units given; nullptr for none.
-const ScenarioField* fieldWithKey(std::string_view key, catalogue::Units units = {});
+// The field of a key in any unit system (windspeed_mph or windspeed_kmh),
+// and the units its value is given in; nullptr for none.
+const ScenarioField* fieldWithKey(std::string_view key, catalogue::Units* units = nullptr);
 // What the field accepts, said in the units its values are given in.
 std::string_view rangeIn(const ScenarioField& field, catalogue::Units units);
-// The fallout's point (by its distances along the wind) and dose limit, read
-// in the units given, into the laws' miles and rad.
-void toLawUnits(FalloutRequest& fallout, catalogue::Units units);
+// A record's empty cell or null: as if the key were not there, but for
+// stay_end_h, where it is the stay's open end.
+void readNone(const ScenarioField& field, ScenarioInputs& into);
 const ScenarioField& fieldWithOption(std::string_view option);
 
 // One yield or windspeed by the entry rules and the dialogue's verdicts (0

@@ -27,14 +27,6 @@ std::size_t fieldIndex(const ScenarioField* field) { return std::size_t(field - 
 // command line says.
 bool alwaysCarried(std::string_view name) { return name == "id" || name == "name" || name == "label"; }
 
-// Every unit system's keys, for the program's output in any of them.
-constexpr catalogue::Units kAllUnits[] = {
-    {catalogue::Units::System::Us, catalogue::Units::Dose::Rad},
-    {catalogue::Units::System::Us, catalogue::Units::Dose::Gray},
-    {catalogue::Units::System::Metric, catalogue::Units::Dose::Rad},
-    {catalogue::Units::System::Metric, catalogue::Units::Dose::Gray},
-};
-
 // The names the program's own outputs give to what no scenario file gives
 // (its figures): the members of a JSON record, with the lists and objects
 // that hold the contours, prompt doses, shelter and point, and the columns
@@ -47,7 +39,7 @@ struct OutputNames {
         using catalogue::Place;
         // "shelter" is an input key too; "kestravo" says what wrote the record.
         members = {"fallout_contours", "prompt_dose", "point", "kestravo"};
-        for (const catalogue::Units units : kAllUnits) {
+        for (const catalogue::Units units : catalogue::kEveryUnits) {
             for (const catalogue::Row& row : catalogue::rows()) {
                 if (row.input) continue;
                 const std::string& key = catalogue::key(row.figure, units);
@@ -92,6 +84,20 @@ struct OutputNames {
         }
     }
 };
+
+// The field of a member of the program's own point object (downwind_km,
+// lat), and the units of its value; nullptr for one of its figures.
+const ScenarioField* pointField(std::string_view member, catalogue::Units& units) {
+    using catalogue::Figure;
+    for (const catalogue::Units in : catalogue::kEveryUnits) {
+        for (const Figure figure :
+             {Figure::PointDownwind, Figure::PointCrosswind, Figure::PointLat, Figure::PointLon}) {
+            if (catalogue::key(figure, in) == member)
+                return fieldWithKey(catalogue::inputKey(figure, in), &units);
+        }
+    }
+    return nullptr;
+}
 
 const OutputNames& outputNames() {
     static const OutputNames names;
@@ -604,13 +610,13 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
             const std::string name(trimmed(cells_[i]));
             Column column;
             // The program's own name of a shelter is one its option reads.
-            column.field =
-                fieldWithKey(name == "shelter_name" ? std::string_view("shelter") : std::string_view(name),
-                             defaults_.units);
+            column.field = fieldWithKey(
+                name == "shelter_name" ? std::string_view("shelter") : std::string_view(name), &column.units);
             if (column.field != nullptr) {
                 if (seen.test(fieldIndex(column.field)))
                     return broken("column " + quotedValue(name) + " twice");
                 seen.set(fieldIndex(column.field));
+                column.name = name;
             } else if (carries(name)) {
                 for (const Column& before : columns_) {
                     if (before.carried == name) return broken("column " + quotedValue(name) + " twice");
@@ -619,22 +625,14 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
             } else if (!isOutputColumn(name)) {
                 return broken("unknown column " + quotedValue(name) + " (" + knownKeys + ")");
             }
+            // The point's distance from ground zero is only ever written:
+            // this is the program's own output.
+            for (const catalogue::Units units : catalogue::kEveryUnits)
+                pointWritten_ =
+                    pointWritten_ || name == catalogue::inputKey(catalogue::Figure::PointDistance, units);
             columns_.push_back(std::move(column));
         }
         if (!seen.test(fieldIndex(fieldWithKey("yield_kt")))) return broken("no yield_kt column");
-        // In the program's own output (its point's distance from ground zero
-        // is only ever written), the point's place on the map is a figure:
-        // the point is read by its distances along the wind, as ground zero
-        // is not written.
-        const std::string& distance = catalogue::inputKey(catalogue::Figure::PointDistance, defaults_.units);
-        const bool written = std::any_of(cells_.begin(), cells_.begin() + std::ptrdiff_t(cellCount_),
-                                         [&](const std::string& cell) { return trimmed(cell) == distance; });
-        for (Column& column : columns_) {
-            if (written && column.field != nullptr &&
-                (column.field->key() == catalogue::inputKey(catalogue::Figure::PointLat) ||
-                 column.field->key() == catalogue::inputKey(catalogue::Figure::PointLon)))
-                column.field = nullptr;
-        }
         headerRead_ = true;
         return next();
     }
@@ -644,19 +642,22 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
     RecordReading reading;
     reading.kind = RecordReading::Kind::Record;
     reading.inputs = defaults_;
-    const catalogue::Units units = defaults_.units;
+    reading.inputs.pointWritten = pointWritten_;
     for (std::size_t i = 0; i < cellCount_; ++i) {
         const Column& column = columns_[i];
         if (!column.carried.empty()) {
             reading.inputs.carried.push_back({column.carried, cells_[i], true});
             continue;
         }
-        if (column.field == nullptr || trimmed(cells_[i]).empty()) continue;
+        if (column.field == nullptr) continue;
+        if (trimmed(cells_[i]).empty()) {
+            readNone(*column.field, reading.inputs);
+            continue;
+        }
         try {
-            column.field->read(cells_[i], reading.inputs);
+            column.field->readIn(cells_[i], column.units, reading.inputs);
         } catch (const ValueRefusal& refusal) {
-            return bad(
-                refusalLine(column.field->key(units), cells_[i], refusal, rangeIn(*column.field, units)));
+            return bad(refusalLine(column.name, cells_[i], refusal, rangeIn(*column.field, column.units)));
         }
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
@@ -668,7 +669,6 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
     RecordReading reading;
     reading.kind = RecordReading::Kind::Record;
     reading.inputs = defaults_;
-    const catalogue::Units units = defaults_.units;
     std::bitset<64> seen;
     JsonLine json(line);
     std::string key;
@@ -677,7 +677,8 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
         if (!json.take('}')) {
             do {
                 json.string(key);
-                const ScenarioField* field = fieldWithKey(key, units);
+                catalogue::Units units;  // the key's
+                const ScenarioField* field = fieldWithKey(key, &units);
                 std::vector<CarriedValue>& carried = reading.inputs.carried;
                 if (field != nullptr) {
                     if (seen.test(fieldIndex(field))) return bad("key " + quotedValue(key) + " twice");
@@ -694,24 +695,21 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                 const char c = json.peek();
                 // The program's own shelter and point, as objects: the
                 // shelter's name, and the point's distances downwind and
-                // across, are their inputs; the rest are figures.
+                // across and its place on the map, are their inputs; the
+                // rest are figures.
                 if ((key == "shelter" || key == "point") && c == '{') {
                     json.expect('{', "'{' expected");
+                    if (key == "point") reading.inputs.pointWritten = true;
                     if (json.take('}')) continue;
                     do {
                         json.string(member_);
                         json.expect(':', "':' expected");
-                        const ScenarioField* input =
-                            key == "shelter"
-                                ? (member_ == "name" ? field : nullptr)
-                                : (member_ == catalogue::key(catalogue::Figure::PointDownwind, units) ||
-                                           member_ == catalogue::key(catalogue::Figure::PointCrosswind, units)
-                                       ? fieldWithKey("point_" + member_, units)
-                                       : nullptr);
+                        const ScenarioField* input = key == "shelter" ? (member_ == "name" ? field : nullptr)
+                                                                      : pointField(member_, units);
                         const char v = json.peek();
                         const bool readable =
                             input != nullptr &&
-                            (key == "shelter" ? v == '"' : v == '-' || (v >= '0' && v <= '9'));
+                            (v == '"' || (key == "point" && (v == '-' || (v >= '0' && v <= '9'))));
                         if (!readable) {
                             json.skipValue();
                             continue;
@@ -725,7 +723,7 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                         }
                         if (!valid) json.fail(std::string(key) + ": a value expected");
                         try {
-                            input->read(text_, reading.inputs);
+                            input->readIn(text_, units, reading.inputs);
                         } catch (const ValueRefusal& refusal) {
                             return bad(
                                 refusalLine(key + "." + member_, text_, refusal, rangeIn(*input, units)));
@@ -760,6 +758,7 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                     json.string(text_);
                     value = text_;
                 } else if (json.word("null")) {
+                    if (field != nullptr) readNone(*field, reading.inputs);
                     continue;
                 } else if (c == '{' || c == '[' || json.word("true") || json.word("false")) {
                     return bad(std::string(key) + ": a number or a text wanted");
@@ -778,11 +777,14 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                     carried.push_back({key, std::string(value), false});
                     continue;
                 }
-                if (trimmed(value).empty()) continue;
+                if (trimmed(value).empty()) {
+                    readNone(*field, reading.inputs);
+                    continue;
+                }
                 try {
-                    field->read(value, reading.inputs);
+                    field->readIn(value, units, reading.inputs);
                 } catch (const ValueRefusal& refusal) {
-                    return bad(refusalLine(field->key(units), value, refusal, rangeIn(*field, units)));
+                    return bad(refusalLine(key, value, refusal, rangeIn(*field, units)));
                 }
             } while (json.take(','));
             json.expect('}', "',' or '}' expected");

@@ -117,8 +117,11 @@ private:
     bool headerRead_ = false;
     struct Column {
         const ScenarioField* field = nullptr;
-        std::string carried;  // the name of a column carried to the output
+        catalogue::Units units;  // its values': its name's
+        std::string name;        // the field's, as the header names it
+        std::string carried;     // the name of a column carried to the output
     };
+    bool pointWritten_ = false;  // the header is the program's own, with its point's distance
     std::vector<Column> columns_;
     std::vector<std::string> cells_;
     std::size_t cellCount_ = 0;

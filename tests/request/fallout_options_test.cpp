@@ -96,6 +96,33 @@ TEST(FalloutOptions, ValuesGoToTheRequest) {
     }
 }
 
+// --units metric and --dose-unit gy read --point in km, --dose-limit in Gy
+// and --rate-below in Gy/h, each converted once into miles, rad and R/hr.
+TEST(FalloutOptions, ValuesInTheUnitsAskedForAreConvertedOnce) {
+    const struct {
+        std::vector<std::string> units;
+        double down, cross, limit, below;
+    } cases[] = {
+        {{}, 16.09344, -1.609344, 50, 2},
+        {{"--units", "metric"}, 10, -1, 50, 2},
+        {{"--dose-unit", "gy"}, 16.09344, -1.609344, 5000, 200},
+        {{"--units", "metric", "--dose-unit", "gy"}, 10, -1, 5000, 200},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"-f",           "json", "--point",      "16.09344,-1.609344",
+                                      "--dose-limit", "50",   "--rate-below", "2"};
+        args.insert(args.end(), c.units.begin(), c.units.end());
+        SCOPED_TRACE(joined(args));
+        const CommandLineReading reading = readArgs(args);
+        ASSERT_TRUE(reading.ok) << reading.errorLines.front();
+        const FalloutRequest& r = reading.command.report.defaults.fallout;
+        EXPECT_NEAR(r.point->plume.downwindMiles, c.down, 1e-12);
+        EXPECT_NEAR(r.point->plume.crosswindMiles, c.cross, 1e-12);
+        EXPECT_NEAR(*r.doseLimitR, c.limit, 1e-9);
+        EXPECT_NEAR(*r.rateBelowRPerHr, c.below, 1e-9);
+    }
+}
+
 TEST(FalloutOptions, APointOnTheMapIsPlacedAroundGroundZero) {
     // 1 degree of latitude north of a ground zero on the equator, the wind
     // to the east: 68.7 miles (110.574 km on WGS84) to the left of the axis.
@@ -160,6 +187,12 @@ const struct {
     {{"--stay-for", "inf", "--dose-limit", "10"}, "--stay-for 'inf': a stay in hours above 0 wanted"},
     {{"--rate-below", "-1"}, "--rate-below '-1': a rate in R/HR above 0 wanted"},
     {{"--rate-below", "1 R/HR"}, "--rate-below '1 R/HR': a rate in R/HR above 0 wanted"},
+    // in the units the values are given in
+    {{"-f", "json", "--units", "metric", "--point", "far"}, "--point 'far': DOWN[,CROSS] km wanted, any numbers"},
+    {{"-f", "json", "--dose-unit", "gy", "--point", "1e999"}, "--point '1e999': DOWN[,CROSS] miles wanted, any numbers"},
+    {{"-f", "csv", "--dose-unit", "gy", "--dose-limit", "0"}, "--dose-limit '0': a dose in Gy above 0 wanted"},
+    {{"-f", "csv", "--units", "metric", "--dose-limit", "0"}, "--dose-limit '0': a dose in rad above 0 wanted"},
+    {{"-f", "jsonl", "--dose-unit", "gy", "--rate-below", "-1"}, "--rate-below '-1': a rate in Gy/h above 0 wanted"},
     {{"--time"}, "option '--time' needs a value"},
     {{"--dose-limit"}, "option '--dose-limit' needs a value"},
 };

@@ -2,6 +2,9 @@
 // option's reader, and every bad record named by its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -396,6 +399,144 @@ TEST(ScenarioInput, AFailedReadEndsTheInputWithItsReason) {
     const RecordReading end = reader.next();
     EXPECT_EQ(end.kind, RecordReading::Kind::Failed);
     EXPECT_EQ(end.error, "data.csv: read failed: Input/output error");
+}
+
+}  // namespace
+}  // namespace kestravo
+
+namespace kestravo {
+namespace {
+
+// The fallout request of the one record of a text, or its error.
+struct Read {
+    std::optional<FalloutRequest> fallout;
+    std::string error;
+};
+Read readFallout(std::string_view text, const ScenarioInputs& defaults = {}) {
+    StringSource source(text);
+    RecordReader reader(source, "in", InputFormat::Detect, defaults);
+    const RecordReading r = reader.next();
+    if (r.kind == RecordReading::Kind::Record) return {r.inputs.fallout, {}};
+    return {std::nullopt, r.error};
+}
+
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); }
+
+// What the program writes reads back: a stay with no end, every unit
+// system's keys (each read in its own unit), a point given on the map, and
+// the keys of --stay-for and --rate-below.
+TEST(ScenarioInput, WhatTheReportsWriteReadsBack) {
+    ScenarioInputs stayGiven;
+    stayGiven.falloutTexts.stay = "1,5";
+    ScenarioInputs metric;
+    metric.units = {catalogue::Units::System::Metric, catalogue::Units::Dose::Gray};
+    metric.falloutUnits = FalloutUnits::all(metric.units);
+    metric.falloutTexts.point = "0,1.609344";  // --point in km
+    using Check = bool (*)(const FalloutRequest&);
+    const struct {
+        std::string text;
+        Check holds;
+        const ScenarioInputs* defaults = nullptr;
+    } cases[] = {
+        // the stay's open end: empty, inf or null beside a start, or --stay's
+        {"yield_kt,stay_start_h,stay_end_h\n20,2,\n",
+         [](const FalloutRequest& f) { return f.stay->startHours == 2 && std::isinf(f.stay->endHours); }},
+        {"yield_kt,stay_start_h,stay_end_h\n20,2,inf\n",
+         [](const FalloutRequest& f) { return std::isinf(f.stay->endHours); }},
+        {R"({"yield_kt": 20, "stay_start_h": 0.0, "stay_end_h": null})",
+         [](const FalloutRequest& f) { return f.stay->startHours == 0 && std::isinf(f.stay->endHours); }},
+        {R"({"yield_kt": 20, "stay_end_h": null})", [](const FalloutRequest& f) { return !f.stay; }},
+        // without the record's start, a null end is as if not there
+        {R"({"yield_kt": 20, "stay_end_h": null})",
+         [](const FalloutRequest& f) { return f.stay->startHours == 1 && f.stay->endHours == 5; },
+         &stayGiven},
+        {"yield_kt,stay_start_h,stay_end_h\n20,,\n",
+         [](const FalloutRequest& f) { return f.stay->startHours == 1 && f.stay->endHours == 5; },
+         &stayGiven},
+        {R"({"yield_kt": 20, "stay_start_h": 3, "stay_end_h": null})",
+         [](const FalloutRequest& f) { return f.stay->startHours == 3 && std::isinf(f.stay->endHours); },
+         &stayGiven},
+        {R"({"yield_kt": 20, "stay_start_h": 2})",
+         [](const FalloutRequest& f) { return f.stay->startHours == 2 && f.stay->endHours == 5; },
+         &stayGiven},
+        // each key in its own unit, whatever the command line's
+        {R"({"yield_kt": 20, "point_downwind_km": 16.09344, "dose_limit_gy": 0.5, "rate_below_gy_per_h": 0.02})",
+         [](const FalloutRequest& f) {
+             return near(f.point->plume.downwindMiles, 10) && near(*f.doseLimitR, 50) &&
+                    near(*f.rateBelowRPerHr, 2);
+         }},
+        {R"({"yield_kt": 20, "point": {"downwind_km": 16.09344, "crosswind_km": -1.609344, "distance_km": 16.2}})",
+         [](const FalloutRequest& f) {
+             return near(f.point->plume.downwindMiles, 10) && near(f.point->plume.crosswindMiles, -1) &&
+                    !f.point->at;
+         }},
+        {"yield_kt,point_downwind_miles,dose_limit_rad,rate_below_r_per_hr\n20,10,50,2\n",
+         [](const FalloutRequest& f) {
+             return f.point->plume.downwindMiles == 10 && *f.doseLimitR == 50 && *f.rateBelowRPerHr == 2;
+         },
+         &metric},
+        // a half in miles, the other the command line's in km
+        {R"({"yield_kt": 20, "point_downwind_miles": 10})",
+         [](const FalloutRequest& f) {
+             return f.point->plume.downwindMiles == 10 && near(f.point->plume.crosswindMiles, 1);
+         },
+         &metric},
+        {R"({"yield_kt": 20, "stay_for_h": 3, "dose_limit_rad": 5})",
+         [](const FalloutRequest& f) { return f.stayForHours == 3 && f.doseLimitR == 5; }},
+        // the program's own point on the map: by its place around ground
+        // zero when that is known, by its distances otherwise
+        {R"({"yield_kt": 20, "lat": 0, "lon": 10, "bearing_deg": 90,)"
+         R"( "point": {"downwind_miles": 999, "crosswind_miles": 0, "distance_miles": 1, "lat": 1, "lon": 10}})",
+         [](const FalloutRequest& f) {
+             return f.point->at && f.point->at->lat == 1 && std::fabs(f.point->plume.downwindMiles) < 1e-9 &&
+                    std::fabs(f.point->plume.crosswindMiles + 68.70774) < 1e-5;
+         }},
+        {R"({"yield_kt": 20, "point": {"downwind_miles": 999, "crosswind_miles": 0, "lat": 1, "lon": 10}})",
+         [](const FalloutRequest& f) { return !f.point->at && f.point->plume.downwindMiles == 999; }},
+        {"yield_kt,lat,lon,bearing_deg,point_downwind_km,point_crosswind_km,point_distance_km,point_lat,"
+         "point_lon\n20,0,10,0,1,2,3,1,10\n",
+         [](const FalloutRequest& f) {
+             return f.point->at && std::fabs(f.point->plume.downwindMiles - 68.70774) < 1e-5;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Read read = readFallout(c.text, c.defaults != nullptr ? *c.defaults : ScenarioInputs{});
+        ASSERT_TRUE(read.fallout) << read.error;
+        EXPECT_TRUE(c.holds(*read.fallout));
+    }
+}
+
+// A refusal says what is wanted in the unit of the key given.
+TEST(ScenarioInput, ARefusalSaysTheRangeInItsKeysUnit) {
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {R"({"yield_kt": 20, "point_downwind_km": "far"})",
+         "in:1: --point 'far,0': DOWN[,CROSS] km wanted, any numbers"},
+        {R"({"yield_kt": 20, "point": {"downwind_miles": "far"}})",
+         "in:1: --point 'far,0': DOWN[,CROSS] miles wanted, any numbers"},
+        {"yield_kt,dose_limit_gy\n20,0\n", "in:2: --dose-limit '0': a dose in Gy above 0 wanted"},
+        {"yield_kt,dose_limit_rad\n20,-1\n", "in:2: --dose-limit '-1': a dose in rad above 0 wanted"},
+        {R"({"yield_kt": 20, "rate_below_gy_per_h": 0})",
+         "in:1: --rate-below '0': a rate in Gy/h above 0 wanted"},
+        {R"({"yield_kt": 20, "rate_below_r_per_hr": "x"})",
+         "in:1: --rate-below 'x': a rate in R/HR above 0 wanted"},
+        {R"({"yield_kt": 20, "stay_for_h": 3})",
+         "in:1: --stay-for needs --dose-limit: the dose the stay may receive"},
+        {R"({"yield_kt": 20, "stay_end_h": 4})",
+         "in:1: stay_start_h and stay_end_h go together (or with --stay)"},
+        {R"({"yield_kt": 20, "point_downwind_miles": 1, "point_lat": 1, "point_lon": 1})",
+         "in:1: --point and --point-at both place the point: give one"},
+        {R"({"yield_kt": 20, "rate_below_rad": 1})",
+         "in:1: unknown key 'rate_below_rad' (kestravo --help lists the keys)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Read read = readFallout(c.text);
+        EXPECT_FALSE(read.fallout);
+        EXPECT_EQ(read.error, c.error);
+    }
 }
 
 }  // namespace

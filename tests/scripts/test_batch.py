@@ -10,6 +10,9 @@ read back with Python's own json and csv readers:
   said at once and ends the run;
 - the program's own JSON Lines, CSV and JSON read back with --input give
   the same figures, id, name, label and --pass's columns carried in front;
+- so do the outputs of every fallout option, in each unit system: an open
+  stay, a point in km or on the map, --stay-for and --rate-below; the
+  refusals say the range in the units given;
 - warnings once per yield, --quiet, and every figure a float.
 
     python3 test_batch.py PATH_TO_BUILT_kestravo
@@ -266,6 +269,77 @@ def test_round_trips(binary):
     print("ok: JSON Lines, CSV and JSON outputs read back give the same figures, the carried columns kept")
 
 
+# The options a record's output must carry to read back to the same
+# figures, in each unit system: an open stay, a point in km, a point given on
+# the map (ground zero and the bearing written with it), --stay-for and
+# --rate-below in Gy and Gy/h, inside the innermost contour.
+ROUND_TRIPS = [
+    (15, ["--point", "10", "--stay", "0,inf", "--dose-limit", "50"]),
+    (15, ["--units", "metric", "--point", "10,2", "--stay", "2,inf", "--dose-limit", "50", "--time", "3"]),
+    (15, ["--dose-unit", "gy", "--dose-limit", "0.5", "--stay-for", "4", "--rate-below", "0.01",
+          "--point", "20,-1", "--shelter", "basement"]),
+    (15, ["--point-at", "40.1,-75", "--at", "40,-76", "--bearing", "80", "--stay", "1,inf", "--dose-limit", "25",
+          "--shelter", "basement", "--time", "3"]),
+    (15, ["--units", "metric", "--dose-unit", "gy", "--point-at", "40.1,-75", "--at", "40,-76", "--stay-for", "3",
+          "--dose-limit", "0.2", "--rate-below", "0.01", "--fission", "0.5", "--terrain", "0.7", "--shelter", "40"]),
+    (20, ["--point", "0.5,0", "--time", "2", "--stay", "0,24", "--dose-limit", "50", "--shelter", "frame-house",
+          "--stay-for", "2", "--rate-below", "1"]),
+]
+
+
+def test_round_trips_of_the_fallout_options(binary):
+    """Each format's output of the fallout options, read back with only the
+    units given (which say the units of the output, not of the input), gives
+    the same bytes again and the same JSON as the options themselves, the id
+    kept."""
+    for wind, options in ROUND_TRIPS:
+        units = [a for i, a in enumerate(options)
+                 if a in ("--units", "--dose-unit") or (i and options[i - 1] in ("--units", "--dose-unit"))]
+        records = b"id,yield_kt,windspeed_mph\nA,20,%d\nB,300,%d\n" % (wind, wind)
+        want = subprocess.run([binary, "-i", "-", "-f", "json", "-q"] + options, input=records,
+                              capture_output=True, timeout=60)
+        check(want.returncode == 0, "%s: %r" % (options, want.stderr))
+        for fmt in ("jsonl", "csv", "json"):
+            what = "-f %s %s | kestravo -i - %s" % (fmt, " ".join(options), " ".join(units))
+            first = subprocess.run([binary, "-i", "-", "-f", fmt, "-q"] + options, input=records,
+                                   capture_output=True, timeout=60)
+            again = subprocess.run([binary, "-i", "-", "-f", fmt, "-q"] + units, input=first.stdout,
+                                   capture_output=True, timeout=60)
+            check(first.returncode == 0 and again.returncode == 0 and again.stdout == first.stdout,
+                  "%s: status %d, %r" % (what, again.returncode, again.stderr[-300:]))
+            as_json = subprocess.run([binary, "-i", "-", "-f", "json", "-q"] + units, input=first.stdout,
+                                     capture_output=True, timeout=60)
+            back = json.loads(as_json.stdout) if as_json.returncode == 0 else None
+            check(back is not None and back == json.loads(want.stdout),
+                  "%s -f json: not the options' JSON: %r" % (what, as_json.stderr[-300:]))
+            check(back is not None and [r.get("id") for r in back] == ["A", "B"], "%s: the ids" % what)
+    # The brief's own case, through standard input as a user pipes it.
+    for fmt in ("jsonl", "csv", "json"):
+        out = run(binary, "-y", "20", "--point", "10", "--stay", "0,inf", "--dose-limit", "50", "-f", fmt).stdout
+        back = subprocess.run([binary, "-i", "-", "-f", "json"], input=out, capture_output=True, timeout=60)
+        single = json.loads(run(binary, "-y", "20", "--point", "10", "--stay", "0,inf", "--dose-limit", "50",
+                                "-f", "json").stdout)
+        check(back.returncode == 0 and json.loads(back.stdout) == [single],
+              "-f %s of an open stay read back: %r" % (fmt, back.stderr))
+    # Refusals say the range in the units given, for an option and a column.
+    for args, stdin, line in (
+            (["-y", "20", "--units", "metric", "--point", "x"], b"",
+             "kestravo: --point 'x': DOWN[,CROSS] km wanted, any numbers"),
+            (["-y", "20", "--dose-unit", "gy", "--dose-limit", "0"], b"",
+             "kestravo: --dose-limit '0': a dose in Gy above 0 wanted"),
+            (["-y", "20", "--point", "x"], b"", "kestravo: --point 'x': DOWN[,CROSS] miles wanted, any numbers"),
+            (["-i", "-"], b"yield_kt,dose_limit_gy\n20,-1\n",
+             "kestravo: <stdin>:2: --dose-limit '-1': a dose in Gy above 0 wanted"),
+            (["-i", "-"], b'{"yield_kt": 20, "rate_below_gy_per_h": 0}\n',
+             "kestravo: <stdin>:1: --rate-below '0': a rate in Gy/h above 0 wanted"),
+            (["-i", "-", "--units", "metric"], b"yield_kt,point_downwind_miles\n20,far\n",
+             "kestravo: <stdin>:2: --point 'far,0': DOWN[,CROSS] miles wanted, any numbers")):
+        r = subprocess.run([binary, "-f", "json"] + args, input=stdin, capture_output=True, timeout=60)
+        check(r.returncode == 2 and r.stderr.decode().splitlines() == [line],
+              "%s: status %d, %r" % (args, r.returncode, r.stderr))
+    print("ok: the fallout options' outputs read back to the same figures in every unit system, the ids kept")
+
+
 def test_warnings_and_quiet(binary):
     r = run(binary, "-y", "300,20,300,1e5", "-w", "10,20", "-f", "csv")
     check(r.returncode == 0 and r.stderr.decode() == warning("300") + warning("100000"),
@@ -316,6 +390,7 @@ def main():
     test_bad_records(binary)
     test_endless_lines(binary)
     test_round_trips(binary)
+    test_round_trips_of_the_fallout_options(binary)
     test_warnings_and_quiet(binary)
     test_every_figure_is_a_float(binary)
     return report("batch", test_cli.FAILURES)

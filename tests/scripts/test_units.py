@@ -553,6 +553,11 @@ def check_text(binary):
             elif "--dose-limit" in args:
                 i = args.index("--dose-limit") + 1
                 args = args[:i] + [us_args[us_args.index("--dose-limit") + 1]] + args[i + 1:]
+            if "--dose-unit" in units[0] and "--rate-below" in args:
+                # and the rate to fall below in Gy/h
+                i = args.index("--rate-below") + 1
+                rate = float(us_args[us_args.index("--rate-below") + 1])
+                args = args[:i] + ["%r" % (rate * 0.01)] + args[i + 1:]
             b = run(binary, args + units[0])
             where = "text %s %s" % (name, " ".join(us_args))
             check(b.returncode == 0 and b.stderr == b"", "%s: status %d %r" % (where, b.returncode, b.stderr))
@@ -626,11 +631,11 @@ def main():
             us, metric = json.loads(u), json.loads(m)
             check(metric.get("id") == us.get("id"), "%s file: id %r" % (name, metric.get("id")))
             compare_json(us, metric, "%s file %s" % (name, us.get("id")))
-        # the metric output, read back in metric, gives the same (b's open
-        # stay is left out: its end is written as null)
-        finite = b"\n".join(metric_lines[0::2]) + b"\n"
-        back = run(binary, ["-i", "-", "-f", "jsonl"] + metric_units, finite)
-        check(back.returncode == 0 and back.stdout == finite, "%s file: metric output read back: %r" % (
+        # the metric output, read back in metric, gives the same, its open
+        # stay (an end written as null) too
+        every = b"\n".join(metric_lines) + b"\n"
+        back = run(binary, ["-i", "-", "-f", "jsonl"] + metric_units, every)
+        check(back.returncode == 0 and back.stdout == every, "%s file: metric output read back: %r" % (
             name, back.stderr))
     # A value out of range is named as given, in its unit, on one line.
     for args, stdin, want in (
@@ -641,18 +646,33 @@ def main():
              "kestravo: <stdin>:2: windspeed_kmh '12.8': too low; the windspeed must be 12.874752 to 72.42048 km/h"),
             (["-i", "-", "-f", "csv"], b'{"yield_kt":20,"windspeed_kmh":100}\n',
              "kestravo: <stdin>:1: windspeed_kmh '100': too high; the windspeed must be 12.874752"),
-            # a US column is not read as a metric one
-            (["-i", "-", "-f", "csv"], b"yield_kt,windspeed_mph\n20,20\n",
-             "kestravo: <stdin>:1: unknown column 'windspeed_mph'"),
-            (["-i", "-", "-f", "csv"], b"yield_kt,dose_limit_rad\n20,20\n",
-             "kestravo: <stdin>:1: unknown column 'dose_limit_rad'")):
+            # a column is judged in its own unit, whatever --units says
+            (["-i", "-", "-f", "csv"], b"yield_kt,windspeed_mph\n20,50\n",
+             "kestravo: <stdin>:2: windspeed_mph '50': too high; the windspeed must be 8 to 45 mph"),
+            (["-i", "-", "-f", "csv"], b"yield_kt,dose_limit_rad\n20,0\n",
+             "kestravo: <stdin>:2: --dose-limit '0': a dose in rad above 0 wanted")):
         r = run(binary, args + metric_units, stdin)
         lines = r.stderr.decode().splitlines()
         check(r.returncode != 0 and len(lines) == 1 and lines[0].startswith(want),
               "%s %r: status %d, %r" % (args, stdin, r.returncode, r.stderr))
-    # In US units the metric columns are unknown.
-    r = run(binary, ["-i", "-", "-f", "csv"], b"yield_kt,windspeed_kmh\n20,20\n")
-    check(r.returncode != 0 and b"unknown column 'windspeed_kmh'" in r.stderr, "us: %r" % r.stderr)
+    # Each column carries its unit: a US one is read in miles, mph and rad
+    # under --units metric, a metric one in km, km/h and Gy without it, each
+    # converted once into the laws' units.
+    for args, stdin, key, want in (
+            (metric_units, b"yield_kt,windspeed_mph,point_downwind_miles,dose_limit_rad\n20,20,10,50\n",
+             "windspeed_kmh", 32.18688),
+            ([], b"yield_kt,windspeed_kmh,point_downwind_km,dose_limit_gy\n20,32.18688,16.09344,0.5\n",
+             "windspeed_mph", 20.0)):
+        r = run(binary, ["-i", "-", "-f", "json"] + args, stdin)
+        check(r.returncode == 0, "a column in its own unit: %r" % r.stderr)
+        if r.returncode == 0:
+            record = json.loads(r.stdout)[0]
+            point = record["point"]
+            down = point.get("downwind_km", point.get("downwind_miles"))
+            limit = record.get("dose_limit_gy", record.get("dose_limit_rad"))
+            check(record.get(key) == want and abs(down - 16.09344 if "downwind_km" in point else down - 10) < 1e-12
+                  and abs(limit - (0.5 if "dose_limit_gy" in record else 50)) < 1e-12,
+                  "a column in its own unit: %r %r %r" % (record.get(key), down, limit))
     # What is not converted yet is refused, on one line, with status 2.
     for args in (["-y", "20", "--dose-unit", "gy", "-f", "svg"],
                  ["-y", "20", "--units", "si", "-f", "json"], ["-y", "20", "--dose-unit", "sv", "-f", "json"]):
