@@ -27,8 +27,7 @@ The options are the scenario files' keys (kestravo --help lists them):
 lat, lon, bearing_deg (ground zero on the map, and where the fallout
 travels), time_h, stay_start_h and stay_end_h, dose_limit_rad,
 stay_for_h (the earliest entry for a stay that long within dose_limit_rad)
-and rate_below_r_per_hr (when the rate falls below it), the command line's
---stay-for and --rate-below, fission_fraction, terrain_factor, shelter (a name such as "basement", or a
+and rate_below_r_per_hr (when the rate falls below it), fission_fraction, terrain_factor, shelter (a name such as "basement", or a
 protection factor), point_downwind_miles and point_crosswind_miles, or
 point_lat and point_lon. Every number may be a numpy array: the arrays are
 broadcast together, and each answer's arrays take the broadcast shape.
@@ -92,8 +91,7 @@ def assess(yield_kt, windspeed_mph=15, *, units="us", dose_unit="rad", **options
                    dose_limit_rad, stay_for_h, rate_below_r_per_hr,
                    fission_fraction, terrain_factor, shelter,
                    point_downwind_miles, point_crosswind_miles, point_lat,
-                   point_lon: the scenario files' keys (stay_for_h and
-                   rate_below_r_per_hr: --stay-for and --rate-below)
+                   point_lon: the scenario files' keys
 
     Numbers may be arrays, broadcast together to one shape S. The keys are
     the command line's JSON keys, with "point_", "shelter_" and "prompt_"

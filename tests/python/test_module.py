@@ -38,6 +38,11 @@ SCENARIOS = [
     dict(yield_kt=20, lat=51.5, lon=-0.1, bearing_deg=60, point_lat=51.9, point_lon=1.0, time_h=3,
          dose_limit_rad=50, stay_start_h=2, stay_end_h=200),
     dict(yield_kt=2000, windspeed_mph=12, dose_limit_rad=1e-3, stay_start_h=4000, stay_end_h=5000),
+    # The earliest entry and the fall below a rate, outdoors and sheltered, inside the innermost contour too.
+    dict(yield_kt=20, dose_limit_rad=10, stay_for_h=8, rate_below_r_per_hr=1, point_downwind_miles=30,
+         point_crosswind_miles=1, shelter="basement"),
+    dict(yield_kt=1000, windspeed_mph=20, stay_start_h=0, stay_end_h=24, dose_limit_rad=50, stay_for_h=4,
+         rate_below_r_per_hr=10, point_downwind_miles=1),
 ]
 
 
@@ -110,53 +115,16 @@ def same_figure(module_value, json_value):
 
 @pytest.mark.parametrize("fields", SCENARIOS, ids=lambda f: ",".join(f"{k}={v}" for k, v in f.items()))
 def test_every_figure_is_the_command_lines(fields):
-    assert_same_figures(kestravo.assess(**fields), flattened(program_json(fields)))
-
-
-def assert_same_figures(answer, expected):
-    """The module's arrays hold the JSON's figures under the same keys."""
+    expected = flattened(program_json(fields))
+    answer = kestravo.assess(**fields)
     assert sorted(answer) == sorted(expected)
     for key, want in expected.items():
+        got = answer[key]
         wanted = np.array(want, dtype=object).reshape(-1)
-        values = answer[key].reshape(-1).tolist()
+        values = got.reshape(-1).tolist()
         assert len(values) == len(wanted), key
         for got_value, want_value in zip(values, wanted):
             assert same_figure(got_value, want_value), f"{key}: module {got_value!r}, JSON {want_value!r}"
-
-
-# The options that are no scenario file's key, against the command line's
-# options: the earliest entry and the fall below a rate at the tips and the
-# point, outdoors and sheltered.
-OPTION_SCENARIOS = [
-    dict(yield_kt=20, dose_limit_rad=10, stay_for_h=8, rate_below_r_per_hr=1, point_downwind_miles=30,
-         point_crosswind_miles=1, shelter="basement"),
-    dict(yield_kt=1000, windspeed_mph=20, stay_start_h=0, stay_end_h=24, dose_limit_rad=50, stay_for_h=4,
-         rate_below_r_per_hr=10, point_downwind_miles=1),
-]
-OPTIONS = {"yield_kt": "--yield", "windspeed_mph": "--wind", "dose_limit_rad": "--dose-limit",
-           "stay_for_h": "--stay-for", "rate_below_r_per_hr": "--rate-below", "shelter": "--shelter"}
-
-
-def option_json(fields):
-    """The command line's JSON for the fields given as its options."""
-    args = [BINARY, "--format", "json", "--quiet"]
-    for key, option in OPTIONS.items():
-        if key in fields:
-            args += [option, text(fields[key])]
-    if "stay_start_h" in fields:
-        args += ["--stay", f"{text(fields['stay_start_h'])},{text(fields['stay_end_h'])}"]
-    if "point_downwind_miles" in fields:
-        args += ["--point", f"{text(fields['point_downwind_miles'])},{text(fields.get('point_crosswind_miles', 0))}"]
-    shown = subprocess.run(args, capture_output=True, text=True, timeout=60)
-    assert shown.returncode == 0, shown.stderr
-    return json.loads(shown.stdout)
-
-
-@pytest.mark.parametrize("fields", OPTION_SCENARIOS, ids=lambda f: ",".join(f"{k}={v}" for k, v in f.items()))
-def test_the_entry_and_the_fall_below_a_rate_are_the_command_lines(fields):
-    answer = kestravo.assess(**fields)
-    assert "tip_entry_h" in answer and "point_rate_below_h" in answer
-    assert_same_figures(answer, flattened(option_json(fields)))
 
 
 def test_single_precision_figures_are_the_singles_the_json_writes():
@@ -208,6 +176,9 @@ REFUSED = [
     dict(yield_kt=20, stay_start_h=5, stay_end_h=2),
     dict(yield_kt=20, stay_start_h=1),
     dict(yield_kt=20, dose_limit_rad=0),
+    dict(yield_kt=20, dose_limit_rad=10, stay_for_h=0),
+    dict(yield_kt=20, stay_for_h=4),
+    dict(yield_kt=20, rate_below_r_per_hr=-1),
     dict(yield_kt=20, fission_fraction=1.5),
     dict(yield_kt=20, terrain_factor=0),
     dict(yield_kt=20, shelter="cave"),
