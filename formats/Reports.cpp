@@ -382,6 +382,11 @@ public:
         : out_(out), format_(format), maps_(maps), units_(units) {}
     bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
         const Question& q = answer.question;
+        if (format_ == ReportFormat::Svg) {
+            answers_.push_back(answer);
+            caveats_ = unionOf(caveats_, answer.caveats);
+            return true;
+        }
         // The map formats write the point's figures in the units asked for;
         // the map page converts its own.
         const bool map = format_ == ReportFormat::GeoJson || format_ == ReportFormat::Kml;
@@ -395,26 +400,21 @@ public:
         else if (format_ == ReportFormat::Kml)
             out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
                               answer.caveats, units_, q.fallout.rateFactor()));
-        else if (format_ == ReportFormat::Html)
-            out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, units_, maps_.page));
         else
-            plumes_.push_back({q.scenario, answer.effects, marked(point), q.fallout.fissionFraction,
-                               q.fallout.terrainFactor}),
-                points_.push_back(point), caveats_ = unionOf(caveats_, answer.caveats);
+            out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, units_, maps_.page));
         return true;
     }
     void end() override {
-        if (!plumes_.empty()) out_.put(plumeSvg(plumes_, points_, caveats_));
+        if (!answers_.empty()) out_.put(plumeSvg(answers_, units_, caveats_));
     }
 
 private:
     BufferedWriter& out_;
     ReportFormat format_;
     const MapSettings& maps_;
-    catalogue::Units units_;  // the maps
-    std::vector<plume::PlumeScenario> plumes_;
-    std::vector<std::optional<PointMark>> points_;
-    Caveats caveats_;  // any that applies to one of the drawing's rows
+    catalogue::Units units_;
+    std::vector<Answer> answers_;  // the drawing's rows
+    Caveats caveats_;              // any that applies to one of the drawing's rows
 };
 
 // The fusion warning, once for each yield: the yields warned of are kept,
