@@ -332,13 +332,15 @@ private:
         std::string header = carriedNames_;
         bool first = true;
         for (const LeadingFigure& l : leadingOf(none, nothing)) {
-            header += (first ? "" : ",") + catalogue::key(l.figure, units_);
+            header += first ? "" : ",";
+            header += catalogue::key(l.figure, units_);
             first = false;
         }
         for (const int rate : kContourRates) {
             for (const NamedFigure& c : contourFigures(FalloutContour{}))
-                header += "," + catalogue::key(c.figure, units_) + "_" + std::to_string(rate);
-            header += "," + catalogue::key(Figure::ContourArea, units_) + "_" + std::to_string(rate);
+                header += "," + std::string(catalogue::key(c.figure, units_)) + "_" + std::to_string(rate);
+            header +=
+                "," + std::string(catalogue::key(Figure::ContourArea, units_)) + "_" + std::to_string(rate);
         }
         // A prompt dose's distance is named after its dose, with no dot in it
         // (prompt_dose_miles_0_001).
@@ -352,9 +354,9 @@ private:
             header += prompt + label;
         }
         for (const NamedFigure& s : scalarsOf(nothing, CraterFigures{}))
-            header += "," + catalogue::key(s.figure, units_);
-        out_.put(header + falloutNames + "," + catalogue::key(Figure::FusionWarning) + caveatCsvNames() +
-                 "\n");
+            header += "," + std::string(catalogue::key(s.figure, units_));
+        out_.put(header + falloutNames + "," + std::string(catalogue::key(Figure::FusionWarning)) +
+                 caveatCsvNames() + "\n");
     }
 
     // The carried columns' names, each followed by a comma.

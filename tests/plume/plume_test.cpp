@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <GeographicLib/Geodesic.hpp>
+
 #include "model/Effects.h"
 #include "plume/Area.h"
 #include "plume/FalloutPlace.h"
@@ -128,6 +130,11 @@ TEST(PlumeMap, TheMapStopsWhereAGeodesicStopsBeingTheShortestWay) {
     // of that, and every other ground zero and bearing reaches farther.
     EXPECT_NEAR(mapLimitMiles(), 0.999 * kPi * 6356.752314245 / kKmPerMile, 1e-6);
     EXPECT_NEAR(antipodeMiles(), 2 * 6214.933369940002, 1e-6);
+    // The ellipsoid's axis and flattening, written out without loading
+    // GeographicLib, are its own to the last bit.
+    const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
+    EXPECT_EQ(mapLimitMiles(),
+              0.999 * kPi * wgs84.EquatorialRadius() * (1 - wgs84.Flattening()) / (1000 * kKmPerMile));
     for (const double lat : {0.0, 0.5, 30.0, -60.0, 89.9, 90.0})
         for (double bearing = 0; bearing < 360; bearing += 7.5) {
             const LonLat from{-20, lat};
