@@ -60,8 +60,11 @@ const std::array<ScenarioField, 18> kFields = {{
      }},
     {Figure::Windspeed, "--wind", kWindRange,
      [](std::string_view text, catalogue::Units units, ScenarioInputs& into) {
+         // km/h converted once, from the decimal given in double precision:
+         // the metric reports' windspeed_kmh reads back to the very mph.
          into.scenario.windMph = units.system == catalogue::Units::System::Metric
-                                     ? judgedWindKmh(readEntryNumber(text))
+                                     ? judgedWind(float(readEntryExact(text) /
+                                                        catalogue::factor(catalogue::Quantity::Speed, units)))
                                      : readWind(text);
      }},
     {Figure::Latitude, "--at", kLatitudeRange,
@@ -219,13 +222,18 @@ const ScenarioField& fieldWithOption(std::string_view option) {
     return kFields.front();
 }
 
-float readEntryNumber(std::string_view text) {
+namespace {
+NumberReading entryReading(std::string_view text) {
     if (trimmed(text).empty()) throw ValueRefusal{"empty value"};
     const NumberReading reading = readNumberEntry(text);
     const char* refusal = refusalMessage(reading.outcome);
-    if (refusal == nullptr) return reading.value;
+    if (refusal == nullptr) return reading;
     throw ValueRefusal{*refusal != '\0' ? std::string("not a number (") + refusal + ")" : "not a number"};
 }
+}  // namespace
+
+float readEntryNumber(std::string_view text) { return entryReading(text).value; }
+double readEntryExact(std::string_view text) { return entryReading(text).exact; }
 
 float judgedYield(float yieldKt) {
     switch (judgeYield(yieldKt)) {

@@ -87,6 +87,8 @@ float readYield(std::string_view text);
 float readWind(std::string_view text);
 // A number by the entry rules alone; throws ValueRefusal.
 float readEntryNumber(std::string_view text);
+// The same before it is rounded to single precision.
+double readEntryExact(std::string_view text);
 // A yield or windspeed already read, judged; throw ValueRefusal.
 float judgedYield(float yieldKt);
 float judgedWind(float windMph);
