@@ -63,8 +63,7 @@ const std::array<ScenarioField, 18> kFields = {{
          // km/h converted once, from the decimal given in double precision:
          // the metric reports' windspeed_kmh reads back to the very mph.
          into.scenario.windMph = units.system == catalogue::Units::System::Metric
-                                     ? judgedWind(float(readEntryExact(text) /
-                                                        catalogue::factor(catalogue::Quantity::Speed, units)))
+                                     ? judgedWind(windMphOfKmh(readEntryExact(text)))
                                      : readWind(text);
      }},
     {Figure::Latitude, "--at", kLatitudeRange,
@@ -288,17 +287,10 @@ double decimalOf(float value) {
     return decimal;
 }
 
-namespace {
-// km/h into mph, the windspeeds' own unit, from the decimal given (so that
-// 32.18688 km/h is 20 mph exactly); 0 stays the default.
-float windMphOf(float windKmh) {
-    return float(decimalOf(windKmh) /
+float windMphOfKmh(double windKmh) {
+    return float(windKmh /
                  catalogue::factor(catalogue::Quantity::Speed, {catalogue::Units::System::Metric, {}}));
 }
-}  // namespace
-
-float judgedWindKmh(float windKmh) { return judgedWind(windMphOf(windKmh)); }
-int windBandKmh(float windKmh) { return windBand(windMphOf(windKmh)); }
 
 float readYield(std::string_view text) { return judgedYield(readEntryNumber(text)); }
 float readWind(std::string_view text) { return judgedWind(readEntryNumber(text)); }
