@@ -169,7 +169,7 @@ FigureTable::FigureTable(const Question& like, Units units) {
     assessJudged(judged(like), answer);
     const FalloutFigures fallout =
         falloutFigures(answer.question.fallout, answer.fallout, &answer.question.groundZero);
-    auto key = [&](Figure figure) { return catalogue::key(figure, in); };
+    auto key = [&](Figure figure) { return std::string(catalogue::key(figure, in)); };
     auto add = [&](FigureColumn column, int source) {
         const Figure figure =
             source < kTop             ? Figure(source - kEffects)
@@ -205,7 +205,7 @@ FigureTable::FigureTable(const Question& like, Units units) {
     }
     for (std::size_t i = 0; i < fallout.point.size(); ++i) {
         const auto& m = fallout.point[i];
-        add(columnOf(m.figure, FigureAxis::None, isPair(m), catalogue::inputKey(m.figure)),
+        add(columnOf(m.figure, FigureAxis::None, isPair(m), std::string(catalogue::inputKey(m.figure))),
             kPointMember + int(i));
     }
     add(columnOf(Figure::FusionWarning, FigureAxis::None, false, key(Figure::FusionWarning)),

@@ -16,6 +16,7 @@
 #include "formats/Reports.h"
 #include "request/ScenarioFields.h"
 #include "formats/Writer.h"
+#include "app/Geodesy.h"
 #include "app/Paths.h"
 #include "app/Version.h"
 #include "console/Console.h"
@@ -215,6 +216,9 @@ int main(int argc, char** argv) {
         } catch (const std::bad_alloc&) {
             // Written as it stands: there may be no memory for a copy.
             kestravo::writeFully(2, "kestravo: Out of memory\n");
+            return kestravo::kExitFailure;
+        } catch (const kestravo::GeodesyUnavailable& error) {
+            writeError(std::string("kestravo: ") + error.what());
             return kestravo::kExitFailure;
         }
     }

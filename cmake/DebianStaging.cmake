@@ -3,7 +3,7 @@
 # installation. CPack stages each component in a folder of its own
 # (program/, dev/, python/). Programs are stripped as Debian's own packages
 # are (dh_strip): whole for programs, their unneeded symbols for shared
-# objects, debugging information alone for static libraries. Each package
+# objects (the Python module, the program's private geodesy), debugging information alone for static libraries. Each package
 # gets the copyright file and the changelog in its own documentation folder;
 # manual pages and the changelog are compressed with "gzip -9n", which
 # leaves the time out of the compressed file.
@@ -24,7 +24,7 @@ foreach(component package IN ZIP_LISTS CPACK_KESTRAVO_COMPONENTS CPACK_KESTRAVO_
   foreach(program IN LISTS programs)
     run(${strip} "${program}")
   endforeach()
-  file(GLOB_RECURSE modules "${root}/${CPACK_KESTRAVO_PYTHON_DIR}/*.so")
+  file(GLOB_RECURSE modules "${root}/${CPACK_KESTRAVO_PYTHON_DIR}/*.so" "${root}/${CPACK_KESTRAVO_GEODESY_DIR}/*.so")
   foreach(module IN LISTS modules)
     run(${strip} --strip-unneeded "${module}")
     file(CHMOD "${module}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

@@ -656,6 +656,31 @@ std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnsw
     return rowsOfPoint(request, point, units);
 }
 
+std::string rateWords(const fallout::Bounded& rate, catalogue::Units units) {
+    const PageUnits u = pageUnits(units);
+    return wordsOf(Shown{figureText(rate.value * u.rateFactor), 0, true, rate.bound}, std::nullopt,
+                   Kind::Rate, u.rate);
+}
+
+std::string rateWords(const fallout::RateReading& reading, catalogue::Units units) {
+    const PageUnits u = pageUnits(units);
+    return wordsOf(inUnits(shownRate(reading), u.rateFactor), std::nullopt, Kind::Rate, u.rate);
+}
+
+std::string lengthWords(double miles, catalogue::Units units) {
+    if (units.system == catalogue::Units::System::Metric)
+        return figureText(miles * catalogue::factor(catalogue::Quantity::Length, units)) + " km";
+    return figureText(miles) + (miles == 1 ? " mile" : " miles");
+}
+
+std::string placeWords(const plume::PlumePoint& p, catalogue::Units units) {
+    const std::string along =
+        lengthWords(std::fabs(p.downwindMiles), units) + (p.downwindMiles < 0 ? " upwind" : " downwind");
+    if (p.crosswindMiles == 0) return along + " on the axis";
+    return along + " and " + lengthWords(std::fabs(p.crosswindMiles), units) +
+           (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
+}
+
 std::string falloutFigureText(double v) { return figureText(v); }
 
 std::string falloutRangeText(const std::optional<double>& low, const std::optional<double>& high,

@@ -38,6 +38,18 @@ struct FalloutRow {
 std::vector<FalloutRow> pointRows(const FalloutRequest& request, const PointAnswer& point,
                                   catalogue::Units units = {});
 
+// A rate in words as the page says it, in the dose unit of `units`:
+// "435 R/HR", "above 1306 R/HR", "4.35 Gy/h"; a reading before the fallout
+// has come is "not yet arrived".
+std::string rateWords(const fallout::Bounded& rate, catalogue::Units units = {});
+std::string rateWords(const fallout::RateReading& reading, catalogue::Units units = {});
+
+// A length in words in the units of `units`: "30 miles", "1 mile", "48.3 km".
+std::string lengthWords(double miles, catalogue::Units units = {});
+// Where a point lies, in words: "30 miles downwind and 2 miles right of the
+// axis".
+std::string placeWords(const plume::PlumePoint& point, catalogue::Units units = {});
+
 // A figure as the fallout texts write it: three significant digits, whole
 // numbers from 1000 on, an exponent only below 0.001.
 std::string falloutFigureText(double v);

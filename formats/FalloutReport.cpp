@@ -365,52 +365,8 @@ void csvAll(const FalloutFigures& f, catalogue::Units units, std::string* names,
 
 }  // namespace
 
-namespace {
-
-// Every figure's key quoted, with the colon after it.
-std::vector<std::string> jsonKeys(std::string_view colon, catalogue::Units units) {
-    std::vector<std::string> keys;
-    for (const catalogue::Row& r : catalogue::rows())
-        keys.push_back("\"" + catalogue::key(r.figure, units) + "\"" + std::string(colon));  // plain words
-    return keys;
-}
-
-// Those of one layout (on one line, or pretty) and units, written when first
-// used: every record of a stream names them.
-template <std::size_t kIndex>
-const std::vector<std::string>& jsonKeysOf() {
-    using catalogue::Units;
-    static const std::vector<std::string> keys =
-        jsonKeys(kIndex % 2 ? ": " : ":", {kIndex / 2 >= 2 ? Units::System::Metric : Units::System::Us,
-                                           (kIndex / 2) % 2 ? Units::Dose::Gray : Units::Dose::Rad});
-    return keys;
-}
-
-}  // namespace
-
-const std::string& jsonKey(Figure figure, JsonMarks marks) {
-    using catalogue::Units;
-    const std::size_t index = (marks.units.system == Units::System::Metric ? 4 : 0) +
-                              (marks.units.dose == Units::Dose::Gray ? 2 : 0) + (marks.colon == ":" ? 0 : 1);
-    const std::size_t f = std::size_t(figure);
-    switch (index) {
-    case 0:
-        return jsonKeysOf<0>()[f];
-    case 1:
-        return jsonKeysOf<1>()[f];
-    case 2:
-        return jsonKeysOf<2>()[f];
-    case 3:
-        return jsonKeysOf<3>()[f];
-    case 4:
-        return jsonKeysOf<4>()[f];
-    case 5:
-        return jsonKeysOf<5>()[f];
-    case 6:
-        return jsonKeysOf<6>()[f];
-    default:
-        return jsonKeysOf<7>()[f];
-    }
+std::string_view jsonKey(Figure figure, JsonMarks marks) {
+    return catalogue::jsonMember(figure, marks.units, marks.colon != ":");
 }
 
 void falloutFigures(const FalloutRequest& request, const FalloutAnswer& answer, FalloutFigures& f,
@@ -479,7 +435,7 @@ std::vector<FlatField> flatFields(const std::vector<Member>& members, catalogue:
                                   std::string_view prefix) {
     std::vector<FlatField> fields;
     for (const Member& m : members) {
-        const std::string key = std::string(prefix) + catalogue::key(m.figure, units);
+        const std::string key = std::string(prefix) + std::string(catalogue::key(m.figure, units));
         const catalogue::Row& row = catalogue::row(m.figure);
         if (const auto* p = std::get_if<Pair>(&m.value)) {
             for (std::size_t i = 0; i < 2; ++i) {

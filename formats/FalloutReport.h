@@ -64,7 +64,7 @@ struct JsonMarks {
 
 // A figure's key as its JSON member starts: "\"downwind_miles\":", with
 // the layout's colon.
-const std::string& jsonKey(catalogue::Figure figure, JsonMarks marks);
+std::string_view jsonKey(catalogue::Figure figure, JsonMarks marks);
 
 // The members after the contour's own figures: ", \"tip_arrival_h\": 0.1, ...".
 void appendJsonTipMembers(std::string& out, const FalloutFigures& figures, int contour, JsonMarks marks = {});

@@ -103,7 +103,8 @@ inline std::string contourRateText(int contour, catalogue::Units units) {
 // the factor is not 1.
 inline std::string scaledRateKey(catalogue::Units units) {
     return "scaled_" +
-           catalogue::key(catalogue::Figure::ContourDoseRate, units).substr(std::string("dose_").size());
+           std::string(
+               catalogue::key(catalogue::Figure::ContourDoseRate, units).substr(std::string("dose_").size()));
 }
 inline std::string scaledRateText(int contour, double rateFactor, catalogue::Units units) {
     std::string out;

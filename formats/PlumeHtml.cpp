@@ -141,10 +141,7 @@ struct PageUnits {
     std::string dose(double d) const {
         return falloutFigureText(in(catalogue::Quantity::Dose, d)) + doseWord();
     }
-    std::string length(double miles) const {
-        if (metric()) return falloutFigureText(in(catalogue::Quantity::Length, miles)) + " km";
-        return falloutFigureText(miles) + (miles == 1 ? " mile" : " miles");
-    }
+    std::string length(double miles) const { return lengthWords(miles, units); }
     std::string area(double squareMiles) const {
         if (metric())
             return falloutFigureText(in(catalogue::Quantity::Area, squareMiles)) + " square kilometres";
@@ -183,19 +180,11 @@ std::string contourPopup(int i, const FalloutContour& c, double areaSquareMiles,
     return out + "<br>The fallout reaches its downwind tip " + html(hours(tip.arrivalH)) + " after the burst";
 }
 
-std::string pointPlace(const plume::PlumePoint& p, const PageUnits& u) {
-    const std::string along =
-        u.length(std::fabs(p.downwindMiles)) + (p.downwindMiles < 0 ? " upwind" : " downwind");
-    if (p.crosswindMiles == 0) return along + " on the axis";
-    return along + " and " + u.length(std::fabs(p.crosswindMiles)) +
-           (p.crosswindMiles < 0 ? " left" : " right") + " of the axis";
-}
-
 // The point's answer: where it is, its best estimate and the band of H+1
 // rates it lies in, when the fallout arrives, and what the fallout options
 // asked for, in the words of the text page (an open end said as a bound).
 std::string pointPopup(const FalloutRequest& request, const PointAnswer& p, const PageUnits& u) {
-    std::string out = "<strong>The point</strong>, " + html(pointPlace(p.place, u)) + ", " +
+    std::string out = "<strong>The point</strong>, " + html(placeWords(p.place, u.units)) + ", " +
                       html(u.length(p.distanceMiles)) + " from ground zero";
     for (const FalloutRow& row : pointRows(request, p, u.units)) {
         const std::size_t from = row.label.find_first_not_of(' ');

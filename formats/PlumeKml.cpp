@@ -149,7 +149,7 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
                                    json::number(groundZero.bearingDeg) + " degrees (clockwise from north)") +
         extendedData({{"kind", "ground_zero"},
                       {"yield_kt", json::number(scenario.yieldKt)},
-                      {catalogue::key(Figure::Windspeed, units), windspeed},
+                      {std::string(catalogue::key(Figure::Windspeed, units)), windspeed},
                       {"bearing_deg", json::number(groundZero.bearingDeg)},
                       {"burst_time", isoTime(burstTime)}}) +
         "<Point><coordinates>" + map.groundZero.lon + "," + map.groundZero.lat +
@@ -162,7 +162,8 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
         const int i = contour.index;
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         std::vector<std::pair<std::string, std::string>> data{
-            {"kind", "contour"}, {catalogue::key(Figure::ContourDoseRate, units), contourRateText(i, units)}};
+            {"kind", "contour"},
+            {std::string(catalogue::key(Figure::ContourDoseRate, units)), contourRateText(i, units)}};
         if (rateFactor != 1) data.emplace_back(scaledRateKey(units), scaledRateText(i, rateFactor, units));
         for (const NamedFigure& f : contourFigures(c, units))
             data.emplace_back(std::string(f.name), json::number(f.value));

@@ -3,23 +3,23 @@
 // one plume per row, all on one scale.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "formats/FalloutReport.h"
+#include "assess/Answer.h"
 #include "model/Effects.h"
-#include "plume/Layout.h"
+#include "request/Catalogue.h"
 
 namespace kestravo {
 
-// With the arrival isochrones, and the point when one is given (for a
-// sweep, points[k] is the point of plume k).
-// The caveats are said in the drawing's <desc>, with the version and the
-// sources.
-std::string plumeSvg(const std::vector<plume::PlumeScenario>& plumes,
-                     const std::vector<std::optional<PointMark>>& points = {}, const Caveats& caveats = {});
-std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects,
-                     const std::optional<PointMark>& point = std::nullopt);
+// One plume per answer, with its arrival isochrones, and with the fallout
+// options its point labelled with its name and best estimate, and the
+// rates at the time asked for under the labels; lengths and rates in the
+// units asked for. The caveats are said in the drawing's <desc>, with the
+// version and the sources.
+std::string plumeSvg(const std::vector<Answer>& answers, catalogue::Units units = {},
+                     const Caveats& caveats = {});
+// One plume without the fallout options.
+std::string plumeSvg(const Scenario& scenario, const EffectsResult& effects);
 
 }  // namespace kestravo

@@ -332,13 +332,15 @@ private:
         std::string header = carriedNames_;
         bool first = true;
         for (const LeadingFigure& l : leadingOf(none, nothing)) {
-            header += (first ? "" : ",") + catalogue::key(l.figure, units_);
+            header += first ? "" : ",";
+            header += catalogue::key(l.figure, units_);
             first = false;
         }
         for (const int rate : kContourRates) {
             for (const NamedFigure& c : contourFigures(FalloutContour{}))
-                header += "," + catalogue::key(c.figure, units_) + "_" + std::to_string(rate);
-            header += "," + catalogue::key(Figure::ContourArea, units_) + "_" + std::to_string(rate);
+                header += "," + std::string(catalogue::key(c.figure, units_)) + "_" + std::to_string(rate);
+            header +=
+                "," + std::string(catalogue::key(Figure::ContourArea, units_)) + "_" + std::to_string(rate);
         }
         // A prompt dose's distance is named after its dose, with no dot in it
         // (prompt_dose_miles_0_001).
@@ -352,9 +354,9 @@ private:
             header += prompt + label;
         }
         for (const NamedFigure& s : scalarsOf(nothing, CraterFigures{}))
-            header += "," + catalogue::key(s.figure, units_);
-        out_.put(header + falloutNames + "," + catalogue::key(Figure::FusionWarning) + caveatCsvNames() +
-                 "\n");
+            header += "," + std::string(catalogue::key(s.figure, units_));
+        out_.put(header + falloutNames + "," + std::string(catalogue::key(Figure::FusionWarning)) +
+                 caveatCsvNames() + "\n");
     }
 
     // The carried columns' names, each followed by a comma.
@@ -382,6 +384,11 @@ public:
         : out_(out), format_(format), maps_(maps), units_(units) {}
     bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
         const Question& q = answer.question;
+        if (format_ == ReportFormat::Svg) {
+            answers_.push_back(answer);
+            caveats_ = unionOf(caveats_, answer.caveats);
+            return true;
+        }
         // The map formats write the point's figures in the units asked for;
         // the map page converts its own.
         const bool map = format_ == ReportFormat::GeoJson || format_ == ReportFormat::Kml;
@@ -395,26 +402,21 @@ public:
         else if (format_ == ReportFormat::Kml)
             out_.put(plumeKml(q.scenario, answer.effects, q.groundZero, point, decimals, burst,
                               answer.caveats, units_, q.fallout.rateFactor()));
-        else if (format_ == ReportFormat::Html)
-            out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, units_, maps_.page));
         else
-            plumes_.push_back({q.scenario, answer.effects, marked(point), q.fallout.fissionFraction,
-                               q.fallout.terrainFactor}),
-                points_.push_back(point), caveats_ = unionOf(caveats_, answer.caveats);
+            out_.put(plumeHtml(answer, point, decimals, maps_.burstTime, units_, maps_.page));
         return true;
     }
     void end() override {
-        if (!plumes_.empty()) out_.put(plumeSvg(plumes_, points_, caveats_));
+        if (!answers_.empty()) out_.put(plumeSvg(answers_, units_, caveats_));
     }
 
 private:
     BufferedWriter& out_;
     ReportFormat format_;
     const MapSettings& maps_;
-    catalogue::Units units_;  // the maps
-    std::vector<plume::PlumeScenario> plumes_;
-    std::vector<std::optional<PointMark>> points_;
-    Caveats caveats_;  // any that applies to one of the drawing's rows
+    catalogue::Units units_;
+    std::vector<Answer> answers_;  // the drawing's rows
+    Caveats caveats_;              // any that applies to one of the drawing's rows
 };
 
 // The fusion warning, once for each yield: the yields warned of are kept,

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/PolygonArea.hpp>
+#include "plume/Geodesy.h"
 
 namespace kestravo::plume {
 
@@ -70,16 +69,8 @@ double outlineAreaSquareMiles(const std::vector<PlanePoint>& outline) {
 
 double mapAreaSquareMiles(const std::vector<Ring>& rings) {
     double squareMetres = 0;
-    for (const Ring& ring : rings) {
-        GeographicLib::PolygonArea polygon(GeographicLib::Geodesic::WGS84());
-        for (std::size_t i = 0; i + 1 < ring.size(); ++i) polygon.AddPoint(ring[i].lat, ring[i].lon);
-        double perimeter = 0, area = 0;
-        // Counter-clockwise counts as positive; signed, so that a ring the
-        // wrong way round would show as negative rather than as the rest of
-        // the Earth.
-        polygon.Compute(false, true, perimeter, area);
-        squareMetres += area;
-    }
+    for (const Ring& ring : rings)
+        if (!ring.empty()) squareMetres += geodesy().polygonArea(ring.data(), ring.size() - 1);
     return squareMetres / kSquareMetresPerSquareMile;
 }
 

@@ -50,8 +50,30 @@ struct ContourFigure {
     std::vector<PlanePoint> outline;  // picture units
     double tipX = 0;                  // the downwind tip, on the axis
     Text label;                       // "1000 R/HR"
+    Text atTime;                      // under it with a time: "tip at H+2 h: 435 R/HR"; empty otherwise
     Segment leader;                   // from the label to the tip
     bool labelAbove = false;
+};
+
+// An arrival isochrone of the row: its arc in picture units and its hours,
+// written at the arc's upper or lower end where nothing crosses them, or
+// else in a row of labels with a leader to that end.
+struct IsochroneFigure {
+    double hours = 0, radiusMiles = 0;
+    std::vector<PlanePoint> points;
+    bool closed = false;
+    Text label;                     // "2 h"
+    std::optional<Segment> leader;  // when the label stands in a row of labels
+};
+
+// The place marked on the row: a ring, and its label in a row of labels
+// (its name, then its figures) with a leader to it.
+struct MarkFigure {
+    double x = 0, y = 0;
+    double radius = 4;
+    std::vector<Text> lines;
+    Segment leader;
+    Box ring() const { return {x - radius, y - radius, x + radius, y + radius}; }
 };
 
 struct ScaleBar {
@@ -79,6 +101,8 @@ struct PlumeRow {
     // outside it, so that the innermost contours around it stay visible.
     double gzRingRadius = 0;
     std::vector<Segment> gzArms;
+    std::vector<IsochroneFigure> isochrones;  // the earliest first
+    std::optional<MarkFigure> mark;
 };
 
 // One contour's entry in the colour legend: its fill's swatch and its name.
@@ -92,16 +116,29 @@ struct PlumePicture {
     double width = 0, height = 0;
     double pxPerMile = 0;        // the one scale of every row
     std::vector<PlumeRow> rows;  // one per plume, top down
-    Text title, note, windLabel;
+    Text title, windLabel;
+    std::vector<Text> notes;  // what the rates are, wrapped: the first line left of the wind arrow
     Segment windArrow;
     std::vector<PlanePoint> windArrowHead;  // the triangle at its downwind end
-    ScaleBar miles, kilometres;
+    ScaleBar miles, kilometres;             // in metric units the kilometres' bar is the upper one
     // The contours' colours, right of the scale bars: two rows of four, the
     // highest rate first.
     std::vector<LegendEntry> legend;
 
     // Every text on the picture.
     std::vector<Text> texts() const;
+    // Every leader line: the contours', the mark's and the isochrones' that
+    // stand in a row.
+    std::vector<Segment> leaders() const;
+};
+
+// The units the picture's words are in: the laws' own, or with the
+// kilometres' scale bar first, and the rates in a unit of their own (Gy/h)
+// by the factor from R/HR that the caller takes from its catalogue.
+struct PictureUnits {
+    bool metric = false;
+    double rateFactor = 1;
+    std::string rateUnit = "R/HR";
 };
 
 struct PlumeScenario {
@@ -115,21 +152,33 @@ struct PlumeScenario {
     double fissionFraction = 1;
     double terrainFactor = 1;
     double rateFactor() const { return fissionFraction * terrainFactor; }
+    // The plume's title; plumeTitle's when empty.
+    std::string title = {};
+    // The time the rates under the labels are at, and each contour's words
+    // then: "tip at H+2 h: 435 R/HR" (empty without a time).
+    std::optional<double> timeHours = std::nullopt;
+    std::array<std::string, kContourCount> atTime = {};
+    // The mark's label, its name first: none, an unlabelled ring.
+    std::vector<std::string> markLines = {};
 };
 
-// A contour's label: "300 R/HR", or with the factors "150 R/HR (pattern 300)".
-std::string contourLabel(int contour, double rateFactor);
+// A contour's label: "300 R/HR", or with the factors "150 R/HR (pattern
+// 300)", in the rate unit of `units` ("15 Gy/h (pattern 30)").
+std::string contourLabel(int contour, double rateFactor, const PictureUnits& units = {});
 // The factors in words: "fission fraction 0.5, terrain factor 1".
 std::string factorsText(double fissionFraction, double terrainFactor);
 
 // One plume drawn to its own scale, or several (a sweep) one per row, all
 // on one scale so that they compare at a glance.
-PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes);
+PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes, const PictureUnits& units = {});
 PlumePicture layOutPlume(const Scenario& scenario, const EffectsResult& effects);
 
 // What the drawing and the map are titled: "Early fallout from 20 kilotons
 // with a windspeed of 15 miles per hour".
 std::string plumeTitle(const Scenario& scenario, const EffectsResult& effects);
+
+// A time as the picture writes it: "H+2 h", "H+0.5 h".
+std::string hoursAfterBurst(double hours);
 
 // The shortest plain decimal (never an exponent) that reads back as the same
 // value: "0.001", "199.999", "15"; whatever the locale.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include <GeographicLib/Geodesic.hpp>
+#include "plume/Geodesy.h"
 
 namespace kestravo::plume {
 
@@ -14,7 +14,10 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kDegree = kPi / 180.0;
 constexpr double kMetresPerMile = 1000 * kKmPerMile;
 
-const GeographicLib::Geodesic& wgs84() { return GeographicLib::Geodesic::WGS84(); }
+// The WGS84 ellipsoid's semi-major axis and flattening, as GeographicLib
+// defines them (Constants::WGS84_a and WGS84_f).
+constexpr double kEquatorialRadiusMetres = 6378137;
+constexpr double kFlattening = 1 / (double(298257223563LL) / 1000000000);
 
 double wrapDegrees(double deg) { return std::remainder(deg, 360.0); }
 
@@ -269,20 +272,17 @@ double antipodeMiles() {
     return miles;
 }
 
-double mapLimitMiles() {
-    const GeographicLib::Geodesic& e = wgs84();
-    return 0.999 * kPi * e.EquatorialRadius() * (1 - e.Flattening()) / kMetresPerMile;
-}
+double mapLimitMiles() { return 0.999 * kPi * kEquatorialRadiusMetres * (1 - kFlattening) / kMetresPerMile; }
 
 LonLat destination(LonLat from, double bearingDeg, double distanceMiles) {
     LonLat to;
-    wgs84().Direct(from.lat, from.lon, bearingDeg, distanceMiles * kMetresPerMile, to.lat, to.lon);
+    geodesy().direct(from.lat, from.lon, bearingDeg, distanceMiles * kMetresPerMile, to.lat, to.lon);
     return to;
 }
 
 GeodesicPath geodesicBetween(LonLat from, LonLat to) {
     double metres = 0, bearing = 0, arriving = 0;
-    wgs84().Inverse(from.lat, from.lon, to.lat, to.lon, metres, bearing, arriving);
+    geodesy().inverse(from.lat, from.lon, to.lat, to.lon, metres, bearing, arriving);
     return {metres / kMetresPerMile, bearing};
 }
 

@@ -13,7 +13,20 @@ constexpr Precision D = Precision::Double;
 constexpr bool kPair = true, kOne = false;
 constexpr bool kIn = true, kOut = false;
 
-constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
+// The rows as written; only the compiler reads them, to make kRows below.
+struct SourceRow {
+    Figure figure;
+    Place place;
+    std::string_view stem;
+    Quantity quantity;
+    Precision precision;
+    bool pair;
+    bool input;
+    std::string_view meaning;
+    std::string_view null;
+};
+
+constexpr std::array<SourceRow, std::size_t(Figure::Shelter) + 1> kSource{{
     {Figure::YieldKt, Scenario, "yield", Yield, S, kOne, kIn, "the weapon's yield", ""},
     {Figure::Windspeed, Scenario, "windspeed", Speed, S, kOne, kIn,
      "the effective wind carrying the fallout (0 on input: the default 15 mph)", ""},
@@ -429,86 +442,51 @@ constexpr std::array<Row, std::size_t(Figure::Shelter) + 1> kRows{{
 }};
 
 constexpr bool inOrder() {
-    for (std::size_t i = 0; i < kRows.size(); ++i)
-        if (std::size_t(kRows[i].figure) != i) return false;
+    for (std::size_t i = 0; i < kSource.size(); ++i)
+        if (std::size_t(kSource[i].figure) != i) return false;
     return true;
 }
 static_assert(inOrder(), "the rows stand in the order of Figure");
 
-std::size_t unitsIndex(Units units) {
-    return (units.system == Units::System::Metric ? 2 : 0) + (units.dose == Units::Dose::Gray ? 1 : 0);
+// Every row's texts end to end, and the rows pointing into them by place.
+constexpr std::size_t rowTextSize() {
+    std::size_t size = 0;
+    for (const SourceRow& r : kSource) size += r.stem.size() + r.meaning.size() + r.null.size();
+    return size;
 }
 
-struct Keys {
-    std::array<std::string, kRows.size()> key, input;
-};
+constexpr std::array<char, rowTextSize()> kRowText = [] {
+    std::array<char, rowTextSize()> text{};
+    std::size_t at = 0;
+    for (const SourceRow& r : kSource)
+        for (const std::string_view part : {r.stem, r.meaning, r.null})
+            for (const char ch : part) text[at++] = ch;
+    return text;
+}();
 
-Keys keysIn(Units units) {
-    Keys made;
-    for (const Row& r : kRows) {
-        const std::string_view suffix = unitSuffix(r.quantity, units);
-        std::string k(r.stem);
-        if (!suffix.empty()) k += "_" + std::string(suffix);
-        made.input[std::size_t(r.figure)] = r.place == Point ? "point_" + k : k;
-        made.key[std::size_t(r.figure)] = std::move(k);
+constexpr std::array<Row, kSource.size()> kRows = [] {
+    std::array<Row, kSource.size()> rows{};
+    std::uint32_t at = 0;
+    const auto place = [&](std::string_view part) {
+        const RowText text(at, std::uint32_t(part.size()));
+        at += std::uint32_t(part.size());
+        return text;
+    };
+    for (std::size_t i = 0; i < kSource.size(); ++i) {
+        const SourceRow& r = kSource[i];
+        const RowText stem = place(r.stem);
+        const RowText meaning = place(r.meaning);
+        rows[i] = {r.figure, r.place, stem, r.quantity, r.precision, r.pair, r.input, meaning, place(r.null)};
     }
-    return made;
-}
-
-// Each unit system's keys, written when first asked for.
-template <std::size_t kIndex>
-const Keys& keysOf() {
-    static const Keys keys = keysIn({kIndex >= 2 ? Units::System::Metric : Units::System::Us,
-                                     kIndex % 2 ? Units::Dose::Gray : Units::Dose::Rad});
-    return keys;
-}
-
-const Keys& keysOf(Units units) {
-    switch (unitsIndex(units)) {
-    case 0:
-        return keysOf<0>();
-    case 1:
-        return keysOf<1>();
-    case 2:
-        return keysOf<2>();
-    default:
-        return keysOf<3>();
-    }
-}
-
-}  // namespace
-
-std::span<const Row> rows() { return kRows; }
-
-const Row& row(Figure figure) { return kRows[std::size_t(figure)]; }
-
-double factor(Quantity quantity, Units units) {
-    const bool metric = units.system == Units::System::Metric;
-    const bool gray = units.dose == Units::Dose::Gray;
-    switch (quantity) {
-    case Length:
-    case Speed:
-        return metric ? 1.609344 : 1;
-    case Height:
-        return metric ? 0.3048 : 1;
-    case Area:
-        return metric ? 1.609344 * 1.609344 : 1;
-    case Rate:
-    case Dose:
-        return gray ? 0.01 : 1;
-    default:
-        return 1;
-    }
-}
-
-namespace {
+    return rows;
+}();
 
 // A unit's names: the word a key ends with, and the text a page writes.
 struct UnitNames {
     std::string_view suffix, text;
 };
 
-UnitNames unitNames(Quantity quantity, Units units) {
+constexpr UnitNames unitNames(Quantity quantity, Units units) {
     const bool metric = units.system == Units::System::Metric;
     const bool gray = units.dose == Units::Dose::Gray;
     switch (quantity) {
@@ -539,14 +517,154 @@ UnitNames unitNames(Quantity quantity, Units units) {
     return {};
 }
 
+constexpr std::string_view suffixOf(Quantity quantity, Units units) {
+    return unitNames(quantity, units).suffix;
+}
+
+// The index of the units in kEveryUnits.
+constexpr std::size_t unitsIndex(Units units) {
+    return (units.system == Units::System::Metric ? 2 : 0) + (units.dose == Units::Dose::Gray ? 1 : 0);
+}
+
+// Every key of one unit system, written out when the program is compiled,
+// end to end in one block of text: for each figure `"key": ` (the key, and
+// its JSON member's start with either colon, are views into it), then for a
+// figure of the point its input key `point_key`.
+constexpr std::string_view kPoint = "point_";
+constexpr std::string_view kQuoted = "\"\": ";  // the quotes and the colon around a key
+
+constexpr std::size_t stemAndSuffix(const SourceRow& r, Units units) {
+    const std::size_t suffix = suffixOf(r.quantity, units).size();
+    return r.stem.size() + (suffix ? 1 + suffix : 0);
+}
+
+constexpr std::size_t keyTextSize(Units units) {
+    std::size_t size = 0;
+    for (const SourceRow& r : kSource)
+        size += stemAndSuffix(r, units) + kQuoted.size() +
+                (r.place == Point ? kPoint.size() + stemAndSuffix(r, units) : 0);
+    return size;
+}
+
+template <std::size_t kSize>
+struct KeyText {
+    std::array<char, kSize> text{};
+    std::array<std::uint32_t, kSource.size()> quoted{};  // where `"key": ` starts
+    std::array<std::uint32_t, kSource.size()> input{};   // where the input key starts
+    std::array<std::uint16_t, kSource.size()> length{};  // the key's length
+
+    constexpr explicit KeyText(Units units) {
+        std::size_t at = 0;
+        const auto put = [&](std::string_view part) {
+            for (const char c : part) text[at++] = c;
+        };
+        const auto putKey = [&](const SourceRow& r) {
+            put(r.stem);
+            if (const std::string_view suffix = suffixOf(r.quantity, units); !suffix.empty()) {
+                put("_");
+                put(suffix);
+            }
+        };
+        for (const SourceRow& r : kSource) {
+            const std::size_t f = std::size_t(r.figure);
+            quoted[f] = std::uint32_t(at);
+            length[f] = std::uint16_t(stemAndSuffix(r, units));
+            put("\"");
+            putKey(r);
+            put(kQuoted.substr(1));
+            input[f] = quoted[f] + 1;
+            if (r.place == Point) {
+                input[f] = std::uint32_t(at);
+                put(kPoint);
+                putKey(r);
+            }
+        }
+    }
+    constexpr std::string_view key(std::size_t f) const { return {text.data() + quoted[f] + 1, length[f]}; }
+    constexpr std::string_view inputKey(std::size_t f) const {
+        return {text.data() + input[f], length[f] + (kRows[f].place == Point ? kPoint.size() : 0)};
+    }
+    constexpr std::string_view member(std::size_t f, bool spaced) const {
+        return {text.data() + quoted[f], length[f] + kQuoted.size() - (spaced ? 0 : 1)};
+    }
+};
+
+template <std::size_t kIndex>
+constexpr KeyText<keyTextSize(kEveryUnits[kIndex])> kKeyText{kEveryUnits[kIndex]};
+
+static_assert(kKeyText<0>.key(std::size_t(Figure::ContourDownwind)) == "downwind_miles");
+static_assert(kKeyText<3>.member(std::size_t(Figure::ContourDownwind), true) == "\"downwind_km\": ");
+static_assert(kKeyText<1>.member(std::size_t(Figure::ContourDownwind), false) == "\"downwind_miles\":");
+
+// The three views of figure f in these units.
+enum class View { Key, Input, Member, SpacedMember };
+
+template <std::size_t kIndex>
+constexpr std::string_view viewOf(std::size_t f, View view) {
+    switch (view) {
+    case View::Key:
+        return kKeyText<kIndex>.key(f);
+    case View::Input:
+        return kKeyText<kIndex>.inputKey(f);
+    case View::Member:
+        return kKeyText<kIndex>.member(f, false);
+    case View::SpacedMember:
+        break;
+    }
+    return kKeyText<kIndex>.member(f, true);
+}
+
+std::string_view viewOf(Figure figure, Units units, View view) {
+    const std::size_t f = std::size_t(figure);
+    switch (unitsIndex(units)) {
+    case 0:
+        return viewOf<0>(f, view);
+    case 1:
+        return viewOf<1>(f, view);
+    case 2:
+        return viewOf<2>(f, view);
+    default:
+        return viewOf<3>(f, view);
+    }
+}
+
 }  // namespace
 
-std::string_view unitSuffix(Quantity quantity, Units units) { return unitNames(quantity, units).suffix; }
+std::string_view RowText::view() const { return {kRowText.data() + at_, size_}; }
+
+std::span<const Row> rows() { return kRows; }
+
+const Row& row(Figure figure) { return kRows[std::size_t(figure)]; }
+
+double factor(Quantity quantity, Units units) {
+    const bool metric = units.system == Units::System::Metric;
+    const bool gray = units.dose == Units::Dose::Gray;
+    switch (quantity) {
+    case Length:
+    case Speed:
+        return metric ? 1.609344 : 1;
+    case Height:
+        return metric ? 0.3048 : 1;
+    case Area:
+        return metric ? 1.609344 * 1.609344 : 1;
+    case Rate:
+    case Dose:
+        return gray ? 0.01 : 1;
+    default:
+        return 1;
+    }
+}
+
+std::string_view unitSuffix(Quantity quantity, Units units) { return suffixOf(quantity, units); }
 
 std::string_view unitText(Quantity quantity, Units units) { return unitNames(quantity, units).text; }
 
-const std::string& key(Figure figure, Units units) { return keysOf(units).key[std::size_t(figure)]; }
+std::string_view key(Figure figure, Units units) { return viewOf(figure, units, View::Key); }
 
-const std::string& inputKey(Figure figure, Units units) { return keysOf(units).input[std::size_t(figure)]; }
+std::string_view inputKey(Figure figure, Units units) { return viewOf(figure, units, View::Input); }
+
+std::string_view jsonMember(Figure figure, Units units, bool spaced) {
+    return viewOf(figure, units, spaced ? View::SpacedMember : View::Member);
+}
 
 }  // namespace kestravo::catalogue

@@ -189,16 +189,32 @@ enum class Figure : std::uint8_t {
     Shelter,
 };
 
+// A text of the catalogue, as where it stands in the one block of all its
+// texts: the rows hold no pointers, so that the program's start has none of
+// them to relocate and their pages stay shared between processes.
+class RowText {
+public:
+    constexpr RowText() = default;
+    constexpr RowText(std::uint32_t at, std::uint32_t size) : at_(at), size_(size) {}
+    std::string_view view() const;
+    operator std::string_view() const { return view(); }
+    constexpr std::size_t size() const { return size_; }
+    constexpr bool empty() const { return size_ == 0; }
+
+private:
+    std::uint32_t at_ = 0, size_ = 0;
+};
+
 struct Row {
     Figure figure;
     Place place;
-    std::string_view stem;
+    RowText stem;
     Quantity quantity;
     Precision precision;
     bool pair;   // a [low, high] pair: two CSV columns, _low and _high
     bool input;  // also read from a scenario file
-    std::string_view meaning;
-    std::string_view null;  // what a null means; "" for a figure never null
+    RowText meaning;
+    RowText null;  // what a null means; "" for a figure never null
 };
 
 // Every row, in the reports' order within each place.
@@ -234,9 +250,14 @@ std::string_view unitSuffix(Quantity quantity, Units units = {});
 // "Gy"); "" for none.
 std::string_view unitText(Quantity quantity, Units units = {});
 // The figure's key in its place: "downwind_miles", "tip_arrival_h".
-const std::string& key(Figure figure, Units units = {});
+// Every key is written out when the program is compiled: the views stay
+// valid for the whole run.
+std::string_view key(Figure figure, Units units = {});
 // Its key in a scenario file and a CSV header's name for a figure of the
 // point: "point_downwind_miles"; the key itself elsewhere.
-const std::string& inputKey(Figure figure, Units units = {});
+std::string_view inputKey(Figure figure, Units units = {});
+// Its key quoted, with a colon, as its JSON member starts:
+// "\"downwind_miles\":", or with a space after the colon when spaced.
+std::string_view jsonMember(Figure figure, Units units, bool spaced);
 
 }  // namespace kestravo::catalogue

@@ -104,8 +104,9 @@ constexpr std::string_view kHelpBeforeKeys =
     "      --point-at LAT,LON  a place on the map around --at, the wind to --bearing\n"
     "\n"
     "      --units U           us (default: miles, feet, mph) or metric (km, m,\n"
-    "                          km/h) for text, json, jsonl, csv, geojson, kml\n"
-    "                          and html, and for --point and --wind\n"
+    "                          km/h) for every format (text, json, jsonl,\n"
+    "                          csv, svg, geojson, kml, html), and for --point\n"
+    "                          and --wind\n"
     "      --dose-unit D       rad (default: R/hr and rad) or gy (Gy/h and Gy, 1 R\n"
     "                          taken as 0.01 Gy), also for --dose-limit and\n"
     "                          --rate-below\n"
@@ -357,17 +358,6 @@ catalogue::Units unitsOf(const GivenOptions& given) {
     return units;
 }
 
-// The formats that write in the units asked for. The values given in them
-// (--point in km, --dose-limit in grays, --rate-below in Gy/h) are read by
-// readFalloutOptions, --wind in km/h by its list's judge.
-void readUnits(ReportRequest& request) {
-    if (request.units == catalogue::Units{}) return;
-    const ReportFormat f = request.format;
-    if (f == ReportFormat::Svg)
-        throw UsageError{
-            "--units and --dose-unit are for text, json, jsonl, csv, geojson, kml and html only"};
-}
-
 ReportRequest requestOf(const GivenOptions& given) {
     if (!given.operands.empty()) throw UsageError{"unexpected argument " + quoted(given.operands.front())};
     ReportRequest request;
@@ -460,7 +450,6 @@ ReportRequest requestOf(const GivenOptions& given) {
         given.fallout, given.at ? std::optional(defaults.groundZero) : std::nullopt, defaults.falloutUnits);
     if (auto* line = std::get_if<std::string>(&fallout)) throw Refusal{*line};
     defaults.fallout = std::get<FalloutRequest>(std::move(fallout));
-    readUnits(request);
     return request;
 }
 

@@ -127,7 +127,8 @@ bool joinHalves(std::optional<std::string>& option, const std::optional<std::str
 
 // A record's keys that must come together: "stay_start_h and stay_end_h ...".
 std::string together(Figure a, std::string_view verb, Figure b, std::string_view rest) {
-    return catalogue::inputKey(a) + std::string(verb) + catalogue::inputKey(b) + std::string(rest);
+    return std::string(catalogue::inputKey(a)) + std::string(verb) + std::string(catalogue::inputKey(b)) +
+           std::string(rest);
 }
 
 }  // namespace

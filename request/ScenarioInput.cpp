@@ -42,7 +42,7 @@ struct OutputNames {
         for (const catalogue::Units units : catalogue::kEveryUnits) {
             for (const catalogue::Row& row : catalogue::rows()) {
                 if (row.input) continue;
-                const std::string& key = catalogue::key(row.figure, units);
+                const std::string key(catalogue::key(row.figure, units));
                 const auto column = [&](const std::string& name, std::string_view suffix) {
                     if (row.pair) {
                         columns.push_back(name + "_low" + std::string(suffix));
@@ -63,7 +63,7 @@ struct OutputNames {
                     column("shelter_" + key, "");
                     break;
                 case Place::Point:
-                    column(catalogue::inputKey(row.figure, units), "");
+                    column(std::string(catalogue::inputKey(row.figure, units)), "");
                     break;
                 case Place::PromptDose:
                 case Place::Input:

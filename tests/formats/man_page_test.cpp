@@ -30,7 +30,7 @@ TEST(ManPage, HoldsTheCataloguesSectionOfFigures) {
 TEST(ManPage, SectionNamesEveryKeyAndWhatItsNullMeans) {
     const std::string section = figuresManSection();
     for (const catalogue::Row& r : catalogue::rows()) {
-        const std::string tag = ".TP\n.B " + catalogue::key(r.figure) + "\n";
+        const std::string tag = ".TP\n.B " + std::string(catalogue::key(r.figure)) + "\n";
         EXPECT_NE(section.find(tag), std::string::npos) << catalogue::key(r.figure);
         if (!r.null.empty()) {
             const std::size_t at = section.find(tag);

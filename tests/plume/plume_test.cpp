@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <GeographicLib/Geodesic.hpp>
+
 #include "model/Effects.h"
 #include "plume/Area.h"
+#include "plume/FalloutPlace.h"
 #include "plume/Layout.h"
 #include "plume/Sphere.h"
 
@@ -127,6 +130,11 @@ TEST(PlumeMap, TheMapStopsWhereAGeodesicStopsBeingTheShortestWay) {
     // of that, and every other ground zero and bearing reaches farther.
     EXPECT_NEAR(mapLimitMiles(), 0.999 * kPi * 6356.752314245 / kKmPerMile, 1e-6);
     EXPECT_NEAR(antipodeMiles(), 2 * 6214.933369940002, 1e-6);
+    // The ellipsoid's axis and flattening, written out without loading
+    // GeographicLib, are its own to the last bit.
+    const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
+    EXPECT_EQ(mapLimitMiles(),
+              0.999 * kPi * wgs84.EquatorialRadius() * (1 - wgs84.Flattening()) / (1000 * kKmPerMile));
     for (const double lat : {0.0, 0.5, 30.0, -60.0, 89.9, 90.0})
         for (double bearing = 0; bearing < 360; bearing += 7.5) {
             const LonLat from{-20, lat};
@@ -333,12 +341,20 @@ TEST(PlumeMap, AContourThatWouldHoldBothPolesGivesNoRing) {
     expectValidRings(inner);
 }
 
+// The note's lines, one text.
+std::string noteOf(const PlumePicture& pic) {
+    std::string all;
+    for (const Text& t : pic.notes) all += (all.empty() ? "" : " ") + t.text;
+    return all;
+}
+
 // What every picture must hold: each text, line and outline inside it, the
-// texts apart, each leader from its label to its contour's tip without
-// crossing another text, the rows one under the other, each holding its
-// own elements, and the 1 R/HR contour of the widest plume across most of
-// the width.
-void expectSoundPicture(const PlumePicture& pic) {
+// texts apart, no leader crossing a text, each isochrone labelled at least
+// 12 px high in a picture drawn 960 px wide, each contour's leader from its
+// label to its tip, the rows one under the other, each holding its own
+// elements, and the 1 R/HR contour of the widest plume across most of the
+// width (unless a mark far from it takes the room).
+void expectSoundPicture(const PlumePicture& pic, bool plumeSpans = true) {
     auto inside = [&](double x, double y, const std::string& what) {
         EXPECT_TRUE(x >= 0 && x <= pic.width && y >= 0 && y <= pic.height) << what << " at " << x << "," << y;
     };
@@ -350,13 +366,19 @@ void expectSoundPicture(const PlumePicture& pic) {
         for (std::size_t j = i + 1; j < texts.size(); ++j)
             EXPECT_FALSE(overlap(a, texts[j].box())) << texts[i].text << " / " << texts[j].text;
     }
+    for (const Segment& s : pic.leaders()) {
+        inside(s.x1, s.y1, "leader");
+        for (const Text& t : texts)
+            EXPECT_FALSE(crosses(s, t.box()))
+                << "a leader from " << s.x1 << "," << s.y1 << " crosses " << t.text;
+    }
     for (const Segment& s : {pic.windArrow}) inside(s.x1, s.y1, "wind"), inside(s.x2, s.y2, "wind");
     // The legend: each contour once, each swatch inside and clear of every text.
     ASSERT_EQ(pic.legend.size(), std::size_t(kContourCount));
     for (std::size_t i = 0; i < pic.legend.size(); ++i) {
         const LegendEntry& e = pic.legend[i];
         EXPECT_EQ(e.contour, int(i));
-        EXPECT_EQ(e.label.text, contourName(int(i)));
+        EXPECT_FALSE(e.label.text.empty());
         inside(e.swatch.left, e.swatch.top, "swatch");
         inside(e.swatch.right, e.swatch.bottom, "swatch");
         for (const Text& t : texts)
@@ -382,10 +404,11 @@ void expectSoundPicture(const PlumePicture& pic) {
             inRow(fig.leader.x1, fig.leader.y1, fig.label.text + " leader");
             EXPECT_EQ(fig.leader.x2, fig.tipX);
             EXPECT_EQ(fig.leader.y2, row.gzY);
-            for (const Text& t : texts) {
-                if (t.text == fig.label.text) continue;
-                EXPECT_FALSE(crosses(fig.leader, t.box())) << fig.label.text << " crosses " << t.text;
-            }
+        }
+        for (const IsochroneFigure& iso : row.isochrones) {
+            EXPECT_EQ(iso.label.text, plainNumber(iso.hours) + " h");
+            EXPECT_GE(iso.label.size * 960 / pic.width, 12.0) << iso.label.text;
+            for (const PlanePoint& p : iso.points) inRow(p.x, p.y, iso.label.text + " arc");
         }
         for (const Segment& arm : row.gzArms)
             inRow(arm.x1, arm.y1, "GZ arm"), inRow(arm.x2, arm.y2, "GZ arm");
@@ -396,7 +419,9 @@ void expectSoundPicture(const PlumePicture& pic) {
         for (const PlanePoint& p : outer) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
         widest = std::max(widest, hi - lo);
     }
-    EXPECT_GT(widest, 0.8 * pic.width);
+    if (plumeSpans) {
+        EXPECT_GT(widest, 0.8 * pic.width);
+    }
 }
 
 TEST(PlumeLayout, EveryElementStaysInsideThePictureAtEveryYield) {
@@ -443,8 +468,8 @@ TEST(PlumeLayout, ASweepDrawsEveryPlumeOnOneScaleWithGroundZeroAligned) {
     // A single plume has its own scale and says so; no row title.
     const PlumePicture one = layOutPlume({1000, 8}, effectsOf({1000, 8}));
     EXPECT_TRUE(one.rows.at(0).title.text.empty());
-    EXPECT_NE(one.note.text.find("drawn to the scale of this plume"), std::string::npos);
-    EXPECT_NE(layOutPlumes(sweeps[1]).note.text.find("every plume on the same scale"), std::string::npos);
+    EXPECT_NE(noteOf(one).find("drawn to the scale of this plume"), std::string::npos);
+    EXPECT_NE(noteOf(layOutPlumes(sweeps[1])).find("every plume on the same scale"), std::string::npos);
     EXPECT_GT(one.pxPerMile, layOutPlumes(sweeps[1]).pxPerMile);
 }
 
@@ -547,16 +572,74 @@ TEST(PlumeLayout, TheLabelsGiveTheScaledRateWithThePatternsBesideIt) {
     const Scenario s{1000, 20};
     const EffectsResult e = effectsOf(s);
     const PlumePicture plain = layOutPlumes({{s, e}});
-    EXPECT_EQ(plain.note.text.find("factor"), std::string::npos) << plain.note.text;
+    EXPECT_EQ(noteOf(plain).find("factor"), std::string::npos) << noteOf(plain);
     const PlumePicture one = layOutPlumes({{s, e, std::nullopt, 0.5, 0.7}});
     EXPECT_EQ(one.rows[0].contours[2].label.text, "105 R/HR (pattern 300)");
-    EXPECT_NE(one.note.text.find("fission fraction 0.5, terrain factor 0.7"), std::string::npos)
-        << one.note.text;
-    EXPECT_LE(one.note.box().right, one.width - 20);
+    EXPECT_NE(noteOf(one).find("fission fraction 0.5, terrain factor 0.7"), std::string::npos) << noteOf(one);
+    for (const Text& t : one.notes) EXPECT_LE(t.box().right, one.width - 20);
     const PlumePicture sweep = layOutPlumes({{s, e, std::nullopt, 0.5, 1}, {s, e}});
     EXPECT_NE(sweep.rows[0].title.text.find("fission fraction 0.5, terrain factor 1"), std::string::npos);
     EXPECT_EQ(sweep.rows[1].title.text.find("factor"), std::string::npos);
     EXPECT_EQ(sweep.rows[1].contours[2].label.text, "300 R/HR");
+}
+
+// With a time under every label and a mark labelled in three lines, on
+// either side of the axis, inside the plume and far from it, at every
+// yield: the picture stays sound, every isochrone is labelled, and the
+// mark's leader ends on it.
+TEST(PlumeLayout, TimesAndAMarkKeepEveryLabelClear) {
+    struct Case {
+        PlanePoint mark;
+        double factor;
+    };
+    const Case cases[] = {{{1, 0}, 1}, {{30, 2}, 0.5}, {{2000, -100}, 1}, {{-3, 4}, 0.35}, {{0.2, -0.1}, 1}};
+    const std::vector<std::string> lines{"point", "at H+1: above 3000 R/HR", "at H+3 h: not yet arrived"};
+    for (const float yield : {1.0f, 20.0f, 1000.0f, 20000.0f}) {
+        for (const float wind : {8.0f, 15.0f, 45.0f}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(yield) + " kt, " + std::to_string(wind) + " mph, mark " +
+                             std::to_string(c.mark.x) + "," + std::to_string(c.mark.y));
+                const Scenario s{yield, wind};
+                PlumeScenario plume{s, effectsOf(s), c.mark, c.factor, 1};
+                plume.timeHours = 3;
+                for (std::string& t : plume.atTime) t = "tip at H+3 h: not yet";
+                plume.markLines = lines;
+                const PlumePicture pic = layOutPlumes({plume});
+                const FalloutContour& outer = plume.effects.falloutContours[kContourCount - 1];
+                expectSoundPicture(pic, c.mark.x >= 0 && c.mark.x <= outer.downwindMiles &&
+                                            std::fabs(c.mark.y) <= outer.widthMiles / 2);
+                const PlumeRow& row = pic.rows.at(0);
+                EXPECT_EQ(row.isochrones.size(), arrivalIsochrones(plume.effects, wind).size());
+                ASSERT_TRUE(row.mark);
+                ASSERT_EQ(row.mark->lines.size(), lines.size());
+                EXPECT_EQ(row.mark->leader.x2, row.mark->x);
+                EXPECT_EQ(row.mark->leader.y2, row.mark->y);
+                for (const ContourFigure& fig : row.contours)
+                    EXPECT_EQ(fig.atTime.text, "tip at H+3 h: not yet");
+                std::string notes;
+                for (const Text& t : pic.notes) notes += t.text + " ";
+                EXPECT_NE(notes.find("the rate at H+3 h"), std::string::npos) << notes;
+            }
+        }
+    }
+}
+
+// The units asked for: the rates in grays by the factor given, the pattern's
+// beside them in the same unit, the legend naming them; the kilometres' bar
+// above the miles' in metric.
+TEST(PlumeLayout, MetricPicturesGiveGraysAndTheKilometresBarFirst) {
+    const PictureUnits grays{true, 0.01, "Gy/h"};
+    EXPECT_EQ(contourLabel(0, 1, grays), "30 Gy/h");
+    EXPECT_EQ(contourLabel(7, 1, grays), "0.01 Gy/h");
+    EXPECT_EQ(contourLabel(2, 0.5, grays), "1.5 Gy/h (pattern 3)");
+    EXPECT_EQ(contourLabel(7, 0.35, grays), "0.0035 Gy/h (pattern 0.01)");
+    const Scenario s{20, 15};
+    const PlumePicture metric = layOutPlumes({{s, effectsOf(s), std::nullopt, 0.5, 1}}, grays);
+    expectSoundPicture(metric);
+    EXPECT_LT(metric.kilometres.y, metric.miles.y);
+    for (const LegendEntry& e : metric.legend) EXPECT_EQ(e.label.text, contourLabel(e.contour, 0.5, grays));
+    const PlumePicture us = layOutPlumes({{s, effectsOf(s)}});
+    EXPECT_LT(us.miles.y, us.kilometres.y);
 }
 
 }  // namespace

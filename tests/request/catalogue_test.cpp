@@ -45,7 +45,7 @@ TEST(Catalogue, KeysArePlainAndUniqueInTheirPlace) {
     std::set<std::pair<Place, std::string>> seen;
     for (const Row& r : rows()) {
         EXPECT_EQ(&row(r.figure), &r);
-        const std::string& k = key(r.figure);
+        const std::string k(key(r.figure));
         EXPECT_TRUE(seen.insert({r.place, k}).second) << k;
         for (const char c : k) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') << k;
         EXPECT_FALSE(r.meaning.empty()) << k;
@@ -63,8 +63,26 @@ TEST(Catalogue, ScenarioFieldsAreTheInputRows) {
         EXPECT_TRUE(fields.insert(std::string(f.key())).second) << f.key();
     }
     for (const Row& r : rows())
-        if (r.input) inputs.insert(inputKey(r.figure));
+        if (r.input) inputs.insert(std::string(inputKey(r.figure)));
     EXPECT_EQ(fields, inputs);
+}
+
+// The keys written out when the program is compiled, each a view into one
+// block of text per unit system: every figure's key in every unit system,
+// its input key and its JSON member's start, each whole and no more.
+TEST(Catalogue, EveryKeyInEveryUnitSystemIsItsStemAndUnit) {
+    for (const Units units : kEveryUnits)
+        for (const Row& r : rows()) {
+            const std::string suffix(unitSuffix(r.quantity, units));
+            const std::string k = std::string(r.stem) + (suffix.empty() ? "" : "_" + suffix);
+            EXPECT_EQ(key(r.figure, units), k);
+            EXPECT_EQ(inputKey(r.figure, units), r.place == Place::Point ? "point_" + k : k);
+            EXPECT_EQ(jsonMember(r.figure, units, false), "\"" + k + "\":");
+            EXPECT_EQ(jsonMember(r.figure, units, true), "\"" + k + "\": ");
+        }
+    EXPECT_EQ(key(Figure::ContourDownwind, {Units::System::Metric, Units::Dose::Gray}), "downwind_km");
+    EXPECT_EQ(inputKey(Figure::PointDownwind), "point_downwind_miles");
+    EXPECT_EQ(key(Figure::ContourDoseRate, {Units::System::Us, Units::Dose::Gray}), "dose_rate_gy_per_h");
 }
 
 }  // namespace

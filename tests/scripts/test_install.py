@@ -1,8 +1,10 @@
 """Installation: `cmake --install` into a temporary prefix puts the program in
 bin/, its manual page in share/man/man1/ and the shell completions where bash,
 zsh and fish look for them, and the README in share/doc/kestravo/ with every
-page and picture it links to where its links point; the page renders with
-`man -l`, and `cpack` builds the Debian packages holding them. The library
+page and picture it links to where its links point; the program does not
+load GeographicLib, and draws its maps with the geodesy it finds in its
+private lib/kestravo/ (or says in one line that it cannot, once copied away
+from it); the page renders with `man -l`, and `cpack` builds the Debian packages holding them. The library
 installed there is found from outside the source tree: doc/library.md's
 example is built against it by pkg-config and by CMake and prints the
 program's own figures; a shared object made of the whole static library
@@ -58,6 +60,24 @@ def check_program(prefix, failures):
         for word in ("KESTRAVO", "EXIT STATUS", "Ctrl+C", "kilotons"):
             if word not in text:
                 failures.append(f"rendered manual page lacks {word!r}")
+
+
+def check_geodesy(prefix, libdir, failures):
+    installed = os.path.join(prefix, "bin", "kestravo")
+    if "GeographicLib" in run("readelf", "-d", installed).stdout:
+        failures.append("bin/kestravo needs GeographicLib at every start, not only for the maps")
+    drawn = attempt(installed, "-y", "20", "-f", "geojson", "--at", "51.5,-0.12", stdin=subprocess.DEVNULL)
+    if drawn.returncode != 0 or not re.search(r'"map_area_mi2":[1-9]', drawn.stdout):
+        failures.append(f"installed geojson: status {drawn.returncode}, {drawn.stderr.strip()[-300:]!r}")
+    with tempfile.TemporaryDirectory() as away:
+        alone = shutil.copy(installed, away)
+        lost = attempt(alone, "-y", "20", "-f", "kml", "--at", "51.5,-0.12", stdin=subprocess.DEVNULL)
+        wanted = f"kestravo: cannot load the map geodesy: no {away}/../{libdir}/kestravo/kestravo-geodesy.so\n"
+        if (lost.returncode, lost.stdout, lost.stderr) != (1, "", wanted):
+            failures.append(f"without its geodesy: status {lost.returncode}, {lost.stdout[:60]!r}, {lost.stderr!r}")
+        plain = attempt(alone, "-y", "20", "-f", "json", stdin=subprocess.DEVNULL)
+        if plain.returncode != 0 or not plain.stdout.startswith("{"):
+            failures.append(f"without its geodesy, json: status {plain.returncode}, {plain.stderr!r}")
 
 
 def check_example(prefix, libdir, binary, work, failures):
@@ -165,6 +185,7 @@ def main():
         run("cmake", "--install", build, "--prefix", prefix)
         check_program(prefix, failures)
         libdir = cache_value(build, "CMAKE_INSTALL_LIBDIR")
+        check_geodesy(prefix, libdir, failures)
         for path in ("include/kestravo/kestravo.h", "include/kestravo/Version.h", f"{libdir}/libkestravo.a",
                      f"{libdir}/pkgconfig/kestravo.pc", f"{libdir}/cmake/kestravo/kestravoConfig.cmake",
                      f"{libdir}/cmake/kestravo/kestravoConfigVersion.cmake",

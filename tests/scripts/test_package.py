@@ -36,6 +36,7 @@ EXT = subprocess.run(["/usr/bin/python3", "-c", "import sysconfig; print(sysconf
                      capture_output=True, text=True).stdout.strip()
 FILES = {
     "./usr/bin/kestravo": "-rwxr-xr-x",
+    LIB + "kestravo/kestravo-geodesy.so": "-rw-r--r--",
     "./usr/share/man/man1/kestravo.1.gz": "-rw-r--r--",
     "./usr/share/bash-completion/completions/kestravo": "-rw-r--r--",
     "./usr/share/zsh/vendor-completions/_kestravo": "-rw-r--r--",
@@ -160,6 +161,9 @@ def check_fields(deb, name, section, version, arch, failures):
         failures.append(f"{name}: Depends lacks libc6 or libstdc++6: {depends}")
     if name == "kestravo" and "libjs-leaflet" not in names:
         failures.append(f"kestravo: Depends lacks libjs-leaflet (the map page's): {depends}")
+    # The program's private geodesy links GeographicLib's shared library.
+    if name == "kestravo" and not any(n.startswith("libgeographiclib") for n in names):
+        failures.append(f"kestravo: Depends lacks GeographicLib's library (the maps'): {depends}")
     # The static library needs GeographicLib's to link with.
     if name == "libkestravo-dev" and "libgeographiclib-dev" not in names:
         failures.append(f"libkestravo-dev: Depends lacks libgeographiclib-dev: {depends}")
@@ -247,6 +251,20 @@ def check_program(binary, version, failures):
                            text=True, timeout=30)
     if shown.returncode != 0 or not shown.stdout.startswith(f"kestravo {version}\n"):
         failures.append(f"kestravo --version: status {shown.returncode}, output {shown.stdout[:60]!r}")
+    check_map(lambda *args: subprocess.run([binary, *args], stdin=subprocess.DEVNULL, capture_output=True,
+                                           text=True, timeout=30), "unpacked", failures)
+
+
+def check_map(kestravo, where, failures):
+    """A map, whose geodesy the program loads from its private shared object."""
+    drawn = kestravo("-y", "20", "-f", "geojson", "--at", "51.5,-0.12")
+    try:
+        areas = [f["properties"]["map_area_mi2"] for f in json.loads(drawn.stdout)["features"]
+                 if "map_area_mi2" in f["properties"]]
+    except (ValueError, KeyError, TypeError):
+        areas = []
+    if drawn.returncode != 0 or not areas or not all(a and a > 0 for a in areas):
+        failures.append(f"kestravo -f geojson ({where}): status {drawn.returncode}, {drawn.stderr.strip()[-300:]!r}")
 
 
 def check_manual_page(page, failures):
@@ -355,6 +373,7 @@ def check_clean_root(debs, version, tmp, failures):
     if imported.returncode != 0 or imported.stdout.strip() != version:
         failures.append(f"python3 -c 'import kestravo' in the root: {imported.stdout!r} {imported.stderr[-400:]!r}")
     program_json = inside("kestravo", "--yield", "20", "--wind", "15", "--format", "json").stdout
+    check_map(lambda *args: inside("kestravo", *args), "in the root", failures)
     # The module's figures there are the program's.
     reach = inside("python3", "-c", "import kestravo; print(repr(float(kestravo.assess(20)['downwind_miles'][7])))")
     try:

@@ -673,9 +673,9 @@ def main():
             check(record.get(key) == want and abs(down - 16.09344 if "downwind_km" in point else down - 10) < 1e-12
                   and abs(limit - (0.5 if "dose_limit_gy" in record else 50)) < 1e-12,
                   "a column in its own unit: %r %r %r" % (record.get(key), down, limit))
-    # What is not converted yet is refused, on one line, with status 2.
-    for args in (["-y", "20", "--dose-unit", "gy", "-f", "svg"],
-                 ["-y", "20", "--units", "si", "-f", "json"], ["-y", "20", "--dose-unit", "sv", "-f", "json"]):
+    # A unit the program does not know is refused, on one line, with status 2.
+    for args in (["-y", "20", "--units", "si", "-f", "json"], ["-y", "20", "--dose-unit", "sv", "-f", "json"],
+                 ["-y", "20", "--units", "si", "-f", "svg"]):
         r = run(binary, args)
         lines = r.stderr.decode().splitlines()
         check(r.returncode == 2 and r.stdout == b"" and len(lines) == 2 and lines[0].startswith("kestravo: "),
