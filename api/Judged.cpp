@@ -76,6 +76,8 @@ ScenarioInputs judgedInputs(const Question& question) {
     give(Figure::StayStart, question.stayStartH, inputs);
     give(Figure::StayEnd, question.stayEndH, inputs);
     give(Figure::DoseLimit, question.doseLimitRad, inputs);
+    give(Figure::StayFor, question.stayForH, inputs);
+    give(Figure::RateBelow, question.rateBelowRPerHr, inputs);
     give(Figure::FissionFraction, question.fissionFraction, inputs);
     give(Figure::TerrainFactor, question.terrainFactor, inputs);
     if (question.shelter) give(Figure::Shelter, *question.shelter, inputs);
@@ -83,14 +85,6 @@ ScenarioInputs judgedInputs(const Question& question) {
     give(Figure::PointCrosswind, question.pointCrosswindMiles, inputs);
     give(Figure::PointLat, question.pointLat, inputs);
     give(Figure::PointLon, question.pointLon, inputs);
-    // No scenario file's key: read as the options' texts, by the options' reader.
-    const auto option = [&](std::optional<std::string>& text, const std::optional<double>& value) {
-        if (!value) return;
-        text = valueText(*value);
-        inputs.falloutGiven = true;
-    };
-    option(inputs.falloutTexts.stayFor, question.stayForH);
-    option(inputs.falloutTexts.rateBelow, question.rateBelowRPerHr);
     if (const std::string line = readRecordFallout(inputs); !line.empty()) throw Error(line);
     return inputs;
 }

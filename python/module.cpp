@@ -40,8 +40,8 @@ struct Fields {
 struct Reader {
     const double *yield = nullptr, *wind = nullptr, *lat = nullptr, *lon = nullptr, *bearing = nullptr,
                  *time = nullptr, *stayStart = nullptr, *stayEnd = nullptr, *doseLimit = nullptr,
-                 *fission = nullptr, *terrain = nullptr, *pointDown = nullptr, *pointCross = nullptr,
-                 *pointLat = nullptr, *pointLon = nullptr;
+                 *stayFor = nullptr, *rateBelow = nullptr, *fission = nullptr, *terrain = nullptr,
+                 *pointDown = nullptr, *pointCross = nullptr, *pointLat = nullptr, *pointLon = nullptr;
     std::optional<std::string> shelter;
 
     explicit Reader(const Fields& f)
@@ -54,6 +54,8 @@ struct Reader {
           stayStart(f.data("stay_start_h")),
           stayEnd(f.data("stay_end_h")),
           doseLimit(f.data("dose_limit_rad")),
+          stayFor(f.data("stay_for_h")),
+          rateBelow(f.data("rate_below_r_per_hr")),
           fission(f.data("fission_fraction")),
           terrain(f.data("terrain_factor")),
           pointDown(f.data("point_downwind_miles")),
@@ -76,6 +78,8 @@ struct Reader {
         q.stayStartH = at(stayStart, i);
         q.stayEndH = at(stayEnd, i);
         q.doseLimitRad = at(doseLimit, i);
+        q.stayForH = at(stayFor, i);
+        q.rateBelowRPerHr = at(rateBelow, i);
         q.fissionFraction = at(fission, i);
         q.terrainFactor = at(terrain, i);
         q.shelter = shelter;

@@ -1,9 +1,8 @@
 // The question: one scenario, where its map lies, and the fallout over time,
 // place and shelter it asks about. Each field is the scenario files' key of
-// the same name (yield_kt, windspeed_mph, lat, ...), or the command line's
-// option; a field left empty is not asked, as a key a record leaves out.
-// Values are judged as the command line judges them: a refused one throws
-// Error with the command line's line.
+// the same name (yield_kt, windspeed_mph, lat, ...); a field left empty is
+// not asked, as a key a record leaves out. Values are judged as the command
+// line judges them: a refused one throws Error with the command line's line.
 #pragma once
 
 #include <optional>
@@ -27,10 +26,10 @@ struct Question {
     std::optional<double> timeH;                 // time_h: 0.5 to 5000 hours after the burst
     std::optional<double> stayStartH, stayEndH;  // stay_start_h, stay_end_h: given together; END may be inf
     std::optional<double> doseLimitRad;          // dose_limit_rad: above 0
-    // The command line's --stay-for and --rate-below (stay_for_h and
-    // rate_below_r_per_hr in its JSON): the length of a stay to find the
-    // earliest entry for within doseLimitRad, which it needs; a rate to find
-    // the time the rate falls below. Both above 0.
+    // stay_for_h and rate_below_r_per_hr (--stay-for and --rate-below): the
+    // length of a stay to find the earliest entry for within doseLimitRad,
+    // which it needs; a rate to find the time the rate falls below. Both
+    // above 0.
     std::optional<double> stayForH;
     std::optional<double> rateBelowRPerHr;
     std::optional<double> fissionFraction;      // fission_fraction: 0 < F <= 1 (1 when not given)

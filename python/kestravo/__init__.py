@@ -26,7 +26,8 @@ Functions:
 The options are the scenario files' keys (kestravo --help lists them):
 lat, lon, bearing_deg (ground zero on the map, and where the fallout
 travels), time_h, stay_start_h and stay_end_h, dose_limit_rad,
-fission_fraction, terrain_factor, shelter (a name such as "basement", or a
+stay_for_h (the earliest entry for a stay that long within dose_limit_rad)
+and rate_below_r_per_hr (when the rate falls below it), fission_fraction, terrain_factor, shelter (a name such as "basement", or a
 protection factor), point_downwind_miles and point_crosswind_miles, or
 point_lat and point_lon. Every number may be a numpy array: the arrays are
 broadcast together, and each answer's arrays take the broadcast shape.
@@ -49,6 +50,7 @@ __all__ = ["assess", "geojson", "svg", "meanings", "__version__"]
 # The scenario files' keys the functions take beside the yield and the
 # windspeed; shelter is a word or a protection factor, the others numbers.
 _NUMBER_KEYS = ("lat", "lon", "bearing_deg", "time_h", "stay_start_h", "stay_end_h", "dose_limit_rad",
+                "stay_for_h", "rate_below_r_per_hr",
                 "fission_fraction", "terrain_factor", "point_downwind_miles", "point_crosswind_miles",
                 "point_lat", "point_lon")
 
@@ -86,7 +88,8 @@ def assess(yield_kt, windspeed_mph=15, *, units="us", dose_unit="rad", **options
     yield_kt       the yield, kilotons: 0 < yield_kt < 200000
     windspeed_mph  the effective windspeed, miles per hour: 8 to 45 (0: 15)
     options        lat, lon, bearing_deg, time_h, stay_start_h, stay_end_h,
-                   dose_limit_rad, fission_fraction, terrain_factor, shelter,
+                   dose_limit_rad, stay_for_h, rate_below_r_per_hr,
+                   fission_fraction, terrain_factor, shelter,
                    point_downwind_miles, point_crosswind_miles, point_lat,
                    point_lon: the scenario files' keys
 

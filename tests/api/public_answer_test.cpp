@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 #include "kestravo/kestravo.h"
 
 namespace kestravo {
@@ -20,7 +22,7 @@ namespace {
 using nlohmann::json;
 
 std::string number(double value) {
-    if (std::isinf(value)) return "inf";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
     char text[64];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
@@ -49,16 +51,33 @@ std::string optionsOf(const api::Question& q) {
     return out;
 }
 
-// The program's JSON for the question.
-json programJson(const api::Question& q) {
-    const std::string command = std::string(KESTRAVO_PROGRAM) + optionsOf(q) + " 2>/dev/null";
+// What the program prints for the question (its JSON), or with its error
+// stream in place of its output (its refusal), and its exit status.
+std::string programOutput(const api::Question& q, const char* streams, int& status) {
+    const std::string command = std::string(KESTRAVO_PROGRAM) + optionsOf(q) + streams;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return nullptr;
+    if (!pipe) return {};
     std::string text;
     char buffer[4096];
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << command;
+    status = pclose(pipe);
+    return text;
+}
+
+json programJson(const api::Question& q) {
+    int status = -1;
+    const std::string text = programOutput(q, " 2>/dev/null", status);
+    EXPECT_EQ(status, 0) << optionsOf(q);
     return json::parse(text);
+}
+
+// The program's one line refusing the question, without "kestravo: ".
+std::string programRefusal(const api::Question& q) {
+    int status = -1;
+    std::string text = programOutput(q, " 2>&1 >/dev/null", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << optionsOf(q);
+    if (text.starts_with("kestravo: ")) text.erase(0, 10);
+    return text.substr(0, text.find('\n'));
 }
 
 std::string word(api::Bound bound) {
@@ -490,28 +509,27 @@ TEST(PublicAnswerAgainstTheProgram, EveryFalloutFigureIsTheJsons) {
     }
 }
 
-TEST(PublicAnswerAgainstTheProgram, TheQuestionsNewFieldsAreJudgedAsTheirOptions) {
-    api::Question q = question(20, 15);
-    q.stayForH = 4;
-    try {
-        api::assess(q);
-        FAIL() << "not refused";
-    } catch (const api::Error& error) {
-        EXPECT_STREQ(error.what(), "--stay-for needs --dose-limit: the dose the stay may receive");
+TEST(PublicAnswerAgainstTheProgram, TheQuestionsNewFieldsAreRefusedInTheProgramsWords) {
+    const auto refused = [](double stayFor, std::optional<double> limit, double rateBelow) {
+        api::Question q = question(20, 15);
+        q.stayForH = stayFor;
+        q.doseLimitRad = limit;
+        q.rateBelowRPerHr = rateBelow;
+        return q;
+    };
+    for (const api::Question& q : {refused(4, std::nullopt, 1), refused(0, 10, 1), refused(4, 10, -1),
+                                   refused(4, 10, 0), refused(-INFINITY, 10, 1)}) {
+        SCOPED_TRACE(optionsOf(q));
+        const std::string line = programRefusal(q);
+        ASSERT_FALSE(line.empty());
+        try {
+            api::assess(q);
+            ADD_FAILURE() << "not refused";
+        } catch (const api::Error& error) {
+            EXPECT_EQ(error.what(), line);
+        }
     }
-    q.doseLimitRad = 10;
-    q.stayForH = 0;
-    EXPECT_THROW(api::assess(q), api::Error);
-    q.stayForH = 4;
-    q.rateBelowRPerHr = -1;
-    try {
-        api::assess(q);
-        FAIL() << "not refused";
-    } catch (const api::Error& error) {
-        EXPECT_STREQ(error.what(), "--rate-below '-1': a rate in R/HR above 0 wanted");
-    }
-    q.rateBelowRPerHr = NAN;
-    EXPECT_THROW(api::assess(q), api::Error);
+    EXPECT_THROW(api::assess(refused(4, 10, NAN)), api::Error);
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ SCENARIOS = [
     dict(yield_kt=20, lat=51.5, lon=-0.1, bearing_deg=60, point_lat=51.9, point_lon=1.0, time_h=3,
          dose_limit_rad=50, stay_start_h=2, stay_end_h=200),
     dict(yield_kt=2000, windspeed_mph=12, dose_limit_rad=1e-3, stay_start_h=4000, stay_end_h=5000),
+    # The earliest entry and the fall below a rate, outdoors and sheltered, inside the innermost contour too.
+    dict(yield_kt=20, dose_limit_rad=10, stay_for_h=8, rate_below_r_per_hr=1, point_downwind_miles=30,
+         point_crosswind_miles=1, shelter="basement"),
+    dict(yield_kt=1000, windspeed_mph=20, stay_start_h=0, stay_end_h=24, dose_limit_rad=50, stay_for_h=4,
+         rate_below_r_per_hr=10, point_downwind_miles=1),
 ]
 
 
@@ -171,6 +176,9 @@ REFUSED = [
     dict(yield_kt=20, stay_start_h=5, stay_end_h=2),
     dict(yield_kt=20, stay_start_h=1),
     dict(yield_kt=20, dose_limit_rad=0),
+    dict(yield_kt=20, dose_limit_rad=10, stay_for_h=0),
+    dict(yield_kt=20, stay_for_h=4),
+    dict(yield_kt=20, rate_below_r_per_hr=-1),
     dict(yield_kt=20, fission_fraction=1.5),
     dict(yield_kt=20, terrain_factor=0),
     dict(yield_kt=20, shelter="cave"),
