@@ -59,8 +59,11 @@ struct SvgUnits {
     bool metric() const { return units.system == catalogue::Units::System::Metric; }
     plume::PictureUnits picture() const {
         using catalogue::Quantity;
-        return {metric(), catalogue::factor(Quantity::Rate, units),
-                std::string(catalogue::unitText(Quantity::Rate, units))};
+        const double rates = catalogue::factor(Quantity::Rate, units);
+        return {metric(), rates, std::string(catalogue::unitText(Quantity::Rate, units)),
+                rates == 1 ? ""
+                           : "1 R taken as " + plume::plainNumber(catalogue::factor(Quantity::Dose, units)) +
+                                 " " + std::string(catalogue::unitText(Quantity::Dose, units))};
     }
     double length(double miles) const {
         return miles * catalogue::factor(catalogue::Quantity::Length, units);
@@ -98,6 +101,9 @@ std::string pointTooltip(const Question& question, const PointAnswer& point, con
         out += "\n" + label + (row.estimate.empty() ? ":" : ": " + row.estimate);
         if (!row.band.empty()) out += " (band " + row.band + ")";
     }
+    // The mark's meaning, as the page's legend says it.
+    if (out.find('*') != std::string::npos)
+        out += "\n* later than 5000 h: the decay law carried past its range";
     return out;
 }
 

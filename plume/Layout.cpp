@@ -547,7 +547,8 @@ PlumePicture layOutPlumes(const std::vector<PlumeScenario>& plumes, const Pictur
     const bool sameTime = std::all_of(plumes.begin(), plumes.end(),
                                       [&](const PlumeScenario& p) { return p.timeHours == first.timeHours; });
     std::string rates = "H+1 dose rates";
-    if (units.rateFactor != 1) rates += " in " + units.rateUnit + " (1 R taken as 0.01 Gy)";
+    if (units.rateFactor != 1)
+        rates += " in " + units.rateUnit + (units.rateNote.empty() ? "" : " (" + units.rateNote + ")");
     if (!sameFactors)
         rates += " times each plume's fission fraction and terrain factor (the pattern's in brackets)";
     else if (first.rateFactor() != 1)

@@ -121,8 +121,8 @@ struct PlumePicture {
     Segment windArrow;
     std::vector<PlanePoint> windArrowHead;  // the triangle at its downwind end
     ScaleBar miles, kilometres;             // in metric units the kilometres' bar is the upper one
-    // The contours' colours, right of the scale bars: two rows of four, the
-    // highest rate first.
+    // The contours' colours, right of the scale bars in two rows of four, or
+    // under them when too wide for that; the highest rate first.
     std::vector<LegendEntry> legend;
 
     // Every text on the picture.
@@ -132,13 +132,15 @@ struct PlumePicture {
     std::vector<Segment> leaders() const;
 };
 
-// The units the picture's words are in: the laws' own, or with the
-// kilometres' scale bar first, and the rates in a unit of their own (Gy/h)
-// by the factor from R/HR that the caller takes from its catalogue.
+// The units the picture's words are in: the laws' own, or metric (the
+// kilometres' scale bar first), and the rates in R/HR or in a unit of their
+// own (Gy/h) by the factor from R/HR that the caller takes from its
+// catalogue, with what the note says of that conversion.
 struct PictureUnits {
     bool metric = false;
     double rateFactor = 1;
     std::string rateUnit = "R/HR";
+    std::string rateNote = {};  // "1 R taken as 0.01 Gy"
 };
 
 struct PlumeScenario {
