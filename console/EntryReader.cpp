@@ -117,20 +117,24 @@ DecimalNumber scanDecimal(EntryScanner& in) {
 // Rounds the decimal value to double precision, then to single precision;
 // empty when its magnitude is beyond the single-precision range. A zero,
 // also one that is too small for single precision, is always +0.
-std::optional<float> toSingle(const DecimalNumber& number) {
-    if (number.digits.empty()) return 0.0f;
+struct Rounded {
+    float single = 0;
+    double exact = 0;  // the double it was rounded from
+};
+std::optional<Rounded> toSingle(const DecimalNumber& number) {
+    if (number.digits.empty()) return Rounded{};
     const long long power = number.scale + number.exponent;
     const long long leadingPower = power + static_cast<long long>(number.digits.size()) - 1;
     if (leadingPower > 39) return std::nullopt;
-    if (leadingPower < -60) return 0.0f;
+    if (leadingPower < -60) return Rounded{};
     // Digits and a power of ten, no point: the same in every locale.
     const std::string text = number.digits + "e" + std::to_string(power);
     double magnitude = 0;
     std::from_chars(text.data(), text.data() + text.size(), magnitude);
     if (magnitude >= kSingleOverflow) return std::nullopt;
     const float single = static_cast<float>(magnitude);
-    if (single == 0.0f) return 0.0f;
-    return number.negative ? -single : single;
+    if (single == 0.0f) return Rounded{};
+    return number.negative ? Rounded{-single, -magnitude} : Rounded{single, magnitude};
 }
 
 // The exact value of a whole number written without point or exponent;
@@ -154,9 +158,10 @@ NumberReading refused(NumberReading::Outcome outcome) {
     return reading;
 }
 
-NumberReading accepted(float value) {
+NumberReading accepted(float value, double exact) {
     NumberReading reading;
     reading.value = value;
+    reading.exact = exact;
     return reading;
 }
 
@@ -174,7 +179,7 @@ NumberReading readDecimal(EntryScanner& in) {
     if (!in.onlyBlanksLeft()) return refused(NumberReading::Outcome::Redo);
     const auto value = toSingle(number);
     if (!value) return refused(NumberReading::Outcome::Overflow);
-    return accepted(*value);
+    return accepted(value->single, value->exact);
 }
 
 int radixDigit(char c, unsigned base) {
@@ -235,7 +240,7 @@ NumberReading readRadixNumber(EntryScanner& in) {
     if (!in.onlyBlanksLeft()) return refused(NumberReading::Outcome::Redo);
     if (beyond32Bits) return refused(NumberReading::Outcome::Overflow);
     const std::int32_t value = pattern <= 0xFFFFu && !asInt32Mark ? asInt16(pattern) : asInt32(pattern);
-    return accepted(static_cast<float>(value));
+    return accepted(static_cast<float>(value), value);
 }
 
 TextReading acceptedText(std::string_view value) {

@@ -19,6 +19,9 @@ struct NumberReading {
     enum class Outcome { Value, Redo, Overflow, TypeMismatch };
     Outcome outcome = Outcome::Value;
     float value = 0;  // valid when outcome == Value
+    // The same before it was rounded to single precision: the decimal in
+    // double precision (0 for a zero), or the whole number of &H and &O.
+    double exact = 0;
 };
 
 // One number: a decimal number (blanks ignored anywhere in it, optional sign,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,30 @@ struct NamedFigure {
 inline float inUnits(catalogue::Figure figure, float value, catalogue::Units units) {
     const double f = catalogue::factor(catalogue::row(figure).quantity, units);
     return f == 1 ? value : float(double(value) * f);
+}
+
+// A single given (the windspeed) in the units asked for, as JSON writes it:
+// with a factor, the shortest decimal of its value times the factor that a
+// scenario file's key reads back, converted once in double precision, to
+// the very single (a single's own text in km/h would not always: near
+// 30 mph two mph singles share one km/h single).
+inline std::string givenNumber(catalogue::Figure figure, float value, catalogue::Units units) {
+    const double f = catalogue::factor(catalogue::row(figure).quantity, units);
+    if (f == 1) return json::number(value);
+    const double converted = double(value) * f;
+    std::string out;
+    for (int digits = 1; digits < 17; ++digits) {
+        char text[32];
+        const auto written =
+            std::to_chars(text, text + sizeof text, converted, std::chars_format::general, digits);
+        double back = 0;
+        std::from_chars(text, written.ptr, back);
+        if (float(back / f) != value) continue;
+        json::appendNumber(out, back);
+        return out;
+    }
+    json::appendNumber(out, converted);
+    return out;
 }
 
 inline NamedFigure named(catalogue::Figure figure, float value, catalogue::Units units = {}) {

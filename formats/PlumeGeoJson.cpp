@@ -78,7 +78,7 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
         "{\"type\":\"Feature\",\"properties\":{\"kind\":\"ground_zero\",\"name\":\"ground "
         "zero\",\"yield_kt\":" +
         json::number(scenario.yieldKt) + "," + json::string(catalogue::key(Figure::Windspeed, units)) + ":" +
-        json::number(inUnits(Figure::Windspeed, scenario.windMph, units)) +
+        givenNumber(Figure::Windspeed, scenario.windMph, units) +
         ",\"bearing_deg\":" + real(groundZero.bearingDeg) +
         ",\"burst_time\":" + json::string(isoTime(burstTime)) +
         "},\"geometry\":{\"type\":\"Point\",\"coordinates\":" + position(map.groundZero) + "}}";

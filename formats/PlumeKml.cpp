@@ -108,7 +108,7 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
                      const Caveats& caveats, catalogue::Units units, double rateFactor) {
     using catalogue::Figure;
     const bool metric = units.system == catalogue::Units::System::Metric;
-    const std::string windspeed = json::number(inUnits(Figure::Windspeed, scenario.windMph, units));
+    const std::string windspeed = givenNumber(Figure::Windspeed, scenario.windMph, units);
     const PlumeMap map = plumeMap(scenario, effects, groundZero, decimals, point);
     const std::string title = plumeTitleIn(scenario, effects, units);
     std::string out =

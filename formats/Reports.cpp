@@ -150,7 +150,7 @@ void putJsonObject(std::string& out, const Answer& answer, const FalloutFigures&
         if (const auto* word = std::get_if<std::string_view>(&l.value)) {
             json::appendString(out, *word);
         } else {
-            json::appendNumber(out, inUnits(l.figure, std::get<float>(l.value), layout.units));
+            out += givenNumber(l.figure, std::get<float>(l.value), layout.units);
         }
         out += layout.member;
     }
@@ -304,7 +304,7 @@ public:
                 if (const auto* word = std::get_if<std::string_view>(&l.value)) {
                     out += *word;
                 } else {
-                    json::appendNumber(out, inUnits(l.figure, std::get<float>(l.value), units_));
+                    out += givenNumber(l.figure, std::get<float>(l.value), units_);
                 }
             }
             for (std::size_t i = 0; i < kContourCount; ++i) {

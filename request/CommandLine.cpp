@@ -423,8 +423,7 @@ ReportRequest requestOf(const GivenOptions& given) {
     request.defaults.units = request.units;
     request.defaults.falloutUnits = FalloutUnits::all(request.units);
     if (request.units.system == catalogue::Units::System::Metric) {
-        request.winds.judge = judgedWindKmh;
-        request.winds.band = windBandKmh;
+        request.winds.convert = windMphOfKmh;
     }
     addList(request.yields, "--yield", given.yields, request.units);
     addList(request.winds, "--wind", given.winds, request.units);

@@ -122,9 +122,12 @@ plume::PlumePoint pointOf(std::string_view text, const FalloutUnits& units) {
     const std::optional<Parts> p = parts(text, true);
     const std::optional<double> down = p ? decimal(p->first) : std::nullopt;
     const std::optional<double> cross = p && p->two ? decimal(p->second) : std::optional<double>(0.0);
+    // In the unit of the half refused (a record's half may be in km, the
+    // command line's other half in miles).
     if (!down || !cross)
         throw bad("--point", text,
-                  "DOWN[,CROSS] " + std::string(lengthWord(units.downwind)) + " wanted, any numbers");
+                  "DOWN[,CROSS] " + std::string(lengthWord(down ? units.crosswind : units.downwind)) +
+                      " wanted, any numbers");
     return {inLawUnits(*down, catalogue::Quantity::Length, units.downwind),
             inLawUnits(*cross, catalogue::Quantity::Length, units.crosswind)};
 }

@@ -86,22 +86,22 @@ ListItem rangeItem(std::string_view text) {
 void judgeEvery(const ListItem& item, const ValueList& list) {
     std::uint64_t i = 0;
     for (;;) {
-        const float value = item.at(i);
+        const float value = list.valueAt(item, i);
         try {
             list.judge(value);
         } catch (const ValueRefusal& refusal) {
             if (item.count == 1) throw ListRefusal{item.text, refusal.problem};
-            throw ListRefusal{item.text, "its item " + std::to_string(i + 1) + " (" + shortestText(value) +
-                                             ") is " + refusal.problem};
+            throw ListRefusal{item.text, "its item " + std::to_string(i + 1) + " (" +
+                                             shortestText(item.at(i)) + ") is " + refusal.problem};
         }
         const int band = list.band(value);
         std::uint64_t low = i;
         std::uint64_t high = item.count - 1;
-        if (list.band(item.at(high)) == band) return;
+        if (list.band(list.valueAt(item, high)) == band) return;
         // The band holds item low and not item high.
         while (high - low > 1) {
             const std::uint64_t middle = low + (high - low) / 2;
-            (list.band(item.at(middle)) == band ? low : high) = middle;
+            (list.band(list.valueAt(item, middle)) == band ? low : high) = middle;
         }
         i = high;
     }
@@ -109,10 +109,11 @@ void judgeEvery(const ListItem& item, const ValueList& list) {
 
 }  // namespace
 
-float ListItem::at(std::uint64_t i) const {
-    if (i == 0) return float(start);
-    const double value = geometric ? start * std::pow(step, double(i)) : start + double(i) * step;
-    return float(value);
+float ListItem::at(std::uint64_t i) const { return float(exactAt(i)); }
+
+double ListItem::exactAt(std::uint64_t i) const {
+    if (i == 0) return start;
+    return geometric ? start * std::pow(step, double(i)) : start + double(i) * step;
 }
 
 std::uint64_t ValueList::size() const {
@@ -131,7 +132,7 @@ void addListItems(ValueList& list, std::string_view value) {
         } else {
             item.text = std::string(text);
             try {
-                item.start = readEntryNumber(text);
+                item.start = readEntryExact(text);
             } catch (const ValueRefusal& refusal) {
                 throw ListRefusal{item.text, refusal.problem};
             }

@@ -27,6 +27,9 @@ struct ListItem {
 
     // The item's i-th number as given, before it is judged.
     float at(std::uint64_t i) const;
+    // The same in double precision, before it is rounded to single: a
+    // single number's decimal as given, a range's START + i*STEP.
+    double exactAt(std::uint64_t i) const;
 };
 
 struct ValueList {
@@ -38,6 +41,14 @@ struct ValueList {
     // (yieldBand, windBand).
     int (*band)(float) = nullptr;
     std::vector<ListItem> items;
+    // Where the numbers are given in other units than the judge's (km/h for
+    // mph): the judge's single made from the number in double precision,
+    // converted once. The band is then of the judge's values.
+    float (*convert)(double) = nullptr;
+    // The i-th number of an item, as the judge and the band take it.
+    float valueAt(const ListItem& item, std::uint64_t i) const {
+        return convert != nullptr ? convert(item.exactAt(i)) : item.at(i);
+    }
 
     std::uint64_t size() const;
     bool empty() const { return items.empty(); }
@@ -60,7 +71,7 @@ class ListCursor {
 public:
     explicit ListCursor(const ValueList& list) : list_(list) {}
     bool atEnd() const { return item_ >= list_.items.size(); }
-    float value() const { return list_.judge(list_.items[item_].at(index_)); }
+    float value() const { return list_.judge(list_.valueAt(list_.items[item_], index_)); }
     void next() {
         if (++index_ < list_.items[item_].count) return;
         index_ = 0;

@@ -60,8 +60,10 @@ const std::array<ScenarioField, 18> kFields = {{
      }},
     {Figure::Windspeed, "--wind", kWindRange,
      [](std::string_view text, catalogue::Units units, ScenarioInputs& into) {
+         // km/h converted once, from the decimal given in double precision:
+         // the metric reports' windspeed_kmh reads back to the very mph.
          into.scenario.windMph = units.system == catalogue::Units::System::Metric
-                                     ? judgedWindKmh(readEntryNumber(text))
+                                     ? judgedWind(windMphOfKmh(readEntryExact(text)))
                                      : readWind(text);
      }},
     {Figure::Latitude, "--at", kLatitudeRange,
@@ -220,13 +222,18 @@ const ScenarioField& fieldWithOption(std::string_view option) {
     return kFields.front();
 }
 
-float readEntryNumber(std::string_view text) {
+namespace {
+NumberReading entryReading(std::string_view text) {
     if (trimmed(text).empty()) throw ValueRefusal{"empty value"};
     const NumberReading reading = readNumberEntry(text);
     const char* refusal = refusalMessage(reading.outcome);
-    if (refusal == nullptr) return reading.value;
+    if (refusal == nullptr) return reading;
     throw ValueRefusal{*refusal != '\0' ? std::string("not a number (") + refusal + ")" : "not a number"};
 }
+}  // namespace
+
+float readEntryNumber(std::string_view text) { return entryReading(text).value; }
+double readEntryExact(std::string_view text) { return entryReading(text).exact; }
 
 float judgedYield(float yieldKt) {
     switch (judgeYield(yieldKt)) {
@@ -281,17 +288,10 @@ double decimalOf(float value) {
     return decimal;
 }
 
-namespace {
-// km/h into mph, the windspeeds' own unit, from the decimal given (so that
-// 32.18688 km/h is 20 mph exactly); 0 stays the default.
-float windMphOf(float windKmh) {
-    return float(decimalOf(windKmh) /
+float windMphOfKmh(double windKmh) {
+    return float(windKmh /
                  catalogue::factor(catalogue::Quantity::Speed, {catalogue::Units::System::Metric, {}}));
 }
-}  // namespace
-
-float judgedWindKmh(float windKmh) { return judgedWind(windMphOf(windKmh)); }
-int windBandKmh(float windKmh) { return windBand(windMphOf(windKmh)); }
 
 float readYield(std::string_view text) { return judgedYield(readEntryNumber(text)); }
 float readWind(std::string_view text) { return judgedWind(readEntryNumber(text)); }

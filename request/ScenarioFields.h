@@ -87,16 +87,18 @@ float readYield(std::string_view text);
 float readWind(std::string_view text);
 // A number by the entry rules alone; throws ValueRefusal.
 float readEntryNumber(std::string_view text);
+// The same before it is rounded to single precision.
+double readEntryExact(std::string_view text);
 // A yield or windspeed already read, judged; throw ValueRefusal.
 float judgedYield(float yieldKt);
 float judgedWind(float windMph);
-// A windspeed given in km/h, judged as its mph; returns the mph.
-float judgedWindKmh(float windKmh);
+// A windspeed given in km/h, in mph: converted once, from the decimal in
+// double precision (0 stays the default).
+float windMphOfKmh(double windKmh);
 // The bands of values those judges tell apart, numbered in the order of the
 // values: a range of values is judged one band at a time.
 int yieldBand(float yieldKt);
 int windBand(float windMph);
-int windBandKmh(float windKmh);
 // Decimal degrees in [low, high], blanks around them allowed; throws
 // ValueRefusal.
 double readDegrees(std::string_view text, double low, double high);

@@ -129,6 +129,29 @@ TEST(NumberEntry, SignificantDigitsAndDoubleRounding) {
     });
 }
 
+// The double a value was rounded from is kept beside the single, for a
+// value converted before it is rounded (a windspeed given in km/h).
+TEST(NumberEntry, TheDoubleBeforeTheSingle) {
+    const struct {
+        std::string entry;
+        double exact;
+    } cases[] = {
+        {"46.670976", 46.670976},
+        {"16777217.0000000019", 16777217.000000002},
+        {"-0.1", -0.1},
+        {"1E-70", 0},
+        {"&H10", 16},
+        {" 1 5 ", 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("entry \"" + c.entry + "\"");
+        const NumberReading reading = readNumberEntry(c.entry);
+        ASSERT_EQ(outcomeName(reading.outcome), std::string("Value"));
+        EXPECT_EQ(reading.exact, c.exact);
+        EXPECT_EQ(reading.value, float(c.exact));
+    }
+}
+
 TEST(NumberEntry, SinglePrecisionLimits) {
     expectValues({
         {"1e38", 1e38f},

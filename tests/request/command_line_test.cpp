@@ -591,3 +591,36 @@ TEST(CommandLine, HelpNamesEveryOptionInLinesThatFitTheTerminal) {
 
 }  // namespace
 }  // namespace kestravo
+
+namespace kestravo {
+namespace {
+
+// A windspeed in km/h means the same as --wind and as a record's
+// windspeed_kmh: the decimal in double precision converted once, so that
+// the metric reports' km/h (46.670976 for 29 mph) reads back to the very
+// mph even where two mph singles share the nearest km/h single.
+TEST(CommandLine, AWindspeedInKmhIsTheSameAsOptionAndAsColumn) {
+    const char* const kmh[] = {"46.670976", "24.622964", "32.18688", "46.67098", "0"};
+    std::string list;
+    for (const char* w : kmh) list += std::string(list.empty() ? "" : ",") + w;
+    const CommandLineReading reading =
+        testing::readArgs({"-y", "20", "-w", list, "--units", "metric", "-f", "json"});
+    ASSERT_TRUE(reading.ok) << reading.errorLines.front();
+    ListCursor cursor(reading.command.report.winds);
+    for (const char* w : kmh) {
+        SCOPED_TRACE(w);
+        ASSERT_FALSE(cursor.atEnd());
+        const ScenarioField& field = *fieldWithKey("windspeed_kmh");
+        ScenarioInputs record;
+        field.readIn(w, {catalogue::Units::System::Metric, {}}, record);
+        EXPECT_EQ(cursor.value(), record.scenario.windMph);
+        cursor.next();
+    }
+    ListCursor again(reading.command.report.winds);
+    EXPECT_EQ(again.value(), 29.0f);
+    again.next();
+    EXPECT_EQ(again.value(), float(24.622964 / 1.609344));
+}
+
+}  // namespace
+}  // namespace kestravo

@@ -516,6 +516,8 @@ TEST(ScenarioInput, ARefusalSaysTheRangeInItsKeysUnit) {
          "in:1: --point 'far,0': DOWN[,CROSS] km wanted, any numbers"},
         {R"({"yield_kt": 20, "point": {"downwind_miles": "far"}})",
          "in:1: --point 'far,0': DOWN[,CROSS] miles wanted, any numbers"},
+        {R"({"yield_kt": 20, "point_downwind_miles": 1, "point_crosswind_km": "x"})",
+         "in:1: --point '1,x': DOWN[,CROSS] km wanted, any numbers"},
         {"yield_kt,dose_limit_gy\n20,0\n", "in:2: --dose-limit '0': a dose in Gy above 0 wanted"},
         {"yield_kt,dose_limit_rad\n20,-1\n", "in:2: --dose-limit '-1': a dose in rad above 0 wanted"},
         {R"({"yield_kt": 20, "rate_below_gy_per_h": 0})",

@@ -284,6 +284,9 @@ ROUND_TRIPS = [
           "--dose-limit", "0.2", "--rate-below", "0.01", "--fission", "0.5", "--terrain", "0.7", "--shelter", "40"]),
     (20, ["--point", "0.5,0", "--time", "2", "--stay", "0,24", "--dose-limit", "50", "--shelter", "frame-house",
           "--stay-for", "2", "--rate-below", "1"]),
+    # near 30 mph two mph singles share one km/h single: the km/h written
+    # must still read back to the mph
+    (29, ["--units", "metric", "--point", "3", "--time", "1"]),
 ]
 
 
@@ -313,6 +316,15 @@ def test_round_trips_of_the_fallout_options(binary):
             check(back is not None and back == json.loads(want.stdout),
                   "%s -f json: not the options' JSON: %r" % (what, as_json.stderr[-300:]))
             check(back is not None and [r.get("id") for r in back] == ["A", "B"], "%s: the ids" % what)
+    # A metric output read back without --units gives the very mph given.
+    winds = ["15", "15.3", "29", "29.000002", "31.999998", "8", "45", "0"]
+    records = ("yield_kt,windspeed_mph\n" + "".join("20,%s\n" % w for w in winds)).encode()
+    metric = subprocess.run([binary, "-i", "-", "--units", "metric", "-f", "jsonl"], input=records,
+                            capture_output=True, timeout=60)
+    back = subprocess.run([binary, "-i", "-", "-f", "csv"], input=metric.stdout, capture_output=True, timeout=60)
+    got = [row["windspeed_mph"] for row in csv_rows(back.stdout)] if back.returncode == 0 else back.stderr
+    check(got == ["15.0" if w == "0" else "%r" % float(w) for w in winds],
+          "metric windspeeds read back: %r" % got)
     # The brief's own case, through standard input as a user pipes it.
     for fmt in ("jsonl", "csv", "json"):
         out = run(binary, "-y", "20", "--point", "10", "--stay", "0,inf", "--dose-limit", "50", "-f", fmt).stdout
