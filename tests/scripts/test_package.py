@@ -394,6 +394,13 @@ def check_clean_root(debs, version, tmp, failures):
         failures.append(f"the example by CMake in the root: {(built.stdout + built.stderr).strip()[-600:]}")
     else:
         library_example.check_output(built.stdout, program_json, "CMake in the root", failures)
+    command = library_example.write_place(os.path.join(root, "tmp", "example"))
+    built = inside("sh", "-c", f"cd /tmp/example && {command} && ./place")
+    if built.returncode != 0:
+        failures.append(f"the place example by pkg-config in the root: {built.stderr.strip()[-600:]}")
+    else:
+        library_example.check_place_output(built.stdout, lambda options: inside("kestravo", *options).stdout,
+                                           "the place example in the root", failures)
 
 
 def main():
