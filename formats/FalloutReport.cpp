@@ -276,6 +276,11 @@ void appendNumber(std::string& out, const Number& n, Figure figure, catalogue::U
         return;
     }
     const catalogue::Row& r = catalogue::row(figure);
+    // A value given, converted, to the digits that read back to it.
+    if (r.input && catalogue::factor(r.quantity, units) != 1) {
+        out += catalogue::givenText(*n, r.quantity, units);
+        return;
+    }
     const double value = *n * catalogue::factor(r.quantity, units);
     if (r.precision == catalogue::Precision::Double) {
         json::appendNumber(out, value);

@@ -1,6 +1,8 @@
 #include "request/Catalogue.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 
 namespace kestravo::catalogue {
 
@@ -636,26 +638,53 @@ std::span<const Row> rows() { return kRows; }
 
 const Row& row(Figure figure) { return kRows[std::size_t(figure)]; }
 
-double factor(Quantity quantity, Units units) {
+long double exactFactor(Quantity quantity, Units units) {
     const bool metric = units.system == Units::System::Metric;
     const bool gray = units.dose == Units::Dose::Gray;
     switch (quantity) {
     case Length:
     case Speed:
-        return metric ? 1.609344 : 1;
+        return metric ? 1.609344L : 1;
     case Height:
-        return metric ? 0.3048 : 1;
+        return metric ? 0.3048L : 1;
     case Area:
-        return metric ? 1.609344 * 1.609344 : 1;
+        return metric ? 1.609344L * 1.609344L : 1;
     case Rate:
     case Dose:
-        return gray ? 0.01 : 1;
+        return gray ? 0.01L : 1;
     default:
         return 1;
     }
 }
 
+double factor(Quantity quantity, Units units) {
+    // An area's is the square of the length's double, as areas have been
+    // converted from the first.
+    if (quantity == Area) return factor(Length, units) * factor(Length, units);
+    return double(exactFactor(quantity, units));
+}
+
 std::string_view unitSuffix(Quantity quantity, Units units) { return suffixOf(quantity, units); }
+
+double inLawUnits(long double given, Quantity quantity, Units units) {
+    return double(given / exactFactor(quantity, units));
+}
+
+std::string givenText(double lawValue, Quantity quantity, Units units) {
+    const long double given = static_cast<long double>(lawValue) * exactFactor(quantity, units);
+    char text[64];
+    std::to_chars_result written{};
+    // 21 significant digits hold an extended double.
+    for (int digits = 1; digits <= 21; ++digits) {
+        written = std::to_chars(text, text + sizeof text, given, std::chars_format::general, digits);
+        long double back = 0;
+        std::from_chars(text, written.ptr, back);
+        if (inLawUnits(back, quantity, units) == lawValue) break;
+    }
+    std::string out(text, written.ptr);
+    if (std::isfinite(lawValue) && out.find_first_of(".e") == std::string::npos) out += ".0";
+    return out;
+}
 
 std::string_view unitText(Quantity quantity, Units units) { return unitNames(quantity, units).text; }
 

@@ -242,6 +242,19 @@ inline constexpr Units kEveryUnits[] = {
 // 1 ft = 0.3048 m, 1 mi2 = 1.609344^2 km2), and 1 R taken as 1 rad = 0.01 Gy, the manual's
 // approximation for gamma rays in tissue. 1 for every other quantity.
 double factor(Quantity quantity, Units units);
+// The same in extended precision, from the exact decimals.
+long double exactFactor(Quantity quantity, Units units);
+
+// A value given in `units` (an option's or a key's decimal, read in
+// extended precision) in the laws' units: divided by the factor and rounded
+// once to double, so that every double of the laws is the reading of some
+// decimal.
+double inLawUnits(long double given, Quantity quantity, Units units);
+// The shortest decimal, in `units`, whose reading in the laws' units is the
+// value: how a value given is written back (point_downwind_km,
+// dose_limit_gy), so that it reads back to the very value. A whole number
+// gets ".0", as every figure.
+std::string givenText(double lawValue, Quantity quantity, Units units);
 
 // The unit word a key ends with ("miles", "r_per_hr"); "" for none.
 std::string_view unitSuffix(Quantity quantity, Units units = {});

@@ -79,9 +79,17 @@ std::optional<double> stayEndOf(std::string_view text) {
 }
 bool validStayEnd(double end) { return std::isinf(end) || fallout::checkTime(end) == fallout::Refusal::None; }
 
-// A value given in `units`, in the laws' own.
-double inLawUnits(double value, catalogue::Quantity quantity, Units units) {
-    return value / catalogue::factor(quantity, units);
+// A finite decimal given in `units`, in the laws' own: in extended
+// precision when it is converted (catalogue::inLawUnits), as it is read
+// otherwise.
+std::optional<double> lawDecimal(std::string_view text, catalogue::Quantity quantity, Units units) {
+    const std::optional<double> value = decimal(text);
+    if (!value || catalogue::factor(quantity, units) == 1) return value;
+    std::string_view digits = withoutBlanks(text);
+    if (digits.starts_with('+')) digits.remove_prefix(1);
+    long double given = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), given);
+    return catalogue::inLawUnits(given, quantity, units);
 }
 
 double fraction(std::string_view option, const std::optional<std::string>& text) {
@@ -120,16 +128,18 @@ void readShelter(std::string_view text, FalloutRequest& request) {
 
 plume::PlumePoint pointOf(std::string_view text, const FalloutUnits& units) {
     const std::optional<Parts> p = parts(text, true);
-    const std::optional<double> down = p ? decimal(p->first) : std::nullopt;
-    const std::optional<double> cross = p && p->two ? decimal(p->second) : std::optional<double>(0.0);
+    using catalogue::Quantity;
+    const std::optional<double> down =
+        p ? lawDecimal(p->first, Quantity::Length, units.downwind) : std::nullopt;
+    const std::optional<double> cross =
+        p && p->two ? lawDecimal(p->second, Quantity::Length, units.crosswind) : std::optional<double>(0.0);
     // In the unit of the half refused (a record's half may be in km, the
     // command line's other half in miles).
     if (!down || !cross)
         throw bad("--point", text,
                   "DOWN[,CROSS] " + std::string(lengthWord(down ? units.crosswind : units.downwind)) +
                       " wanted, any numbers");
-    return {inLawUnits(*down, catalogue::Quantity::Length, units.downwind),
-            inLawUnits(*cross, catalogue::Quantity::Length, units.crosswind)};
+    return {*down, *cross};
 }
 
 plume::LonLat pointAtOf(std::string_view text) {
@@ -155,9 +165,9 @@ std::string positiveWanted(Figure figure, Units units) {
 
 // A value above 0 of one of the options that take one, in the laws' units.
 double positive(std::string_view option, const std::string& text, Figure figure, Units units) {
-    const std::optional<double> value = decimal(text);
+    const std::optional<double> value = lawDecimal(text, catalogue::row(figure).quantity, units);
     if (!value || !(*value > 0)) throw bad(option, text, positiveWanted(figure, units));
-    return inLawUnits(*value, catalogue::row(figure).quantity, units);
+    return *value;
 }
 
 FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<GroundZero>& groundZero,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -83,6 +86,40 @@ TEST(Catalogue, EveryKeyInEveryUnitSystemIsItsStemAndUnit) {
     EXPECT_EQ(key(Figure::ContourDownwind, {Units::System::Metric, Units::Dose::Gray}), "downwind_km");
     EXPECT_EQ(inputKey(Figure::PointDownwind), "point_downwind_miles");
     EXPECT_EQ(key(Figure::ContourDoseRate, {Units::System::Us, Units::Dose::Gray}), "dose_rate_gy_per_h");
+}
+
+// A value given in other units is read in extended precision and written
+// back to the digits that read back to it, so that every double of the laws
+// survives a round trip through the other units.
+TEST(Catalogue, AValueGivenInOtherUnitsReadsBackToTheVeryDouble) {
+    const auto reading = [](const std::string& text, Quantity q, Units units) {
+        long double given = 0;
+        std::from_chars(text.data(), text.data() + text.size(), given);
+        return inLawUnits(given, q, units);
+    };
+    const Units metric{Units::System::Metric, Units::Dose::Gray};
+    // the decimal given comes back as it was
+    EXPECT_EQ(givenText(10, Quantity::Length, metric), "16.09344");
+    EXPECT_EQ(givenText(reading("16.5762432", Quantity::Length, metric), Quantity::Length, metric),
+              "16.5762432");
+    EXPECT_EQ(givenText(50, Quantity::Dose, metric), "0.5");
+    EXPECT_EQ(givenText(10.3, Quantity::Length, metric), "16.5762432");
+    EXPECT_EQ(givenText(-1, Quantity::Length, metric), "-1.609344");
+    EXPECT_EQ(givenText(2, Quantity::Rate, metric), "0.02");
+    EXPECT_EQ(reading("0.02", Quantity::Rate, metric), 2);
+    // and every double does, a plain double product and quotient would not
+    std::uint64_t state = 12345;
+    int plainLost = 0;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double value = std::ldexp(double(state >> 11), -53) * std::pow(10.0, int(state % 9) - 3);
+        for (const Quantity q : {Quantity::Length, Quantity::Dose}) {
+            const std::string text = givenText(value, q, metric);
+            ASSERT_EQ(reading(text, q, metric), value) << text;
+            plainLost += value * factor(q, metric) / factor(q, metric) != value;
+        }
+    }
+    EXPECT_GT(plainLost, 0);
 }
 
 }  // namespace

@@ -316,6 +316,22 @@ def test_round_trips_of_the_fallout_options(binary):
             check(back is not None and back == json.loads(want.stdout),
                   "%s -f json: not the options' JSON: %r" % (what, as_json.stderr[-300:]))
             check(back is not None and [r.get("id") for r in back] == ["A", "B"], "%s: the ids" % what)
+    # A record given in US keys, written in km and grays, reads back to the
+    # very same figures (each converted value written to the digits that
+    # read back to it), and so does a metric one written in US units.
+    for keys, units in (
+            ("id,yield_kt,windspeed_mph,point_downwind_miles,point_crosswind_miles,dose_limit_rad,"
+             "rate_below_r_per_hr,stay_start_h,stay_end_h\nA,20,29,10.3,-0.7,33,1.7,1,\nB,300,31,242.72,22.0454,"
+             "488.353,0.019,0,\n", ["--units", "metric", "--dose-unit", "gy"]),
+            ("id,yield_kt,windspeed_kmh,point_downwind_km,point_crosswind_km,dose_limit_gy,rate_below_gy_per_h\n"
+             "A,20,46.670976,16.5762432,-1.1,0.33,0.017\nB,300,50,390.6,35.477,4.88353,0.00019\n", [])):
+        for fmt in ("jsonl", "csv", "json"):
+            first = subprocess.run([binary, "-i", "-", "-f", fmt, "-q"] + units, input=keys.encode(),
+                                   capture_output=True, timeout=60)
+            again = subprocess.run([binary, "-i", "-", "-f", fmt, "-q"] + units, input=first.stdout,
+                                   capture_output=True, timeout=60)
+            check(first.returncode == 0 and again.returncode == 0 and again.stdout == first.stdout,
+                  "%s in other units, -f %s read back: %r" % (keys.split(",")[3], fmt, again.stderr[-300:]))
     # A metric output read back without --units gives the very mph given.
     winds = ["15", "15.3", "29", "29.000002", "31.999998", "8", "45", "0"]
     records = ("yield_kt,windspeed_mph\n" + "".join("20,%s\n" % w for w in winds)).encode()
