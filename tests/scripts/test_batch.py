@@ -113,10 +113,10 @@ def test_fallout_keys(binary):
     for record, (keys, options) in zip(got, FALLOUT_RECORDS):
         want = json.loads(run(binary, "-y", "20", "-f", "json", *options).stdout)
         check(record == want, "the record %r differs from the options %r" % (keys, options))
-    # A record's bad fallout value is named by its line, in its option's words.
+    # A record's bad fallout value is named by its line and its key.
     r = subprocess.run([binary, "-i", "-", "-f", "csv"], input=b"yield_kt,time_h\n20,2\n20,9999\n",
                        capture_output=True, timeout=60)
-    check(r.returncode == 2 and r.stderr == b"kestravo: <stdin>:3: --time '9999': hours after the burst "
+    check(r.returncode == 2 and r.stderr == b"kestravo: <stdin>:3: time_h '9999': hours after the burst "
           b"from 0.5 to 5000 wanted\n", "a bad time_h: %r" % r.stderr)
     print("ok: a record's fallout keys give what their options give")
 
@@ -357,11 +357,11 @@ def test_round_trips_of_the_fallout_options(binary):
              "kestravo: --dose-limit '0': a dose in Gy above 0 wanted"),
             (["-y", "20", "--point", "x"], b"", "kestravo: --point 'x': DOWN[,CROSS] miles wanted, any numbers"),
             (["-i", "-"], b"yield_kt,dose_limit_gy\n20,-1\n",
-             "kestravo: <stdin>:2: --dose-limit '-1': a dose in Gy above 0 wanted"),
+             "kestravo: <stdin>:2: dose_limit_gy '-1': a dose in Gy above 0 wanted"),
             (["-i", "-"], b'{"yield_kt": 20, "rate_below_gy_per_h": 0}\n',
-             "kestravo: <stdin>:1: --rate-below '0': a rate in Gy/h above 0 wanted"),
+             "kestravo: <stdin>:1: rate_below_gy_per_h '0': a rate in Gy/h above 0 wanted"),
             (["-i", "-", "--units", "metric"], b"yield_kt,point_downwind_miles\n20,far\n",
-             "kestravo: <stdin>:2: --point 'far,0': DOWN[,CROSS] miles wanted, any numbers")):
+             "kestravo: <stdin>:2: point_downwind_miles 'far': a distance in miles wanted, any number")):
         r = subprocess.run([binary, "-f", "json"] + args, input=stdin, capture_output=True, timeout=60)
         check(r.returncode == 2 and r.stderr.decode().splitlines() == [line],
               "%s: status %d, %r" % (args, r.returncode, r.stderr))
