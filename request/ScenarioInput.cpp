@@ -663,6 +663,11 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
             columns_.push_back(std::move(column));
         }
         if (seen[fieldIndex(*fieldWithKey("yield_kt"))].empty()) return broken("no yield_kt column");
+        for (const Column& column : columns_) {
+            if (column.field != nullptr) inputColumns_.fields.set(fieldIndex(*column.field));
+            if (!column.carried.empty()) inputColumns_.carried.push_back(column.carried);
+        }
+        inputColumns_.pointWritten = pointWritten_;
         headerRead_ = true;
         return next();
     }
@@ -697,7 +702,82 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
     return reading;
 }
 
+bool InputColumns::has(catalogue::Figure figure) const {
+    return fields.test(fieldIndex(*fieldWithKey(catalogue::inputKey(figure))));
+}
+
+ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& columns) {
+    using catalogue::Figure;
+    ScenarioInputs shape = defaults;
+    FalloutRequest& f = shape.fallout;
+    if (columns.has(Figure::Time)) f.timeHours = 1;
+    if (columns.has(Figure::StayStart) || columns.has(Figure::StayEnd)) f.stay = FalloutRequest::Stay{0, 1};
+    if (columns.has(Figure::DoseLimit)) f.doseLimitR = 1;
+    if (columns.has(Figure::StayFor)) f.stayForHours = 1;
+    if (columns.has(Figure::RateBelow)) f.rateBelowRPerHr = 1;
+    if (columns.has(Figure::Shelter)) {
+        f.shelter = fallout::kShelters.front();
+        f.shelterName = std::string(fallout::kShelters.front().name);
+    }
+    if (columns.has(Figure::Latitude) && columns.has(Figure::Longitude))
+        shape.latitudeGiven = shape.longitudeGiven = true;
+    const bool placed = shape.latitudeGiven && shape.longitudeGiven;
+    bool down = columns.has(Figure::PointDownwind) || columns.has(Figure::PointCrosswind);
+    bool at = columns.has(Figure::PointLat) || columns.has(Figure::PointLon);
+    // The program's own point is read by its place when ground zero is known.
+    if (columns.pointWritten && down && at) (placed ? down : at) = false;
+    if (down) f.point = FalloutRequest::Point{{1, 0}, std::nullopt};
+    if (at && !down) f.point = FalloutRequest::Point{{1, 0}, plume::LonLat{0, 0}};
+    return shape;
+}
+
+// The keys of a JSON input's first record, as its columns: its inputs, the
+// point's and the shelter's in their objects, and its carried keys, whatever
+// their values; as far as the record can be read.
+void RecordReader::scanColumns(std::string_view object) {
+    InputColumns& columns = inputColumns_;
+    JsonLine json(object);
+    std::string key;
+    const auto give = [&](const ScenarioField* field) {
+        if (field != nullptr) columns.fields.set(fieldIndex(*field));
+    };
+    try {
+        json.expect('{', "'{' expected");
+        if (json.take('}')) return;
+        do {
+            json.string(key);
+            json.expect(':', "':' expected");
+            if ((key == "shelter" || key == "point") && json.peek() == '{') {
+                json.expect('{', "'{' expected");
+                if (key == "point") columns.pointWritten = true;
+                if (json.take('}')) continue;
+                do {
+                    json.string(member_);
+                    json.expect(':', "':' expected");
+                    catalogue::Units units;
+                    std::string_view name;
+                    give(key == "shelter" ? (member_ == "name" ? fieldWithKey(key) : nullptr)
+                                          : pointField(member_, units, name));
+                    json.skipValue();
+                } while (json.take(','));
+                json.expect('}', "',' or '}' expected");
+                continue;
+            }
+            give(fieldWithKey(key));
+            if (fieldWithKey(key) == nullptr && carries(key) &&
+                std::find(columns.carried.begin(), columns.carried.end(), key) == columns.carried.end())
+                columns.carried.push_back(key);
+            json.skipValue();
+        } while (json.take(','));
+    } catch (const JsonLine::Problem&) {
+    }
+}
+
 RecordReading RecordReader::jsonRecord(std::string_view line) {
+    if (!columnsRead_) {
+        columnsRead_ = true;
+        scanColumns(line);
+    }
     RecordReading reading;
     reading.kind = RecordReading::Kind::Record;
     reading.inputs = defaults_;
