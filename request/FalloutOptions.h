@@ -2,7 +2,8 @@
 // the length of a stay to enter for, a rate to fall below, the fission
 // fraction, the terrain, a shelter and a point. Read and checked
 // before anything is computed; a bad value gives the line for standard error
-// (without "kestravo: ") naming the option, the value and what is accepted.
+// (without "kestravo: ") naming the option (or a scenario record's key), the
+// value and what is accepted.
 #pragma once
 
 #include <optional>

@@ -1,7 +1,7 @@
 // The inputs of one scenario and the one reader of each: an option on the
 // command line and a column or key of a scenario file go through the same
-// reader, so a value means the same and is refused in the same words
-// wherever it is given.
+// reader, so a value means the same and is refused for the same reasons
+// wherever it is given, under the option or the key it was given by.
 //
 // Numbers are read as the dialogue reads a typed number (readNumberEntry) and
 // judged by its rules (Scenario.h); map positions as decimal degrees.
