@@ -15,6 +15,13 @@ constexpr Precision D = Precision::Double;
 constexpr bool kPair = true, kOne = false;
 constexpr bool kIn = true, kOut = false;
 
+// What a null latest exit means, the one thing for every exit: the laws give
+// no finite exit. Its bound marker says why.
+constexpr std::string_view kNoExit =
+    "no finite latest exit: with the bound marker exact or after, the budget is never reached at this rate, "
+    "the law carried past 5000 h: no limit (an open end, not a safe stay); with the bound marker unbounded, "
+    "the open end of the band leaves the exit without any bound";
+
 // The rows as written; only the compiler reads them, to make kRows below.
 struct SourceRow {
     Figure figure;
@@ -85,10 +92,7 @@ constexpr std::array<SourceRow, std::size_t(Figure::Shelter) + 1> kSource{{
      "the stay's dose in the worst of the shelter's class",
      "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
     {Figure::TipStayLimit, Contour, "tip_stay_limit", Time, D, kOne, kOut,
-     "the latest exit from the tip that keeps the stay's dose within the limit",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     "the latest exit from the tip that keeps the stay's dose within the limit", kNoExit},
     {Figure::TipStayLimitBound, Contour, "tip_stay_limit_bound", Word, S, kOne, kOut,
      "exact, or before when the exits at the tip (outdoors and sheltered) are counted from 0.5 h: the dose "
      "before it is left out, so leave before them",
@@ -96,15 +100,9 @@ constexpr std::array<SourceRow, std::size_t(Figure::Shelter) + 1> kSource{{
     {Figure::TipStayLimitExtrapolated, Contour, "tip_stay_limit_extrapolated", Flag, S, kOne, kOut,
      "true when the latest exit is past 5000 h or never reached, the decay law carried past its range", ""},
     {Figure::TipStayLimitShelteredBest, Contour, "tip_stay_limit_sheltered_best", Time, D, kOne, kOut,
-     "the latest exit in the best of the shelter's class (the later one)",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     "the latest exit in the best of the shelter's class (the later one)", kNoExit},
     {Figure::TipStayLimitShelteredWorst, Contour, "tip_stay_limit_sheltered_worst", Time, D, kOne, kOut,
-     "the latest exit in the worst of the shelter's class (the earlier one)",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     "the latest exit in the worst of the shelter's class (the earlier one)", kNoExit},
     {Figure::TipStayLimitShelteredExtrapolated, Contour, "tip_stay_limit_sheltered_extrapolated", Flag, S,
      kOne, kOut, "true when either sheltered latest exit is past 5000 h or never reached", ""},
     {Figure::TipEntry, Contour, "tip_entry", Time, D, kOne, kOut,
@@ -282,9 +280,7 @@ constexpr std::array<SourceRow, std::size_t(Figure::Shelter) + 1> kSource{{
      "the stay lies after the arrival and wholly before 0.5 h, where the laws give no dose (it is not 0)"},
     {Figure::PointStayLimit, Point, "stay_limit", Time, D, kOne, kOut,
      "the latest exit that keeps the stay's dose within the limit at the point, by the best estimate",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     kNoExit},
     {Figure::PointStayLimitBound, Point, "stay_limit_bound", Word, S, kOne, kOut,
      "exact, or before or after (leave before it above the innermost contour or when counted from 0.5 h), or "
      "unbounded when those two pull apart: the side the true figure lies on, for the estimate's figures "
@@ -295,40 +291,27 @@ constexpr std::array<SourceRow, std::size_t(Figure::Shelter) + 1> kSource{{
      "reached",
      ""},
     {Figure::PointStayLimitBandLow, Point, "stay_limit_band_low", Time, D, kOne, kOut,
-     "the latest exit that keeps the stay's dose within the limit at the band's low rate",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     "the latest exit that keeps the stay's dose within the limit at the band's low rate", kNoExit},
     {Figure::PointStayLimitBandHigh, Point, "stay_limit_band_high", Time, D, kOne, kOut,
      "the latest exit that keeps the stay's dose within the limit at the band's high rate (its bound is "
      "band_high_bound's)",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     kNoExit},
     {Figure::PointStayLimitShelteredBest, Point, "stay_limit_sheltered_best", Time, D, kOne, kOut,
      "the latest exit that keeps the stay's dose within the limit in the best of the shelter's class, by the "
      "best estimate",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     kNoExit},
     {Figure::PointStayLimitShelteredWorst, Point, "stay_limit_sheltered_worst", Time, D, kOne, kOut,
      "the latest exit that keeps the stay's dose within the limit in the worst of the shelter's class, by "
      "the best estimate",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     kNoExit},
     {Figure::PointStayLimitShelteredBandLow, Point, "stay_limit_sheltered_band_low", Time, D, kOne, kOut,
      "the latest exit that keeps the stay's dose within the limit in the best of the class at the band's low "
      "rate: the low end of the sheltered range",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     kNoExit},
     {Figure::PointStayLimitShelteredBandHigh, Point, "stay_limit_sheltered_band_high", Time, D, kOne, kOut,
      "the latest exit that keeps the stay's dose within the limit in the worst of the class at the band's "
      "high rate: the high end of the sheltered range",
-     "the budget is never reached at this rate, the law carried past 5000 h: no limit (an open end, not a "
-     "safe stay); with the bound marker unbounded, the open end of the band leaves the exit without any "
-     "bound"},
+     kNoExit},
     {Figure::PointEntry, Point, "entry", Time, D, kOne, kOut,
      "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "
      "limit at the point, by the best estimate",
