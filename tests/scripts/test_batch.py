@@ -396,9 +396,9 @@ def test_the_csv_header_is_the_command_lines_and_the_inputs(binary):
         full = subprocess.run([binary, "-i", "-", "-f", "csv", "-q"] + options, input=some.encode(),
                               capture_output=True, timeout=60)
         check(full.returncode == 0 and len(csv_rows(full.stdout)) == 1, "%r: %r" % (some, full.stderr))
-        check(header(empty.stdout) == header(full.stdout),
-              "%s %r: the header %r is not %r" % (options, none, header(empty.stdout)[-80:],
-                                                  header(full.stdout)[-80:]))
+        got, want = header(empty.stdout).split(","), header(full.stdout).split(",")
+        check(got == want, "%s %r: the header lacks %s, has %s more" % (
+            options, none, [c for c in want if c not in got], [c for c in got if c not in want]))
     # Passed over with --keep-going, a first refused record leaves the same
     # header; a record whose empty cell leaves out a value the columns hold
     # is refused.
