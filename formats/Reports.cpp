@@ -280,13 +280,16 @@ public:
         }
         const ScenarioInputs shape = shapeOf(defaults, input);
         const Question question{{}, shape.groundZero, shape.fallout, {}};
-        falloutNames_ = csvNames(falloutFigures(shape.fallout, assessFallout(question, {}), &shape.groundZero), units_);
+        falloutNames_ =
+            csvNames(falloutFigures(shape.fallout, assessFallout(question, {}), &shape.groundZero), units_);
     }
     std::string refusal(const Question& question, const FalloutFigures& fallout) const override {
         if (carriedNames(question) != carriedNames_)
-            return "its carried keys differ from the output's columns: CSV's columns are the same for every row";
+            return "its carried keys differ from the output's columns: CSV's columns are the same for every "
+                   "row";
         if (csvNames(fallout, units_) == falloutNames_) return {};
-        return "its fallout values differ from the output's columns (an empty cell gives none): CSV's columns "
+        return "its fallout values differ from the output's columns (an empty cell gives none): CSV's "
+               "columns "
                "are the same for every row";
     }
     void end() override {
@@ -467,8 +470,9 @@ public:
         writer_->columns(defaults, input);
         // Beyond the yield and the wind, the records may differ from the header.
         using catalogue::Figure;
-        sawFallout_ = !input.carried.empty() || input.fields.count() > std::size_t(input.has(Figure::YieldKt)) +
-                                                                           std::size_t(input.has(Figure::Windspeed));
+        sawFallout_ = !input.carried.empty() ||
+                      input.fields.count() >
+                          std::size_t(input.has(Figure::YieldKt)) + std::size_t(input.has(Figure::Windspeed));
     }
     // False when the run must end (end() then says how).
     bool scenario(const ScenarioInputs& inputs) {

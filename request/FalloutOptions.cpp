@@ -171,8 +171,10 @@ std::optional<FalloutRequest::Stay> stayOf(const FalloutOptionTexts& texts, cons
     if (!to || !validStayEnd(*to)) throw refuse(*end, kStayEndWanted);
     if (!(*from < *to)) {
         if (!end->key.empty())
-            throw refuse(*end, std::string(kStayEndWanted) + ", " + escapedText(withoutBlanks(start->text)) + ",");
-        throw refuse(*start, std::string(kStayStartWanted) + ", " + escapedText(withoutBlanks(end->text)) + ",");
+            throw refuse(*end,
+                         std::string(kStayEndWanted) + ", " + escapedText(withoutBlanks(start->text)) + ",");
+        throw refuse(*start,
+                     std::string(kStayStartWanted) + ", " + escapedText(withoutBlanks(end->text)) + ",");
     }
     return FalloutRequest::Stay{*from, *to};
 }
@@ -225,20 +227,24 @@ std::optional<plume::PlumePoint> pointOf(const FalloutOptionTexts& texts, const 
         const std::optional<double> value = lawDecimal(half.text, catalogue::Quantity::Length, in);
         if (value) return *value;
         if (half.key.empty() && texts.point)
-            throw bad("--point", *texts.point, "DOWN[,CROSS] " + std::string(lengthWord(in)) + " wanted, any numbers");
-        throw bad(nameOf(half.key, "point"), half.text, "a distance in " + std::string(lengthWord(in)) + " wanted, any number");
+            throw bad("--point", *texts.point,
+                      "DOWN[,CROSS] " + std::string(lengthWord(in)) + " wanted, any numbers");
+        throw bad(nameOf(half.key, "point"), half.text,
+                  "a distance in " + std::string(lengthWord(in)) + " wanted, any number");
     };
     const double downMiles = read(*down, units.downwind);
     return plume::PlumePoint{downMiles, read(*cross, units.crosswind)};
 }
 
-constexpr std::string_view kPointAtWanted = "LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180";
+constexpr std::string_view kPointAtWanted =
+    "LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180";
 
 plume::LonLat pointAtOf(std::string_view text) {
     const std::optional<Parts> p = parts(text, false);
     const std::optional<double> lat = p ? decimal(p->first) : std::nullopt;
     const std::optional<double> lon = p ? decimal(p->second) : std::nullopt;
-    if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180) throw bad("--point-at", text, kPointAtWanted);
+    if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180)
+        throw bad("--point-at", text, kPointAtWanted);
     return {*lon, *lat};
 }
 
@@ -248,7 +254,8 @@ std::optional<plume::LonLat> pointAtOf(const FalloutOptionTexts& texts, const Fa
         if (!texts.pointAt) return std::nullopt;
         return pointAtOf(*texts.pointAt);
     }
-    const auto [lat, lon] = halvesOf(texts.pointAt, texts.pointLat, keys.pointLat, texts.pointLon, keys.pointLon);
+    const auto [lat, lon] =
+        halvesOf(texts.pointAt, texts.pointLat, keys.pointLat, texts.pointLon, keys.pointLon);
     if (!lat || !lon)
         throw Bad{std::string(nameOf(keys.pointLat, "point_lat")) + " and " +
                   std::string(nameOf(keys.pointLon, "point_lon")) + " go together (or with --point-at)"};
@@ -286,8 +293,8 @@ FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<Gr
     FalloutRequest request;
     request.given = texts.time || texts.stay || texts.doseLimit || texts.fission || texts.terrain ||
                     texts.shelter || texts.point || texts.pointAt || texts.stayFor || texts.rateBelow ||
-                    texts.stayStart || texts.stayEnd || texts.pointDown || texts.pointCross || texts.pointLat ||
-                    texts.pointLon;
+                    texts.stayStart || texts.stayEnd || texts.pointDown || texts.pointCross ||
+                    texts.pointLat || texts.pointLon;
     request.fissionFraction = fraction(nameOf(keys.fission, "--fission"), texts.fission);
     request.terrainFactor = fraction(nameOf(keys.terrain, "--terrain"), texts.terrain);
     if (texts.time) {
@@ -298,20 +305,22 @@ FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<Gr
     }
     request.stay = stayOf(texts, keys);
     if (texts.doseLimit)
-        request.doseLimitR =
-            positive(nameOf(keys.doseLimit, "--dose-limit"), *texts.doseLimit, Figure::DoseLimit, units.doseLimit);
+        request.doseLimitR = positive(nameOf(keys.doseLimit, "--dose-limit"), *texts.doseLimit,
+                                      Figure::DoseLimit, units.doseLimit);
     if (texts.stayFor) {
-        request.stayForHours = positive(nameOf(keys.stayFor, "--stay-for"), *texts.stayFor, Figure::StayFor, {});
+        request.stayForHours =
+            positive(nameOf(keys.stayFor, "--stay-for"), *texts.stayFor, Figure::StayFor, {});
         if (!texts.doseLimit) {
-            if (keys.stayFor.empty()) throw Bad{"--stay-for needs --dose-limit: the dose the stay may receive"};
+            if (keys.stayFor.empty())
+                throw Bad{"--stay-for needs --dose-limit: the dose the stay may receive"};
             throw Bad{std::string(keys.stayFor) + " needs " +
                       std::string(catalogue::inputKey(Figure::DoseLimit, units.doseLimit)) +
                       " (or --dose-limit): the dose the stay may receive"};
         }
     }
     if (texts.rateBelow)
-        request.rateBelowRPerHr =
-            positive(nameOf(keys.rateBelow, "--rate-below"), *texts.rateBelow, Figure::RateBelow, units.rateBelow);
+        request.rateBelowRPerHr = positive(nameOf(keys.rateBelow, "--rate-below"), *texts.rateBelow,
+                                           Figure::RateBelow, units.rateBelow);
     if (texts.shelter) readShelter(nameOf(keys.shelter, "--shelter"), *texts.shelter, request);
     const std::optional<plume::PlumePoint> point = pointOf(texts, units, keys);
     const std::optional<plume::LonLat> at = pointAtOf(texts, keys);
@@ -324,7 +333,8 @@ FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<Gr
         if (!groundZero) {
             if (atName == "--point-at") throw Bad{"--point-at needs ground zero: --at LAT,LON"};
             throw Bad{std::string(nameOf(keys.pointLat, "point_lat")) + " and " +
-                      std::string(nameOf(keys.pointLon, "point_lon")) + " need ground zero: lat and lon (or --at)"};
+                      std::string(nameOf(keys.pointLon, "point_lon")) +
+                      " need ground zero: lat and lon (or --at)"};
         }
         request.point = FalloutRequest::Point{plume::plumePointOf(*groundZero, *at), *at};
     }
@@ -408,7 +418,8 @@ std::string_view* FalloutKeys::of(Figure figure) {
 
 std::variant<FalloutRequest, std::string> readFalloutOptions(const FalloutOptionTexts& texts,
                                                              const std::optional<GroundZero>& groundZero,
-                                                             const FalloutUnits& units, const FalloutKeys& keys) {
+                                                             const FalloutUnits& units,
+                                                             const FalloutKeys& keys) {
     try {
         return requestOf(texts, groundZero, units, keys);
     } catch (const Bad& error) {

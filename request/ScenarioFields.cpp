@@ -99,8 +99,10 @@ const std::array<ScenarioField, kFieldCount> kFields = {{
      keepHalf<Figure::PointDownwind, &FalloutOptionTexts::pointDown>},
     {Figure::PointCrosswind, "--point", kFalloutRange,
      keepHalf<Figure::PointCrosswind, &FalloutOptionTexts::pointCross>},
-    {Figure::PointLat, "--point-at", kFalloutRange, keepHalf<Figure::PointLat, &FalloutOptionTexts::pointLat>},
-    {Figure::PointLon, "--point-at", kFalloutRange, keepHalf<Figure::PointLon, &FalloutOptionTexts::pointLon>},
+    {Figure::PointLat, "--point-at", kFalloutRange,
+     keepHalf<Figure::PointLat, &FalloutOptionTexts::pointLat>},
+    {Figure::PointLon, "--point-at", kFalloutRange,
+     keepHalf<Figure::PointLon, &FalloutOptionTexts::pointLon>},
 }};
 
 }  // namespace
@@ -134,8 +136,9 @@ std::string readRecordFallout(ScenarioInputs& inputs, const RecordKeys& keys) {
         if (std::string_view* key = falloutKeys.of(field.figure)) *key = keys[fieldIndex(field)];
     }
     const bool placed = inputs.latitudeGiven && inputs.longitudeGiven;
-    auto read = readFalloutOptions(texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt,
-                                   inputs.falloutUnits, falloutKeys);
+    auto read =
+        readFalloutOptions(texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt,
+                           inputs.falloutUnits, falloutKeys);
     if (auto* line = std::get_if<std::string>(&read)) return *line;
     inputs.fallout = std::get<FalloutRequest>(std::move(read));
     return {};

@@ -148,8 +148,8 @@ private:
     std::size_t cellCount_ = 0;
     InputColumns inputColumns_;
     bool columnsRead_ = false;  // a JSON input's first record scanned
-    std::string text_;    // a JSON string's value
-    std::string member_;  // the key of a member of an object within a record
+    std::string text_;          // a JSON string's value
+    std::string member_;        // the key of a member of an object within a record
 };
 
 }  // namespace kestravo

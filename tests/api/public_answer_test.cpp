@@ -93,8 +93,8 @@ std::string recordRefusal(const api::Question& q) {
     key("stay_for_h", q.stayForH);
     key("dose_limit_rad", q.doseLimitRad);
     key("rate_below_r_per_hr", q.rateBelowRPerHr);
-    const std::string command = "printf '" + keys + "\\n" + values + "\\n' | " + KESTRAVO_PROGRAM +
-                                " -i - -f json 2>&1 >/dev/null";
+    const std::string command =
+        "printf '" + keys + "\\n" + values + "\\n' | " + KESTRAVO_PROGRAM + " -i - -f json 2>&1 >/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return {};
     std::string text;

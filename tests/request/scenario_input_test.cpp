@@ -441,9 +441,11 @@ TEST(ScenarioInput, AnInputGivenTwiceIsRefused) {
     }
     // The program's own: the point both ways in its object, or beside its
     // distance; the shelter's name as its object writes it.
-    EXPECT_EQ(readCarried(R"({"yield_kt": 20, "lat": 0, "lon": 0, "point": {"downwind_miles": 1, )"
-                          R"("crosswind_miles": 0, "distance_miles": 1, "lat": 1, "lon": 0}, "shelter": {"name": "basement"}})"),
-              Lines{"20@15"});
+    EXPECT_EQ(
+        readCarried(
+            R"({"yield_kt": 20, "lat": 0, "lon": 0, "point": {"downwind_miles": 1, )"
+            R"("crosswind_miles": 0, "distance_miles": 1, "lat": 1, "lon": 0}, "shelter": {"name": "basement"}})"),
+        Lines{"20@15"});
     EXPECT_EQ(readCarried("yield_kt,lat,lon,point_downwind_km,point_crosswind_km,point_distance_km,point_lat,"
                           "point_lon,shelter_name\n20,0,0,1,0,1,1,0,basement\n"),
               Lines{"20@15"});
