@@ -160,20 +160,20 @@ std::optional<FalloutRequest::Stay> stayOf(const FalloutOptionTexts& texts, cons
         throw Bad{std::string(nameOf(keys.stayStart, "stay_start_h")) + " and " +
                   std::string(nameOf(keys.stayEnd, "stay_end_h")) + " go together (or with --stay)"};
     // An option's half was judged with the option, before any record.
-    const auto refuse = [&](const Half& half, std::string_view wanted) {
+    const auto refuse = [&texts](const Half& half, std::string_view key, std::string_view wanted) {
         if (half.key.empty() && texts.stay) return bad("--stay", *texts.stay, kStayWanted);
-        return bad(nameOf(half.key, &half == &*start ? "stay_start_h" : "stay_end_h"), half.text,
-                   std::string(wanted) + " wanted");
+        return bad(nameOf(half.key, key), half.text, std::string(wanted) + " wanted");
     };
     const std::optional<double> from = decimal(start->text);
-    if (!from || !(*from >= 0) || *from > fallout::kLatestHours) throw refuse(*start, kStayStartWanted);
+    if (!from || !(*from >= 0) || *from > fallout::kLatestHours)
+        throw refuse(*start, "stay_start_h", kStayStartWanted);
     const std::optional<double> to = stayEndOf(end->text);
-    if (!to || !validStayEnd(*to)) throw refuse(*end, kStayEndWanted);
+    if (!to || !validStayEnd(*to)) throw refuse(*end, "stay_end_h", kStayEndWanted);
     if (!(*from < *to)) {
         if (!end->key.empty())
-            throw refuse(*end,
+            throw refuse(*end, "stay_end_h",
                          std::string(kStayEndWanted) + ", " + escapedText(withoutBlanks(start->text)) + ",");
-        throw refuse(*start,
+        throw refuse(*start, "stay_start_h",
                      std::string(kStayStartWanted) + ", " + escapedText(withoutBlanks(end->text)) + ",");
     }
     return FalloutRequest::Stay{*from, *to};
