@@ -24,18 +24,19 @@ namespace {
 
 using catalogue::Figure;
 
-// One value by its key's reader, as a record's cell.
-void give(Figure figure, std::string_view text, ScenarioInputs& inputs) {
+// One value by its key's reader, as a record's cell: refused under its key.
+void give(Figure figure, std::string_view text, ScenarioInputs& inputs, RecordKeys* keys = nullptr) {
     const ScenarioField* field = fieldWithKey(catalogue::inputKey(figure));
     try {
         field->read(text, inputs);
     } catch (const ValueRefusal& refusal) {
         throw Error(refusalLine(field->key(), text, refusal, field->range));
     }
+    if (keys != nullptr) (*keys)[fieldIndex(*field)] = field->key();
 }
 
-void give(Figure figure, const std::optional<double>& value, ScenarioInputs& inputs) {
-    if (value) give(figure, valueText(*value), inputs);
+void give(Figure figure, const std::optional<double>& value, ScenarioInputs& inputs, RecordKeys& keys) {
+    if (value) give(figure, valueText(*value), inputs, &keys);
 }
 
 // A yield or a windspeed: the entry rules read a number's text into double
@@ -64,6 +65,7 @@ bool asksMore(const Question& q) {
 
 ScenarioInputs judgedInputs(const Question& question) {
     ScenarioInputs inputs;
+    RecordKeys keys{};
     inputs.scenario.yieldKt = judgedValue(Figure::YieldKt, question.yieldKt, judgedYield);
     inputs.yieldGiven = true;
     inputs.scenario.windMph = judgedValue(Figure::Windspeed, question.windspeedMph, judgedWind);
@@ -72,20 +74,20 @@ ScenarioInputs judgedInputs(const Question& question) {
         give(Figure::Longitude, valueText(gz->longitudeDeg), inputs);
         give(Figure::Bearing, valueText(gz->bearingDeg), inputs);
     }
-    give(Figure::Time, question.timeH, inputs);
-    give(Figure::StayStart, question.stayStartH, inputs);
-    give(Figure::StayEnd, question.stayEndH, inputs);
-    give(Figure::DoseLimit, question.doseLimitRad, inputs);
-    give(Figure::StayFor, question.stayForH, inputs);
-    give(Figure::RateBelow, question.rateBelowRPerHr, inputs);
-    give(Figure::FissionFraction, question.fissionFraction, inputs);
-    give(Figure::TerrainFactor, question.terrainFactor, inputs);
-    if (question.shelter) give(Figure::Shelter, *question.shelter, inputs);
-    give(Figure::PointDownwind, question.pointDownwindMiles, inputs);
-    give(Figure::PointCrosswind, question.pointCrosswindMiles, inputs);
-    give(Figure::PointLat, question.pointLat, inputs);
-    give(Figure::PointLon, question.pointLon, inputs);
-    if (const std::string line = readRecordFallout(inputs); !line.empty()) throw Error(line);
+    give(Figure::Time, question.timeH, inputs, keys);
+    give(Figure::StayStart, question.stayStartH, inputs, keys);
+    give(Figure::StayEnd, question.stayEndH, inputs, keys);
+    give(Figure::DoseLimit, question.doseLimitRad, inputs, keys);
+    give(Figure::StayFor, question.stayForH, inputs, keys);
+    give(Figure::RateBelow, question.rateBelowRPerHr, inputs, keys);
+    give(Figure::FissionFraction, question.fissionFraction, inputs, keys);
+    give(Figure::TerrainFactor, question.terrainFactor, inputs, keys);
+    if (question.shelter) give(Figure::Shelter, *question.shelter, inputs, &keys);
+    give(Figure::PointDownwind, question.pointDownwindMiles, inputs, keys);
+    give(Figure::PointCrosswind, question.pointCrosswindMiles, inputs, keys);
+    give(Figure::PointLat, question.pointLat, inputs, keys);
+    give(Figure::PointLon, question.pointLon, inputs, keys);
+    if (const std::string line = readRecordFallout(inputs, keys); !line.empty()) throw Error(line);
     return inputs;
 }
 

@@ -268,29 +268,36 @@ void appendCsvText(std::string& out, std::string_view text) {
 // after its dose rate, a prompt dose's after its dose.
 class CsvWriter : public ScenarioWriter {
 public:
-    // The fallout columns are those of the first scenario (with no scenario,
-    // those of the command line's options), the same for every row.
-    CsvWriter(BufferedWriter& out, const FalloutRequest& defaults, catalogue::Units units)
-        : out_(out),
-          units_(units),
-          defaultNames_(
-              csvNames(falloutFigures(defaults, assessFallout({{}, {}, defaults, {}}, {})), units)) {}
+    CsvWriter(BufferedWriter& out, catalogue::Units units) : out_(out), units_(units) {}
+    // The columns: the carried ones of the input, then the figures of a
+    // scenario shaped as every record of the run is, as far as the command
+    // line and the input's columns tell.
+    void columns(const ScenarioInputs& defaults, const InputColumns& input) override {
+        carriedNames_.clear();
+        for (const std::string& name : input.carried) {
+            appendCsvText(carriedNames_, name);
+            carriedNames_ += ',';
+        }
+        const ScenarioInputs shape = shapeOf(defaults, input);
+        const Question question{{}, shape.groundZero, shape.fallout, {}};
+        falloutNames_ =
+            csvNames(falloutFigures(shape.fallout, assessFallout(question, {}), &shape.groundZero), units_);
+    }
     std::string refusal(const Question& question, const FalloutFigures& fallout) const override {
-        if (falloutNames_ && carriedNames(question) != carriedNames_)
-            return "its carried keys differ from the first record's: CSV's columns are the same for every "
+        if (carriedNames(question) != carriedNames_)
+            return "its carried keys differ from the output's columns: CSV's columns are the same for every "
                    "row";
-        if (!falloutNames_ || csvNames(fallout, units_) == *falloutNames_) return {};
-        return "its fallout keys differ from the first record's: CSV's columns are the same for every row";
+        if (csvNames(fallout, units_) == falloutNames_) return {};
+        return "its fallout values differ from the output's columns (an empty cell gives none): CSV's "
+               "columns "
+               "are the same for every row";
     }
     void end() override {
-        if (!falloutNames_) header(defaultNames_);
+        if (!headerWritten_) header();
     }
     bool scenario(const Answer& answer, const FalloutFigures& fallout) override {
         const EffectsResult& r = answer.effects;
-        if (!falloutNames_) {
-            carriedNames_ = carriedNames(answer.question);
-            header(falloutNames_.emplace(csvNames(fallout, units_)));
-        }
+        if (!headerWritten_) header();
         const Scenario& s = answer.question.scenario;
         out_.with([&](std::string& out) {
             for (const CarriedValue& c : answer.question.carried) {
@@ -326,7 +333,8 @@ public:
     }
 
 private:
-    void header(const std::string& falloutNames) {
+    void header() {
+        headerWritten_ = true;
         const Scenario none;
         const EffectsResult nothing{};
         std::string header = carriedNames_;
@@ -355,7 +363,7 @@ private:
         }
         for (const NamedFigure& s : scalarsOf(nothing, CraterFigures{}))
             header += "," + std::string(catalogue::key(s.figure, units_));
-        out_.put(header + falloutNames + "," + std::string(catalogue::key(Figure::FusionWarning)) +
+        out_.put(header + falloutNames_ + "," + std::string(catalogue::key(Figure::FusionWarning)) +
                  caveatCsvNames() + "\n");
     }
 
@@ -371,9 +379,8 @@ private:
 
     BufferedWriter& out_;
     catalogue::Units units_;
-    std::string defaultNames_;
-    std::optional<std::string> falloutNames_;
-    std::string carriedNames_;
+    std::string falloutNames_, carriedNames_;
+    bool headerWritten_ = false;
 };
 
 // The map of the one scenario, or the drawing of every scenario (one row
@@ -451,11 +458,22 @@ public:
         : out_(output),
           messages_(messages),
           maps_{request.mapDecimals, request.burstTime, request.mapPage},
-          writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1,
-                                     request.defaults.fallout, maps_, request.units)),
-          warnings_(messages, request.quiet) {}
+          writer_(makeScenarioWriter(request.format, out_, !request.input && request.gridSize() == 1, maps_,
+                                     request.units)),
+          warnings_(messages, request.quiet) {
+        writer_->columns(request.defaults, {});
+    }
 
     void begin() { writer_->begin(); }
+    // The columns of the input, known once its first record or header is read.
+    void columns(const ScenarioInputs& defaults, const InputColumns& input) {
+        writer_->columns(defaults, input);
+        // Beyond the yield and the wind, the records may differ from the header.
+        using catalogue::Figure;
+        sawFallout_ = !input.carried.empty() ||
+                      input.fields.count() >
+                          std::size_t(input.has(Figure::YieldKt)) + std::size_t(input.has(Figure::Windspeed));
+    }
     // False when the run must end (end() then says how).
     bool scenario(const ScenarioInputs& inputs) {
         Question& q = answer_.question;
@@ -530,8 +548,9 @@ void writeGrid(const ReportRequest& request, Run& run) {
 void writeRecords(const ReportRequest& request, Source& input, Run& run) {
     RecordReader reader(input, *request.input, request.inputFormat, request.defaults, request.passed);
     bool passed = false;
-    for (;;) {
+    for (bool first = true;; first = false) {
         const RecordReading reading = reader.next();
+        if (first) run.columns(request.defaults, reader.columns());
         switch (reading.kind) {
         case RecordReading::Kind::Record:
             if (run.scenario(reading.inputs)) break;
@@ -563,8 +582,7 @@ void writeRecords(const ReportRequest& request, Source& input, Run& run) {
 }  // namespace
 
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const FalloutRequest& defaults, const MapSettings& maps,
-                                                   catalogue::Units units) {
+                                                   const MapSettings& maps, catalogue::Units units) {
     switch (format) {
     case ReportFormat::Text:
         return std::make_unique<TextWriter>(out, units);
@@ -573,7 +591,7 @@ std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, Buffered
     case ReportFormat::JsonLines:
         return std::make_unique<JsonLinesWriter>(out, units);
     case ReportFormat::Csv:
-        return std::make_unique<CsvWriter>(out, defaults, units);
+        return std::make_unique<CsvWriter>(out, units);
     case ReportFormat::Svg:
     case ReportFormat::GeoJson:
     case ReportFormat::Kml:

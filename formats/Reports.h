@@ -20,6 +20,10 @@ class ScenarioWriter {
 public:
     virtual ~ScenarioWriter() = default;
     virtual void begin() {}
+    // The run's inputs and their columns, before its first scenario: what
+    // the command line gives, and what the input's columns may give (none
+    // for a grid). They fix CSV's columns whatever the records hold.
+    virtual void columns(const ScenarioInputs&, const InputColumns&) {}
     // Why the scenario's figures (or its carried values) cannot be written
     // with those before (CSV's columns are fixed by its header); "" when they
     // can.
@@ -43,12 +47,10 @@ struct MapSettings {
 };
 
 // The writer of a format onto `out`. `oneObject`: json writes one object
-// (one scenario from the options) rather than an array. `defaults`: the
-// command line's fallout options, which fix CSV's columns. `maps`: kept by
+// (one scenario from the options) rather than an array. `maps`: kept by
 // the writer by reference. `units`: those of the figures written.
 std::unique_ptr<ScenarioWriter> makeScenarioWriter(ReportFormat format, BufferedWriter& out, bool oneObject,
-                                                   const FalloutRequest& defaults, const MapSettings& maps,
-                                                   catalogue::Units units = {});
+                                                   const MapSettings& maps, catalogue::Units units = {});
 
 enum class ReportEnd {
     Done,

@@ -92,10 +92,14 @@ std::optional<double> lawDecimal(std::string_view text, catalogue::Quantity quan
     return catalogue::inLawUnits(given, quantity, units);
 }
 
-double fraction(std::string_view option, const std::optional<std::string>& text) {
+// The name a value is refused under: the record's key it was given under,
+// or else its option.
+std::string_view nameOf(std::string_view key, std::string_view option) { return key.empty() ? option : key; }
+
+double fraction(std::string_view name, const std::optional<std::string>& text) {
     if (!text) return 1;
     const std::optional<double> value = decimal(*text);
-    if (!value || !fallout::validFraction(*value)) throw bad(option, *text, kFractionWanted);
+    if (!value || !fallout::validFraction(*value)) throw bad(name, *text, kFractionWanted);
     return *value;
 }
 
@@ -110,9 +114,74 @@ FalloutRequest::Stay stayOf(std::string_view text) {
     return {*start, *end};
 }
 
-void readShelter(std::string_view text, FalloutRequest& request) {
-    const std::string_view name = withoutBlanks(text);
-    if (const auto named = fallout::shelterNamed(name)) {
+// One half of an option's "A,B" or a record's key for it: its text, and
+// the key it was given under ("" for the option's half).
+struct Half {
+    std::string_view text, key;
+};
+// The halves of a value given as an option "A,B" and as a record's keys,
+// each of the record's over the option's; a half neither gives is
+// `fallback` (none when null).
+std::pair<std::optional<Half>, std::optional<Half>> halvesOf(const std::optional<std::string>& option,
+                                                             const std::optional<std::string>& first,
+                                                             std::string_view firstKey,
+                                                             const std::optional<std::string>& second,
+                                                             std::string_view secondKey,
+                                                             const char* fallback = nullptr) {
+    std::optional<Half> a, b;
+    if (option) {
+        if (const std::optional<Parts> p = parts(*option, fallback != nullptr)) {
+            a = Half{p->first, {}};
+            if (p->two) b = Half{p->second, {}};
+        }
+    }
+    if (first) a = Half{*first, firstKey};
+    if (second) b = Half{*second, secondKey};
+    if (b && withoutBlanks(b->text).empty()) b.reset();
+    if (!b && fallback != nullptr) b = Half{fallback, {}};
+    if (a && withoutBlanks(a->text).empty()) a.reset();
+    return {a, b};
+}
+
+constexpr std::string_view kStayStartWanted = "hours from 0 to 5000 before the stay's end";
+constexpr std::string_view kStayEndWanted = "hours from 0.5 to 5000 or inf after the stay's start";
+
+// The stay of --stay, or of a record's stay_start_h and stay_end_h over it:
+// a record's half is refused under its key, with the other half's value
+// when the two are in the wrong order.
+std::optional<FalloutRequest::Stay> stayOf(const FalloutOptionTexts& texts, const FalloutKeys& keys) {
+    if (!texts.stayStart && !texts.stayEnd) {
+        if (!texts.stay) return std::nullopt;
+        return stayOf(*texts.stay);
+    }
+    const auto [start, end] =
+        halvesOf(texts.stay, texts.stayStart, keys.stayStart, texts.stayEnd, keys.stayEnd);
+    if (!start || !end)
+        throw Bad{std::string(nameOf(keys.stayStart, "stay_start_h")) + " and " +
+                  std::string(nameOf(keys.stayEnd, "stay_end_h")) + " go together (or with --stay)"};
+    // An option's half was judged with the option, before any record.
+    const auto refuse = [&texts](const Half& half, std::string_view key, std::string_view wanted) {
+        if (half.key.empty() && texts.stay) return bad("--stay", *texts.stay, kStayWanted);
+        return bad(nameOf(half.key, key), half.text, std::string(wanted) + " wanted");
+    };
+    const std::optional<double> from = decimal(start->text);
+    if (!from || !(*from >= 0) || *from > fallout::kLatestHours)
+        throw refuse(*start, "stay_start_h", kStayStartWanted);
+    const std::optional<double> to = stayEndOf(end->text);
+    if (!to || !validStayEnd(*to)) throw refuse(*end, "stay_end_h", kStayEndWanted);
+    if (!(*from < *to)) {
+        if (!end->key.empty())
+            throw refuse(*end, "stay_end_h",
+                         std::string(kStayEndWanted) + ", " + escapedText(withoutBlanks(start->text)) + ",");
+        throw refuse(*start, "stay_start_h",
+                     std::string(kStayStartWanted) + ", " + escapedText(withoutBlanks(end->text)) + ",");
+    }
+    return FalloutRequest::Stay{*from, *to};
+}
+
+void readShelter(std::string_view name, std::string_view text, FalloutRequest& request) {
+    const std::string_view given = withoutBlanks(text);
+    if (const auto named = fallout::shelterNamed(given)) {
         request.shelter = named;
         request.shelterName = std::string(named->name);
         return;
@@ -121,7 +190,7 @@ void readShelter(std::string_view text, FalloutRequest& request) {
     std::string_view factor = withoutBlanks(text);
     if (factor.starts_with("PF ") || factor.starts_with("pf ")) factor.remove_prefix(3);
     const std::optional<double> pf = decimal(factor);
-    if (!pf || !(*pf >= 1)) throw bad("--shelter", text, shelterWanted());
+    if (!pf || !(*pf >= 1)) throw bad(name, text, shelterWanted());
     request.shelter = fallout::Shelter{"", 1 / *pf, 1 / *pf};
     request.shelterName = "PF " + std::string(withoutBlanks(factor));
 }
@@ -133,8 +202,6 @@ plume::PlumePoint pointOf(std::string_view text, const FalloutUnits& units) {
         p ? lawDecimal(p->first, Quantity::Length, units.downwind) : std::nullopt;
     const std::optional<double> cross =
         p && p->two ? lawDecimal(p->second, Quantity::Length, units.crosswind) : std::optional<double>(0.0);
-    // In the unit of the half refused (a record's half may be in km, the
-    // command line's other half in miles).
     if (!down || !cross)
         throw bad("--point", text,
                   "DOWN[,CROSS] " + std::string(lengthWord(down ? units.crosswind : units.downwind)) +
@@ -142,13 +209,64 @@ plume::PlumePoint pointOf(std::string_view text, const FalloutUnits& units) {
     return {*down, *cross};
 }
 
+// The point of --point, or of a record's point_downwind and point_crosswind
+// keys over it, each half in its own units.
+std::optional<plume::PlumePoint> pointOf(const FalloutOptionTexts& texts, const FalloutUnits& units,
+                                         const FalloutKeys& keys) {
+    if (!texts.pointDown && !texts.pointCross) {
+        if (!texts.point) return std::nullopt;
+        return pointOf(*texts.point, units);
+    }
+    const auto [down, cross] =
+        halvesOf(texts.point, texts.pointDown, keys.pointDown, texts.pointCross, keys.pointCross, "0");
+    if (!down)
+        throw Bad{std::string(nameOf(keys.pointCross, "point_crosswind")) + " needs " +
+                  std::string(catalogue::inputKey(catalogue::Figure::PointDownwind, units.crosswind)) +
+                  " (or --point)"};
+    const auto read = [&](const Half& half, catalogue::Units in) {
+        const std::optional<double> value = lawDecimal(half.text, catalogue::Quantity::Length, in);
+        if (value) return *value;
+        if (half.key.empty() && texts.point)
+            throw bad("--point", *texts.point,
+                      "DOWN[,CROSS] " + std::string(lengthWord(in)) + " wanted, any numbers");
+        throw bad(nameOf(half.key, "point"), half.text,
+                  "a distance in " + std::string(lengthWord(in)) + " wanted, any number");
+    };
+    const double downMiles = read(*down, units.downwind);
+    return plume::PlumePoint{downMiles, read(*cross, units.crosswind)};
+}
+
+constexpr std::string_view kPointAtWanted =
+    "LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180";
+
 plume::LonLat pointAtOf(std::string_view text) {
     const std::optional<Parts> p = parts(text, false);
     const std::optional<double> lat = p ? decimal(p->first) : std::nullopt;
     const std::optional<double> lon = p ? decimal(p->second) : std::nullopt;
     if (!lat || !lon || std::fabs(*lat) > 90 || std::fabs(*lon) > 180)
-        throw bad("--point-at", text, "LAT,LON wanted, latitude from -90 to 90, longitude from -180 to 180");
+        throw bad("--point-at", text, kPointAtWanted);
     return {*lon, *lat};
+}
+
+// The place of --point-at, or of a record's point_lat and point_lon over it.
+std::optional<plume::LonLat> pointAtOf(const FalloutOptionTexts& texts, const FalloutKeys& keys) {
+    if (!texts.pointLat && !texts.pointLon) {
+        if (!texts.pointAt) return std::nullopt;
+        return pointAtOf(*texts.pointAt);
+    }
+    const auto [lat, lon] =
+        halvesOf(texts.pointAt, texts.pointLat, keys.pointLat, texts.pointLon, keys.pointLon);
+    if (!lat || !lon)
+        throw Bad{std::string(nameOf(keys.pointLat, "point_lat")) + " and " +
+                  std::string(nameOf(keys.pointLon, "point_lon")) + " go together (or with --point-at)"};
+    const auto read = [&](const Half& half, double bound, std::string_view wanted) {
+        const std::optional<double> value = decimal(half.text);
+        if (value && std::fabs(*value) <= bound) return *value;
+        if (half.key.empty() && texts.pointAt) throw bad("--point-at", *texts.pointAt, kPointAtWanted);
+        throw bad(nameOf(half.key, "point_at"), half.text, wanted);
+    };
+    const double latitude = read(*lat, 90, "a latitude from -90 to 90 wanted");
+    return plume::LonLat{read(*lon, 180, "a longitude from -180 to 180 wanted"), latitude};
 }
 
 // What an option that takes a value above 0 wants, in the units given.
@@ -164,42 +282,61 @@ std::string positiveWanted(Figure figure, Units units) {
 }
 
 // A value above 0 of one of the options that take one, in the laws' units.
-double positive(std::string_view option, const std::string& text, Figure figure, Units units) {
+double positive(std::string_view name, const std::string& text, Figure figure, Units units) {
     const std::optional<double> value = lawDecimal(text, catalogue::row(figure).quantity, units);
-    if (!value || !(*value > 0)) throw bad(option, text, positiveWanted(figure, units));
+    if (!value || !(*value > 0)) throw bad(name, text, positiveWanted(figure, units));
     return *value;
 }
 
 FalloutRequest requestOf(const FalloutOptionTexts& texts, const std::optional<GroundZero>& groundZero,
-                         const FalloutUnits& units) {
+                         const FalloutUnits& units, const FalloutKeys& keys) {
     FalloutRequest request;
     request.given = texts.time || texts.stay || texts.doseLimit || texts.fission || texts.terrain ||
-                    texts.shelter || texts.point || texts.pointAt || texts.stayFor || texts.rateBelow;
-    request.fissionFraction = fraction("--fission", texts.fission);
-    request.terrainFactor = fraction("--terrain", texts.terrain);
+                    texts.shelter || texts.point || texts.pointAt || texts.stayFor || texts.rateBelow ||
+                    texts.stayStart || texts.stayEnd || texts.pointDown || texts.pointCross ||
+                    texts.pointLat || texts.pointLon;
+    request.fissionFraction = fraction(nameOf(keys.fission, "--fission"), texts.fission);
+    request.terrainFactor = fraction(nameOf(keys.terrain, "--terrain"), texts.terrain);
     if (texts.time) {
         const std::optional<double> hours = decimal(*texts.time);
         if (!hours || fallout::checkTime(*hours) != fallout::Refusal::None)
-            throw bad("--time", *texts.time, kTimeWanted);
+            throw bad(nameOf(keys.time, "--time"), *texts.time, kTimeWanted);
         request.timeHours = hours;
     }
-    if (texts.stay) request.stay = stayOf(*texts.stay);
+    request.stay = stayOf(texts, keys);
     if (texts.doseLimit)
-        request.doseLimitR = positive("--dose-limit", *texts.doseLimit, Figure::DoseLimit, units.doseLimit);
+        request.doseLimitR = positive(nameOf(keys.doseLimit, "--dose-limit"), *texts.doseLimit,
+                                      Figure::DoseLimit, units.doseLimit);
     if (texts.stayFor) {
-        request.stayForHours = positive("--stay-for", *texts.stayFor, Figure::StayFor, {});
-        if (!texts.doseLimit) throw Bad{"--stay-for needs --dose-limit: the dose the stay may receive"};
+        request.stayForHours =
+            positive(nameOf(keys.stayFor, "--stay-for"), *texts.stayFor, Figure::StayFor, {});
+        if (!texts.doseLimit) {
+            if (keys.stayFor.empty())
+                throw Bad{"--stay-for needs --dose-limit: the dose the stay may receive"};
+            throw Bad{std::string(keys.stayFor) + " needs " +
+                      std::string(catalogue::inputKey(Figure::DoseLimit, units.doseLimit)) +
+                      " (or --dose-limit): the dose the stay may receive"};
+        }
     }
     if (texts.rateBelow)
-        request.rateBelowRPerHr =
-            positive("--rate-below", *texts.rateBelow, Figure::RateBelow, units.rateBelow);
-    if (texts.shelter) readShelter(*texts.shelter, request);
-    if (texts.point && texts.pointAt) throw Bad{"--point and --point-at both place the point: give one"};
-    if (texts.point) request.point = FalloutRequest::Point{pointOf(*texts.point, units), std::nullopt};
-    if (texts.pointAt) {
-        const plume::LonLat at = pointAtOf(*texts.pointAt);
-        if (!groundZero) throw Bad{"--point-at needs ground zero: --at LAT,LON"};
-        request.point = FalloutRequest::Point{plume::plumePointOf(*groundZero, at), at};
+        request.rateBelowRPerHr = positive(nameOf(keys.rateBelow, "--rate-below"), *texts.rateBelow,
+                                           Figure::RateBelow, units.rateBelow);
+    if (texts.shelter) readShelter(nameOf(keys.shelter, "--shelter"), *texts.shelter, request);
+    const std::optional<plume::PlumePoint> point = pointOf(texts, units, keys);
+    const std::optional<plume::LonLat> at = pointAtOf(texts, keys);
+    const std::string_view pointName = nameOf(nameOf(keys.pointDown, keys.pointCross), "--point");
+    const std::string_view atName = nameOf(nameOf(keys.pointLat, keys.pointLon), "--point-at");
+    if (point && at)
+        throw Bad{std::string(pointName) + " and " + std::string(atName) + " both place the point: give one"};
+    if (point) request.point = FalloutRequest::Point{*point, std::nullopt};
+    if (at) {
+        if (!groundZero) {
+            if (atName == "--point-at") throw Bad{"--point-at needs ground zero: --at LAT,LON"};
+            throw Bad{std::string(nameOf(keys.pointLat, "point_lat")) + " and " +
+                      std::string(nameOf(keys.pointLon, "point_lon")) +
+                      " need ground zero: lat and lon (or --at)"};
+        }
+        request.point = FalloutRequest::Point{plume::plumePointOf(*groundZero, *at), *at};
     }
     return request;
 }
@@ -246,11 +383,45 @@ bool FalloutOptionTexts::keep(int option, const char* value) {
     return true;
 }
 
+std::string_view* FalloutKeys::of(Figure figure) {
+    switch (figure) {
+    case Figure::Time:
+        return &time;
+    case Figure::StayStart:
+        return &stayStart;
+    case Figure::StayEnd:
+        return &stayEnd;
+    case Figure::DoseLimit:
+        return &doseLimit;
+    case Figure::StayFor:
+        return &stayFor;
+    case Figure::RateBelow:
+        return &rateBelow;
+    case Figure::FissionFraction:
+        return &fission;
+    case Figure::TerrainFactor:
+        return &terrain;
+    case Figure::Shelter:
+        return &shelter;
+    case Figure::PointDownwind:
+        return &pointDown;
+    case Figure::PointCrosswind:
+        return &pointCross;
+    case Figure::PointLat:
+        return &pointLat;
+    case Figure::PointLon:
+        return &pointLon;
+    default:
+        return nullptr;
+    }
+}
+
 std::variant<FalloutRequest, std::string> readFalloutOptions(const FalloutOptionTexts& texts,
                                                              const std::optional<GroundZero>& groundZero,
-                                                             const FalloutUnits& units) {
+                                                             const FalloutUnits& units,
+                                                             const FalloutKeys& keys) {
     try {
-        return requestOf(texts, groundZero, units);
+        return requestOf(texts, groundZero, units, keys);
     } catch (const Bad& error) {
         return error.line;
     }

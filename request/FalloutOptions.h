@@ -2,11 +2,13 @@
 // the length of a stay to enter for, a rate to fall below, the fission
 // fraction, the terrain, a shelter and a point. Read and checked
 // before anything is computed; a bad value gives the line for standard error
-// (without "kestravo: ") naming the option, the value and what is accepted.
+// (without "kestravo: ") naming the option (or a scenario record's key), the
+// value and what is accepted.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "assess/Question.h"
@@ -34,6 +36,9 @@ enum FalloutOption : int {
 struct FalloutOptionTexts {
     std::optional<std::string> time, stay, doseLimit, fission, terrain, shelter, point, pointAt, stayFor,
         rateBelow;
+    // A scenario record's halves of --stay START,END, --point DOWN,CROSS and
+    // --point-at LAT,LON, each over the same half of its option.
+    std::optional<std::string> stayStart, stayEnd, pointDown, pointCross, pointLat, pointLon;
     // Keeps the value of one of the options above; false for any other option.
     bool keep(int option, const char* value);
 };
@@ -47,12 +52,26 @@ struct FalloutUnits {
     static FalloutUnits all(catalogue::Units units) { return {units, units, units, units}; }
 };
 
+// The keys a scenario record gave its values under, as written (time_h,
+// dose_limit_gy, point.downwind_km, shelter_name): a value of the record is
+// refused under its key, with the value as the record gave it and what the
+// key accepts, in its units. A value without a key is the command line's,
+// refused under its option.
+struct FalloutKeys {
+    std::string_view time, stayStart, stayEnd, doseLimit, stayFor, rateBelow, fission, terrain, shelter,
+        pointDown, pointCross, pointLat, pointLon;
+    // The key of the value of `figure`; nullptr for a figure no fallout
+    // value is.
+    std::string_view* of(catalogue::Figure figure);
+};
+
 // The request the texts make, in the laws' units, or the error line.
 // groundZero is the map's ground zero, when --at was given; --point-at
 // needs it.
 std::variant<FalloutRequest, std::string> readFalloutOptions(const FalloutOptionTexts& texts,
                                                              const std::optional<GroundZero>& groundZero,
-                                                             const FalloutUnits& units = {});
+                                                             const FalloutUnits& units = {},
+                                                             const FalloutKeys& keys = {});
 
 // Whether --at and --bearing may be given without --format geojson: they
 // place the point of --point-at.

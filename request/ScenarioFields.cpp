@@ -41,9 +41,9 @@ void keepFalloutText(std::string_view value, catalogue::Units units, ScenarioInp
     if constexpr (figure == Figure::RateBelow) into.falloutUnits.rateBelow = units;
 }
 
-template <Figure figure, std::optional<std::string> ScenarioInputs::*half>
+template <Figure figure, std::optional<std::string> FalloutOptionTexts::*half>
 void keepHalf(std::string_view value, catalogue::Units units, ScenarioInputs& into) {
-    into.*half = std::string(value);
+    into.falloutTexts.*half = std::string(value);
     into.falloutGiven = true;
     if constexpr (figure == Figure::StayEnd) into.stayEndOpen = false;
     if constexpr (figure == Figure::PointDownwind) into.falloutUnits.downwind = units;
@@ -52,7 +52,7 @@ void keepHalf(std::string_view value, catalogue::Units units, ScenarioInputs& in
 
 constexpr std::string_view kFalloutRange = "as its option";
 
-const std::array<ScenarioField, 18> kFields = {{
+const std::array<ScenarioField, kFieldCount> kFields = {{
     {Figure::YieldKt, "--yield", kYieldRange,
      [](std::string_view text, catalogue::Units, ScenarioInputs& into) {
          into.scenario.yieldKt = readYield(text);
@@ -81,8 +81,8 @@ const std::array<ScenarioField, 18> kFields = {{
          into.groundZero.bearingDeg = readDegrees(text, 0, 360);
      }},
     {Figure::Time, "--time", kFalloutRange, keepFalloutText<Figure::Time, &FalloutOptionTexts::time>},
-    {Figure::StayStart, "--stay", kFalloutRange, keepHalf<Figure::StayStart, &ScenarioInputs::stayStart>},
-    {Figure::StayEnd, "--stay", kFalloutRange, keepHalf<Figure::StayEnd, &ScenarioInputs::stayEnd>},
+    {Figure::StayStart, "--stay", kFalloutRange, keepHalf<Figure::StayStart, &FalloutOptionTexts::stayStart>},
+    {Figure::StayEnd, "--stay", kFalloutRange, keepHalf<Figure::StayEnd, &FalloutOptionTexts::stayEnd>},
     {Figure::DoseLimit, "--dose-limit", kFalloutRange,
      keepFalloutText<Figure::DoseLimit, &FalloutOptionTexts::doseLimit>},
     {Figure::StayFor, "--stay-for", kFalloutRange,
@@ -96,75 +96,49 @@ const std::array<ScenarioField, 18> kFields = {{
     {Figure::Shelter, "--shelter", kFalloutRange,
      keepFalloutText<Figure::Shelter, &FalloutOptionTexts::shelter>},
     {Figure::PointDownwind, "--point", kFalloutRange,
-     keepHalf<Figure::PointDownwind, &ScenarioInputs::pointDown>},
+     keepHalf<Figure::PointDownwind, &FalloutOptionTexts::pointDown>},
     {Figure::PointCrosswind, "--point", kFalloutRange,
-     keepHalf<Figure::PointCrosswind, &ScenarioInputs::pointCross>},
-    {Figure::PointLat, "--point-at", kFalloutRange, keepHalf<Figure::PointLat, &ScenarioInputs::pointLat>},
-    {Figure::PointLon, "--point-at", kFalloutRange, keepHalf<Figure::PointLon, &ScenarioInputs::pointLon>},
+     keepHalf<Figure::PointCrosswind, &FalloutOptionTexts::pointCross>},
+    {Figure::PointLat, "--point-at", kFalloutRange,
+     keepHalf<Figure::PointLat, &FalloutOptionTexts::pointLat>},
+    {Figure::PointLon, "--point-at", kFalloutRange,
+     keepHalf<Figure::PointLon, &FalloutOptionTexts::pointLon>},
 }};
-
-// The halves of "A,B" (B empty when there is no comma).
-std::pair<std::string, std::string> halvesOf(const std::optional<std::string>& text) {
-    if (!text) return {};
-    const std::size_t comma = text->find(',');
-    if (comma == std::string::npos) return {*text, ""};
-    return {text->substr(0, comma), text->substr(comma + 1)};
-}
-
-// An option's "A,B" from a record's halves over the command line's; false
-// when a half is missing and the second has no default.
-bool joinHalves(std::optional<std::string>& option, const std::optional<std::string>& first,
-                const std::optional<std::string>& second, const char* secondDefault) {
-    if (!first && !second) return true;
-    const auto [givenFirst, givenSecond] = halvesOf(option);
-    const std::string a = first ? *first : givenFirst;
-    std::string b = second ? *second : givenSecond;
-    if (trimmed(b).empty() && secondDefault != nullptr) b = secondDefault;
-    if (trimmed(a).empty() || trimmed(b).empty()) return false;
-    option = a + "," + b;
-    return true;
-}
-
-// A record's keys that must come together: "stay_start_h and stay_end_h ...".
-std::string together(Figure a, std::string_view verb, Figure b, std::string_view rest) {
-    return std::string(catalogue::inputKey(a)) + std::string(verb) + std::string(catalogue::inputKey(b)) +
-           std::string(rest);
-}
 
 }  // namespace
 
 std::span<const ScenarioField> scenarioFields() { return kFields; }
 
-std::string readRecordFallout(ScenarioInputs& inputs) {
+std::size_t fieldIndex(const ScenarioField& field) { return std::size_t(&field - kFields.data()); }
+
+std::string readRecordFallout(ScenarioInputs& inputs, const RecordKeys& keys) {
     if (!inputs.falloutGiven) return {};
     FalloutOptionTexts& texts = inputs.falloutTexts;
     // The program's own point, given both ways: by its place on the map
     // around a ground zero known, or else by its distances along the wind.
-    if (inputs.pointWritten && (inputs.pointLat || inputs.pointLon) &&
-        (inputs.pointDown || inputs.pointCross)) {
+    if (inputs.pointWritten && (texts.pointLat || texts.pointLon) && (texts.pointDown || texts.pointCross)) {
         if (inputs.latitudeGiven && inputs.longitudeGiven) {
-            inputs.pointDown.reset();
-            inputs.pointCross.reset();
+            texts.pointDown.reset();
+            texts.pointCross.reset();
         } else {
-            inputs.pointLat.reset();
-            inputs.pointLon.reset();
+            texts.pointLat.reset();
+            texts.pointLon.reset();
         }
     }
     // A record's point or place replaces the command line's other one.
-    if (inputs.pointDown || inputs.pointCross) texts.pointAt.reset();
-    if (inputs.pointLat || inputs.pointLon) texts.point.reset();
+    if (texts.pointDown || texts.pointCross) texts.pointAt.reset();
+    if (texts.pointLat || texts.pointLon) texts.point.reset();
     // A stay with no end, as the reports write it: its start beside an end
     // left empty or null.
-    if (inputs.stayEndOpen && inputs.stayStart) inputs.stayEnd = "inf";
-    if (!joinHalves(texts.stay, inputs.stayStart, inputs.stayEnd, nullptr))
-        return together(Figure::StayStart, " and ", Figure::StayEnd, " go together (or with --stay)");
-    if (!joinHalves(texts.point, inputs.pointDown, inputs.pointCross, "0"))
-        return together(Figure::PointCrosswind, " needs ", Figure::PointDownwind, " (or --point)");
-    if (!joinHalves(texts.pointAt, inputs.pointLat, inputs.pointLon, nullptr))
-        return together(Figure::PointLat, " and ", Figure::PointLon, " go together (or with --point-at)");
+    if (inputs.stayEndOpen && texts.stayStart) texts.stayEnd = "inf";
+    FalloutKeys falloutKeys;
+    for (const ScenarioField& field : kFields) {
+        if (std::string_view* key = falloutKeys.of(field.figure)) *key = keys[fieldIndex(field)];
+    }
     const bool placed = inputs.latitudeGiven && inputs.longitudeGiven;
-    auto read = readFalloutOptions(
-        texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt, inputs.falloutUnits);
+    auto read =
+        readFalloutOptions(texts, placed ? std::optional<GroundZero>(inputs.groundZero) : std::nullopt,
+                           inputs.falloutUnits, falloutKeys);
     if (auto* line = std::get_if<std::string>(&read)) return *line;
     inputs.fallout = std::get<FalloutRequest>(std::move(read));
     return {};
@@ -210,7 +184,7 @@ std::string_view rangeIn(const ScenarioField& field, catalogue::Units units) {
 
 void readNone(const ScenarioField& field, ScenarioInputs& into) {
     if (field.figure != Figure::StayEnd) return;
-    into.stayEnd.reset();
+    into.falloutTexts.stayEnd.reset();
     into.stayEndOpen = true;
     into.falloutGiven = true;
 }

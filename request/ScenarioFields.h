@@ -1,12 +1,13 @@
 // The inputs of one scenario and the one reader of each: an option on the
 // command line and a column or key of a scenario file go through the same
-// reader, so a value means the same and is refused in the same words
-// wherever it is given.
+// reader, so a value means the same and is refused for the same reasons
+// wherever it is given, under the option or the key it was given by.
 //
 // Numbers are read as the dialogue reads a typed number (readNumberEntry) and
 // judged by its rules (Scenario.h); map positions as decimal degrees.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,9 +29,6 @@ struct ScenarioInputs {
     // options (FalloutOptions.h), a record's values over the command line's.
     FalloutRequest fallout;
     FalloutOptionTexts falloutTexts;
-    // A record's halves of --stay START,END, --point DOWN,CROSS and
-    // --point-at LAT,LON.
-    std::optional<std::string> stayStart, stayEnd, pointDown, pointCross, pointLat, pointLon;
     // A record's stay_end_h given empty or null: beside its stay_start_h,
     // the stay has no end, as the reports write it.
     bool stayEndOpen = false;
@@ -48,9 +46,17 @@ struct ScenarioInputs {
     FalloutUnits falloutUnits;
 };
 
+// The number of fields (scenarioFields()).
+inline constexpr std::size_t kFieldCount = 18;
+// The key each field was given under in one record, as written
+// ("windspeed_kmh", "point.downwind_km", "shelter_name"), by the field's
+// place in scenarioFields(); "" for a field the record did not give.
+using RecordKeys = std::array<std::string_view, kFieldCount>;
+
 // The fallout request of a record that gave fallout keys, read by the
-// options' own reader; the error's text otherwise ("" when none).
-std::string readRecordFallout(ScenarioInputs& inputs);
+// options' own reader, a value the record gave refused under its key in
+// `keys`; the error's text otherwise ("" when none).
+std::string readRecordFallout(ScenarioInputs& inputs, const RecordKeys& keys);
 
 // What is wrong with a value; the refusal's line adds where it was given,
 // the value itself and what is accepted.
@@ -71,6 +77,8 @@ struct ScenarioField {
 
 // Every field, in the reports' order.
 std::span<const ScenarioField> scenarioFields();
+// Its place in scenarioFields().
+std::size_t fieldIndex(const ScenarioField& field);
 // The field of a key in any unit system (windspeed_mph or windspeed_kmh),
 // and the units its value is given in; nullptr for none.
 const ScenarioField* fieldWithKey(std::string_view key, catalogue::Units* units = nullptr);

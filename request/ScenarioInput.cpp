@@ -21,7 +21,18 @@ std::string_view trimmed(std::string_view text) {
 
 constexpr char knownKeys[] = "kestravo --help lists the keys";
 
-std::size_t fieldIndex(const ScenarioField* field) { return std::size_t(field - scenarioFields().data()); }
+// A field given twice in one record or header, under `before` and then `key`.
+std::string givenTwice(std::string_view what, std::string_view before, std::string_view key) {
+    if (before == key) return std::string(what) + " " + quotedValue(key) + " twice";
+    return std::string(what) + "s " + quotedValue(before) + " and " + quotedValue(key) +
+           " give the same value: give one";
+}
+
+bool isPointField(const ScenarioField& field) {
+    using catalogue::Figure;
+    return field.figure == Figure::PointDownwind || field.figure == Figure::PointCrosswind ||
+           field.figure == Figure::PointLat || field.figure == Figure::PointLon;
+}
 
 // The columns and keys whose values are carried to the output whatever the
 // command line says.
@@ -86,15 +97,34 @@ struct OutputNames {
 };
 
 // The field of a member of the program's own point object (downwind_km,
-// lat), and the units of its value; nullptr for one of its figures.
-const ScenarioField* pointField(std::string_view member, catalogue::Units& units) {
+// lat), the units of its value and its name in the refusals
+// ("point.downwind_km", valid for the whole run); nullptr for one of its
+// figures.
+const ScenarioField* pointField(std::string_view member, catalogue::Units& units, std::string_view& name) {
     using catalogue::Figure;
-    for (const catalogue::Units in : catalogue::kEveryUnits) {
-        for (const Figure figure :
-             {Figure::PointDownwind, Figure::PointCrosswind, Figure::PointLat, Figure::PointLon}) {
-            if (catalogue::key(figure, in) == member)
-                return fieldWithKey(catalogue::inputKey(figure, in), &units);
+    struct Member {
+        const ScenarioField* field;
+        catalogue::Units units;
+        std::string member, name;
+    };
+    static const std::vector<Member> members = [] {
+        std::vector<Member> made;
+        for (const catalogue::Units in : catalogue::kEveryUnits) {
+            for (const Figure figure :
+                 {Figure::PointDownwind, Figure::PointCrosswind, Figure::PointLat, Figure::PointLon}) {
+                Member m{nullptr, {}, std::string(catalogue::key(figure, in)), {}};
+                m.field = fieldWithKey(catalogue::inputKey(figure, in), &m.units);
+                m.name = "point." + m.member;
+                made.push_back(std::move(m));
+            }
         }
+        return made;
+    }();
+    for (const Member& m : members) {
+        if (m.member != member) continue;
+        units = m.units;
+        name = m.name;
+        return m.field;
     }
     return nullptr;
 }
@@ -605,7 +635,7 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
     std::string problem;
     if (!splitCsv(line, problem)) return headerRead_ ? bad(problem) : broken(problem);
     if (!headerRead_) {
-        std::bitset<64> seen;
+        std::array<std::string, kFieldCount> seen;
         for (std::size_t i = 0; i < cellCount_; ++i) {
             const std::string name(trimmed(cells_[i]));
             Column column;
@@ -613,9 +643,9 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
             column.field = fieldWithKey(
                 name == "shelter_name" ? std::string_view("shelter") : std::string_view(name), &column.units);
             if (column.field != nullptr) {
-                if (seen.test(fieldIndex(column.field)))
-                    return broken("column " + quotedValue(name) + " twice");
-                seen.set(fieldIndex(column.field));
+                std::string& before = seen[fieldIndex(*column.field)];
+                if (!before.empty()) return broken(givenTwice("column", before, name));
+                before = name;
                 column.name = name;
             } else if (carries(name)) {
                 for (const Column& before : columns_) {
@@ -632,7 +662,12 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
                     pointWritten_ || name == catalogue::inputKey(catalogue::Figure::PointDistance, units);
             columns_.push_back(std::move(column));
         }
-        if (!seen.test(fieldIndex(fieldWithKey("yield_kt")))) return broken("no yield_kt column");
+        if (seen[fieldIndex(*fieldWithKey("yield_kt"))].empty()) return broken("no yield_kt column");
+        for (const Column& column : columns_) {
+            if (column.field != nullptr) inputColumns_.fields.set(fieldIndex(*column.field));
+            if (!column.carried.empty()) inputColumns_.carried.push_back(column.carried);
+        }
+        inputColumns_.pointWritten = pointWritten_;
         headerRead_ = true;
         return next();
     }
@@ -643,6 +678,7 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
     reading.kind = RecordReading::Kind::Record;
     reading.inputs = defaults_;
     reading.inputs.pointWritten = pointWritten_;
+    RecordKeys keys{};
     for (std::size_t i = 0; i < cellCount_; ++i) {
         const Column& column = columns_[i];
         if (!column.carried.empty()) {
@@ -654,6 +690,7 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
             readNone(*column.field, reading.inputs);
             continue;
         }
+        keys[fieldIndex(*column.field)] = column.name;
         try {
             column.field->readIn(cells_[i], column.units, reading.inputs);
         } catch (const ValueRefusal& refusal) {
@@ -661,15 +698,108 @@ RecordReading RecordReader::csvRecord(std::string_view line) {
         }
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
-    if (const std::string error = readRecordFallout(reading.inputs); !error.empty()) return bad(error);
+    if (const std::string error = readRecordFallout(reading.inputs, keys); !error.empty()) return bad(error);
     return reading;
 }
 
+bool InputColumns::has(catalogue::Figure figure) const {
+    return fields.test(fieldIndex(*fieldWithKey(catalogue::inputKey(figure))));
+}
+
+ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& columns) {
+    using catalogue::Figure;
+    ScenarioInputs shape = defaults;
+    FalloutRequest& f = shape.fallout;
+    if (columns.has(Figure::Time)) f.timeHours = 1;
+    if (columns.has(Figure::StayStart) || columns.has(Figure::StayEnd)) f.stay = FalloutRequest::Stay{0, 1};
+    if (columns.has(Figure::DoseLimit)) f.doseLimitR = 1;
+    if (columns.has(Figure::StayFor)) f.stayForHours = 1;
+    if (columns.has(Figure::RateBelow)) f.rateBelowRPerHr = 1;
+    if (columns.has(Figure::Shelter)) {
+        f.shelter = fallout::kShelters.front();
+        f.shelterName = std::string(fallout::kShelters.front().name);
+    }
+    if (columns.has(Figure::Latitude) && columns.has(Figure::Longitude))
+        shape.latitudeGiven = shape.longitudeGiven = true;
+    const bool placed = shape.latitudeGiven && shape.longitudeGiven;
+    bool down = columns.has(Figure::PointDownwind) || columns.has(Figure::PointCrosswind);
+    bool at = columns.has(Figure::PointLat) || columns.has(Figure::PointLon);
+    // The program's own point is read by its place when ground zero is known.
+    if (columns.pointWritten && down && at) (placed ? down : at) = false;
+    if (down) f.point = FalloutRequest::Point{{1, 0}, std::nullopt};
+    if (at && !down) f.point = FalloutRequest::Point{{1, 0}, plume::LonLat{0, 0}};
+    return shape;
+}
+
+// The keys of a JSON input's first record, as its columns: its inputs, the
+// point's and the shelter's in their objects, and its carried keys, whatever
+// their values; as far as the record can be read.
+void RecordReader::scanColumns(std::string_view object) {
+    InputColumns& columns = inputColumns_;
+    JsonLine json(object);
+    std::string key;
+    const auto give = [&](const ScenarioField* field) {
+        if (field != nullptr) columns.fields.set(fieldIndex(*field));
+    };
+    try {
+        json.expect('{', "'{' expected");
+        if (json.take('}')) return;
+        do {
+            json.string(key);
+            json.expect(':', "':' expected");
+            if ((key == "shelter" || key == "point") && json.peek() == '{') {
+                json.expect('{', "'{' expected");
+                if (key == "point") columns.pointWritten = true;
+                if (json.take('}')) continue;
+                do {
+                    json.string(member_);
+                    json.expect(':', "':' expected");
+                    catalogue::Units units;
+                    std::string_view name;
+                    give(key == "shelter" ? (member_ == "name" ? fieldWithKey(key) : nullptr)
+                                          : pointField(member_, units, name));
+                    json.skipValue();
+                } while (json.take(','));
+                json.expect('}', "',' or '}' expected");
+                continue;
+            }
+            give(fieldWithKey(key));
+            if (fieldWithKey(key) == nullptr && carries(key) &&
+                std::find(columns.carried.begin(), columns.carried.end(), key) == columns.carried.end())
+                columns.carried.push_back(key);
+            json.skipValue();
+        } while (json.take(','));
+    } catch (const JsonLine::Problem&) {
+    }
+}
+
 RecordReading RecordReader::jsonRecord(std::string_view line) {
+    if (!columnsRead_) {
+        columnsRead_ = true;
+        scanColumns(line);
+    }
     RecordReading reading;
     reading.kind = RecordReading::Kind::Record;
     reading.inputs = defaults_;
-    std::bitset<64> seen;
+    // The key each field was given under (views valid for the whole run),
+    // and the first of the point's keys given flat and in its object.
+    RecordKeys keys{};
+    std::string_view flatPoint, objectPoint;
+    // One of the record's inputs given under `name`; the refusal when it was
+    // given before, or the point was given by the other way.
+    const auto give = [&](const ScenarioField& field, std::string_view name, bool inObject) -> std::string {
+        std::string_view& before = keys[fieldIndex(field)];
+        if (isPointField(field)) {
+            std::string_view& way = inObject ? objectPoint : flatPoint;
+            if (way.empty()) way = name;
+            if (!flatPoint.empty() && !objectPoint.empty() && before.empty())
+                return std::string(flatPoint) + " and " + std::string(objectPoint) +
+                       " both place the point: give one";
+        }
+        if (!before.empty()) return givenTwice("key", before, name);
+        before = name;
+        return {};
+    };
     JsonLine json(line);
     std::string key;
     try {
@@ -681,8 +811,8 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                 const ScenarioField* field = fieldWithKey(key, &units);
                 std::vector<CarriedValue>& carried = reading.inputs.carried;
                 if (field != nullptr) {
-                    if (seen.test(fieldIndex(field))) return bad("key " + quotedValue(key) + " twice");
-                    seen.set(fieldIndex(field));
+                    if (const std::string twice = give(*field, field->key(units), false); !twice.empty())
+                        return bad(twice);
                 } else if (carries(key)) {
                     for (const CarriedValue& before : carried) {
                         if (before.name == key) return bad("key " + quotedValue(key) + " twice");
@@ -704,8 +834,9 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                     do {
                         json.string(member_);
                         json.expect(':', "':' expected");
+                        std::string_view name = "shelter.name";
                         const ScenarioField* input = key == "shelter" ? (member_ == "name" ? field : nullptr)
-                                                                      : pointField(member_, units);
+                                                                      : pointField(member_, units, name);
                         const char v = json.peek();
                         const bool readable =
                             input != nullptr &&
@@ -722,11 +853,15 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
                             text_ = std::string(json.number(valid, column));
                         }
                         if (!valid) json.fail(std::string(key) + ": a value expected");
+                        if (key == "shelter") {
+                            keys[fieldIndex(*input)] = name;
+                        } else if (const std::string twice = give(*input, name, true); !twice.empty()) {
+                            return bad(twice);
+                        }
                         try {
                             input->readIn(text_, units, reading.inputs);
                         } catch (const ValueRefusal& refusal) {
-                            return bad(
-                                refusalLine(key + "." + member_, text_, refusal, rangeIn(*input, units)));
+                            return bad(refusalLine(name, text_, refusal, rangeIn(*input, units)));
                         }
                     } while (json.take(','));
                     json.expect('}', "',' or '}' expected");
@@ -794,7 +929,7 @@ RecordReading RecordReader::jsonRecord(std::string_view line) {
         return bad(problem.what);
     }
     if (!reading.inputs.yieldGiven) return bad("no yield_kt");
-    if (const std::string error = readRecordFallout(reading.inputs); !error.empty()) return bad(error);
+    if (const std::string error = readRecordFallout(reading.inputs, keys); !error.empty()) return bad(error);
     return reading;
 }
 

@@ -66,6 +66,23 @@ struct RecordReading {
     std::string error;  // "NAME:LINE: what" ("NAME: what" for Failed), without the program's name
 };
 
+// The columns of an input, which fix those of a CSV output whatever its
+// records hold: a CSV input's header, or the keys of a JSON input's first
+// record, whatever their values.
+struct InputColumns {
+    std::vector<std::string> carried;  // the columns carried to the output, in their order
+    std::bitset<kFieldCount> fields;   // the fields it has a column or key for
+    bool pointWritten = false;         // its point is the program's own (pointWritten)
+    bool has(catalogue::Figure figure) const;
+};
+
+// The inputs every record of an input is shaped like, as far as its
+// columns tell: the command line's, with each fallout value and ground zero
+// the columns may give set to a value of its own, and the point read by its
+// distances or by its place as a record's is. An output's columns depend on
+// which values are given, never on what they are.
+ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& columns);
+
 class RecordReader {
 public:
     static constexpr std::size_t kLongestLine = 64 * 1024;
@@ -80,6 +97,9 @@ public:
                  std::span<const std::string> passed = {});
 
     RecordReading next();
+    // The input's columns: none before the first next(), nor when the
+    // input has no header it can read.
+    const InputColumns& columns() const { return inputColumns_; }
     // "NAME:LINE: " of the last line read.
     std::string where() const;
 
@@ -92,6 +112,7 @@ private:
     RecordReading jsonRecord(std::string_view line);
     RecordReading nextJsonObject();
     bool carries(std::string_view name) const;
+    void scanColumns(std::string_view object);
     bool splitCsv(std::string_view line, std::string& problem);
     RecordReading bad(std::string_view what) const;
     RecordReading broken(std::string_view what) const;
@@ -125,8 +146,10 @@ private:
     std::vector<Column> columns_;
     std::vector<std::string> cells_;
     std::size_t cellCount_ = 0;
-    std::string text_;    // a JSON string's value
-    std::string member_;  // the key of a member of an object within a record
+    InputColumns inputColumns_;
+    bool columnsRead_ = false;  // a JSON input's first record scanned
+    std::string text_;          // a JSON string's value
+    std::string member_;        // the key of a member of an object within a record
 };
 
 }  // namespace kestravo

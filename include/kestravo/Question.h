@@ -2,7 +2,8 @@
 // place and shelter it asks about. Each field is the scenario files' key of
 // the same name (yield_kt, windspeed_mph, lat, ...); a field left empty is
 // not asked, as a key a record leaves out. Values are judged as the command
-// line judges them: a refused one throws Error with the command line's line.
+// line judges them: a refused one throws Error with the command line's line
+// for a scenario record with those keys.
 #pragma once
 
 #include <optional>

@@ -80,6 +80,33 @@ std::string programRefusal(const api::Question& q) {
     return text.substr(0, text.find('\n'));
 }
 
+// The program's one line refusing the question given as a scenario record
+// with its keys (the fields of --stay-for, --dose-limit and --rate-below),
+// without "kestravo: <stdin>:2: ".
+std::string recordRefusal(const api::Question& q) {
+    std::string keys = "yield_kt,windspeed_mph", values = number(q.yieldKt) + "," + number(q.windspeedMph);
+    const auto key = [&](const char* name, const std::optional<double>& value) {
+        if (!value) return;
+        keys += std::string(",") + name;
+        values += "," + number(*value);
+    };
+    key("stay_for_h", q.stayForH);
+    key("dose_limit_rad", q.doseLimitRad);
+    key("rate_below_r_per_hr", q.rateBelowRPerHr);
+    const std::string command =
+        "printf '" + keys + "\\n" + values + "\\n' | " + KESTRAVO_PROGRAM + " -i - -f json 2>&1 >/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+    const std::string prefix = "kestravo: <stdin>:2: ";
+    if (text.starts_with(prefix)) text.erase(0, prefix.size());
+    return text.substr(0, text.find('\n'));
+}
+
 std::string word(api::Bound bound) {
     switch (bound) {
     case api::Bound::AtLeast:
@@ -509,6 +536,7 @@ TEST(PublicAnswerAgainstTheProgram, EveryFalloutFigureIsTheJsons) {
     }
 }
 
+// Refused as the record with the question's keys is: under its keys.
 TEST(PublicAnswerAgainstTheProgram, TheQuestionsNewFieldsAreRefusedInTheProgramsWords) {
     const auto refused = [](double stayFor, std::optional<double> limit, double rateBelow) {
         api::Question q = question(20, 15);
@@ -520,7 +548,8 @@ TEST(PublicAnswerAgainstTheProgram, TheQuestionsNewFieldsAreRefusedInThePrograms
     for (const api::Question& q : {refused(4, std::nullopt, 1), refused(0, 10, 1), refused(4, 10, -1),
                                    refused(4, 10, 0), refused(-INFINITY, 10, 1)}) {
         SCOPED_TRACE(optionsOf(q));
-        const std::string line = programRefusal(q);
+        ASSERT_FALSE(programRefusal(q).empty());
+        const std::string line = recordRefusal(q);
         ASSERT_FALSE(line.empty());
         try {
             api::assess(q);

@@ -110,7 +110,7 @@ TEST(PublicAnswer, RefusalsAreOneTypeWithTheCommandLinesLine) {
         api::assess(q);
         FAIL() << "not refused";
     } catch (const api::Error& error) {
-        EXPECT_STREQ(error.what(), "--fission '2': a fraction above 0 and at most 1 wanted");
+        EXPECT_STREQ(error.what(), "fission_fraction '2': a fraction above 0 and at most 1 wanted");
     }
     api::Question halfStay = ofYield(20);
     halfStay.stayStartH = 1;

@@ -222,7 +222,7 @@ TEST(ScenarioInput, TheProgramsOwnFiguresArePassedOver) {
                     "point_lon\n20,5,1,5.1,1.01,2.1\n"),
         Lines{"20@15"});
     EXPECT_EQ(readCarried("yield_kt,point_downwind_miles,point_lat,point_lon\n20,5,1.01,2.1\n"),
-              Lines{"in:2: --point and --point-at both place the point: give one"});
+              Lines{"in:2: point_downwind_miles and point_lat both place the point: give one"});
     EXPECT_EQ(readCarried("yield_kt,downwind_miles_3001\n"),
               Lines{"end: in:1: unknown column 'downwind_miles_3001' (kestravo --help lists the keys)"});
 }
@@ -401,6 +401,56 @@ TEST(ScenarioInput, AFailedReadEndsTheInputWithItsReason) {
     EXPECT_EQ(end.error, "data.csv: read failed: Input/output error");
 }
 
+// One input given twice in a record: by two keys of one value (in two unit
+// systems, or flat and in the point object), or the point by its distances
+// and by its place. Refused naming both keys; the program's own records,
+// which carry the point both ways in one object or beside its distance,
+// still read.
+TEST(ScenarioInput, AnInputGivenTwiceIsRefused) {
+    const struct {
+        std::string text, error;
+    } cases[] = {
+        {R"({"yield_kt": 20, "windspeed_mph": 20, "windspeed_kmh": 30})",
+         "in:1: keys 'windspeed_mph' and 'windspeed_kmh' give the same value: give one"},
+        {R"({"yield_kt": 20, "dose_limit_rad": 20, "dose_limit_gy": 0.2})",
+         "in:1: keys 'dose_limit_rad' and 'dose_limit_gy' give the same value: give one"},
+        {R"({"yield_kt": 20, "point_downwind_miles": 2, "point": {"downwind_km": 3}})",
+         "in:1: keys 'point_downwind_miles' and 'point.downwind_km' give the same value: give one"},
+        {R"({"yield_kt": 20, "point": {"crosswind_miles": 3}, "point_crosswind_miles": 2})",
+         "in:1: keys 'point.crosswind_miles' and 'point_crosswind_miles' give the same value: give one"},
+        {R"({"yield_kt": 20, "point": {"downwind_miles": 1, "downwind_km": 2}})",
+         "in:1: keys 'point.downwind_miles' and 'point.downwind_km' give the same value: give one"},
+        {R"({"yield_kt": 20, "point": {"downwind_miles": 1}, "point": {"downwind_miles": 2}})",
+         "in:1: key 'point.downwind_miles' twice"},
+        {R"({"yield_kt": 20, "lat": 0, "lon": 0, "point_lat": 1, "point_lon": 1, "point": {"downwind_miles": 1}})",
+         "in:1: point_lat and point.downwind_miles both place the point: give one"},
+        {R"({"yield_kt": 20, "lat": 0, "lon": 0, "point": {"lat": 1, "lon": 1}, "point_downwind_km": 1})",
+         "in:1: point_downwind_km and point.lat both place the point: give one"},
+        {"yield_kt,windspeed_kmh,windspeed_mph\n20,30,20\n",
+         "end: in:1: columns 'windspeed_kmh' and 'windspeed_mph' give the same value: give one"},
+        {"yield_kt,rate_below_r_per_hr,rate_below_gy_per_h\n20,1,0.01\n",
+         "end: in:1: columns 'rate_below_r_per_hr' and 'rate_below_gy_per_h' give the same value: give one"},
+        {"yield_kt,point_downwind_miles,point_downwind_km\n20,1,2\n",
+         "end: in:1: columns 'point_downwind_miles' and 'point_downwind_km' give the same value: give one"},
+        {"yield_kt,shelter,shelter_name\n20,basement,basement\n",
+         "end: in:1: columns 'shelter' and 'shelter_name' give the same value: give one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readCarried(c.text), Lines{c.error});
+    }
+    // The program's own: the point both ways in its object, or beside its
+    // distance; the shelter's name as its object writes it.
+    EXPECT_EQ(
+        readCarried(
+            R"({"yield_kt": 20, "lat": 0, "lon": 0, "point": {"downwind_miles": 1, )"
+            R"("crosswind_miles": 0, "distance_miles": 1, "lat": 1, "lon": 0}, "shelter": {"name": "basement"}})"),
+        Lines{"20@15"});
+    EXPECT_EQ(readCarried("yield_kt,lat,lon,point_downwind_km,point_crosswind_km,point_distance_km,point_lat,"
+                          "point_lon,shelter_name\n20,0,0,1,0,1,1,0,basement\n"),
+              Lines{"20@15"});
+}
+
 }  // namespace
 }  // namespace kestravo
 
@@ -507,29 +557,60 @@ TEST(ScenarioInput, WhatTheReportsWriteReadsBack) {
     }
 }
 
-// A refusal says what is wanted in the unit of the key given.
+// A refusal names the key as the record wrote it, with the value as given,
+// and says what is wanted in the unit of that key.
 TEST(ScenarioInput, ARefusalSaysTheRangeInItsKeysUnit) {
+    const std::string shelterWanted =
+        "a protection factor of 1 or more, or one of underground-3ft, frame-house, basement, "
+        "apartment-upper, apartment-lower, blockhouse-9in, blockhouse-12in, blockhouse-24in, "
+        "shelter-2ft-earth, shelter-3ft-earth, vehicle wanted";
     const struct {
         std::string text, error;
     } cases[] = {
         {R"({"yield_kt": 20, "point_downwind_km": "far"})",
-         "in:1: --point 'far,0': DOWN[,CROSS] km wanted, any numbers"},
+         "in:1: point_downwind_km 'far': a distance in km wanted, any number"},
         {R"({"yield_kt": 20, "point": {"downwind_miles": "far"}})",
-         "in:1: --point 'far,0': DOWN[,CROSS] miles wanted, any numbers"},
+         "in:1: point.downwind_miles 'far': a distance in miles wanted, any number"},
         {R"({"yield_kt": 20, "point_downwind_miles": 1, "point_crosswind_km": "x"})",
-         "in:1: --point '1,x': DOWN[,CROSS] km wanted, any numbers"},
-        {"yield_kt,dose_limit_gy\n20,0\n", "in:2: --dose-limit '0': a dose in Gy above 0 wanted"},
-        {"yield_kt,dose_limit_rad\n20,-1\n", "in:2: --dose-limit '-1': a dose in rad above 0 wanted"},
+         "in:1: point_crosswind_km 'x': a distance in km wanted, any number"},
+        {"yield_kt,dose_limit_gy\n20,0\n", "in:2: dose_limit_gy '0': a dose in Gy above 0 wanted"},
+        {"yield_kt,dose_limit_rad\n20,-1\n", "in:2: dose_limit_rad '-1': a dose in rad above 0 wanted"},
         {R"({"yield_kt": 20, "rate_below_gy_per_h": 0})",
-         "in:1: --rate-below '0': a rate in Gy/h above 0 wanted"},
+         "in:1: rate_below_gy_per_h '0': a rate in Gy/h above 0 wanted"},
         {R"({"yield_kt": 20, "rate_below_r_per_hr": "x"})",
-         "in:1: --rate-below 'x': a rate in R/HR above 0 wanted"},
+         "in:1: rate_below_r_per_hr 'x': a rate in R/HR above 0 wanted"},
         {R"({"yield_kt": 20, "stay_for_h": 3})",
-         "in:1: --stay-for needs --dose-limit: the dose the stay may receive"},
+         "in:1: stay_for_h needs dose_limit_rad (or --dose-limit): the dose the stay may receive"},
         {R"({"yield_kt": 20, "stay_end_h": 4})",
          "in:1: stay_start_h and stay_end_h go together (or with --stay)"},
         {R"({"yield_kt": 20, "point_downwind_miles": 1, "point_lat": 1, "point_lon": 1})",
-         "in:1: --point and --point-at both place the point: give one"},
+         "in:1: point_downwind_miles and point_lat both place the point: give one"},
+        // every other fallout key, under its own name, the value as given
+        {"yield_kt,time_h\n20,-1\n", "in:2: time_h '-1': hours after the burst from 0.5 to 5000 wanted"},
+        {R"({"yield_kt": 20, "time_h": "1\u001b[2J"})",
+         "in:1: time_h '1\\x1b[2J': hours after the burst from 0.5 to 5000 wanted"},
+        {"yield_kt,fission_fraction,terrain_factor\n20,0.5,2\n",
+         "in:2: terrain_factor '2': a fraction above 0 and at most 1 wanted"},
+        {R"({"yield_kt": 20, "fission_fraction": 0})",
+         "in:1: fission_fraction '0': a fraction above 0 and at most 1 wanted"},
+        {R"({"yield_kt": 20, "stay_for_h": -2, "dose_limit_rad": 1})",
+         "in:1: stay_for_h '-2': a stay in hours above 0 wanted"},
+        {"yield_kt,stay_start_h,stay_end_h\n20,-1,4\n",
+         "in:2: stay_start_h '-1': hours from 0 to 5000 before the stay's end wanted"},
+        {"yield_kt,stay_start_h,stay_end_h\n20,1,6000\n",
+         "in:2: stay_end_h '6000': hours from 0.5 to 5000 or inf after the stay's start wanted"},
+        {"yield_kt,stay_start_h,stay_end_h\n20,5,2\n",
+         "in:2: stay_end_h '2': hours from 0.5 to 5000 or inf after the stay's start, 5, wanted"},
+        {R"({"yield_kt": 20, "point_lat": 95, "point_lon": 0, "lat": 0, "lon": 0})",
+         "in:1: point_lat '95': a latitude from -90 to 90 wanted"},
+        {R"({"yield_kt": 20, "lat": 0, "lon": 0, "point": {"lat": 1, "lon": "east"}})",
+         "in:1: point.lon 'east': a longitude from -180 to 180 wanted"},
+        {R"({"yield_kt": 20, "point_lat": 1, "point_lon": 1})",
+         "in:1: point_lat and point_lon need ground zero: lat and lon (or --at)"},
+        {R"({"yield_kt": 20, "point_crosswind_km": 1})",
+         "in:1: point_crosswind_km needs point_downwind_km (or --point)"},
+        {"yield_kt,shelter_name\n20,cave\n", "in:2: shelter_name 'cave': " + shelterWanted},
+        {R"({"yield_kt": 20, "shelter": {"name": "cave"}})", "in:1: shelter.name 'cave': " + shelterWanted},
         {R"({"yield_kt": 20, "rate_below_rad": 1})",
          "in:1: unknown key 'rate_below_rad' (kestravo --help lists the keys)"},
     };

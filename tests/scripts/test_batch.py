@@ -113,10 +113,10 @@ def test_fallout_keys(binary):
     for record, (keys, options) in zip(got, FALLOUT_RECORDS):
         want = json.loads(run(binary, "-y", "20", "-f", "json", *options).stdout)
         check(record == want, "the record %r differs from the options %r" % (keys, options))
-    # A record's bad fallout value is named by its line, in its option's words.
+    # A record's bad fallout value is named by its line and its key.
     r = subprocess.run([binary, "-i", "-", "-f", "csv"], input=b"yield_kt,time_h\n20,2\n20,9999\n",
                        capture_output=True, timeout=60)
-    check(r.returncode == 2 and r.stderr == b"kestravo: <stdin>:3: --time '9999': hours after the burst "
+    check(r.returncode == 2 and r.stderr == b"kestravo: <stdin>:3: time_h '9999': hours after the burst "
           b"from 0.5 to 5000 wanted\n", "a bad time_h: %r" % r.stderr)
     print("ok: a record's fallout keys give what their options give")
 
@@ -357,15 +357,64 @@ def test_round_trips_of_the_fallout_options(binary):
              "kestravo: --dose-limit '0': a dose in Gy above 0 wanted"),
             (["-y", "20", "--point", "x"], b"", "kestravo: --point 'x': DOWN[,CROSS] miles wanted, any numbers"),
             (["-i", "-"], b"yield_kt,dose_limit_gy\n20,-1\n",
-             "kestravo: <stdin>:2: --dose-limit '-1': a dose in Gy above 0 wanted"),
+             "kestravo: <stdin>:2: dose_limit_gy '-1': a dose in Gy above 0 wanted"),
             (["-i", "-"], b'{"yield_kt": 20, "rate_below_gy_per_h": 0}\n',
-             "kestravo: <stdin>:1: --rate-below '0': a rate in Gy/h above 0 wanted"),
+             "kestravo: <stdin>:1: rate_below_gy_per_h '0': a rate in Gy/h above 0 wanted"),
             (["-i", "-", "--units", "metric"], b"yield_kt,point_downwind_miles\n20,far\n",
-             "kestravo: <stdin>:2: --point 'far,0': DOWN[,CROSS] miles wanted, any numbers")):
+             "kestravo: <stdin>:2: point_downwind_miles 'far': a distance in miles wanted, any number")):
         r = subprocess.run([binary, "-f", "json"] + args, input=stdin, capture_output=True, timeout=60)
         check(r.returncode == 2 and r.stderr.decode().splitlines() == [line],
               "%s: status %d, %r" % (args, r.returncode, r.stderr))
     print("ok: the fallout options' outputs read back to the same figures in every unit system, the ids kept")
+
+
+def header(data):
+    return data.decode().split("\n", 1)[0]
+
+
+def test_the_csv_header_is_the_command_lines_and_the_inputs(binary):
+    """A CSV output's header is fixed by the command line and the input's
+    columns (a CSV header, a JSON input's first record's keys): the same
+    with no record, with its first record refused and with good records."""
+    placed = ["--point-at", "40.1,-75", "--at", "40,-76"]
+    cases = [
+        # options, an input that yields no row, one that does
+        (placed, "yield_kt\n", "yield_kt\n20\n"),
+        (placed, "yield_kt\n0\n", "yield_kt\n20\n"),
+        ([], "id,yield_kt\nA,0\n", "id,yield_kt\nA,20\n"),
+        ([], "id,name,yield_kt\n", "id,name,yield_kt\nA,x,20\n"),
+        ([], '{"id": "A", "yield_kt": 0}\n', '{"id": "A", "yield_kt": 20}\n'),
+        ([], "yield_kt,time_h,point_downwind_km\n0,2,1\n", "yield_kt,time_h,point_downwind_km\n20,2,1\n"),
+        (["--time", "2"], '{"yield_kt": 20, "stay_start_h": 1, "stay_end_h": -1, "lat": 1, "lon": 2, '
+         '"point_lat": 1.1, "point_lon": 2}\n',
+         '{"yield_kt": 20, "stay_start_h": 1, "stay_end_h": null, "lat": 1, "lon": 2, "point_lat": 1.1, '
+         '"point_lon": 2}\n'),
+    ]
+    for options, none, some in cases:
+        empty = subprocess.run([binary, "-i", "-", "-f", "csv", "-q"] + options, input=none.encode(),
+                               capture_output=True, timeout=60)
+        full = subprocess.run([binary, "-i", "-", "-f", "csv", "-q"] + options, input=some.encode(),
+                              capture_output=True, timeout=60)
+        check(full.returncode == 0 and len(csv_rows(full.stdout)) == 1, "%r: %r" % (some, full.stderr))
+        got, want = header(empty.stdout).split(","), header(full.stdout).split(",")
+        check(got == want, "%s %r: the header lacks %s, has %s more" % (
+            options, none, [c for c in want if c not in got], [c for c in got if c not in want]))
+    # Passed over with --keep-going, a first refused record leaves the same
+    # header; a record whose empty cell leaves out a value the columns hold
+    # is refused.
+    r = subprocess.run([binary, "-i", "-", "-f", "csv", "-q", "--keep-going"],
+                       input=b"id,yield_kt,time_h\nA,0,1\nB,20,\nC,20,3\n", capture_output=True, timeout=60)
+    alone = subprocess.run([binary, "-i", "-", "-f", "csv", "-q"], input=b"id,yield_kt,time_h\nC,20,3\n",
+                           capture_output=True, timeout=60)
+    check(r.stdout == alone.stdout, "keep-going: not the good record's output alone: %r" % r.stdout[-200:])
+    rows = csv_rows(r.stdout)
+    check(r.returncode == 1 and [row["id"] for row in rows] == ["C"] and rows[0]["time_h"] == "3.0",
+          "keep-going: %r" % r.stdout[:200])
+    check(r.stderr.decode().splitlines()[1:] == [
+        "kestravo: <stdin>:3: its fallout values differ from the output's columns (an empty cell gives none): "
+        "CSV's columns are the same for every row"], "an empty time_h: %r" % r.stderr)
+    del alone
+    print("ok: the CSV header is the same whatever the records hold")
 
 
 def test_warnings_and_quiet(binary):
@@ -419,6 +468,7 @@ def main():
     test_endless_lines(binary)
     test_round_trips(binary)
     test_round_trips_of_the_fallout_options(binary)
+    test_the_csv_header_is_the_command_lines_and_the_inputs(binary)
     test_warnings_and_quiet(binary)
     test_every_figure_is_a_float(binary)
     return report("batch", test_cli.FAILURES)

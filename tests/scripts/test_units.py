@@ -650,7 +650,7 @@ def main():
             (["-i", "-", "-f", "csv"], b"yield_kt,windspeed_mph\n20,50\n",
              "kestravo: <stdin>:2: windspeed_mph '50': too high; the windspeed must be 8 to 45 mph"),
             (["-i", "-", "-f", "csv"], b"yield_kt,dose_limit_rad\n20,0\n",
-             "kestravo: <stdin>:2: --dose-limit '0': a dose in rad above 0 wanted")):
+             "kestravo: <stdin>:2: dose_limit_rad '0': a dose in rad above 0 wanted")):
         r = run(binary, args + metric_units, stdin)
         lines = r.stderr.decode().splitlines()
         check(r.returncode != 0 and len(lines) == 1 and lines[0].startswith(want),
