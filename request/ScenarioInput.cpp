@@ -733,7 +733,7 @@ ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& colum
 
 // The keys of a JSON input's first record, as its columns: its inputs, the
 // point's and the shelter's in their objects, and its carried keys, whatever
-// their values; as far as the record can be read.
+// their values (a null is no value); as far as the record can be read.
 void RecordReader::scanColumns(std::string_view object) {
     InputColumns& columns = inputColumns_;
     JsonLine json(object);
@@ -756,15 +756,20 @@ void RecordReader::scanColumns(std::string_view object) {
                     json.expect(':', "':' expected");
                     catalogue::Units units;
                     std::string_view name;
-                    give(key == "shelter" ? (member_ == "name" ? fieldWithKey(key) : nullptr)
-                                          : pointField(member_, units, name));
+                    if (json.peek() != 'n')
+                        give(key == "shelter" ? (member_ == "name" ? fieldWithKey(key) : nullptr)
+                                              : pointField(member_, units, name));
                     json.skipValue();
                 } while (json.take(','));
                 json.expect('}', "',' or '}' expected");
                 continue;
             }
-            give(fieldWithKey(key));
-            if (fieldWithKey(key) == nullptr && carries(key) &&
+            // A null is as if the key were not there, but for the stay's open end.
+            const ScenarioField* field = fieldWithKey(key);
+            const bool none =
+                json.peek() == 'n' && field != nullptr && field->figure != catalogue::Figure::StayEnd;
+            if (!none) give(field);
+            if (field == nullptr && carries(key) &&
                 std::find(columns.carried.begin(), columns.carried.end(), key) == columns.carried.end())
                 columns.carried.push_back(key);
             json.skipValue();
