@@ -711,7 +711,8 @@ ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& colum
     ScenarioInputs shape = defaults;
     FalloutRequest& f = shape.fallout;
     if (columns.has(Figure::Time)) f.timeHours = 1;
-    if (columns.has(Figure::StayStart) || columns.has(Figure::StayEnd)) f.stay = FalloutRequest::Stay{0, 1};
+    // A half alone keeps the command line's stay or point, or is refused.
+    if (columns.has(Figure::StayStart) && columns.has(Figure::StayEnd)) f.stay = FalloutRequest::Stay{0, 1};
     if (columns.has(Figure::DoseLimit)) f.doseLimitR = 1;
     if (columns.has(Figure::StayFor)) f.stayForHours = 1;
     if (columns.has(Figure::RateBelow)) f.rateBelowRPerHr = 1;
@@ -722,8 +723,8 @@ ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& colum
     if (columns.has(Figure::Latitude) && columns.has(Figure::Longitude))
         shape.latitudeGiven = shape.longitudeGiven = true;
     const bool placed = shape.latitudeGiven && shape.longitudeGiven;
-    bool down = columns.has(Figure::PointDownwind) || columns.has(Figure::PointCrosswind);
-    bool at = columns.has(Figure::PointLat) || columns.has(Figure::PointLon);
+    bool down = columns.has(Figure::PointDownwind);
+    bool at = columns.has(Figure::PointLat) && columns.has(Figure::PointLon);
     // The program's own point is read by its place when ground zero is known.
     if (columns.pointWritten && down && at) (placed ? down : at) = false;
     if (down) f.point = FalloutRequest::Point{{1, 0}, std::nullopt};

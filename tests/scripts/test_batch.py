@@ -385,8 +385,11 @@ def test_the_csv_header_is_the_command_lines_and_the_inputs(binary):
         ([], "id,name,yield_kt\n", "id,name,yield_kt\nA,x,20\n"),
         ([], '{"id": "A", "yield_kt": 0}\n', '{"id": "A", "yield_kt": 20}\n'),
         ([], "yield_kt,time_h,point_downwind_km\n0,2,1\n", "yield_kt,time_h,point_downwind_km\n20,2,1\n"),
-        # a JSON null is no value: the key is no column
+        # a JSON null is no value: the key is no column; a stay's end alone,
+        # null or over --stay's, is --stay's stay
         ([], '{"yield_kt": 0, "time_h": null}\n', '{"yield_kt": 20, "time_h": null}\n'),
+        ([], '{"yield_kt": 0, "stay_end_h": null}\n', '{"yield_kt": 20, "stay_end_h": null}\n'),
+        (["--stay", "1,5"], "yield_kt,stay_end_h\n0,2\n", "yield_kt,stay_end_h\n20,\n"),
         (["--time", "2"], '{"yield_kt": 20, "stay_start_h": 1, "stay_end_h": -1, "lat": 1, "lon": 2, '
          '"point_lat": 1.1, "point_lon": 2}\n',
          '{"yield_kt": 20, "stay_start_h": 1, "stay_end_h": null, "lat": 1, "lon": 2, "point_lat": 1.1, '
