@@ -288,9 +288,8 @@ public:
             return "its carried keys differ from the output's columns: CSV's columns are the same for every "
                    "row";
         if (csvNames(fallout, units_) == falloutNames_) return {};
-        return "its fallout values differ from the output's columns (an empty cell gives none): CSV's "
-               "columns "
-               "are the same for every row";
+        return "its fallout values differ from the output's columns (the command line's and the input's "
+               "header's or first record's): CSV's columns are the same for every row";
     }
     void end() override {
         if (!headerWritten_) header();

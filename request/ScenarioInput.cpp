@@ -711,7 +711,8 @@ ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& colum
     ScenarioInputs shape = defaults;
     FalloutRequest& f = shape.fallout;
     if (columns.has(Figure::Time)) f.timeHours = 1;
-    if (columns.has(Figure::StayStart) || columns.has(Figure::StayEnd)) f.stay = FalloutRequest::Stay{0, 1};
+    // A half alone keeps the command line's stay or point, or is refused.
+    if (columns.has(Figure::StayStart) && columns.has(Figure::StayEnd)) f.stay = FalloutRequest::Stay{0, 1};
     if (columns.has(Figure::DoseLimit)) f.doseLimitR = 1;
     if (columns.has(Figure::StayFor)) f.stayForHours = 1;
     if (columns.has(Figure::RateBelow)) f.rateBelowRPerHr = 1;
@@ -722,8 +723,8 @@ ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& colum
     if (columns.has(Figure::Latitude) && columns.has(Figure::Longitude))
         shape.latitudeGiven = shape.longitudeGiven = true;
     const bool placed = shape.latitudeGiven && shape.longitudeGiven;
-    bool down = columns.has(Figure::PointDownwind) || columns.has(Figure::PointCrosswind);
-    bool at = columns.has(Figure::PointLat) || columns.has(Figure::PointLon);
+    bool down = columns.has(Figure::PointDownwind);
+    bool at = columns.has(Figure::PointLat) && columns.has(Figure::PointLon);
     // The program's own point is read by its place when ground zero is known.
     if (columns.pointWritten && down && at) (placed ? down : at) = false;
     if (down) f.point = FalloutRequest::Point{{1, 0}, std::nullopt};
@@ -733,7 +734,7 @@ ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& colum
 
 // The keys of a JSON input's first record, as its columns: its inputs, the
 // point's and the shelter's in their objects, and its carried keys, whatever
-// their values; as far as the record can be read.
+// their values (a null is no value); as far as the record can be read.
 void RecordReader::scanColumns(std::string_view object) {
     InputColumns& columns = inputColumns_;
     JsonLine json(object);
@@ -756,15 +757,20 @@ void RecordReader::scanColumns(std::string_view object) {
                     json.expect(':', "':' expected");
                     catalogue::Units units;
                     std::string_view name;
-                    give(key == "shelter" ? (member_ == "name" ? fieldWithKey(key) : nullptr)
-                                          : pointField(member_, units, name));
+                    if (json.peek() != 'n')
+                        give(key == "shelter" ? (member_ == "name" ? fieldWithKey(key) : nullptr)
+                                              : pointField(member_, units, name));
                     json.skipValue();
                 } while (json.take(','));
                 json.expect('}', "',' or '}' expected");
                 continue;
             }
-            give(fieldWithKey(key));
-            if (fieldWithKey(key) == nullptr && carries(key) &&
+            // A null is as if the key were not there, but for the stay's open end.
+            const ScenarioField* field = fieldWithKey(key);
+            const bool none =
+                json.peek() == 'n' && field != nullptr && field->figure != catalogue::Figure::StayEnd;
+            if (!none) give(field);
+            if (field == nullptr && carries(key) &&
                 std::find(columns.carried.begin(), columns.carried.end(), key) == columns.carried.end())
                 columns.carried.push_back(key);
             json.skipValue();

@@ -78,8 +78,9 @@ struct InputColumns {
 
 // The inputs every record of an input is shaped like, as far as its
 // columns tell: the command line's, with each fallout value and ground zero
-// the columns may give set to a value of its own, and the point read by its
-// distances or by its place as a record's is. An output's columns depend on
+// the columns give set to a value of their own (a stay by both its halves,
+// a point by its distance downwind or by both halves of its place), and the
+// point read by its distances or by its place as a record's is. An output's columns depend on
 // which values are given, never on what they are.
 ScenarioInputs shapeOf(const ScenarioInputs& defaults, const InputColumns& columns);
 

@@ -385,6 +385,11 @@ def test_the_csv_header_is_the_command_lines_and_the_inputs(binary):
         ([], "id,name,yield_kt\n", "id,name,yield_kt\nA,x,20\n"),
         ([], '{"id": "A", "yield_kt": 0}\n', '{"id": "A", "yield_kt": 20}\n'),
         ([], "yield_kt,time_h,point_downwind_km\n0,2,1\n", "yield_kt,time_h,point_downwind_km\n20,2,1\n"),
+        # a JSON null is no value: the key is no column; a stay's end alone,
+        # null or over --stay's, is --stay's stay
+        ([], '{"yield_kt": 0, "time_h": null}\n', '{"yield_kt": 20, "time_h": null}\n'),
+        ([], '{"yield_kt": 0, "stay_end_h": null}\n', '{"yield_kt": 20, "stay_end_h": null}\n'),
+        (["--stay", "1,5"], "yield_kt,stay_end_h\n0,2\n", "yield_kt,stay_end_h\n20,\n"),
         (["--time", "2"], '{"yield_kt": 20, "stay_start_h": 1, "stay_end_h": -1, "lat": 1, "lon": 2, '
          '"point_lat": 1.1, "point_lon": 2}\n',
          '{"yield_kt": 20, "stay_start_h": 1, "stay_end_h": null, "lat": 1, "lon": 2, "point_lat": 1.1, '
@@ -411,8 +416,9 @@ def test_the_csv_header_is_the_command_lines_and_the_inputs(binary):
     check(r.returncode == 1 and [row["id"] for row in rows] == ["C"] and rows[0]["time_h"] == "3.0",
           "keep-going: %r" % r.stdout[:200])
     check(r.stderr.decode().splitlines()[1:] == [
-        "kestravo: <stdin>:3: its fallout values differ from the output's columns (an empty cell gives none): "
-        "CSV's columns are the same for every row"], "an empty time_h: %r" % r.stderr)
+        "kestravo: <stdin>:3: its fallout values differ from the output's columns (the command line's and the "
+        "input's header's or first record's): CSV's columns are the same for every row"],
+          "an empty time_h: %r" % r.stderr)
     del alone
     print("ok: the CSV header is the same whatever the records hold")
 
