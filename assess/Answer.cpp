@@ -118,7 +118,10 @@ Caveats caveatsOf(const Answer& answer) {
     if (answer.fusionWarned) c.set(Caveat::FusionOverestimate);
     c.set(Caveat::OnePsiExcess);
     c.set(Caveat::IdealizedPattern);
-    if (request.timeHours || request.stay || request.doseLimitR) c.set(Caveat::CompleteAtArrival);
+    // Every figure over time rests on the decay laws: the rate at a time, a
+    // stay's dose, an exit or entry, the fall below a rate, a point's decay table.
+    if (request.timeHours || request.stay || request.doseLimitR || request.rateBelowRPerHr || request.point)
+        c.set(Caveat::CompleteAtArrival);
     bool past = request.stay && std::isinf(request.stay->endHours);
     for (const TipAnswer& tip : answer.fallout.tips) past = past || pastItsRange(tip.figures);
     if (const auto& p = answer.fallout.point)

@@ -20,7 +20,8 @@ constexpr std::array<CaveatText, kCaveatCount> kCaveats{{
      "irregular, and only a dose-rate meter tells the rate at a place."},
     {"complete_at_arrival",
      "The decay laws hold once the fallout at a place is complete (§9.148); it is taken as complete at its "
-     "arrival, so the first hours' figures are less certain than the laws' 25 %."},
+     "arrival, so the first hours' figures are less certain than the laws' 25 %. The t^-1.2 decay is an "
+     "average: measured exponents ran from -0.9 to -2.0 (§9.151)."},
     {"decay_past_its_range",
      "A figure carries the t^-1.2 decay past 5000 h, the range it was fitted on (§9.146, §9.150): a stay "
      "with no end, or a latest exit marked by its _extrapolated key."},

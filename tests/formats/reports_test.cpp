@@ -207,6 +207,9 @@ TEST(Reports, CaveatsAreSaidWhereTheyApply) {
         {{"-y", "20", "--dose-limit", "8"}, {"complete_at_arrival", "decay_past_its_range"}},
         {{"-y", "20", "--dose-limit", "8", "--shelter", "basement"},
          {"complete_at_arrival", "decay_past_its_range"}},
+        // The fall below a rate and a point's decay table are figures over time too.
+        {{"-y", "20", "--rate-below", "1"}, {"complete_at_arrival"}},
+        {{"-y", "20", "--point", "10,0"}, {"complete_at_arrival"}},
     };
     const std::string all[] = {"fusion_overestimate", "one_psi_excess", "idealized_pattern",
                                "complete_at_arrival", "decay_past_its_range"};

@@ -487,7 +487,11 @@ def test_text_page(binary):
         for w in words:
             check(w in page, "%s: the page says %r:\n%s" % (what, w, page))
         check(not wide_lines(page), "%s: lines wider than 80: %r" % (what, wide_lines(page)))
-        p = json.loads(run(binary, *args, "-f", "json").stdout)["point"]
+        report_json = json.loads(run(binary, *args, "-f", "json").stdout)
+        caveats = " ".join(c["text"] for c in report_json["kestravo"]["caveats"])
+        check("-0.9 to -2.0 (§9.151)" in caveats and "(§9.148)" in caveats,
+              "%s: the data's caveats say the decay's exponent and completeness as the page does: %r" % (what, caveats))
+        p = report_json["point"]
         for k, v in exact.items():
             check(p.get(k, "missing") == v, "%s: %s is %r, want %r" % (what, k, p.get(k, "missing"), v))
         for k, v in near.items():
