@@ -308,11 +308,11 @@ constexpr std::array<SourceRow, std::size_t(Figure::Shelter) + 1> kSource{{
      kNoExit},
     {Figure::PointStayLimitShelteredBandLow, Point, "stay_limit_sheltered_band_low", Time, D, kOne, kOut,
      "the latest exit that keeps the stay's dose within the limit in the best of the class at the band's low "
-     "rate: the low end of the sheltered range",
+     "rate: the late end of the sheltered range, the higher value",
      kNoExit},
     {Figure::PointStayLimitShelteredBandHigh, Point, "stay_limit_sheltered_band_high", Time, D, kOne, kOut,
      "the latest exit that keeps the stay's dose within the limit in the worst of the class at the band's "
-     "high rate: the high end of the sheltered range",
+     "high rate: the early end of the sheltered range, the lower value",
      kNoExit},
     {Figure::PointEntry, Point, "entry", Time, D, kOne, kOut,
      "the earliest entry, at or after the arrival and 0.5 h, for a stay of the length asked for within the "

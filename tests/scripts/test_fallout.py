@@ -668,6 +668,44 @@ def test_geojson(binary):
     print("ok: geojson isochrones lie at their radius on the sphere, cut at the antimeridian; the point is its figures")
 
 
+def man_page_side(description):
+    """Which end of its range the man page says a figure is: min, max or None."""
+    if any(w in description for w in ("the low end", "the lower value", "the early end")):
+        return "min"
+    if any(w in description for w in ("the high end", "the higher value", "the late end")):
+        return "max"
+    return None
+
+
+def test_sheltered_range_ends(binary):
+    """Each sheltered band pair holds the end of the range by value that the
+    man page says it holds: an exit at the band's low rate is the later one."""
+    page = open(os.path.join(os.path.dirname(os.path.dirname(HERE)), "doc", "kestravo.1"), encoding="utf-8").read()
+    described = dict(re.findall(r"^\.B (\w+)\n\([^)]*\) (.*)$", page, re.M))
+    pairs = [(k, k.replace("_band_low", "_band_high")) for k in described if "_sheltered_band_low" in k]
+    check(len(pairs) >= 5, "the man page describes the sheltered band pairs: %r" % pairs)
+    for low, high in pairs:
+        sides = man_page_side(described[low]), man_page_side(described.get(high, ""))
+        check(None not in sides and sides[0] != sides[1], "%s and %s say their ends: %r" % (low, high, sides))
+    cases = [  # a place within a band, sheltered, every figure asked for
+        TOWN + ["--time", "3", "--stay", "1,inf", "--dose-limit", "25", "--shelter", "basement"],
+        TOWN + ["--time", "6", "--stay", "4,48", "--dose-limit", "5", "--stay-for", "8", "--rate-below", "1",
+                "--shelter", "frame-house"],
+        ["-y", "20", "-w", "15", "--point", "12,0.5", "--time", "2", "--stay", "1,24", "--dose-limit", "10",
+         "--stay-for", "8", "--rate-below", "1", "--shelter", "40"],
+    ]
+    for args in cases:
+        p = json.loads(run(binary, *args, "-f", "json").stdout)["point"]
+        for low, high in pairs:
+            a, b = p.get(low), p.get(high)
+            if a is None or b is None:
+                continue
+            least = a if man_page_side(described[low]) == "min" else b
+            check(least == min(a, b), "%s: %s = %r and %s = %r against the man page's %r" %
+                  (" ".join(args), low, a, high, b, described[low]))
+    print("ok: each sheltered band pair holds the end of the range the man page says")
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: %s PATH_TO_kestravo" % sys.argv[0])
@@ -679,6 +717,7 @@ def main():
     test_csv(binary)
     test_refusals(binary)
     test_text_page(binary)
+    test_sheltered_range_ends(binary)
     test_svg(binary)
     test_geojson(binary)
     return report("fallout", FAILURES)
