@@ -1,8 +1,10 @@
 #include "request/Catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace kestravo::catalogue {
 
@@ -665,6 +667,21 @@ std::string givenText(double lawValue, Quantity quantity, Units units) {
         if (inLawUnits(back, quantity, units) == lawValue) break;
     }
     std::string out(text, written.ptr);
+    // The shortest digits may come as an exponent ("3e+01" for 30): a person
+    // reads plain decimals, so write those digits without one, within the
+    // range where that stays short.
+    if (const std::size_t e = out.find('e'); e != std::string::npos && std::isfinite(lawValue)) {
+        const int exponent = std::atoi(out.c_str() + e + 1);
+        const std::size_t mantissaDigits = std::count_if(out.begin(), out.begin() + std::ptrdiff_t(e),
+                                                         [](char c) { return c >= '0' && c <= '9'; });
+        if (exponent >= -5 && exponent < 16) {
+            long double back = 0;
+            std::from_chars(text, written.ptr, back);
+            const int decimals = std::max(0, int(mantissaDigits) - 1 - exponent);
+            written = std::to_chars(text, text + sizeof text, back, std::chars_format::fixed, decimals);
+            out.assign(text, written.ptr);
+        }
+    }
     if (std::isfinite(lawValue) && out.find_first_of(".e") == std::string::npos) out += ".0";
     return out;
 }

@@ -106,6 +106,10 @@ TEST(Catalogue, AValueGivenInOtherUnitsReadsBackToTheVeryDouble) {
     EXPECT_EQ(givenText(10.3, Quantity::Length, metric), "16.5762432");
     EXPECT_EQ(givenText(-1, Quantity::Length, metric), "-1.609344");
     EXPECT_EQ(givenText(2, Quantity::Rate, metric), "0.02");
+    // plain decimals where the shortest digits would take an exponent
+    EXPECT_EQ(givenText(reading("30", Quantity::Length, metric), Quantity::Length, metric), "30.0");
+    EXPECT_EQ(givenText(reading("1200", Quantity::Length, metric), Quantity::Length, metric), "1200.0");
+    EXPECT_EQ(givenText(reading("0.00002", Quantity::Dose, metric), Quantity::Dose, metric), "0.00002");
     EXPECT_EQ(reading("0.02", Quantity::Rate, metric), 2);
     // and every double does, a plain double product and quotient would not
     std::uint64_t state = 12345;
@@ -116,6 +120,9 @@ TEST(Catalogue, AValueGivenInOtherUnitsReadsBackToTheVeryDouble) {
         for (const Quantity q : {Quantity::Length, Quantity::Dose}) {
             const std::string text = givenText(value, q, metric);
             ASSERT_EQ(reading(text, q, metric), value) << text;
+            if (std::fabs(value * factor(q, metric)) >= 1e-5) {
+                ASSERT_EQ(text.find('e'), std::string::npos) << text;
+            }
             plainLost += value * factor(q, metric) / factor(q, metric) != value;
         }
     }
