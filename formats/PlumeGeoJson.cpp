@@ -85,7 +85,7 @@ std::string plumeGeoJson(const Scenario& scenario, const EffectsResult& effects,
     for (const MapContour& contour : map.contours) {
         const int i = contour.index;
         out += ",\n{\"type\":\"Feature\",\"properties\":{\"kind\":\"contour\",\"name\":" +
-               json::string(plume::contourName(i)) + "," +
+               json::string(contourMapName(i, rateFactor, units)) + "," +
                json::string(catalogue::key(Figure::ContourDoseRate, units)) + ":" + contourRateText(i, units);
         if (rateFactor != 1)
             out += "," + json::string(scaledRateKey(units)) + ":" + scaledRateText(i, rateFactor, units);

@@ -171,7 +171,8 @@ std::string factorsText(const FalloutRequest& request) {
 
 std::string contourPopup(int i, const FalloutContour& c, double areaSquareMiles, const TipAnswer& tip,
                          const FalloutRequest& request, const PageUnits& u) {
-    std::string out = "<strong>" + html(plume::contourName(i)) + " contour</strong><br>H+1 rate " +
+    std::string out = "<strong>" + html(contourMapName(i, request.rateFactor(), u.units)) +
+                      " contour</strong><br>H+1 rate " +
                       html(legendText(i, request.rateFactor(), u));
     if (request.rateFactor() != 1) out += ", " + html(factorsText(request));
     out += "<br>" + html(u.length(c.downwindMiles)) + " downwind, " + html(u.length(c.widthMiles)) +
@@ -378,8 +379,9 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
                 pastSouth = pastSouth || p.lat < -kWebMercatorLimitDeg;
             }
         }
-        if (pastNorth) north.push_back(plume::contourName(i));
-        if (pastSouth) south.push_back(plume::contourName(i));
+        const std::string name = contourMapName(i, request.rateFactor(), units);
+        if (pastNorth) north.push_back(name);
+        if (pastSouth) south.push_back(name);
         const FalloutContour& c = effects.falloutContours[std::size_t(i)];
         contours += std::string(contours.empty() ? "" : ",") + "{\"id\":" + std::to_string(kContourRates[i]) +
                     ",\"fill\":" + json::string(plume::kContourFills[i]) +
@@ -411,7 +413,7 @@ std::string plumeHtml(const Answer& answer, const std::optional<PointMark>& poin
     for (const MapContour& contour : map.contours)
         if (double(effects.falloutContours[std::size_t(contour.index)].downwindMiles) >
             plume::mapLimitMiles())
-            pastCut.push_back(plume::contourName(contour.index));
+            pastCut.push_back(contourMapName(contour.index, request.rateFactor(), units));
     if (!pastCut.empty())
         beyond += (beyond.empty() ? "" : " ") + names(pastCut) +
                   " past the map's cut near the antipode: " + "the map cuts " +

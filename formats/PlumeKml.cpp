@@ -175,7 +175,7 @@ std::string plumeKml(const Scenario& scenario, const EffectsResult& effects, con
             contour.mapAreaSquareMiles
                 ? json::number(inUnits(Figure::ContourMapArea, float(*contour.mapAreaSquareMiles), units))
                 : "");
-        out += "<Placemark>" + element("name", plume::contourName(i)) +
+        out += "<Placemark>" + element("name", contourMapName(i, rateFactor, units)) +
                element("description", contourDescription(c, units)) + "<styleUrl>#" + styleId(i) +
                "</styleUrl>" + extendedData(data) + geometry(contour.rings) + "</Placemark>\n";
     }

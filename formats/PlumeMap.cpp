@@ -173,6 +173,20 @@ PlumeMap plumeMap(const Scenario& scenario, const EffectsResult& effects, const 
     return map;
 }
 
+plume::PictureUnits pictureUnits(catalogue::Units units) {
+    using catalogue::Quantity;
+    const double rates = catalogue::factor(Quantity::Rate, units);
+    return {units.system == catalogue::Units::System::Metric, rates,
+            std::string(catalogue::unitText(Quantity::Rate, units)),
+            rates == 1 ? ""
+                       : "1 R taken as " + plume::plainNumber(catalogue::factor(Quantity::Dose, units)) + " " +
+                             std::string(catalogue::unitText(Quantity::Dose, units))};
+}
+
+std::string contourMapName(int contour, double rateFactor, catalogue::Units units) {
+    return plume::contourLabel(contour, rateFactor, pictureUnits(units));
+}
+
 std::string plumeTitleIn(const Scenario& scenario, const EffectsResult& effects, catalogue::Units units) {
     std::string title = plume::plumeTitle(scenario, effects);
     if (units.system != catalogue::Units::System::Metric) return title;

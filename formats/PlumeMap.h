@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/Effects.h"
+#include "plume/Layout.h"
 #include "plume/Sphere.h"
 #include "formats/FalloutReport.h"
 #include "request/CommandLine.h"
@@ -71,6 +72,16 @@ std::string mapCoordinate(double degrees, int decimals);
 // The plume's title ("20 kilotons with a windspeed of 15 miles per hour"),
 // its windspeed in the units asked for ("... of 24.14016 km/h").
 std::string plumeTitleIn(const Scenario& scenario, const EffectsResult& effects, catalogue::Units units);
+
+// The words of the drawing in the units asked for: its lengths, and its
+// rates in R/HR or in Gy/h with what the conversion takes 1 R for.
+plume::PictureUnits pictureUnits(catalogue::Units units);
+
+// A contour's name on the maps, in the drawing's words for its label:
+// "300 R/HR"; with the fallout options' F * T the scaled rate first and the
+// pattern's beside it ("150 R/HR (pattern 300)"), in the dose unit asked for
+// ("0.01 Gy/h", "1.5 Gy/h (pattern 3)").
+std::string contourMapName(int contour, double rateFactor, catalogue::Units units);
 
 PlumeMap plumeMap(const Scenario& scenario, const EffectsResult& effects, const GroundZero& groundZero,
                   int decimals, const std::optional<PointMark>& point = std::nullopt);

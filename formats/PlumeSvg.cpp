@@ -57,14 +57,7 @@ struct SvgUnits {
     catalogue::Units units;
 
     bool metric() const { return units.system == catalogue::Units::System::Metric; }
-    plume::PictureUnits picture() const {
-        using catalogue::Quantity;
-        const double rates = catalogue::factor(Quantity::Rate, units);
-        return {metric(), rates, std::string(catalogue::unitText(Quantity::Rate, units)),
-                rates == 1 ? ""
-                           : "1 R taken as " + plume::plainNumber(catalogue::factor(Quantity::Dose, units)) +
-                                 " " + std::string(catalogue::unitText(Quantity::Dose, units))};
-    }
+    plume::PictureUnits picture() const { return pictureUnits(units); }
     double length(double miles) const {
         return miles * catalogue::factor(catalogue::Quantity::Length, units);
     }
