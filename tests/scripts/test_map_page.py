@@ -305,9 +305,11 @@ def check_page(browser, binary, case, outdir):
                   "%s: the point's popup reads %r" % (name, popup))
         popup = open_popup(page, "path.contour-1")
         c = [c for c in figures["fallout_contours"] if c["dose_rate_r_per_hr"] == 1][0]
-        area = [f for f in features(geojson, "contour") if f["properties"]["dose_rate_r_per_hr"] == 1][0]
-        area = [v for k, v in area["properties"].items() if k.startswith("area_")][0]
-        check("1 R/HR contour" in popup and "%s miles downwind" % page_text(c["downwind_miles"]) in popup
+        outer = [f for f in features(geojson, "contour") if f["properties"]["dose_rate_r_per_hr"] == 1][0]
+        area = [v for k, v in outer["properties"].items() if k.startswith("area_")][0]
+        # Named as the GeoJSON names it: the scaled rate first when F*T != 1.
+        check("%s contour" % outer["properties"]["name"] in popup
+              and "%s miles downwind" % page_text(c["downwind_miles"]) in popup
               and "covering %s square miles" % page_text(area) in popup,
               "%s: the 1 R/HR contour's popup reads %r" % (name, popup))
 
@@ -411,7 +413,8 @@ def check_units(browser, binary, outdir):
           % (popup, [w for w in wanted if w not in popup]))
     popup = open_popup(page, "path.contour-1")
     outer = [c for c in contours if c["dose_rate_gy_per_h"] == min(x["dose_rate_gy_per_h"] for x in contours)][0]
-    check("%s km downwind" % page_text(outer["downwind_km"]) in popup and "square kilometres" in popup,
+    check("0.01 Gy/h contour" in popup and "%s km downwind" % page_text(outer["downwind_km"]) in popup
+          and "square kilometres" in popup,
           "metric: the 1 R/HR contour's popup reads %r" % popup)
     check(page.messages() == [], "metric: the console says %r" % page.messages()[:5])
     page.close()

@@ -726,16 +726,46 @@ def check_point_describes_itself(binary, workdir):
     print("ok: the map's point carries the time, stay, limit, shelter, fission and terrain it was computed for")
 
 
+# (fission, terrain, dose unit, the 300 R/HR contour's name on every map and drawing)
+NAMED_CASES = [
+    (1, 1, "rad", "300 R/HR"),
+    (0.5, 1, "rad", "150 R/HR (pattern 300)"),
+    (1, 0.7, "rad", "210 R/HR (pattern 300)"),
+    (0.5, 0.7, "rad", "105 R/HR (pattern 300)"),
+    (1, 1, "gy", "3 Gy/h"),
+    (0.5, 1, "gy", "1.5 Gy/h (pattern 3)"),
+]
+
+
 def check_scaled_rates(binary, workdir):
     """With --fission and --terrain the map's contours give the rate they
-    leave, scaled_rate_r_per_hr, beside the pattern's dose_rate_r_per_hr,
-    read back by GDAL from the GeoJSON and the KML; the drawing's labels
-    give both and its note names both factors. Without them, neither."""
+    leave, scaled_rate_r_per_hr (or _gy_per_h), beside the pattern's, read
+    back by GDAL from the GeoJSON and the KML; the drawing's labels give
+    both and its note names both factors. Without them, neither. Each
+    contour of the GeoJSON and the KML is named with its drawing's label,
+    in the dose unit asked for."""
     from osgeo import ogr
     ogr.UseExceptions()
-    for fission, terrain in ((1, 1), (0.5, 1), (0.5, 0.7)):
-        factors = ["--fission", "%g" % fission, "--terrain", "%g" % terrain]
+    for fission, terrain, dose_unit, named_300 in NAMED_CASES:
+        factors = ["--fission", "%g" % fission, "--terrain", "%g" % terrain, "--dose-unit", dose_unit]
         name = "scaled rates %r" % (factors,)
+        unit, per_r = ("gy_per_h", 0.01) if dose_unit == "gy" else ("r_per_hr", 1)
+        root = ElementTree.fromstring(run(binary, "-y", "1000", "-w", "20", *factors, "-f", "svg").stdout)
+        labels = {int(t.get("data-rate")): t.text for t in root.iter(SVG + "text") if t.get("class") == "contour-label"}
+        check(len(labels) == 8 and labels.get(300) == named_300, "%s: the drawing's labels %r" % (name, labels))
+        note = [t.text for t in root.iter(SVG + "text") if t.get("class") == "note"][0]
+        if dose_unit == "rad":
+            for rate, text in labels.items():
+                if fission * terrain == 1:
+                    check(text == "%d R/HR" % rate, "%s: the %d R/HR label reads %r" % (name, rate, text))
+                    continue
+                m = re.fullmatch(r"([0-9.]+) R/HR \(pattern (\d+)\)", text or "")
+                scaled = rate * fission * terrain
+                check(m and int(m.group(2)) == rate and scaled <= float(m.group(1)) <= scaled * 1.01,
+                      "%s: the %d R/HR label reads %r" % (name, rate, text))
+        named = "fission fraction %g, terrain factor %g" % (fission, terrain) in note
+        check(named == (fission * terrain != 1), "%s: the note %r" % (name, note))
+
         args = ["-y", "1000", "-w", "20", "--at", "40,-76", *factors]
         for fmt in ("geojson", "kml"):
             r = run(binary, *args, "-f", fmt)
@@ -743,28 +773,19 @@ def check_scaled_rates(binary, workdir):
             source = ogr.Open(write(workdir, "scaled." + fmt, r.stdout))
             contours = [f for layer in source for f in layer if f.GetField("kind") == "contour"]
             check(len(contours) == 8, "%s: %s has %d contours" % (name, fmt, len(contours)))
+            names = {}
             for f in contours:
-                pattern = float(f.GetField("dose_rate_r_per_hr"))
-                index = f.GetFieldIndex("scaled_rate_r_per_hr")
+                pattern = float(f.GetField("dose_rate_" + unit))
+                names[round(pattern / per_r)] = f.GetField("name" if fmt == "geojson" else "Name")
+                index = f.GetFieldIndex("scaled_rate_" + unit)
                 if fission * terrain == 1:
                     check(index < 0, "%s: %s has a scaled rate" % (name, fmt))
                     continue
                 check(index >= 0 and abs(float(f.GetField(index)) - pattern * fission * terrain) <= 1e-9 * pattern,
-                      "%s: %s %g R/HR scaled to %r" % (name, fmt, pattern, index >= 0 and f.GetField(index)))
-        root = ElementTree.fromstring(run(binary, "-y", "1000", "-w", "20", *factors, "-f", "svg").stdout)
-        labels = {int(t.get("data-rate")): t.text for t in root.iter(SVG + "text") if t.get("class") == "contour-label"}
-        note = [t.text for t in root.iter(SVG + "text") if t.get("class") == "note"][0]
-        for rate, text in labels.items():
-            if fission * terrain == 1:
-                check(text == "%d R/HR" % rate, "%s: the %d R/HR label reads %r" % (name, rate, text))
-                continue
-            m = re.fullmatch(r"([0-9.]+) R/HR \(pattern (\d+)\)", text or "")
-            scaled = rate * fission * terrain
-            check(m and int(m.group(2)) == rate and scaled <= float(m.group(1)) <= scaled * 1.01,
-                  "%s: the %d R/HR label reads %r" % (name, rate, text))
-        named = "fission fraction %g, terrain factor %g" % (fission, terrain) in note
-        check(named == (fission * terrain != 1), "%s: the note %r" % (name, note))
-    print("ok: the maps and the drawing give the scaled rates beside the pattern's, the note both factors")
+                      "%s: %s %g %s scaled to %r" % (name, fmt, pattern, unit, index >= 0 and f.GetField(index)))
+            check(names == labels, "%s: the %s names its contours %r, the drawing %r" % (name, fmt, names, labels))
+    print("ok: the maps and the drawing give the scaled rates beside the pattern's, the note both factors, "
+          "and the maps name each contour with its drawing's label")
 
 
 def check_tip_on_the_ellipsoid(binary):

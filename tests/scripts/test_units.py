@@ -156,6 +156,11 @@ KML_FIELDS = {"Name", "description", "timestamp", "begin", "end", "altitudeMode"
               "visibility", "drawOrder", "icon"}
 
 
+def gray_name(rate_r_per_hr):
+    """A contour's name in grays: its H+1 rate in Gy/h, 1 R taken as 0.01 Gy."""
+    return "%g Gy/h" % (rate_r_per_hr * 0.01)
+
+
 def ogr_features(data, suffix):
     """Each feature as GDAL reads the file: its layer, fields and geometry."""
     from osgeo import ogr
@@ -187,7 +192,13 @@ def check_maps(binary):
         len(us["features"]), len(metric["features"])))
     for i, (u, m) in enumerate(zip(us["features"], metric["features"])):
         where = "geojson %s" % u["properties"].get("name", u["properties"]["kind"])
-        compare_json(u["properties"], m["properties"], where)
+        props = u["properties"]
+        if props["kind"] == "contour":
+            # A contour is named by its rate in the dose unit asked for.
+            check(m["properties"]["name"] == gray_name(props["dose_rate_r_per_hr"]),
+                  "%s: named %r in grays" % (where, m["properties"]["name"]))
+            props = dict(props, name=m["properties"]["name"])
+        compare_json(props, m["properties"], where)
         check(u["geometry"] == m["geometry"], "%s: the geometry moves" % where)
     check(any("1 R is taken as 1 rad = 0.01 Gy" in s for s in metric["kestravo"]["sources"]),
           "geojson: the grays' approximation is not said")
@@ -202,6 +213,10 @@ def check_maps(binary):
             check(ugeom == mgeom, "%s: the geometry moves" % where)
             for k, value in u.items():
                 if value is None or k in KML_FIELDS:
+                    continue
+                if k == "name" and u.get("kind") == "contour":
+                    check(m.get("name") == gray_name(u["dose_rate_r_per_hr"]), "%s: named %r in grays" % (
+                        where, m.get("name")))
                     continue
                 mk, factor = metric_key(k)
                 check(mk in m, "%s: no %s" % (where, mk))
