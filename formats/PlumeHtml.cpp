@@ -172,8 +172,7 @@ std::string factorsText(const FalloutRequest& request) {
 std::string contourPopup(int i, const FalloutContour& c, double areaSquareMiles, const TipAnswer& tip,
                          const FalloutRequest& request, const PageUnits& u) {
     std::string out = "<strong>" + html(contourMapName(i, request.rateFactor(), u.units)) +
-                      " contour</strong><br>H+1 rate " +
-                      html(legendText(i, request.rateFactor(), u));
+                      " contour</strong><br>H+1 rate " + html(legendText(i, request.rateFactor(), u));
     if (request.rateFactor() != 1) out += ", " + html(factorsText(request));
     out += "<br>" + html(u.length(c.downwindMiles)) + " downwind, " + html(u.length(c.widthMiles)) +
            " wide, " + html(u.length(c.gzWidthMiles)) + " wide at ground zero, covering " +

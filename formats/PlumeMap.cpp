@@ -179,8 +179,8 @@ plume::PictureUnits pictureUnits(catalogue::Units units) {
     return {units.system == catalogue::Units::System::Metric, rates,
             std::string(catalogue::unitText(Quantity::Rate, units)),
             rates == 1 ? ""
-                       : "1 R taken as " + plume::plainNumber(catalogue::factor(Quantity::Dose, units)) + " " +
-                             std::string(catalogue::unitText(Quantity::Dose, units))};
+                       : "1 R taken as " + plume::plainNumber(catalogue::factor(Quantity::Dose, units)) +
+                             " " + std::string(catalogue::unitText(Quantity::Dose, units))};
 }
 
 std::string contourMapName(int contour, double rateFactor, catalogue::Units units) {
