@@ -448,8 +448,14 @@ InputFormat RecordReader::detect() {
             if (block_[i] == '[') return InputFormat::Json;
             if (block_[i] != '{') return InputFormat::Csv;
             // An object that goes on past its first line is JSON over lines.
-            const std::size_t lineEnd = std::string_view(block_.data(), to_).find('\n', i);
-            if (lineEnd == std::string_view::npos && to_ - from_ <= kLongestLine && fill()) return detect();
+            std::size_t lineEnd = std::string_view(block_.data(), to_).find('\n', i);
+            if (lineEnd == std::string_view::npos && to_ - from_ <= kLongestLine) {
+                const std::size_t offset = i - from_;
+                if (fill()) return detect();
+                // At the end of the input fill() still moved the held bytes to the front.
+                i = from_ + offset;
+                lineEnd = std::string_view::npos;
+            }
             const std::string_view rest = std::string_view(block_.data(), to_).substr(i + 1, lineEnd - i - 1);
             return trimmed(rest).empty() ? InputFormat::Json : InputFormat::JsonLines;
         }

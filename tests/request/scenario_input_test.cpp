@@ -69,6 +69,11 @@ TEST(ScenarioInput, ReadsCsvAndJsonLines) {
         {"\n  {\"yield_kt\": 20, \"windspeed_mph\": null}  \r\n\n", {"20@15"}},
         {"{\"yield_kt\": \"\\u0032\\u0030\"}\n", {"20@15"}},
         {"{\"yield_kt\": -0.5e1}\n", {"in.txt:1: yield_kt '-0.5e1': not above 0" + kYieldRange}},
+        // a byte order mark before JSON that ends without a newline: at the end of
+        // the input the mark's bytes are moved off the front, and the format is
+        // still told from the object's own first line
+        {"\xEF\xBB\xBF{\"yield_kt\": 20}", {"20@15"}},
+        {"\xEF\xBB\xBF{\"", {"in.txt:1: not a JSON object: an unclosed string at column 3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
