@@ -224,9 +224,9 @@ std::string legendSvg(const std::vector<plume::LegendEntry>& legend) {
 // figures are worth.
 std::string plumeDescription(const std::vector<Answer>& answers, const SvgUnits& u) {
     const plume::PictureUnits pu = u.picture();
-    const std::string lowest = plume::contourLabel(7, 1, pu);
+    const std::string lowest = plume::contourLabel(7, 1, pu), highest = plume::contourLabel(0, 1, pu);
     std::string out = "Idealized H+1 dose-rate contours of the early fallout, " +
-                      lowest.substr(0, lowest.find(' ')) + " to " + plume::contourLabel(0, 1, pu) +
+                      lowest.substr(0, lowest.find(' ')) + " to " + highest +
                       ", drawn to scale with the wind blowing to the right";
     out += answers.size() == 1 ? ". "
                                : ", " + std::to_string(answers.size()) + " plumes one per row on one scale. ";
@@ -237,9 +237,8 @@ std::string plumeDescription(const std::vector<Answer>& answers, const SvgUnits&
         const FalloutContour& inner = e.falloutContours[0];
         out +=
             answers.size() > 1 ? plumeTitleIn(a.question.scenario, e, u.units) + ": the" : std::string("The");
-        out += " " + plume::contourLabel(7, 1, pu) + " contour reaches " +
-               lengthWords(outer.downwindMiles, u.units) + " downwind and is " +
-               lengthWords(outer.widthMiles, u.units) + " wide, the " + plume::contourLabel(0, 1, pu) +
+        out += " " + lowest + " contour reaches " + lengthWords(outer.downwindMiles, u.units) +
+               " downwind and is " + lengthWords(outer.widthMiles, u.units) + " wide, the " + highest +
                " contour " + lengthWords(inner.downwindMiles, u.units) + ". ";
         if (f.rateFactor() != 1)
             out += "The labels give the rates times the " +
