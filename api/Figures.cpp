@@ -170,13 +170,8 @@ FigureTable::FigureTable(const Question& like, Units units) {
     const FalloutFigures fallout =
         falloutFigures(answer.question.fallout, answer.fallout, &answer.question.groundZero);
     auto key = [&](Figure figure) { return std::string(catalogue::key(figure, in)); };
-    auto add = [&](FigureColumn column, int source) {
-        const Figure figure =
-            source < kTop             ? Figure(source - kEffects)
-            : source < kShelterMember ? fallout.top[std::size_t(source - kTop)].figure
-            : source < kTipMember     ? fallout.shelter[std::size_t(source - kShelterMember)].figure
-            : source < kPointMember   ? fallout.tips[0][std::size_t(source - kTipMember)].figure
-                                      : fallout.point[std::size_t(source - kPointMember)].figure;
+    auto add = [&](Figure figure, FigureAxis axis, bool pair, std::string columnKey, int source) {
+        FigureColumn column = columnOf(figure, axis, pair, std::move(columnKey));
         const catalogue::Row& row = catalogue::row(figure);
         factors_.push_back(catalogue::factor(row.quantity, in));
         singles_.push_back(row.precision == catalogue::Precision::Single);
@@ -185,30 +180,29 @@ FigureTable::FigureTable(const Question& like, Units units) {
         columns_.push_back(std::move(column));
         sources_.push_back(source);
     };
-    for (Figure f : kLeading) add(columnOf(f, FigureAxis::None, false, key(f)), kEffects + int(f));
-    for (Figure f : kContourFigures) add(columnOf(f, FigureAxis::Contour, false, key(f)), kEffects + int(f));
+    for (Figure f : kLeading) add(f, FigureAxis::None, false, key(f), kEffects + int(f));
+    for (Figure f : kContourFigures) add(f, FigureAxis::Contour, false, key(f), kEffects + int(f));
     for (std::size_t i = 0; i < fallout.tips[0].size(); ++i) {
         const auto& m = fallout.tips[0][i];
-        add(columnOf(m.figure, FigureAxis::Contour, isPair(m), key(m.figure)), kTipMember + int(i));
+        add(m.figure, FigureAxis::Contour, isPair(m), key(m.figure), kTipMember + int(i));
     }
     for (Figure f : kPromptFigures)
-        add(columnOf(f, FigureAxis::PromptDose, false, "prompt_" + key(f)), kEffects + int(f));
-    for (Figure f : kScalars) add(columnOf(f, FigureAxis::None, false, key(f)), kEffects + int(f));
+        add(f, FigureAxis::PromptDose, false, "prompt_" + key(f), kEffects + int(f));
+    for (Figure f : kScalars) add(f, FigureAxis::None, false, key(f), kEffects + int(f));
     for (std::size_t i = 0; i < fallout.top.size(); ++i) {
         const auto& m = fallout.top[i];
-        add(columnOf(m.figure, FigureAxis::None, isPair(m), key(m.figure)), kTop + int(i));
+        add(m.figure, FigureAxis::None, isPair(m), key(m.figure), kTop + int(i));
     }
     for (std::size_t i = 0; i < fallout.shelter.size(); ++i) {
         const auto& m = fallout.shelter[i];
-        add(columnOf(m.figure, FigureAxis::None, isPair(m), "shelter_" + key(m.figure)),
-            kShelterMember + int(i));
+        add(m.figure, FigureAxis::None, isPair(m), "shelter_" + key(m.figure), kShelterMember + int(i));
     }
     for (std::size_t i = 0; i < fallout.point.size(); ++i) {
         const auto& m = fallout.point[i];
-        add(columnOf(m.figure, FigureAxis::None, isPair(m), std::string(catalogue::inputKey(m.figure))),
+        add(m.figure, FigureAxis::None, isPair(m), std::string(catalogue::inputKey(m.figure)),
             kPointMember + int(i));
     }
-    add(columnOf(Figure::FusionWarning, FigureAxis::None, false, key(Figure::FusionWarning)),
+    add(Figure::FusionWarning, FigureAxis::None, false, key(Figure::FusionWarning),
         kEffects + int(Figure::FusionWarning));
 }
 

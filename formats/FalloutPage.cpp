@@ -683,15 +683,6 @@ std::string placeWords(const plume::PlumePoint& p, catalogue::Units units) {
 
 std::string falloutFigureText(double v) { return figureText(v); }
 
-std::string falloutRangeText(const std::optional<double>& low, const std::optional<double>& high,
-                             std::string_view none) {
-    const std::string l = low ? figureText(*low) : std::string(none);
-    const std::string h = high ? figureText(*high) : std::string(none);
-    return l == h ? l : l + "-" + h;
-}
-
-std::string_view falloutSources() { return kSources; }
-
 std::string pageWrapped(std::string_view text, std::size_t indent, std::size_t first) {
     return wrapped(text, indent, first);
 }

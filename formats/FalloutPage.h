@@ -53,12 +53,6 @@ std::string placeWords(const plume::PlumePoint& point, catalogue::Units units = 
 // A figure as the fallout texts write it: three significant digits, whole
 // numbers from 1000 on, an exponent only below 0.001.
 std::string falloutFigureText(double v);
-// Two figures as "low-high", one when they read the same; `none` for a
-// figure that is null.
-std::string falloutRangeText(const std::optional<double>& low, const std::optional<double>& high,
-                             std::string_view none);
-// The sources and caveats of the fallout figures, one line.
-std::string_view falloutSources();
 
 // "20 kilotons", "1.5 megatons": the yield as the screens display it.
 std::string yieldWords(const EffectsResult& effects);
